@@ -1,0 +1,12 @@
+// nerix: water chemistry.
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow w;
+    w.setWindowTitle("nerix");
+    w.show();
+    return app.exec();
+}
