@@ -1,0 +1,13 @@
+// Code page 1252: the 8-bit text of nerix's files. The core keeps texts as bytes in this code
+// page; these two functions convert at the boundary to UTF-8 (for Qt and the terminal).
+#pragma once
+#include <string>
+#include <string_view>
+
+// Bytes in code page 1252 -> UTF-8. The five bytes that code page 1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// UTF-8 -> code page 1252. A character the code page lacks becomes '?'; an invalid
+// UTF-8 byte is taken as a code page 1252 byte as it stands.
+std::string Utf8ToCp1252(std::string_view utf8);

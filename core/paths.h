@@ -1,0 +1,7 @@
+// Path joining: the one helper for building file paths from a folder and a name.
+#pragma once
+#include <string>
+
+// folder + '/' + name; the bare name when the folder is empty. A folder that already ends
+// in '/' gets no second one.
+std::string JoinPath(const std::string& folder, const std::string& name);

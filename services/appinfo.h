@@ -1,0 +1,7 @@
+// Product name and version of the program.
+#pragma once
+
+namespace appinfo {
+inline constexpr const char* ProductName = "nerix";
+inline constexpr const char* Version = "1.0.0";
+}
