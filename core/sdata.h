@@ -1,0 +1,86 @@
+// Built-in species tables: the fixed vocabulary of names that a solution record can hold.
+// One table per part type (constants, elements, phases, dissolved species, exchange species,
+// reactants, surface species). The tables live for the whole process; only the two row writers
+// of the part list (SP::SetMass, SP::SetType) change them at run time.
+#pragma once
+#include <string>
+
+// Part types, used everywhere as small integers.
+enum PartType : int {
+    PART_CNS = 0, // constants
+    PART_ELM = 1, // elements (with redox states and organic species)
+    PART_PHS = 2, // mineral phases
+    PART_ION = 3, // dissolved species
+    PART_EXC = 4, // exchange species
+    PART_REA = 5, // reactants
+    PART_SUR = 6, // surface species
+};
+
+// One row of any table. The meaning of nam2, namE, type and F1 depends on the table:
+//  constants: nam2 unit/label text, type 0 input / 1 result;
+//  elements:  nam2 display alias, mass for mass units, type 0 main / 1 trace / 5 organic-acid
+//             anion / 6 alcoholate / -1 chlorine state, F1 the valence;
+//  phases:    nam2 the mineral formula (the dissolution reaction for the "(e)" phases, whose F1
+//             is the log K), mass the formula mass;
+//  dissolved species: nam2 the formula, namE the elements contained, mass the formula mass;
+//  exchange species:  nam2 the exchange reaction, type the charge of the exchanger site;
+//  reactants: nam2 German name, namE English name, type the reactant group
+//             (-1 for the mineral slots Reac_Phas_01..08, 11 once a slot is bound);
+//  surface species:   nam2 the name, mass the last number of a surface line.
+// Texts are never null.
+struct SDATA_ROW {
+    const char* name;
+    const char* nam2;
+    const char* namE;
+    double mass;
+    int type;
+    double F1;
+};
+
+// Table lookup by part type and the class-wide error file of the part lists.
+class SDATA {
+public:
+    static constexpr double Version = 0.31;
+
+    // First row of the table of a part type 0..6; null for any other number.
+    static SDATA_ROW* Table(int type);
+    // Last row index of the type's table; -1 for a type without table.
+    static int LastRow(int type);
+    // Three-letter code of a part type ("CNS", "ELM", ...); "NULL" for any other number.
+    static const char* Code(int type);
+
+    static const std::string& ErrFile();
+    static void SetErrFile(const std::string& path);
+};
+
+// The three holders of rows. Each answers the last row index for its own types and -1 for all
+// others: SDATA_E for 0, 1, 3; SDATA_P for 2, 4, 6; SDATA_R for 5.
+class SDATA_E {
+public:
+    static constexpr double Version = 0.78;
+    static int LastRow(int type);
+    static SDATA_ROW* Table(int type);
+};
+
+class SDATA_P {
+public:
+    static constexpr double Version = 0.6;
+    static int LastRow(int type);
+    static SDATA_ROW* Table(int type);
+};
+
+class SDATA_R {
+public:
+    static constexpr double Version = 0.8;
+    static int LastRow(int type);
+    static SDATA_ROW* Table(int type);
+};
+
+// The compiled rows (generated into sdata_tables.cpp by tools/sdata/gen_tables.py).
+extern SDATA_ROW SDATA_CNS_ROWS[41];
+extern SDATA_ROW SDATA_ELM_ROWS[171];
+extern SDATA_ROW SDATA_PHS_ROWS[364];
+extern SDATA_ROW SDATA_ION_ROWS[738];
+extern SDATA_ROW SDATA_EXC_ROWS[35];
+extern SDATA_ROW SDATA_REA_ROWS[400];
+extern SDATA_ROW SDATA_SUR_ROWS[58];

@@ -1,0 +1,206 @@
+// Solution record: one water with its name, seven typed part lists (constants, elements, phases,
+// dissolved species, exchange species, reactants, surface species), the charge-balance choice, a
+// redox couple and the option flags that steer how the record is written into engine input.
+// A new record takes its names, per part type, from class-wide default name texts.
+#pragma once
+#include "sp.h"
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class SOL {
+public:
+    static constexpr double Version = 4.16;
+    static constexpr int NoChargeBalance = -1000;
+
+    // ---- Life cycle ----
+    SOL();
+    explicit SOL(const std::string& file);
+    ~SOL();
+    SOL(const SOL&) = delete;
+    SOL& operator=(const SOL&) = delete;
+
+    void Init();
+    void Clear();
+
+    // ---- Fields read and written directly by other parts of the core ----
+    std::string name;          // empty after construction, "no_title" after Clear
+    std::string RedoxFirst;    // first element of the redox couple
+    std::string RedoxSecond;   // second element of the redox couple
+    int ChargeIndex = NoChargeBalance; // >= 0 element entry; -(index of pH); -1000 none
+
+    bool ChargeWritten = false;
+    bool PrintReset = false;
+    bool SiLists = false;
+    bool SiTargetsOn = false;
+    bool SurfaceOn = false;
+    bool ExchangeOn = false;
+    bool PhByPhase = false;
+    bool Co2Commented = false;
+    bool NoNO2 = false;
+    bool NoN2 = false;
+    bool NoNH4 = false;
+    bool RedoxPairOn = false;
+    bool HighPrecision = true;
+    bool PeAbsent = false;
+
+    // ---- Class-wide defaults ----
+    static void SetDefaultNames(int type, const std::string& text);
+    static void SetExtraNames(int type, const std::string& text);
+    static void AddDefaultName(int type, const std::string& name);
+    static void RemoveDefaultName(int type, const std::string& name);
+    static void SetChargeName(const std::string& name);
+    static void FreeDefaultNames();
+    static void SetErrFile(const std::string& path);
+    static void SetDataDir(const std::string& folder);
+    static void SetDensityOn(bool on);
+    static void SetDensityMethod(int method);
+
+    // Current class-wide texts (the compiled defaults until something else was set).
+    static std::string DefaultNames(int type);
+    static std::string ExtraNames(int type);
+    static const std::string& ChargeNameDefault();
+    static const std::string& ErrFile();
+    static const std::string& DataDir();
+
+    static bool bDENS; // store the computed density into #dens
+    static int iDENS;  // density method 2..6
+
+    // ---- Part access (k = part type 0..6) ----
+    SP* Part(int k);
+    const SP* Part(int k) const;
+    bool HasName(int k, const std::string& name) const;
+    bool HasName(const std::string& name, int k) const { return HasName(k, name); }
+    bool HasNam2(const std::string& nam2, int k) const;
+    std::string NameByAlias(int k, const std::string& nam2) const;
+    int LastIndex(int k) const;
+    int LastMainIndex(int k) const;
+    std::string NameAt(int k, int i, int variant = 0) const;
+    std::string ItemText(int k, const std::string& name, int variant = 0) const;
+    std::string Text(int k, const std::string& name) const;
+    void SetText(int k, const std::string& name, const std::string& text);
+    double K(int k, const std::string& name) const;
+    void SetK(int k, const std::string& name, double x);
+    double MolarMass(int k, const std::string& name) const;
+    void SetTypeByName(int k, const std::string& name, int n);
+
+    // ---- Typed values ----
+    double Const(const std::string& name) const;
+    void SetConst(const std::string& name, double x);
+    double Elem(const std::string& name, int unit) const;
+    void SetElem(const std::string& name, double x, int unit);
+    double ElemValueAt(int i, int unit) const;
+    void SetElemAt(int i, double x, int unit);
+    int ElemType(int i) const;
+    double Ion(const std::string& name, int unit) const;
+    double IonAt(int i, int unit) const;
+    double PhaseValueAt(int i, int unit) const;
+    void SetPhaseValue(const std::string& name, double x, int unit);
+    double ReacValue(const std::string& name, int unit) const;
+    void SetReacValue(const std::string& name, double x, int unit);
+    int TypeOf(int i) const;
+    int ReactantType(const std::string& name) const;
+    double Pco2() const;
+    void SetPco2(double x);
+
+    // ---- Phases ----
+    double PhaseSI(const std::string& name) const;
+    double PhaseSIAt(int i) const;
+    int PhaseOptionAt(int i) const;
+    void SetPhaseOption(const std::string& name, int n);
+    void SetPhaseSI(const std::string& name, double x);
+    void SetPhaseTarget(int i, double x);
+    void InitPhaseTargets();
+    int SetAllSI(double x);
+    int ScaleElements(double x);
+    int ScalePhases(double x);
+    int ScaleReactants(double x);
+
+    // ---- Name, charge balance, flags ----
+    void SetName(const std::string& text);
+    int ChargeEntry() const { return ChargeIndex; }
+    int SetCharge(const std::string& name);
+    void SetChargeOnPH();
+    void ClearChargeBalance();
+    std::string ChargeName() const;
+    void SetOptionByte(bool flag);
+
+    // ---- Binding a phase to a reactant slot ----
+    int PhasToReac(std::string& result, const std::string& phase, int n);
+
+    // ---- Unit texts and number texts ----
+    static const char* UnitName(int code);
+    static int UnitCode(const std::string& text);
+    static std::string DblToStr(double x, int p, int d);
+    static std::string FixToStr(double x, int p, int n);
+
+    // ---- Species and redox states ----
+    std::string SpeciesOfElement(const std::string& element) const;
+    bool IsRedoxElement(int i) const;
+    bool HasRedoxStates(int i, const std::string& element) const;
+    bool IsRedoxSplit(int i) const;
+    void SumRedoxStates();
+
+    // ---- Test listing and errors ----
+    void WriteDump(const std::string& path) const;
+    static int SolError(int code, const std::string& text);
+
+    // ---- Solution files ----
+    int WriteSolFile(const std::string& path, bool all, bool phases);
+    int ReadSolFile(const std::string& path);
+
+    // ---- Engine blocks ----
+    void WriteSolutionBlock(std::ostream& os, int n, bool all);
+    void WriteElementLine(std::ostream& os, int i);
+    void WriteEquiPhases(std::ostream& os, int n, bool all);
+    void WriteExchange(std::ostream& os, int n);
+    void WriteSurface(std::ostream& os, int n);
+    void WriteReaction(std::ostream& os, int n);
+    void WriteSelectedOutput(std::ostream& os, const std::string& file, bool fix);
+    void SetRedoxPair(bool on, const std::string& first, const std::string& second);
+
+    // ---- Selected output ----
+    int ReadSelOutStrings(const std::string& header, const std::string& values);
+    static bool HeaderHasExchange(const std::string& header);
+    int AssignSelOutValues(const std::vector<std::string>& words, bool si, bool fix, bool surface,
+                           bool exchange, bool oneMore);
+    void SplitCarbonate();
+    void RenameNitrogenBack();
+
+    // ---- Data-definition files ----
+    static std::string ReadDataFile(int type);
+    int ReadDataValues(int type, const std::string& path);
+    static std::string DataFilePath(int type);
+
+    // ---- Derived water properties ----
+    double Density(int method);
+    double UpdateDensity();
+    double TDS() const;
+    double Conductivity(int method) const;
+    double ConductivityAtTemp(int method) const;
+    double AlkalinityIn(int unit) const;
+    double Alkalinity(int unit) const;
+    double Hardness(int unit) const;
+    double Eh() const;
+    double PeToEh(double pe) const;
+    double SetEh(double eh);
+    double ExchangeCapacity() const;
+    double CationSum(int mode) const;
+    double AnionSum(int mode) const;
+    double BalanceError() const;
+    double IonSum() const;
+    double CationsFromBalance() const;
+    double AnionsFromBalance() const;
+    double SpeciesCationSum() const;
+    double SpeciesAnionSum() const;
+    int CountPhasesInState(int state) const;
+
+private:
+    int chargeIndexFromDefault() const;
+    double dens() const;
+
+    std::array<SP, 7> parts_;
+};
+

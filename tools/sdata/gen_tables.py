@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Generates core/sdata_tables.cpp from the data files beside this script.
+
+The data files (tab-separated, the first line names the columns) hold the names, order and type codes
+of the built-in tables together with the chemistry the program needs: formulas, element lists,
+reactant names. Formula masses are computed here from the formulas with the element masses of
+the element table (O from O(0)), so a mass is never typed twice.
+
+    python3 tools/sdata/gen_tables.py            # rewrites core/sdata_tables.cpp
+    python3 tools/sdata/gen_tables.py --check    # fails when the file is out of date
+"""
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+OUT = os.path.join(ROOT, "core", "sdata_tables.cpp")
+
+
+def read_tsv(name, ncols):
+    rows = []
+    with open(os.path.join(HERE, name), encoding="utf-8") as f:
+        for k, line in enumerate(f):
+            line = line.rstrip("\n")
+            if k == 0 or not line:
+                continue
+            cols = line.split("\t")
+            if len(cols) < ncols:
+                cols += [""] * (ncols - len(cols))
+            rows.append(cols[:ncols])
+    return rows
+
+
+# ---------------------------------------------------------------- element masses and formulas
+
+ELEMENTS = read_tsv("elements.tsv", 5)  # name, nam2, mass, type, F1
+ELEMENT_NAMES = [r[0] for r in ELEMENTS]
+ATOM_MASS = {}
+for r in ELEMENTS:
+    if "(" not in r[0] and r[0] not in ATOM_MASS:
+        ATOM_MASS[r[0]] = float(r[2])
+ATOM_MASS["O"] = float(next(r[2] for r in ELEMENTS if r[0] == "O(0)"))
+TOKENS = sorted(ATOM_MASS, key=len, reverse=True)
+
+CHARGE_RE = re.compile(r"([+-]\d*)$")
+
+
+def strip_charge(formula):
+    return CHARGE_RE.sub("", formula)
+
+
+def parse_counts(formula):
+    """Atom (or ligand-token) counts of a formula such as "Ca3(PO4)2", "KAl(SO4)2:12H2O" or
+    "Fe8O8(OH)5.9(SO4)1.05". Tokens are the element-table names without a redox state, matched
+    longest first, so "Formate" or "Cyanide" count as one token. Raises ValueError."""
+    formula = strip_charge(formula.strip())
+    total = {}
+    for k, part in enumerate(formula.split(":")):
+        coef = 1.0
+        if k > 0:
+            m = re.match(r"(\d+(?:\.\d+)?)", part)
+            if m:
+                coef = float(m.group(1))
+                part = part[m.end():]
+        counts, pos = _group(part, 0)
+        if pos != len(part):
+            raise ValueError(f"cannot read {formula!r} at {part[pos:]!r}")
+        for a, n in counts.items():
+            total[a] = total.get(a, 0.0) + n * coef
+    return total
+
+
+def _number(s, pos):
+    m = re.match(r"\d+(?:\.\d+)?", s[pos:])
+    if not m:
+        return 1.0, pos
+    return float(m.group(0)), pos + m.end()
+
+
+def _group(s, pos):
+    counts = {}
+    while pos < len(s):
+        c = s[pos]
+        if c == "(":
+            inner, pos = _group(s, pos + 1)
+            if pos >= len(s) or s[pos] != ")":
+                raise ValueError(f"unbalanced parenthesis in {s!r}")
+            n, pos = _number(s, pos + 1)
+            for a, v in inner.items():
+                counts[a] = counts.get(a, 0.0) + v * n
+        elif c == ")":
+            return counts, pos
+        else:
+            tok = next((t for t in TOKENS if s.startswith(t, pos)), None)
+            if tok is None:
+                raise ValueError(f"unknown element at {s[pos:]!r}")
+            n, pos = _number(s, pos + len(tok))
+            counts[tok] = counts.get(tok, 0.0) + n
+    return counts, pos
+
+
+def formula_mass(formula):
+    return sum(ATOM_MASS[a] * n for a, n in parse_counts(formula).items())
+
+
+# ---------------------------------------------------------------- C++ output
+
+def cstr(text):
+    out = []
+    for ch in text:
+        b = ch.encode("cp1252")
+        for x in b:
+            if x == 0x22:
+                out.append('\\"')
+            elif x == 0x5C:
+                out.append("\\\\")
+            elif 0x20 <= x < 0x7F:
+                out.append(chr(x))
+            else:
+                out.append(f'\\{x:03o}')
+    return '"' + "".join(out) + '"'
+
+
+def num(x):
+    x = float(x)
+    if x == int(x) and abs(x) < 1e15:
+        return f"{int(x)}"
+    return repr(round(x, 6))
+
+
+def emit(f, cname, rows):
+    f.write(f"SDATA_ROW {cname}[{len(rows)}] = {{\n")
+    for name, nam2, namE, mass, typ, f1 in rows:
+        f.write(f"    {{{cstr(name)}, {cstr(nam2)}, {cstr(namE)}, {num(mass)}, {int(typ)}, {num(f1)}}},\n")
+    f.write("};\n\n")
+
+
+def build():
+    errors = []
+
+    cns = [(n, u, "", 0, t, 0) for n, u, t in read_tsv("constants.tsv", 3)]
+    elm = [(n, a, "", m, t, v) for n, a, m, t, v in ELEMENTS]
+
+    phs = []
+    for name, nam2, typ, f1, mass, formula in read_tsv("phases.tsv", 6):
+        namE = "Al F" if name == "AlF3" else ""
+        if not mass:
+            src = formula or (nam2.split(" = ")[0].split(" + ")[0] if typ == "2" else nam2)
+            try:
+                mass = formula_mass(src)
+            except (ValueError, KeyError) as e:
+                errors.append(f"phase {name}: {e}")
+                mass = 0
+        phs.append((name, nam2, namE, mass, typ, f1))
+
+    ion = []
+    for name, nam2, namE, typ in read_tsv("species.tsv", 4):
+        try:
+            mass = formula_mass(nam2)
+        except (ValueError, KeyError) as e:
+            errors.append(f"species {name}: {e}")
+            mass = 0
+        ion.append((name, nam2, namE, mass, typ, 0))
+
+    exc = [(n, r, "", m, t, 0) for n, r, m, t in read_tsv("exchange.tsv", 4)]
+
+    rea = []
+    for name, typ, german, english in read_tsv("reactants.tsv", 4):
+        if name.startswith("Reac_Phas_"):
+            mass = 1
+        else:
+            try:
+                mass = formula_mass(name)
+            except (ValueError, KeyError) as e:
+                errors.append(f"reactant {name}: {e}")
+                mass = 0
+        rea.append((name, german, english, mass, typ, 0))
+
+    sur = [(n, n, "", m, 0, 0) for n, m in read_tsv("surface.tsv", 2)]
+
+    sizes = [(cns, 41), (elm, 171), (phs, 364), (ion, 738), (exc, 35), (rea, 400), (sur, 58)]
+    for rows, n in sizes:
+        if len(rows) != n:
+            errors.append(f"table has {len(rows)} rows, expected {n}")
+    return errors, (cns, elm, phs, ion, exc, rea, sur)
+
+
+def render(tables):
+    import io
+    f = io.StringIO()
+    f.write("// Generated by tools/sdata/gen_tables.py from tools/sdata/*.tsv. Do not edit by hand.\n")
+    f.write("// Texts are in code page 1252.\n")
+    f.write('#include "sdata.h"\n\n')
+    names = ["SDATA_CNS_ROWS", "SDATA_ELM_ROWS", "SDATA_PHS_ROWS", "SDATA_ION_ROWS",
+             "SDATA_EXC_ROWS", "SDATA_REA_ROWS", "SDATA_SUR_ROWS"]
+    for cname, rows in zip(names, tables):
+        emit(f, cname, rows)
+    return f.getvalue()
+
+
+def main():
+    errors, tables = build()
+    for e in errors:
+        print("error:", e, file=sys.stderr)
+    text = render(tables)
+    if "--check" in sys.argv:
+        with open(OUT, encoding="latin-1") as f:
+            if f.read() != text:
+                print("core/sdata_tables.cpp is out of date", file=sys.stderr)
+                return 1
+        return 1 if errors else 0
+    with open(OUT, "w", encoding="ascii", newline="\n") as f:
+        f.write(text)
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
