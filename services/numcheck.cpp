@@ -1,0 +1,190 @@
+#include "numcheck.h"
+
+#include "ui_modal.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <cmath>
+#include <typeinfo>
+
+namespace {
+
+QChar OtherSeparator(QChar sep)
+{
+    return sep == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+// Text of a line edit or a combo box (or a class derived from one); empty for anything else.
+QString FieldText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    return {};
+}
+
+int CaretPosition(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->cursorPosition();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
+    return 0;
+}
+
+} // namespace
+
+QChar DecimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.at(0);
+}
+
+bool LocaleToDouble(const QString& text, double& value)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    // "1." and "1," are numbers while the user is still typing the decimals.
+    if (t.endsWith(DecimalSeparator()) && t.size() > 1 && t.at(t.size() - 2).isDigit())
+        t.append(QLatin1Char('0'));
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = locale.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed)
+{
+    if (key == QLatin1Char(' ')) {
+        key = QChar(0);
+        return;
+    }
+    if (key.unicode() < 32)
+        return;
+
+    const QString text = FieldText(control);
+    const QChar sep = DecimalSeparator();
+    if (key == OtherSeparator(sep)) {
+        QString message;
+        if (sep == QLatin1Char(','))
+            message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use the comma!")
+                           : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!");
+        else
+            message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use the dot!")
+                           : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist Punkt!");
+        key = QChar(0);
+        ShowMessageAt(message, x, y);
+        return;
+    }
+    if (key == sep) {
+        if (text.contains(sep))
+            key = QChar(0);
+        return;
+    }
+    if (key == QLatin1Char('-')) {
+        if (!minusAllowed || CaretPosition(control) != 0 || text.contains(QLatin1Char('-')))
+            key = QChar(0);
+        return;
+    }
+    if (key < QLatin1Char('0') || key > QLatin1Char('9'))
+        key = QChar(0);
+}
+
+bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed)
+{
+    if (minusAllowed && text == QLatin1String("-"))
+        return false;
+    double v = 0;
+    if (LocaleToDouble(text, v))
+        return false;
+    const QChar sep = DecimalSeparator();
+    if (text.contains(OtherSeparator(sep))) {
+        const bool dot = sep == QLatin1Char('.');
+        const QString name = engl ? (dot ? QStringLiteral("dot") : QStringLiteral("comma"))
+                                  : (dot ? QStringLiteral("Punkt") : QStringLiteral("Komma"));
+        const QString message = engl ? QStringLiteral("Wrong decimal seperator.\nPlease use %1 !").arg(name)
+                                     : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist %1 !").arg(name);
+        ShowMessageAt(message, x, y);
+    }
+    return true;
+}
+
+bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowed)
+{
+    if (!control)
+        return false;
+    // Exactly these two classes: a field of a class derived from them is left to its own checks.
+    auto* edit = typeid(*control) == typeid(QLineEdit) ? static_cast<QLineEdit*>(control) : nullptr;
+    auto* combo = typeid(*control) == typeid(QComboBox) ? static_cast<QComboBox*>(control) : nullptr;
+    if (!edit && !combo)
+        return false;
+
+    const QString text = edit ? edit->text() : combo->currentText();
+    if (!CheckDecSep(text, engl, x, y, minusAllowed))
+        return true;
+
+    const QString cut = text.left(text.size() - 1);
+    if (edit) {
+        const QSignalBlocker block(edit);
+        edit->setText(cut);
+        edit->setCursorPosition(static_cast<int>(cut.size()));
+    } else {
+        const QSignalBlocker block(combo);
+        QLineEdit* line = combo->lineEdit();
+        const QSignalBlocker blockLine(line);
+        combo->setEditText(cut);
+        if (line)
+            line->setCursorPosition(static_cast<int>(cut.size()));
+    }
+    return false;
+}
+
+bool IsFloatText(QWidget* control)
+{
+    double v = 0;
+    return LocaleToDouble(FieldText(control), v);
+}
+
+NumFieldCheck::NumFieldCheck(QWidget* field, bool engl, bool minusAllowed, std::function<QPoint()> messagePos)
+    : QObject(field), field_(field), engl_(engl), minusAllowed_(minusAllowed), messagePos_(std::move(messagePos))
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, &NumFieldCheck::TextChanged);
+    } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        if (combo->lineEdit())
+            combo->lineEdit()->installEventFilter(this);
+        connect(combo, &QComboBox::editTextChanged, this, &NumFieldCheck::TextChanged);
+    }
+}
+
+bool NumFieldCheck::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const QString text = keyEvent->text();
+        if (text.size() == 1) {
+            QChar key = text.at(0);
+            const QPoint pos = messagePos_ ? messagePos_() : QPoint();
+            NumKeyFilter(field_, key, engl_, pos.x(), pos.y(), minusAllowed_);
+            if (key.isNull())
+                return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void NumFieldCheck::TextChanged()
+{
+    const QPoint pos = messagePos_ ? messagePos_() : QPoint();
+    emit checked(ValidateNumEdit(field_, engl_, pos.x(), pos.y(), minusAllowed_));
+}

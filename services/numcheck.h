@@ -1,0 +1,60 @@
+// Numeric fields: every window keeps its number fields (line edits and editable combo boxes)
+// numeric with the same checks. Numbers in fields use the decimal separator of the user's locale
+// (QLocale()); the separator of the other convention is refused with a message.
+#pragma once
+#include <QChar>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The decimal separator of the program's number format: that of QLocale().
+QChar DecimalSeparator();
+
+// Reads a number typed in a field with the user's locale: blanks around it allowed, an exponent
+// allowed, no group separators (so "1,5" is no number under an English locale and "1.5" none
+// under a German one), a trailing separator allowed ("1," while typing), nothing non-finite.
+bool LocaleToDouble(const QString& text, double& value);
+
+// Key filter of a numeric field: key is the typed character, set to 0 when it is refused. Blanks
+// and non-digits are refused; the other convention's separator with a message at (x, y); a
+// second separator; "-" unless minus is allowed, the caret is at 0 and the text holds none yet.
+// Keys below 32 (backspace, copy, paste, cut) pass.
+void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed);
+
+// True when the text is no number (a lone "-" counts as a number while minus is allowed); a text
+// holding the other convention's separator is reported at (x, y).
+bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed);
+
+// Change check of a QLineEdit or QComboBox (exactly those classes): true when the text is a
+// number; otherwise the text loses its last character, the caret goes to its end and the result
+// is false. Writing the text back raises no change signal, so the check never runs within itself.
+bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowed);
+
+// True when the trimmed text of a line edit or combo box (or a class derived from one) is a number.
+bool IsFloatText(QWidget* control);
+
+// Wires the checks to one field as the windows use them: typed keys through NumKeyFilter (an
+// event filter), every change of the text through ValidateNumEdit, whose result is signalled.
+// Parent of the object is the field; messagePos gives the message position at the time.
+class NumFieldCheck : public QObject {
+    Q_OBJECT
+public:
+    NumFieldCheck(QWidget* field, bool engl, bool minusAllowed, std::function<QPoint()> messagePos);
+
+signals:
+    void checked(bool isNumber);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void TextChanged();
+
+    QWidget* field_;
+    bool engl_;
+    bool minusAllowed_;
+    std::function<QPoint()> messagePos_;
+};
