@@ -489,7 +489,8 @@ bool PAR::PathExists(const std::string& path)
     return !ec && fs::exists(st);
 }
 
-int PAR::DelAllFiles(std::string_view extension, const std::string& folder, std::string_view prefix)
+int PAR::DelAllFiles(std::string_view extension, const std::string& folder, std::string_view prefix,
+                     std::vector<std::string>* failed)
 {
     if (extension.empty())
         return 0;
@@ -514,11 +515,14 @@ int PAR::DelAllFiles(std::string_view extension, const std::string& folder, std:
             continue;
         doomed.push_back(it->path());
     }
-    int failed = 0;
+    int failures = 0;
     for (const fs::path& p : doomed) {
         std::error_code rec;
-        if (!fs::remove(p, rec) || rec)
-            ++failed;
+        if (!fs::remove(p, rec) || rec) {
+            ++failures;
+            if (failed)
+                failed->push_back(p.string());
+        }
     }
-    return failed;
+    return failures;
 }

@@ -84,8 +84,9 @@ public:
     // Deletes the regular files of one folder (not its subfolders) whose extension is exactly the
     // given one (with or without the leading '.') and whose name begins with the prefix (an empty
     // prefix matches every name). A file that cannot be deleted is left and counted; the rest go on.
-    // Returns the number of files that could not be deleted.
-    static int DelAllFiles(std::string_view extension, const std::string& folder, std::string_view prefix = {});
+    // Returns the number of files that could not be deleted; their paths go to failed when given.
+    static int DelAllFiles(std::string_view extension, const std::string& folder, std::string_view prefix = {},
+                           std::vector<std::string>* failed = nullptr);
 
 private:
     struct ParKey {

@@ -1,0 +1,383 @@
+#include "initsettings.h"
+
+#include "cp1252.h"
+#include "par.h"
+#include "paths.h"
+#include "textfile.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Groups of related keys, one per line (the parameter file keeps this order).
+const char* const SettingsKeyList =
+    "VERS ENGL PHRE3   "
+    "BDAT DB_NAME DB_FILE DB_WORK DB_ADD_ADD DB_ADD_MET DB_ADD_ORG DB_ADD_REE   "
+    "NON_EQUI CHRG CHRG_ALIAS   "
+    "DENS DENS_OPT EC_TYPE PCO2 EXCH_TYP   "
+    "IS_REAC_CLICK IS_BUFF_CLICK IS_PH_CLICK   "
+    "IS_PH_FIX IS_PE_FIX PH_FIX PE_FIX IS_PH_FIX_PRECIP PE_NEW_SOL   "
+    "REAC_1 REAC_2 REAC_3 REAC_4   "
+    "REA_NAME_1 REA_NAME_2 REA_NAME_3 REA_NAME_4   "
+    "REA_UNIT_1 REA_UNIT_2 REA_UNIT_3 REA_UNIT_4   "
+    "BUF_NAME_1 BUF_NAME_2 BUF_NAME_3 BUF_NAME_4   "
+    "BUF_UNIT_1 BUF_UNIT_2 BUF_UNIT_3 BUF_UNIT_4   "
+    "BUF_VOL_S BUF_VOL_0 BUF_VOL_1 BUF_VOL_2 BUF_VOL_3 BUF_VOL_4   "
+    "REAC_SETUP REAC_PCO2 REAC_PE_FIX REAC_MAX REAC_CHRG   "
+    "REAC_TEMP REA_T PLOT_TEMP   "
+    "UPH_SETUP UPH_PCO2 UPH_PE_FIX   "
+    "NRED_NO_NO2 NRED_NO_N2 NRED_NO_NH4 CARBAMATE   "
+    "NUMB ERR_PHR PHR_INP PHR_OUT PHASES_OFF SHOW_ALL_REACS\t\t  "
+    "UNIT PHAS_CAPC IB_MAX FILENAME CALC_2012   "
+    "RUN_TIME STANDALONE ENVIRM_VAR WIN10_OR_GREATER SCREEN_RES125   "
+    "DIR_CUR DIR_APP DIR_INP DIR_OUT DIR_PDF DIR_PHR DIR_TMP DIR_CONFIG   "
+    "FILE_ERR FILE_TAB FILE_SOL_0 FILE_SOL_A FILE_SOL_B FILE_SOL_C FILE_SOL_D   "
+    "MIX_FILE_1 MIX_FILE_2 MIX_VOL_1 MIX_VOL_2   "
+    "REDOX_BUF EDIT_FILE TEST CBE_SHOW_DIN   "
+    "GRAF_RMAX GRAF_TYPE GRAF_PH GRAF_PH_NAME GRAF_REAC GRAF_REAC_NAME   "
+    "H_MAIN_EXMPL H_MAIN_MANUAL H_PHAS_TABL   "
+    "H_TABM_STRUC H_TABM_RUNS H_TABM_HARD   "
+    "H_TAB2_MOL H_TAB3_PHASE H_TAB3_DISS H_TAB3_EXMPL   "
+    "H_CARB_PARAM H_CALC_PARAM H_CALC_EXMPL   "
+    "H_REAC_PARAM H_REAC_EXMPL H_REAC_LIST H_REAC_OPEN H_REAC_PHTAB   "
+    "H_PH_ADJUST H_BUFF   "
+    "H_CBE_DEF H_CBE_ADJ   "
+    "H_SETT_EC H_SETT_PHAS H_SETT_REDOX   "
+    "A0 B0 C0 D0   "
+    "A1 B1 C1 D1   "
+    "CLAS_01 CLAS_02 CLAS_03 CLAS_04 CLAS_05 CLAS_06 CLAS_07 CLAS_08   "
+    "CLAS_09 CLAS_10 CLAS_11 CLAS_12";
+
+namespace {
+
+const char* const ProgramVersion = "8.8.5";
+const char* const TemplateName = "LIB/kv.ini";
+const char* const ParFileName = "nerix.par";
+
+QString FromBytes(const std::string& s)
+{
+    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString FromCp1252(const std::string& s)
+{
+    return QString::fromStdString(Cp1252ToUtf8(s));
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+// Makes one folder level; true when the folder exists afterwards.
+bool MakeFolder(const std::string& path)
+{
+    std::error_code ec;
+    if (IsFolder(path))
+        return true;
+    fs::create_directory(path, ec);
+    return IsFolder(path);
+}
+
+bool TemplateEnglish(const std::string& templatePath)
+{
+    double v = PAR::ReadKeyVal(templatePath, "ENGL", 1);
+    return v != 0 && v != PAR::NoValue;
+}
+
+void RemoveFile(const std::string& path, std::vector<std::string>& failed)
+{
+    std::error_code ec;
+    fs::remove(path, ec); // a missing file is no error
+    if (ec)
+        failed.push_back(path);
+}
+
+double ScreenDotsPerInch()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app)
+        return 96;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() : 96;
+}
+
+void SetWhenNoText(PAR& par, const char* key, const char* text)
+{
+    if (!par.HasStr(key))
+        par.PutStr(key, text);
+}
+
+void SetWhenNotAboveZero(PAR& par, const char* key, double value)
+{
+    if (par.GetVal(key) <= 0)
+        par.SetVal(key, value);
+}
+
+} // namespace
+
+// ---- folders ----------------------------------------------------------------------------------
+
+std::string EnvironmentFolder(const std::string& varName)
+{
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    if (varName == "USERPROFILE")
+        return env("HOME");
+    std::string xdg = env("XDG_DATA_HOME");
+    if (!xdg.empty())
+        return xdg;
+    std::string home = env("HOME");
+    return home.empty() ? std::string() : JoinPath(JoinPath(home, ".local"), "share");
+}
+
+bool IsPlainFolderName(const std::string& name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false; // a drive letter of an older Windows path
+    size_t b = 0;
+    while (b <= name.size()) {
+        size_t e = name.find_first_of("/\\", b);
+        if (e == std::string::npos)
+            e = name.size();
+        if (name.compare(b, e - b, "..") == 0)
+            return false;
+        b = e + 1;
+    }
+    return true;
+}
+
+WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& programDir)
+{
+    WorkFolders wf;
+    std::string var = PAR::ReadKeyStr(templatePath, "ENVIRM_VAR");
+    wf.varName = (var == "USERPROFILE" || var == "ALLUSERSPROFILE" || var == "APPDATA") ? var : "USERPROFILE";
+    wf.standalone = PAR::ReadKeyVal(templatePath, "STANDALONE", 1) > 0;
+    std::string root = EnvironmentFolder(wf.varName);
+    wf.programDir = programDir;
+    if (root.empty() || wf.standalone) {
+        wf.dataDir = programDir;
+        wf.standalone = true;
+    } else {
+        wf.dataDir = JoinPath(root, "nerix");
+    }
+    std::string tmpName = PAR::ReadKeyStr(templatePath, "DIR_TMP");
+    if (tmpName == PAR::NoText)
+        tmpName = "TEMP";
+    bool english = TemplateEnglish(templatePath);
+    if (!IsPlainFolderName(tmpName))
+        throw SettingsError(FolderNameErrorText("DIR_TMP", FromCp1252(tmpName), english));
+    wf.tmpDir = JoinPath(wf.dataDir, tmpName);
+    wf.errFile = JoinPath(wf.dataDir, "error.txt");
+
+    // The data folder may lie deeper than one level below an existing folder (the data folder
+    // of XDG_DATA_HOME on a fresh account): make its parents as well.
+    std::error_code ec;
+    if (!IsFolder(wf.dataDir))
+        fs::create_directories(wf.dataDir, ec);
+    if (!IsFolder(wf.dataDir))
+        throw SettingsError(FolderErrorText(FromBytes(wf.dataDir), english));
+    if (!MakeFolder(wf.tmpDir))
+        throw SettingsError(FolderErrorText(FromBytes(wf.tmpDir), english));
+    return wf;
+}
+
+void EnsureFolder(PAR& par, const char* key)
+{
+    bool english = par.IsSet("ENGL");
+    const char* name = par.GetStr(key);
+    std::string folderName = name ? name : "";
+    if (!IsPlainFolderName(folderName))
+        throw SettingsError(FolderNameErrorText(key, FromCp1252(folderName), english));
+    const char* app = par.GetStr("DIR_APP");
+    std::string path = JoinPath(app ? app : "", folderName);
+    par.SetStr(key, path);
+    if (!MakeFolder(path))
+        throw SettingsError(FolderErrorText(FromBytes(path), english));
+}
+
+void MakeDataFolders(PAR& par)
+{
+    for (const char* key : {"DIR_INP", "DIR_OUT", "DIR_PDF", "DIR_CONFIG"})
+        EnsureFolder(par, key);
+}
+
+int ScreenRes125(double dotsPerInch)
+{
+    return dotsPerInch > 96 ? 1 : 0;
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+QString FolderErrorText(const QString& path, bool english)
+{
+    if (english)
+        return "ERROR 101:\nCannot create " + path + " directory.\nProgram terminates.";
+    return "ERROR 101:\nVerzeichnis " + path + " kann nicht erstellt werden.\nProgramm stoppt.";
+}
+
+QString FolderNameErrorText(const QString& key, const QString& name, bool english)
+{
+    if (english)
+        return "ERROR:\nThe folder name \"" + name + "\" of the setting " + key +
+               " is not allowed: it must be a name below the data folder, neither an absolute path nor a path "
+               "with \"..\".\nProgram terminates.";
+    return "FEHLER:\nDer Verzeichnisname \"" + name + "\" der Einstellung " + key +
+           " ist nicht erlaubt: er muss ein Name unterhalb des Datenverzeichnisses sein, weder ein absoluter "
+           "Pfad noch ein Pfad mit \"..\".\nProgramm stoppt.";
+}
+
+QString TemplateErrorText(const QString& path)
+{
+    return "ERROR:\nThe settings template " + path +
+           " is missing or cannot be read.\nProgram terminates.\n\n"
+           "FEHLER:\nDie Einstellungsvorlage " + path +
+           " fehlt oder kann nicht gelesen werden.\nProgramm stoppt.";
+}
+
+QString ParFileErrorText(const QString& path, bool english)
+{
+    if (english)
+        return "ERROR:\nCannot write the parameter file " + path + ".\nProgram terminates.";
+    return "FEHLER:\nDie Parameterdatei " + path + " kann nicht geschrieben werden.\nProgramm stoppt.";
+}
+
+// ---- the bootstrap ----------------------------------------------------------------------------
+
+bool InitSettings()
+{
+    return InitSettings(QCoreApplication::applicationDirPath().toLocal8Bit().toStdString());
+}
+
+bool InitSettings(const std::string& programDir)
+{
+    const std::string templatePath = JoinPath(programDir, TemplateName);
+    std::string probe;
+    if (!ReadFileBytes(templatePath, probe))
+        throw SettingsError(TemplateErrorText(FromBytes(templatePath)));
+
+    const WorkFolders wf = FindWorkFolders(templatePath, programDir);
+    PAR::SetErrFile(wf.errFile);
+    PAR::SetKeyList(SettingsKeyList);
+    const std::string parFile = JoinPath(wf.tmpDir, ParFileName);
+    try {
+        PAR::SetParFile(templatePath, parFile);
+    } catch (const fs::filesystem_error&) {
+        if (!ReadFileBytes(templatePath, probe))
+            throw SettingsError(TemplateErrorText(FromBytes(templatePath)));
+        throw SettingsError(ParFileErrorText(FromBytes(parFile), TemplateEnglish(templatePath)));
+    }
+
+    auto par = std::make_unique<PAR>();
+    PAR& p = *par;
+    const std::string& tmp = wf.tmpDir;
+
+    p.SetStr("VERS", ProgramVersion);
+    p.SetVal("PHR_INP", 0);
+    p.SetVal("PHR_OUT", 0);
+    p.SetVal("STANDALONE", wf.standalone ? 1 : 0);
+    p.SetStr("ENVIRM_VAR", wf.varName);
+    p.SetStr("DIR_APP", wf.dataDir);
+    p.SetStr("DIR_CUR", wf.programDir);
+    p.SetStr("DIR_TMP", tmp);
+    p.SetStr("FILE_ERR", wf.errFile);
+    p.SetStr("FILE_SOL_0", JoinPath(tmp, "0_sol.tmp"));
+    p.SetStr("FILE_SOL_A", JoinPath(tmp, "a_sol.tmp"));
+    p.SetStr("FILE_SOL_B", JoinPath(tmp, "b_sol.tmp"));
+    p.SetStr("FILE_SOL_C", JoinPath(tmp, "c_sol.tmp"));
+    p.SetStr("FILE_SOL_D", JoinPath(tmp, "d_sol.tmp"));
+    const struct {
+        const char* key;
+        const char* name;
+    } folders[] = {{"DIR_INP", "INP"}, {"DIR_OUT", "OUT"}, {"DIR_PDF", "OUT_PDF"}, {"DIR_PHR", "PHR"}, {"DIR_CONFIG", "CONFIG"}};
+    for (const auto& f : folders)
+        if (!p.HasStr(f.key))
+            p.SetStr(f.key, f.name);
+
+    MakeDataFolders(p);
+
+    p.SetStr("DB_NAME", "db.dat");
+    p.SetStr("DB_FILE", JoinPath(tmp, "db_0.dat"));
+    p.SetStr("DB_WORK", JoinPath(tmp, p.GetStr("DB_NAME")));
+    p.PutStr("RUN_TIME", "ms");
+    p.SetVal("PCO2", 0);
+    SetWhenNoText(p, "BDAT", "wateq4f.dat");
+    if (!p.HasStr("CHRG")) {
+        p.PutStr("CHRG", "pH");
+        p.PutStr("CHRG_ALIAS", "pH");
+    }
+    SetWhenNoText(p, "PH_FIX", "NaOH");
+    SetWhenNoText(p, "PE_FIX", "O2");
+    SetWhenNoText(p, "FILENAME", "H2O.sol");
+    SetWhenNotAboveZero(p, "REAC_1", 1);
+    SetWhenNotAboveZero(p, "REA_NAME_1", 1);
+    SetWhenNotAboveZero(p, "BUF_NAME_1", 1);
+    SetWhenNotAboveZero(p, "BUF_VOL_S", 0);
+    SetWhenNotAboveZero(p, "BUF_VOL_0", 0);
+    SetWhenNotAboveZero(p, "BUF_VOL_1", 100);
+    SetWhenNotAboveZero(p, "REAC_MAX", 2000);
+
+    for (int n = 1; n <= 4; ++n) {
+        const std::string i = std::to_string(n);
+        const std::string reac = "REAC_" + i, reaName = "REA_NAME_" + i, reaUnit = "REA_UNIT_" + i;
+        const std::string bufName = "BUF_NAME_" + i, bufUnit = "BUF_UNIT_" + i;
+        SetWhenNoText(p, reac.c_str(), "HCl");
+        SetWhenNoText(p, reaName.c_str(), "HCl");
+        SetWhenNoText(p, reaUnit.c_str(), "mmol/L");
+        SetWhenNotAboveZero(p, reaUnit.c_str(), p.GetVal(reaName));
+        SetWhenNoText(p, bufName.c_str(), "HCl");
+        SetWhenNoText(p, bufUnit.c_str(), "mmol/L");
+        SetWhenNotAboveZero(p, bufUnit.c_str(), p.GetVal(bufName));
+    }
+
+    SetWhenNotAboveZero(p, "IB_MAX", 1);
+    SetWhenNotAboveZero(p, "DENS_OPT", 6);
+    SetWhenNotAboveZero(p, "GRAF_REAC", 50);
+    SetWhenNotAboveZero(p, "GRAF_PH", 50);
+    SetWhenNotAboveZero(p, "GRAF_RMAX", 500);
+    if (p.GetVal2("PLOT_TEMP") <= 0)
+        p.SetVal2("PLOT_TEMP", 0);
+    if (p.GetVal3("PLOT_TEMP") <= 0)
+        p.SetVal3("PLOT_TEMP", 70);
+    p.SetVal("SCREEN_RES125", ScreenRes125(ScreenDotsPerInch()));
+    p.SetStr("WIN10_OR_GREATER", "YES");
+
+    // The error logs of the former run. Only nerix's own folders are touched: the engine's
+    // "error.txt" and "error.inp" are written in the temporary folder.
+    std::vector<std::string> failed;
+    RemoveFile(wf.errFile, failed);
+    RemoveFile(JoinPath(tmp, "error.txt"), failed);
+    RemoveFile(JoinPath(tmp, "error.inp"), failed);
+
+    // Temporary files of the former run; the parameter file and the databases stay.
+    PAR::DelAllFiles("tmp", tmp, {}, &failed);
+    PAR::DelAllFiles("tmp", p.GetStr("DIR_OUT"), {}, &failed);
+    for (const char* ext : {"txt", "csv", "inp", "out", "pun", "sol", "log"})
+        PAR::DelAllFiles(ext, tmp, {}, &failed);
+    // A file that cannot be deleted does not stop the start; the error log says which.
+    for (const std::string& f : failed)
+        AppendLine(wf.errFile, ">>> ERROR: Cannot delete \"" + f + "\" !\t[module InitSettings]");
+
+    const bool english = p.IsSet("ENGL");
+    p.SetStr("A0", english ? "version:" : "Version:");
+    p.SetStr("A1", std::string(" nerix -- aquatic chemistry (") + p.GetStr("VERS") + ")");
+    p.SetStr("B0", english ? "date/time:" : "Datum/Zeit:");
+    p.SetStr("C0", english ? "initial solution (file):" : "Startl\xF6sung (File):");
+    p.SetStr("D0", english ? "initial solution (name):" : "Startl\xF6sung (Name):");
+
+    par.reset(); // writes the parameter file with every key
+    return english;
+}

@@ -1,0 +1,65 @@
+// The settings bootstrap: at every start, before the main window exists, it decides where nerix's
+// folders lie, copies the settings template "LIB/kv.ini" over the parameter file "nerix.par",
+// writes the forced values and defaults of the whole key vocabulary, makes the data folders and
+// removes the temporary files of the former run. Each run of the program starts from the template.
+#pragma once
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+class PAR;
+
+// A start that cannot go on: the message (UTF-8, ready to show) says why; the program ends.
+class SettingsError : public std::runtime_error {
+public:
+    explicit SettingsError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// The 159 keys of the parameter file, in the order of its lines.
+extern const char* const SettingsKeyList;
+
+// Where the program's folders lie.
+struct WorkFolders {
+    std::string varName;    // environment variable in use (a name of the template's vocabulary)
+    std::string dataDir;    // DIR_APP
+    std::string programDir; // DIR_CUR
+    std::string tmpDir;     // DIR_TMP
+    std::string errFile;    // FILE_ERR
+    bool standalone = false;
+};
+
+// Runs the whole bootstrap with the folder of the running program as program folder.
+// Returns whether ENGL is set (English). Throws SettingsError when the start cannot go on.
+bool InitSettings();
+// The same with a given program folder (the one that holds "LIB/kv.ini").
+bool InitSettings(const std::string& programDir);
+
+// Reads ENVIRM_VAR, STANDALONE and DIR_TMP from the template and makes the data folder and the
+// temporary folder. Throws SettingsError when a folder cannot be made or DIR_TMP is not a plain
+// name below the data folder.
+WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& programDir);
+
+// The folder that an environment variable of the template's vocabulary names on this system:
+// USERPROFILE is the home folder ($HOME); APPDATA and ALLUSERSPROFILE are $XDG_DATA_HOME, by
+// default the folder ".local/share" in the home folder. Empty when it is not set.
+std::string EnvironmentFolder(const std::string& varName);
+
+// EnsureFolder for DIR_INP, DIR_OUT, DIR_PDF and DIR_CONFIG, in this order.
+void MakeDataFolders(PAR& par);
+// Turns the key's text into a path below the data folder, stores it and makes the folder.
+void EnsureFolder(PAR& par, const char* key);
+
+// True when a folder name from the settings stays below the folder it is joined to: not
+// absolute and without a ".." part.
+bool IsPlainFolderName(const std::string& name);
+
+// Texts of the start's failures.
+QString FolderErrorText(const QString& path, bool english);
+QString FolderNameErrorText(const QString& key, const QString& name, bool english);
+QString TemplateErrorText(const QString& path); // both languages: the language is in the template
+QString ParFileErrorText(const QString& path, bool english);
+
+// 1 when the screen has more than 96 pixels per inch.
+int ScreenRes125(double dotsPerInch);

@@ -1,0 +1,410 @@
+// The settings bootstrap: folders, the copy of the template, forced values and defaults, the
+// clean-up of the former run, and the start of the program on an empty home folder.
+#include "initsettings.h"
+#include "par.h"
+#include "textfile.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> KeyNames()
+{
+    std::vector<std::string> names;
+    std::string list = SettingsKeyList;
+    size_t i = 0;
+    while ((i = list.find_first_not_of(" ,;\t\n", i)) != std::string::npos) {
+        size_t e = list.find_first_of(" ,;\t\n", i);
+        names.push_back(list.substr(i, e == std::string::npos ? std::string::npos : e - i));
+        i = e;
+    }
+    return names;
+}
+
+class InitSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() /
+               ("nerix_init_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        prog = root / "prog";
+        home = root / "home";
+        fs::create_directories(prog / "LIB");
+        fs::create_directories(home);
+        fs::copy_file(fs::path(NERIX_BUILD_DIR) / "LIB" / "kv.ini", prog / "LIB" / "kv.ini");
+        Save("HOME", home.string().c_str());
+        Save("XDG_DATA_HOME", nullptr);
+    }
+    void TearDown() override
+    {
+        for (auto& [name, value] : savedEnv) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+        fs::remove_all(root);
+    }
+
+    // Sets (or, with null, removes) an environment variable for this test.
+    void Save(const std::string& name, const char* value)
+    {
+        if (!savedEnv.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            savedEnv[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+
+    static void Write(const fs::path& p, const std::string& bytes)
+    {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    void WriteTemplate(const std::string& bytes) const { Write(prog / "LIB" / "kv.ini", bytes); }
+
+    // The parameter file as key -> the rest of its line.
+    std::map<std::string, std::string> ParValues(const fs::path& parFile) const
+    {
+        std::vector<std::string> lines;
+        EXPECT_TRUE(ReadTextLines(parFile.string(), lines)) << parFile;
+        std::map<std::string, std::string> m;
+        for (size_t i = 1; i < lines.size(); ++i) {
+            size_t tab = lines[i].find('\t');
+            m[lines[i].substr(0, tab)] = tab == std::string::npos ? "" : lines[i].substr(tab + 1);
+        }
+        return m;
+    }
+
+    fs::path DataDir() const { return home / "nerix"; }
+    fs::path TmpDir() const { return DataDir() / "TEMP"; }
+
+    fs::path root, prog, home;
+    std::map<std::string, std::optional<std::string>> savedEnv;
+};
+
+TEST_F(InitSettingsTest, KeyListHas159Keys)
+{
+    auto names = KeyNames();
+    ASSERT_EQ(names.size(), 159u);
+    EXPECT_EQ(names.front(), "VERS");
+    EXPECT_EQ(names[80], "RUN_TIME");
+    EXPECT_EQ(names.back(), "CLAS_12");
+}
+
+TEST_F(InitSettingsTest, ShippedTemplateGivesEveryKeyInOrderWithForcedValuesAndDefaults)
+{
+    EXPECT_TRUE(InitSettings(prog.string()));
+
+    const std::string d = DataDir().string(), t = TmpDir().string(), p = prog.string();
+    for (const char* sub : {"TEMP", "INP", "OUT", "OUT_PDF", "CONFIG"})
+        EXPECT_TRUE(fs::is_directory(DataDir() / sub)) << sub;
+    EXPECT_FALSE(fs::exists(DataDir() / "PHR"));
+
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines((TmpDir() / "nerix.par").string(), lines));
+    ASSERT_EQ(lines.size(), 160u);
+    EXPECT_EQ(lines[0].rfind("// class para --- vers 1.15 [keys=159]  ", 0), 0u) << lines[0];
+    auto names = KeyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(lines[i + 1].substr(0, lines[i + 1].find('\t')), names[i]) << "line " << i + 2;
+
+    const struct {
+        const char* key;
+        std::string line;
+    } expected[] = {
+        {"VERS", "\"8.8.5\""},
+        {"ENGL", "1\t0\t0\t0"},
+        {"BDAT", "\"wateq4f.dat\""},
+        {"DB_NAME", "\"db.dat\""},
+        {"DB_FILE", "\"" + t + "/db_0.dat\""},
+        {"DB_WORK", "\"" + t + "/db.dat\""},
+        {"CHRG", "0\tpH"},
+        {"CHRG_ALIAS", "0\tpH"},
+        {"DENS", "0\t0\t0\t0"},
+        {"DENS_OPT", "6\t0\t0\t0"},
+        {"PCO2", "0\t3.408\t0\t0"},
+        {"PH_FIX", "8.2\tNaOH"},
+        {"PE_FIX", "4\tO2"},
+        {"REAC_1", "1\tHCl"},
+        {"REAC_4", "0\tHCl"},
+        {"REA_NAME_1", "1\tHCl"},
+        {"REA_UNIT_1", "1\tmmol/L"},
+        {"REA_UNIT_3", "0\tmmol/L"},
+        {"BUF_NAME_1", "1\tHCl"},
+        {"BUF_UNIT_2", "0\tmmol/L"},
+        {"BUF_VOL_S", "0\t0\t0\t0"},
+        {"BUF_VOL_1", "100\t1\t0\t0"},
+        {"REAC_MAX", "2000\t0\t0\t0"},
+        {"REA_T", "-1\t0\t0\t0"},
+        {"PLOT_TEMP", "0\t0\t70\t0"},
+        {"PHR_INP", "0\t0\t0\t0"},
+        {"PHR_OUT", "0\t0\t0\t0"},
+        {"IB_MAX", "1\t0\t0\t0"},
+        {"FILENAME", "0\tH2O.sol"},
+        {"RUN_TIME", "0\tms"},
+        {"STANDALONE", "0\t0\t0\t0"},
+        {"ENVIRM_VAR", "\"USERPROFILE\""},
+        {"WIN10_OR_GREATER", "\"YES\""},
+        {"DIR_CUR", "\"" + p + "\""},
+        {"DIR_APP", "\"" + d + "\""},
+        {"DIR_INP", "\"" + d + "/INP\""},
+        {"DIR_OUT", "\"" + d + "/OUT\""},
+        {"DIR_PDF", "\"" + d + "/OUT_PDF\""},
+        {"DIR_PHR", "\"PHR\""},
+        {"DIR_TMP", "\"" + t + "\""},
+        {"DIR_CONFIG", "\"" + d + "/CONFIG\""},
+        {"FILE_ERR", "\"" + d + "/error.txt\""},
+        {"FILE_SOL_0", "\"" + t + "/0_sol.tmp\""},
+        {"FILE_SOL_A", "\"" + t + "/a_sol.tmp\""},
+        {"FILE_SOL_D", "\"" + t + "/d_sol.tmp\""},
+        {"TEST", "0\t0\t0\t0"},
+        {"GRAF_RMAX", "500\t0\t0\t0"},
+        {"GRAF_PH", "50\t0\t0\t0"},
+        {"GRAF_REAC", "50\t0\t0\t0"},
+        {"H_MAIN_EXMPL", "1\t101\t0\t0"},
+        {"H_CBE_DEF", "21\t121\t0\t0"},
+        {"H_SETT_REDOX", "25\t125\t0\t0"},
+        {"A0", "\"version:\""},
+        {"A1", "\" nerix -- aquatic chemistry (8.8.5)\""},
+        {"B0", "\"date/time:\""},
+        {"C0", "\"initial solution (file):\""},
+        {"D0", "\"initial solution (name):\""},
+    };
+    auto values = ParValues(TmpDir() / "nerix.par");
+    for (const auto& e : expected)
+        EXPECT_EQ(values[e.key], e.line) << e.key;
+    // SCREEN_RES125 follows the screen; the offscreen screen has 96 dpi or more.
+    EXPECT_TRUE(values["SCREEN_RES125"] == "0\t0\t0\t0" || values["SCREEN_RES125"] == "1\t0\t0\t0");
+}
+
+TEST_F(InitSettingsTest, DefaultsReplaceOnlyMissingTextsAndNumbersNotAboveZero)
+{
+    struct Case {
+        std::string templ;
+        std::map<std::string, std::string> want;
+    } cases[] = {
+        // An empty template: defaults everywhere, German labels.
+        {"",
+         {{"ENGL", "0\t0\t0\t0"}, {"CHRG", "0\tpH"}, {"CHRG_ALIAS", "0\tpH"}, {"REAC_MAX", "2000\t0\t0\t0"},
+          {"PLOT_TEMP", "0\t0\t70\t0"}, {"DENS_OPT", "6\t0\t0\t0"}, {"A0", "\"Version:\""},
+          {"B0", "\"Datum/Zeit:\""}, {"C0", "\"Startl\xF6sung (File):\""}, {"D0", "\"Startl\xF6sung (Name):\""},
+          {"VERS", "\"8.8.5\""}, {"DIR_INP", "\"" + (DataDir() / "INP").string() + "\""}}},
+        {"REAC_MAX\t-5\r\nCHRG\t0\tno\r\nCHRG_ALIAS\t0\tNa\r\n",
+         {{"REAC_MAX", "2000\t0\t0\t0"}, {"CHRG", "0\tno"}, {"CHRG_ALIAS", "0\tNa"}}},
+        {"REAC_MAX\t500\r\nREA_NAME_2\t3\tNaOH\r\nREA_UNIT_2\t0\tmg/L\r\nBUF_NAME_3\t7\tKCl\r\nBUF_UNIT_3\t2\tmmol\r\n",
+         {{"REAC_MAX", "500\t0\t0\t0"}, {"REA_UNIT_2", "3\tmg/L"}, {"REA_NAME_2", "3\tNaOH"}, {"BUF_UNIT_3", "2\tmmol"}}},
+        {"PLOT_TEMP\t1\t-3\t-1\r\nGRAF_PH\t20\r\nIB_MAX\t0\r\nPCO2\t1\t3.5\r\nVERS\t\"1.0\"\r\nPHR_INP\t1\r\n",
+         {{"PLOT_TEMP", "1\t0\t70\t0"}, {"GRAF_PH", "20\t0\t0\t0"}, {"IB_MAX", "1\t0\t0\t0"}, {"PCO2", "0\t3.5\t0\t0"},
+          {"VERS", "\"8.8.5\""}, {"PHR_INP", "0\t0\t0\t0"}}},
+        {"DIR_INP\t\"my waters\"\r\nBDAT\t\"other.dat\"\r\nFILENAME\t0\tsea.sol\r\nENGL\t1\r\n",
+         {{"DIR_INP", "\"" + (DataDir() / "my waters").string() + "\""}, {"BDAT", "\"other.dat\""},
+          {"FILENAME", "0\tsea.sol"}, {"A0", "\"version:\""}}},
+    };
+    for (const Case& c : cases) {
+        WriteTemplate(c.templ);
+        InitSettings(prog.string());
+        auto values = ParValues(TmpDir() / "nerix.par");
+        EXPECT_EQ(values.size(), 159u);
+        for (const auto& [key, line] : c.want)
+            EXPECT_EQ(values[key], line) << key << " with template:\n" << c.templ;
+    }
+    EXPECT_TRUE(fs::is_directory(DataDir() / "my waters"));
+}
+
+TEST_F(InitSettingsTest, DataFolderFollowsTheTemplateAndTheEnvironment)
+{
+    fs::path xdg = root / "xdg";
+    fs::create_directories(xdg);
+    struct Case {
+        std::string templ;
+        const char* home;
+        const char* xdg;
+        fs::path dataDir;
+        fs::path tmpDir;
+        const char* var;
+        const char* standalone;
+    } cases[] = {
+        {"ENVIRM_VAR\t\"APPDATA\"\r\n", "H", "X", xdg / "nerix", xdg / "nerix" / "TEMP", "APPDATA", "0"},
+        {"ENVIRM_VAR\t\"ALLUSERSPROFILE\"\r\n", "H", nullptr, home / ".local/share/nerix",
+         home / ".local/share/nerix/TEMP", "ALLUSERSPROFILE", "0"},
+        {"ENVIRM_VAR\t\"PATH\"\r\n", "H", "X", home / "nerix", home / "nerix" / "TEMP", "USERPROFILE", "0"},
+        {"STANDALONE\t1\r\nDIR_TMP\t\"work\"\r\n", "H", nullptr, prog, prog / "work", "USERPROFILE", "1"},
+        {"DIR_TMP\t0\t9tmp\r\n", "", nullptr, prog, prog / "TEMP", "USERPROFILE", "1"},
+        {"DIR_TMP\t0\tScratch\r\n", "H", nullptr, home / "nerix", home / "nerix" / "Scratch", "USERPROFILE", "0"},
+    };
+    for (const Case& c : cases) {
+        WriteTemplate(c.templ);
+        Save("HOME", c.home == std::string("H") ? home.string().c_str() : c.home);
+        Save("XDG_DATA_HOME", c.xdg ? xdg.string().c_str() : nullptr);
+        InitSettings(prog.string());
+        ASSERT_TRUE(fs::exists(c.tmpDir / "nerix.par")) << c.templ;
+        auto values = ParValues(c.tmpDir / "nerix.par");
+        EXPECT_EQ(values["DIR_APP"], "\"" + c.dataDir.string() + "\"") << c.templ;
+        EXPECT_EQ(values["DIR_CUR"], "\"" + prog.string() + "\"") << c.templ;
+        EXPECT_EQ(values["DIR_TMP"], "\"" + c.tmpDir.string() + "\"") << c.templ;
+        EXPECT_EQ(values["ENVIRM_VAR"], "\"" + std::string(c.var) + "\"") << c.templ;
+        EXPECT_EQ(values["STANDALONE"], std::string(c.standalone) + "\t0\t0\t0") << c.templ;
+        EXPECT_TRUE(fs::is_directory(c.dataDir / "CONFIG")) << c.templ;
+    }
+}
+
+TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
+{
+    const fs::path d = DataDir(), t = TmpDir();
+    const char* removed[] = {"TEMP/a.tmp", "TEMP/0_sol.tmp", "OUT/x.tmp", "TEMP/t.txt", "TEMP/c.csv", "TEMP/p_x1.inp",
+                             "TEMP/p_x1.out", "TEMP/wa1.pun", "TEMP/b_sol.sol", "TEMP/phre.log", "error.txt",
+                             "TEMP/error.txt", "TEMP/error.inp"};
+    const char* kept[] = {"TEMP/x.TMP", "TEMP/x.tmp.bak", "TEMP/x.par", "TEMP/db.dat", "TEMP/db_0.dat",
+                          "OUT/tab_1.txt", "INP/water.sol", "INP/x.tmp", "CONFIG/phas.ini", "OUT_PDF/r.pdf",
+                          "keep.txt", "TEMP/sub.tmp/inner.tmp"};
+    for (const char* f : removed)
+        Write(d / f, "x");
+    for (const char* f : kept)
+        Write(d / f, "x");
+    // Files of the same names in the current working folder are not nerix's: they stay.
+    fs::path cwd = root / "cwd";
+    fs::create_directories(cwd);
+    Write(cwd / "error.txt", "x");
+    Write(cwd / "error.inp", "x");
+    Write(cwd / "a.tmp", "x");
+    fs::path oldCwd = fs::current_path();
+    fs::current_path(cwd);
+    InitSettings(prog.string());
+    fs::current_path(oldCwd);
+
+    for (const char* f : removed)
+        EXPECT_FALSE(fs::exists(d / f)) << f;
+    for (const char* f : kept)
+        EXPECT_TRUE(fs::exists(d / f)) << f;
+    for (const char* f : {"error.txt", "error.inp", "a.tmp"})
+        EXPECT_TRUE(fs::exists(cwd / f)) << f;
+    EXPECT_TRUE(fs::exists(t / "nerix.par"));
+}
+
+TEST_F(InitSettingsTest, FolderNamesThatLeaveTheDataFolderAreRefused)
+{
+    struct Case {
+        const char* templ;
+        const char* key;
+    } cases[] = {
+        {"ENGL\t1\r\nDIR_TMP\t\"/tmp/elsewhere\"\r\n", "DIR_TMP"},
+        {"ENGL\t1\r\nDIR_TMP\t\"../up\"\r\n", "DIR_TMP"},
+        {"ENGL\t1\r\nDIR_INP\t\"/etc\"\r\n", "DIR_INP"},
+        {"ENGL\t1\r\nDIR_OUT\t\"a/../../b\"\r\n", "DIR_OUT"},
+        {"ENGL\t0\r\nDIR_CONFIG\t\"..\"\r\n", "DIR_CONFIG"},
+    };
+    for (const Case& c : cases) {
+        WriteTemplate(c.templ);
+        try {
+            InitSettings(prog.string());
+            ADD_FAILURE() << "accepted: " << c.templ;
+        } catch (const SettingsError& e) {
+            QString m = e.Message();
+            EXPECT_TRUE(m.contains(c.key)) << m.toStdString();
+            bool english = std::string(c.templ).find("ENGL\t1") != std::string::npos;
+            EXPECT_TRUE(m.contains(english ? "is not allowed" : "ist nicht erlaubt")) << m.toStdString();
+        }
+    }
+    EXPECT_FALSE(fs::exists(root / "up"));
+    EXPECT_FALSE(fs::exists(root / "b"));
+
+    for (const char* ok : {"TEMP", "my temp", "a/b", "a..b", ".x"})
+        EXPECT_TRUE(IsPlainFolderName(ok)) << ok;
+    for (const char* bad : {"", "/x", "\\x", "C:\\x", "..", "../x", "x/..", "x\\..\\y"})
+        EXPECT_FALSE(IsPlainFolderName(bad)) << bad;
+}
+
+TEST_F(InitSettingsTest, MissingTemplateGivesAMessageInBothLanguagesAndMakesNothing)
+{
+    fs::remove(prog / "LIB" / "kv.ini");
+    try {
+        InitSettings(prog.string());
+        ADD_FAILURE() << "started without a template";
+    } catch (const SettingsError& e) {
+        QString m = e.Message();
+        EXPECT_TRUE(m.contains("settings template")) << m.toStdString();
+        EXPECT_TRUE(m.contains("Einstellungsvorlage")) << m.toStdString();
+        EXPECT_TRUE(m.contains(QString::fromStdString((prog / "LIB" / "kv.ini").string()))) << m.toStdString();
+    }
+    EXPECT_FALSE(fs::exists(DataDir()));
+}
+
+TEST_F(InitSettingsTest, AFolderThatCannotBeMadeEndsTheStartWithError101)
+{
+    WriteTemplate("ENGL\t1\r\n");
+    Write(DataDir() / "OUT", "a file where the folder belongs");
+    try {
+        InitSettings(prog.string());
+        ADD_FAILURE() << "started without its output folder";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "ERROR 101:\nCannot create " + (DataDir() / "OUT").string() + " directory.\nProgram terminates.");
+    }
+    EXPECT_EQ(FolderErrorText("/x/INP", false).toStdString(),
+              "ERROR 101:\nVerzeichnis /x/INP kann nicht erstellt werden.\nProgramm stoppt.");
+}
+
+TEST_F(InitSettingsTest, ScreenScaling)
+{
+    EXPECT_EQ(ScreenRes125(120), 1);
+    EXPECT_EQ(ScreenRes125(96.5), 1);
+    EXPECT_EQ(ScreenRes125(96), 0);
+}
+
+// Starts the program itself on an empty home folder: it makes the data folders and the parameter
+// file and then shows its main window (it keeps running until it is ended).
+TEST_F(InitSettingsTest, ProgramStartsOnAnEmptyHomeFolder)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.remove("XDG_DATA_HOME");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    proc.setProcessEnvironment(env);
+    proc.setWorkingDirectory(QString::fromStdString(root.string()));
+    proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+    ASSERT_TRUE(proc.waitForStarted(10000));
+
+    const fs::path par = TmpDir() / "nerix.par";
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200 && lines.size() < 160; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lines.clear();
+        ReadTextLines(par.string(), lines);
+    }
+    // Still running: the main window is up and the message loop runs.
+    EXPECT_FALSE(proc.waitForFinished(500)) << proc.readAllStandardError().toStdString();
+    proc.kill();
+    proc.waitForFinished(5000);
+
+    ASSERT_EQ(lines.size(), 160u);
+    auto names = KeyNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(lines[i + 1].substr(0, lines[i + 1].find('\t')), names[i]);
+    for (const char* sub : {"TEMP", "INP", "OUT", "OUT_PDF", "CONFIG"})
+        EXPECT_TRUE(fs::is_directory(DataDir() / sub)) << sub;
+    auto values = ParValues(par);
+    EXPECT_EQ(values["DIR_CUR"], "\"" + std::string(NERIX_BUILD_DIR) + "\"");
+    EXPECT_EQ(values["DIR_APP"], "\"" + DataDir().string() + "\"");
+}
+
+} // namespace
