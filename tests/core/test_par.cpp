@@ -3,12 +3,14 @@
 #include "par.h"
 #include "textfile.h"
 #include "test_locale.h"
+#include "test_undeletable.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <algorithm>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -371,16 +373,21 @@ TEST_F(ParTest, DelAllFiles)
 
 TEST_F(ParTest, DelAllFilesGoesOnPastAFileThatCannotBeDeleted)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may delete from a read-only folder";
     fs::path d = dir / "locked";
     fs::create_directories(d);
     WriteRaw(d / "a.log", "x");
     WriteRaw(d / "b.log", "x");
-    fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(PAR::DelAllFiles("log", d.string()), 2);
-    fs::permissions(d, fs::perms::owner_all);
+    std::vector<std::string> failed;
+    {
+        ScopedUndeletable lock(d / "a.log");
+        ASSERT_TRUE(lock.Ok()) << "cannot protect a file on this machine";
+        int n = PAR::DelAllFiles("log", d.string(), {}, &failed);
+        // A read-only folder keeps both files; an immutable file keeps only itself.
+        EXPECT_GE(n, 1);
+        EXPECT_EQ(static_cast<size_t>(n), failed.size());
+    }
     EXPECT_TRUE(fs::exists(d / "a.log"));
+    EXPECT_NE(std::find(failed.begin(), failed.end(), (d / "a.log").string()), failed.end());
 }
 
 TEST_F(ParTest, PathExists)

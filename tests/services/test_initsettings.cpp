@@ -3,6 +3,7 @@
 #include "initsettings.h"
 #include "par.h"
 #include "textfile.h"
+#include "test_undeletable.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -298,6 +299,25 @@ TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
     for (const char* f : {"error.txt", "error.inp", "a.tmp"})
         EXPECT_TRUE(fs::exists(cwd / f)) << f;
     EXPECT_TRUE(fs::exists(t / "nerix.par"));
+}
+
+TEST_F(InitSettingsTest, AFileThatCannotBeDeletedDoesNotStopTheStart)
+{
+    const fs::path d = DataDir();
+    Write(d / "OUT" / "locked.tmp", "x");
+    Write(d / "TEMP" / "a.tmp", "x");
+    {
+        ScopedUndeletable lock(d / "OUT" / "locked.tmp");
+        ASSERT_TRUE(lock.Ok()) << "cannot protect a file on this machine";
+        EXPECT_NO_THROW(InitSettings(prog.string()));
+    }
+    EXPECT_TRUE(fs::exists(d / "OUT" / "locked.tmp"));
+    EXPECT_FALSE(fs::exists(d / "TEMP" / "a.tmp"));
+    EXPECT_EQ(ParValues(TmpDir() / "nerix.par").size(), 159u);
+    std::vector<std::string> err;
+    ASSERT_TRUE(ReadTextLines((d / "error.txt").string(), err));
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_EQ(err[0], ">>> ERROR: Cannot delete \"" + (d / "OUT" / "locked.tmp").string() + "\" !\t[module InitSettings]");
 }
 
 TEST_F(InitSettingsTest, FolderNamesThatLeaveTheDataFolderAreRefused)
