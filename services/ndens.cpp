@@ -1,6 +1,7 @@
 #include "ndens.h"
 
 #include "filenum.h"
+#include "par.h"
 #include "paths.h"
 #include "polint.h"
 #include "textfile.h"
@@ -94,6 +95,33 @@ const char* DensitySourceHint(bool engl)
 {
     return engl ? " Perry's Chemical Engineers' Handbook, 7th edition, densities of aqueous solutions "
                 : " Perry's Chemical Engineers' Handbook, 7. Auflage, Dichten waessriger Loesungen ";
+}
+
+namespace {
+struct NdensSettings {
+    std::string programFolder, tmpFolder;
+    bool testMode = false;
+};
+
+NdensSettings ReadNdensSettings()
+{
+    PAR par;
+    NdensSettings s;
+    s.testMode = par.IsSet("TEST");
+    if (const char* cur = par.GetStr("DIR_CUR"))
+        s.programFolder = cur;
+    if (const char* tmp = par.GetStr("DIR_TMP"))
+        s.tmpFolder = tmp;
+    return s;
+}
+} // namespace
+
+NDENS::NDENS()
+{
+    const NdensSettings s = ReadNdensSettings();
+    tableFolder_ = JoinPath(s.programFolder, "DATA/dens");
+    dumpFolder_ = s.tmpFolder;
+    testMode_ = s.testMode;
 }
 
 NDENS::NDENS(const std::string& programFolder, bool testMode, const std::string& dumpFolder)

@@ -23,6 +23,8 @@ const char* DensitySourceHint(bool engl);
 
 class NDENS {
 public:
+    // Program folder (DIR_CUR), test mode (TEST) and temporary folder (DIR_TMP) from the settings.
+    NDENS();
     // Tables in <programFolder>/DATA/dens; in test mode the interpolation dumps
     // "a_intp_0.txt" and "a_intp_1.txt" go to dumpFolder (nerix's temporary folder).
     NDENS(const std::string& programFolder, bool testMode, const std::string& dumpFolder);

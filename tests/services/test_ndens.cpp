@@ -1,6 +1,7 @@
 // Density tables: the interpolation routines, the window choice at the table edges, the file
 // format's corner cases and the shipped tables against published handbook densities.
 #include "ndens.h"
+#include "par.h"
 #include "polint.h"
 #include "textfile.h"
 
@@ -199,4 +200,21 @@ TEST(NdensShippedTables, EveryStockSolutionHasAPlausibleTable)
         EXPECT_GT(rho, 0.97) << chem;
         EXPECT_LT(rho, 1.06) << chem;
     }
+}
+
+TEST(NdensSettings, FolderTestModeAndTemporaryFolderFromTheSettings)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    fs::create_directories(root + "/prog/DATA/dens");
+    fs::create_directories(root + "/tmp");
+    ASSERT_TRUE(WriteFileAtomic(root + "/prog/DATA/dens/Y.txt", "y\r\n1\r\n%y 20\r\n1 1.25\r\n"));
+    PAR::SetKeyList("VERS TEST DIR_CUR DIR_TMP");
+    ASSERT_TRUE(WriteFileAtomic(root + "/kv.ini", "TEST\t1\t0\t0\t0\r\nDIR_CUR\t\"" + root + "/prog\"\r\nDIR_TMP\t\"" + root
+                                                      + "/tmp\"\r\n"));
+    PAR::SetParFile(root + "/kv.ini", root + "/nerix.par");
+    NDENS d;
+    EXPECT_EQ(d.TableFolder(), root + "/prog/DATA/dens");
+    EXPECT_EQ(d.Density("Y", 1, 20), 1.25);
+    EXPECT_TRUE(fs::exists(root + "/tmp/a_intp_0.txt"));
 }

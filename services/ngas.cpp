@@ -1,0 +1,163 @@
+#include "ngas.h"
+
+#include "dispnum.h"
+#include "numcheck.h"
+#include "par.h"
+#include "qcp1252.h"
+#include "ui_modal.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <cmath>
+
+namespace {
+const char* const UnitTexts[] = {" pCO2", " atm", " Pa"};
+
+bool Has(std::string_view unit, std::string_view name)
+{
+    return unit.find(name) != std::string_view::npos;
+}
+
+double RoundSignificant(double v, int digits)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    const double scale = std::pow(10.0, digits - 1 - static_cast<int>(std::floor(std::log10(std::fabs(v)))));
+    return std::round(v * scale) / scale;
+}
+} // namespace
+
+NGAS::NGAS()
+{
+    FillPresets();
+}
+
+void NGAS::FillPresets()
+{
+    for (double x : PresetPco2) {
+        presetsPco2_ << FixedText(x, 3);
+        presetsAtm_ << FixedText(RoundSignificant(std::pow(10.0, -x), precision_), 4);
+        const double pa = RoundSignificant(std::pow(10.0, -x) * PaPerAtm, precision_);
+        // More integer digits than the precision: the general scientific form (1.013E4).
+        presetsPa_ << (std::fabs(pa) >= std::pow(10.0, precision_) ? GeneralText(pa, precision_, 1)
+                                                                    : FixedText(pa, 0));
+    }
+}
+
+double NGAS::ToPco2(double value, std::string_view unit)
+{
+    if (Has(unit, "atm"))
+        return -std::log10(value) + (value == 1.0 ? 1e-12 : 0.0);
+    if (Has(unit, "Pa"))
+        return -std::log10(value / PaPerAtm);
+    if (Has(unit, "pCO2"))
+        return value;
+    return -1000;
+}
+
+double NGAS::FromPco2(double pco2, std::string_view unit)
+{
+    if (Has(unit, "atm"))
+        return std::pow(10.0, -pco2);
+    if (Has(unit, "Pa"))
+        return std::pow(10.0, -pco2) * PaPerAtm;
+    if (Has(unit, "pCO2"))
+        return pco2;
+    return -1000;
+}
+
+const QStringList& NGAS::Presets(std::string_view unit) const
+{
+    if (Has(unit, "atm"))
+        return presetsAtm_;
+    if (Has(unit, "Pa"))
+        return presetsPa_;
+    return presetsPco2_;
+}
+
+QString NGAS::UnitValueText(double v)
+{
+    return GeneralText(v, 4, 2, 1e-4);
+}
+
+QString NGAS::StoredValueText(double pco2)
+{
+    return GeneralText(pco2, 15, 1);
+}
+
+std::string NGAS::UnitText() const
+{
+    return unitBox_ ? QToCp1252(unitBox_->currentText()) : std::string();
+}
+
+void NGAS::Init(QComboBox* unitBox, QComboBox* valueBox, QLabel* caption)
+{
+    unitBox_ = unitBox;
+    valueBox_ = valueBox;
+    caption_ = caption;
+    {
+        const QSignalBlocker block(unitBox_);
+        unitBox_->clear();
+        for (const char* unit : UnitTexts)
+            unitBox_->addItem(QString::fromLatin1(unit));
+        unitBox_->setCurrentIndex(0);
+    }
+    valueBox_->setEditable(true);
+    valueBox_->setInsertPolicy(QComboBox::NoInsert);
+    valueBox_->clear();
+    valueBox_->addItems(presetsPco2_);
+    {
+        PAR par;
+        valueBox_->setEditText(StoredValueText(par.GetVal2("PCO2")));
+        engl_ = par.IsSet("ENGL");
+    }
+    if (caption_) {
+        caption_->setText(engl_ ? QStringLiteral("CO2 partial pressure") : QStringLiteral("CO2-Partialdruck"));
+        caption_->setToolTip(engl_ ? QStringLiteral(" Equilibrium with atmospheric CO2 ")
+                                   : QStringLiteral(" Gleichgewicht mit atmosphärischem CO2 "));
+    }
+}
+
+void NGAS::UnitChange()
+{
+    if (!unitBox_ || !valueBox_)
+        return;
+    const std::string unit = UnitText();
+    valueBox_->clear();
+    double shown = 0;
+    {
+        PAR par;
+        shown = FromPco2(par.GetVal2("PCO2"), unit);
+    }
+    valueBox_->addItems(Presets(unit));
+    valueBox_->setEditText(UnitValueText(shown));
+}
+
+bool NGAS::ValueChange(int x, int y)
+{
+    if (!unitBox_ || !valueBox_)
+        return false;
+    double value = 0;
+    const bool isNumber = LocaleToDouble(valueBox_->currentText(), value);
+    PAR par;
+    if (isNumber && value > 0) {
+        const double pco2 = ToPco2(value, UnitText());
+        if (std::isfinite(pco2)) {
+            par.SetVal2("PCO2", pco2);
+            return true;
+        }
+    }
+    ShowMessageAt(engl_ ? QStringLiteral("Value should be greater than zero.")
+                        : QStringLiteral("Wert muss größer Null sein."),
+                  x, y);
+    {
+        // Back to pCO2 without running the change of unit; the presets follow the unit shown.
+        const QSignalBlocker block(unitBox_);
+        unitBox_->setCurrentIndex(0);
+    }
+    valueBox_->clear();
+    valueBox_->addItems(presetsPco2_);
+    valueBox_->setEditText(StoredValueText(par.GetVal2("PCO2")));
+    return false;
+}
