@@ -136,6 +136,8 @@ TEST_F(InitSettingsTest, ShippedTemplateGivesEveryKeyInOrderWithForcedValuesAndD
         {"ENGL", "1\t0\t0\t0"},
         {"BDAT", "\"wateq4f.dat\""},
         {"DB_NAME", "\"db.dat\""},
+        {"DB_ADD_ADD", "1\t0\t0\t0"},
+        {"DB_ADD_REE", "1\t0\t0\t0"},
         {"DB_FILE", "\"" + t + "/db_0.dat\""},
         {"DB_WORK", "\"" + t + "/db.dat\""},
         {"CHRG", "0\tpH"},
