@@ -1,0 +1,196 @@
+// The engine's selected output back into a solution record: the value line is assigned in the
+// column order of the SELECTED_OUTPUT block that the record wrote itself; afterwards the
+// carbonate species are copied into constants and the decoupled nitrogen names are mapped back
+// to their standard names.
+#include "filenum.h"
+#include "sol.h"
+#include "sol_errors.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t pos = 0;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (pos < line.size()) {
+        while (pos < line.size() && isSpace(line[pos]))
+            ++pos;
+        if (pos >= line.size())
+            break;
+        size_t end = pos;
+        while (end < line.size() && !isSpace(line[end]))
+            ++end;
+        words.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return words;
+}
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+bool SOL::HeaderHasExchange(const std::string& header) const
+{
+    // Decided by what the record asked for in its SELECTED_OUTPUT block; a capital letter in
+    // some other column name (si_Quartz, a species with X) must not shift the columns.
+    const SP& exc = parts_[PART_EXC];
+    if (!ExchangeOn || exc.LastMainIndex() < 0)
+        return false;
+    for (const std::string& column : Words(header))
+        if (column == "m_" + exc.name(0, 0))
+            return true;
+    return false;
+}
+
+int SOL::ReadSelOutStrings(const std::string& header, const std::string& values)
+{
+    const bool si = Contains(header, "si_");
+    const bool surface = Contains(header, "Hfo_") || Contains(header, "Hu_") || Contains(header, "Fu_");
+    const bool fix = Contains(header, "Fix_");
+    const bool exchange = HeaderHasExchange(header);
+
+    std::vector<std::string> words = Words(values);
+    if (words.size() < 3) {
+        SolFileError("Selected output line too short in ReadSelOutStrings().");
+        return -1;
+    }
+    words.erase(words.begin(), words.begin() + 3);
+    const int rc = AssignSelOutValues(words, si, fix, surface, exchange, false);
+    if (rc != 0)
+        return rc;
+    UpdateDensity();
+    return 0;
+}
+
+int SOL::AssignSelOutValues(const std::vector<std::string>& words, bool si, bool fix, bool surface,
+                            bool exchange, bool oneMore)
+{
+    SP& cns = parts_[PART_CNS];
+    SP& elm = parts_[PART_ELM];
+    SP& phs = parts_[PART_PHS];
+    SP& ion = parts_[PART_ION];
+    SP& exc = parts_[PART_EXC];
+    SP& sur = parts_[PART_SUR];
+
+    // How many words the switches ask for; a shorter line is a failed read and changes nothing.
+    size_t need = 11 + static_cast<size_t>(elm.LastMainIndex() + 1) + static_cast<size_t>(ion.LastMainIndex() + 1) +
+                  2 * static_cast<size_t>(phs.LastMainIndex() + 1);
+    if (surface)
+        need += static_cast<size_t>(sur.LastIndex() - sur.LastMainIndex()) + static_cast<size_t>(sur.LastMainIndex() + 1);
+    if (exchange)
+        need += static_cast<size_t>(exc.LastMainIndex() + 1);
+    if (fix)
+        need += 4;
+    if (oneMore)
+        need += 1;
+    if (si)
+        need += static_cast<size_t>(phs.LastIndex() + 1);
+    if (words.size() < need) {
+        SolFileError("Selected output has " + std::to_string(words.size()) + " values, " + std::to_string(need) +
+                     " expected in AssignSelOutValues().");
+        return -1;
+    }
+
+    size_t k = 0;
+    double last = 0;
+    auto next = [&]() {
+        last = filenum::Atof(words[k++]);
+        return last;
+    };
+    auto setConst = [&](const char* cname) { cns.SetValue(cname, next(), UNIT_STORED, 1.0); };
+
+    next(); // step
+    setConst("pH");
+    setConst("pE");
+    next(); // reaction
+    setConst("temp");
+    setConst("#Alk");
+    setConst("#ion");
+    setConst("#mass");
+    setConst("#chrg");
+    setConst("#perc");
+    setConst("#ec");
+
+    for (int i = 0; i <= elm.LastMainIndex(); ++i)
+        elm.inp(i, next(), UNIT_MOLL, 1.0);
+    if (surface)
+        for (int i = sur.LastMainIndex() + 1; i <= sur.LastIndex(); ++i)
+            sur.inp(i, next(), UNIT_MOLL, 1.0);
+    for (int i = 0; i <= ion.LastMainIndex(); ++i)
+        ion.inp(i, next(), UNIT_MOLL, 1.0);
+    if (exchange)
+        for (int i = 0; i <= exc.LastMainIndex(); ++i)
+            exc.inp(i, next(), UNIT_MOLL, 1.0);
+    if (surface)
+        for (int i = 0; i <= sur.LastMainIndex(); ++i)
+            sur.inp(i, next(), UNIT_MOLL, 1.0);
+    for (int i = 0; i <= phs.LastMainIndex(); ++i) {
+        phs.inp(i, next(), UNIT_MOLL, 1.0);
+        next(); // change
+    }
+    if (fix) {
+        next();
+        cns.SetKByName("pH", next()); // change of Fix_H
+        next();
+        cns.SetKByName("pE", next()); // change of Fix_e
+    }
+    if (oneMore)
+        next();
+    if (cns.HasName("#pCO2"))
+        cns.SetValue3("#pCO2", 10 - last);
+    if (si)
+        for (int i = 0; i <= phs.LastIndex(); ++i)
+            phs.SetTarget(i, next());
+    return 0;
+}
+
+void SOL::SplitCarbonate()
+{
+    SP& cns = parts_[PART_CNS];
+    const SP& ion = parts_[PART_ION];
+    static const char* const pairs[][2] = {{"#CO2", "CO2"}, {"#CO3-2", "CO3-2"}, {"#HCO3-", "HCO3-"}};
+    for (const auto& p : pairs)
+        if (cns.HasName(p[0]) && ion.HasName(p[1]))
+            cns.SetValue(p[0], ion.Value(p[1], UNIT_STORED, 1.0), UNIT_STORED, 1.0);
+}
+
+void SOL::RenameNitrogenBack()
+{
+    struct Pair {
+        bool SOL::*flag;
+        int type;
+        const char* standard;
+        const char* decoupled;
+    };
+    static const Pair pairs[] = {
+        {&SOL::NoNO2, PART_ELM, "N(3)", "Nitrite"},
+        {&SOL::NoN2, PART_ELM, "N(0)", "Nzero"},
+        {&SOL::NoNH4, PART_ELM, "N(-3)", "Amm"},
+        {&SOL::NoNO2, PART_ION, "NO2-", "Nitrite-"},
+        {&SOL::NoN2, PART_ION, "N2", "Nzero2"},
+        {&SOL::NoNH4, PART_ION, "NH4+", "AmmH+"},
+        {&SOL::NoNH4, PART_ION, "NH3", "Amm"},
+        {&SOL::NoNH4, PART_ION, "NH4SO4-", "AmmHSO4-"},
+        {&SOL::NoNH4, PART_ION, "Cr(NH3)6+3", "CrAmm6+3"},
+        {&SOL::NoNH4, PART_ION, "Cr(NH3)5OH+2", "CrAmm5OH+2"},
+        {&SOL::NoNH4, PART_ION, "Cr(NH3)4(OH)2+", "CrAmm4(OH)2+"},
+    };
+    for (const Pair& p : pairs) {
+        SP& list = parts_[p.type];
+        if (!(this->*p.flag) || !list.HasName(p.standard) || !list.HasName(p.decoupled))
+            continue;
+        const double v = list.Value(p.decoupled, UNIT_STORED, 1.0);
+        if (v >= 0) {
+            list.SetValue(p.standard, v, UNIT_STORED, 1.0);
+            list.SetValue(p.decoupled, 0.0, UNIT_STORED, 1.0);
+        }
+    }
+}

@@ -1,0 +1,310 @@
+// Solution files: the written format byte for byte, a round trip through a fresh record, and the
+// reader's cases (units, density, nitrogen aliases, pE, pH limits, quoted texts, long lines).
+#include "sol_test_util.h"
+#include "test_locale.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using soltest::ScratchDir;
+
+namespace {
+
+soltest::Names FileNames()
+{
+    soltest::Names n;
+    n.main[0] = soltest::AllConstants();
+    n.main[1] = "Ca Mg Na K Fe Fe(2) Fe(3) C(4) Cl S(6) N(3)";
+    n.extra[1] = "N(-3) N(5)";
+    n.main[2] = "Gypsum Calcite CO2(g)";
+    n.extra[2] = "Al(OH)3(e) Natron";
+    n.main[3] = "SO4-2 HCO3- CO2";
+    n.main[4] = "NaY CaY2";
+    n.main[5] = "NaCl";
+    n.main[6] = "Hfo_sOH";
+    return n;
+}
+
+// The record behind the golden files solfile_all.sol and solfile_main.sol.
+std::unique_ptr<SOL> GoldenRecord()
+{
+    soltest::UseNames(FileNames());
+    SOL::SetChargeName("pH");
+    auto s = std::make_unique<SOL>();
+    s->SetName("Brunnen 3");
+    s->SetText(PART_CNS, "units", "mg/L");
+    s->SetConst("temp", 12.5);
+    s->SetConst("pH", 7.25);
+    s->SetConst("pE", 4.2);
+    s->SetText(PART_CNS, "#name1", "Brunnen 3 Nord");
+    s->SetText(PART_CNS, "#name3", "Feldmessung");
+    s->SetConst("#head1", 1);
+    s->SetText(PART_CNS, "#head1", "Labor");
+    s->SetConst("#Alk", 2.5e-3);
+    s->SetText(PART_CNS, "#Alk", "eq/L");
+    s->SetPco2(-3.5);
+    s->SetChargeOnPH();
+    s->NoNO2 = true;
+    s->NoNH4 = true;
+    const std::pair<const char*, double> elements[] = {
+        {"Ca", 2.5},   {"Mg", 1.2},    {"Na", 0.8},    {"K", 0.05}, {"Fe", 0.012},   {"Fe(2)", 0.01}, {"Fe(3)", 0.002},
+        {"C(4)", 0.0}, {"Cl", 1.5},    {"S(6)", 1.1},  {"N(3)", 0.003}, {"N(-3)", 0.02}, {"N(5)", 0.3}};
+    for (const auto& [e, v] : elements)
+        s->SetElem(e, v, UNIT_STORED);
+    s->SetPhaseSI("Gypsum", 0);
+    s->SetPhaseSI("Calcite", 0.3);
+    s->SetPhaseValue("Calcite", 1.5, UNIT_STORED);
+    s->SetPhaseOption("Calcite", 1);
+    s->SetPhaseSI("CO2(g)", -3.5);
+    s->SetPhaseSI("Al(OH)3(e)", -0.5);
+    s->SetPhaseValue("Al(OH)3(e)", 0.2, UNIT_STORED);
+    s->Part(PART_EXC)->SetValue("NaY", 0.5, UNIT_STORED, 1);
+    s->Part(PART_EXC)->SetValue("CaY2", 0.25, UNIT_STORED, 1);
+    return s;
+}
+
+class SolFileGolden : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SolFileGolden, WritesTheFormatByteForByteAndReadsItBack)
+{
+    ScopedLocale locale(GetParam());
+    ScratchDir dir("solfile_golden");
+    auto s = GoldenRecord();
+
+    ASSERT_EQ(s->WriteSolFile(dir.Path("all.sol"), true, true), 1);
+    EXPECT_EQ(dir.Read("all.sol"), soltest::Golden("solfile_all.sol"));
+    EXPECT_TRUE(s->ChargeWritten);
+    ASSERT_EQ(s->WriteSolFile(dir.Path("main.sol"), false, false), 1);
+    EXPECT_EQ(dir.Read("main.sol"), soltest::Golden("solfile_main.sol"));
+
+    // Round trip: a fresh record with the same lists and switches reads the same values back.
+    SOL back;
+    back.NoNO2 = back.NoNH4 = true;
+    ASSERT_EQ(back.ReadSolFile(dir.Path("all.sol")), 1);
+    EXPECT_EQ(back.name, "Brunnen 3");
+    EXPECT_FALSE(back.PeAbsent);
+    for (int i = 0; i <= s->LastMainIndex(PART_CNS); ++i) {
+        const std::string c = s->NameAt(PART_CNS, i);
+        EXPECT_NEAR(back.Const(c), s->Const(c), 1e-9 * (1 + std::fabs(s->Const(c)))) << c;
+        EXPECT_EQ(back.Text(PART_CNS, c), s->Text(PART_CNS, c)) << c;
+    }
+    for (int i = 0; i <= s->LastIndex(PART_ELM); ++i) {
+        if (s->IsRedoxSplit(i))
+            continue; // a total carried by its states is not written
+        EXPECT_NEAR(back.ElemValueAt(i, UNIT_STORED), s->ElemValueAt(i, UNIT_STORED), 1e-9) << s->NameAt(PART_ELM, i);
+    }
+    EXPECT_TRUE(back.SiTargetsOn);
+    for (int i = 0; i <= s->LastIndex(PART_PHS); ++i) {
+        const std::string p = s->NameAt(PART_PHS, i);
+        EXPECT_NEAR(back.PhaseSIAt(i), s->PhaseSIAt(i), 1e-12) << p;
+        EXPECT_NEAR(back.PhaseValueAt(i, UNIT_STORED), s->PhaseValueAt(i, UNIT_STORED), 1e-12) << p;
+        EXPECT_EQ(back.PhaseOptionAt(i), s->PhaseOptionAt(i)) << p;
+    }
+    EXPECT_NEAR(back.Part(PART_EXC)->Value("NaY", UNIT_STORED, 1), 0.5, 1e-12);
+    EXPECT_NEAR(back.Part(PART_EXC)->Value("CaY2", UNIT_STORED, 1), 0.25, 1e-12);
+
+    // Written again, the record read back gives the same file.
+    ASSERT_EQ(back.WriteSolFile(dir.Path("again.sol"), true, true), 1);
+    EXPECT_EQ(dir.Read("again.sol"), dir.Read("all.sol"));
+    EXPECT_EQ(dir.ErrorLog(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SolFileGolden, ::testing::Values("C", "de_DE.UTF-8"));
+
+TEST(SolFileWrite, FailedWriteIsReportedAndLeavesTheOldFile)
+{
+    ScratchDir dir("solfile_fail");
+    auto s = GoldenRecord();
+    EXPECT_EQ(s->WriteSolFile(dir.Path("missing/x.sol"), true, true), -11);
+    EXPECT_NE(dir.ErrorLog().find("missing/x.sol"), std::string::npos);
+
+    dir.Write("keep.sol", "old");
+    std::filesystem::permissions(dir.Path(""), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const bool cannotWrite = !WriteFileAtomic(dir.Path("probe"), "x"); // root may write anyway
+    if (cannotWrite) {
+        EXPECT_EQ(s->WriteSolFile(dir.Path("keep.sol"), true, true), -11);
+        EXPECT_EQ(dir.Read("keep.sol"), "old");
+    }
+    std::filesystem::permissions(dir.Path(""), std::filesystem::perms::owner_all);
+}
+
+// ---------------------------------------------------------------- reader cases
+
+struct ReadCase {
+    const char* what;
+    std::string file;     // contents (LF, CR LF or mixed)
+    const char* elements; // main element names of the record
+    std::function<void()> before;
+    std::function<void(SOL&, int result, const std::string& errors)> check;
+};
+
+double WaterDensity25()
+{
+    return 0.99984298 + 1e-6 * (65.4891 * 25 - 8.56272 * 625 + 0.059385 * 15625);
+}
+
+std::vector<ReadCase> ReadCases()
+{
+    const std::string longLine(10000, 'x');
+    const std::string longWord(60, 'w');
+    return {
+        {"no units line reads mmol/L", "SOLUTION 1\n  temp 25\n  pH 7.5\n  Ca 2\n", "Ca Mg", nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
+             EXPECT_DOUBLE_EQ(s.Const("temp"), 25);
+         }},
+        {"mg/L without density", "units mg/L\r\nCa 40.08\r\npH 7\r\n", "Ca Mg", nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_NEAR(s.Elem("Ca", UNIT_STORED), 1.0, 1e-12);
+             EXPECT_DOUBLE_EQ(s.Const("#dens"), 1);
+         }},
+        {"mg/L with density", "units mg/L\ntemp 25\nCa 40.08\npH 7\n", "Ca Mg",
+         [] {
+             SOL::SetDensityOn(true);
+             SOL::SetDensityMethod(3);
+         },
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_NEAR(s.Const("#dens"), WaterDensity25(), 1e-12);
+             EXPECT_NEAR(s.Elem("Ca", UNIT_STORED), 1.0 / WaterDensity25(), 1e-12);
+             EXPECT_NEAR(s.Elem("Ca", UNIT_MGL), 40.08, 1e-9); // read back with the density
+         }},
+        {"units line after the values has no effect on them", "Ca 2\nunits mol/kgw\nMg 0.001\n", "Ca Mg", nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
+             EXPECT_NEAR(s.Elem("Mg", UNIT_STORED), 1, 1e-12);
+         }},
+        {"Amm, Nzero and Nitrite into the standard states", "Amm 0.5\nNzero 0.25\nNitrite 0.125\n",
+         "Ca N(-3) N(0) N(3)", nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_DOUBLE_EQ(s.Elem("N(-3)", UNIT_STORED), 0.5);
+             EXPECT_DOUBLE_EQ(s.Elem("N(0)", UNIT_STORED), 0.25);
+             EXPECT_DOUBLE_EQ(s.Elem("N(3)", UNIT_STORED), 0.125);
+         }},
+        {"standard states into Amm, Nzero and Nitrite", "N(-3) 0.5\nN(0) 0.25\nN(3) 0.125\n", "Ca Amm Nzero Nitrite",
+         nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_DOUBLE_EQ(s.Elem("Amm", UNIT_STORED), 0.5);
+             EXPECT_DOUBLE_EQ(s.Elem("Nzero", UNIT_STORED), 0.25);
+             EXPECT_DOUBLE_EQ(s.Elem("Nitrite", UNIT_STORED), 0.125);
+         }},
+        {"missing pE", "pH 7\nCa 1\n", "Ca", nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_DOUBLE_EQ(s.Const("pE"), 0);
+             EXPECT_TRUE(s.PeAbsent);
+         }},
+        {"pH -2 is refused", "pH -2\nCa 1\n", "Ca", nullptr,
+         [](SOL& s, int r, const std::string& errors) {
+             EXPECT_EQ(r, -60);
+             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 1); // the values read stay
+             EXPECT_NE(errors.find(">>> ERROR: pH<0 in file \""), std::string::npos);
+             EXPECT_NE(errors.find("\t[class SOL]"), std::string::npos);
+         }},
+        {"pH -1.49 is accepted", "pH -1.49\n", "Ca", nullptr,
+         [](SOL&, int r, const std::string& errors) {
+             EXPECT_EQ(r, 1);
+             EXPECT_EQ(errors, "");
+         }},
+        {"quoted texts", "#name1 0 \"two words\"\n#name2 0 two words\n#name3 0 \"open end\n#head1 0 \"\"\n", "Ca",
+         nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_EQ(s.Text(PART_CNS, "#name1"), "two words");
+             EXPECT_EQ(s.Text(PART_CNS, "#name2"), "two");
+             EXPECT_EQ(s.Text(PART_CNS, "#name3"), "open end");
+             EXPECT_EQ(s.Text(PART_CNS, "#head1"), "kept"); // an empty quoted text leaves the old one
+         }},
+        {"phase line with dissolve_only", "units mol/kgw\nCalcite 0.5 0.001 \"dissolve_only\"\nGypsum -1 0 precipitate_only\n",
+         "Ca", nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_TRUE(s.SiTargetsOn);
+             EXPECT_DOUBLE_EQ(s.PhaseSI("Calcite"), 0.5);
+             EXPECT_NEAR(s.Part(PART_PHS)->Value("Calcite", UNIT_STORED, 1), 1.0, 1e-12);
+             EXPECT_EQ(s.Part(PART_PHS)->OptionAt(s.Part(PART_PHS)->elem("Calcite")), 1);
+             EXPECT_EQ(s.Part(PART_PHS)->OptionAt(s.Part(PART_PHS)->elem("Gypsum")), 2);
+         }},
+        {"a long line is read whole and the reading goes on", "Ca 1\n" + longLine + "\n#head2 0 " + longWord + "\nMg 3\n",
+         "Ca Mg", nullptr,
+         [longWord](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_DOUBLE_EQ(s.Elem("Mg", UNIT_STORED), 3);
+             EXPECT_EQ(s.Text(PART_CNS, "#head2"), longWord);
+         }},
+        {"charge marker behind an empty text is no text", "\tpH\t7.000000e+00\t\tcharge\n\ttemp\t1.0e+01\t\n", "Ca",
+         nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_DOUBLE_EQ(s.Const("pH"), 7);
+             EXPECT_EQ(s.Text(PART_CNS, "pH"), "");
+         }},
+        {"name from the SOLUTION line", "SOLUTION\t1\t# Well 7 north\n\tpH\t7\t\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Well 7 north"); }},
+        {"name from a TITLE line", "TITLE Spring water\nSOLUTION 1\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Spring water"); }},
+        {"#charge line", "#charge Mg\n", "Ca Mg", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), 1); }},
+        {"#charge pH", "#charge pH\n", "Ca Mg", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), -2); }},
+        {"wrong unit is read as mol", "units umol/L\nCa 0.002\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string& errors) {
+             EXPECT_NEAR(s.Elem("Ca", UNIT_STORED), 2, 1e-12);
+             EXPECT_NE(errors.find("wrong unit  umol/L"), std::string::npos);
+         }},
+    };
+}
+
+TEST(SolFileRead, Cases)
+{
+    for (const ReadCase& c : ReadCases()) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir("solfile_read");
+        soltest::Names n = FileNames();
+        n.main[1] = c.elements;
+        n.extra[1] = "";
+        soltest::UseNames(n);
+        SOL::SetChargeName("no");
+        SOL::SetDensityOn(false);
+        SOL::SetDensityMethod(6);
+        if (c.before)
+            c.before();
+        SOL s;
+        s.SetText(PART_CNS, "#head1", "kept");
+        dir.Write("in.sol", c.file);
+        const int r = s.ReadSolFile(dir.Path("in.sol"));
+        c.check(s, r, dir.ErrorLog());
+        SOL::SetDensityOn(false);
+        SOL::SetDensityMethod(6);
+    }
+}
+
+TEST(SolFileRead, MissingFileIsReportedAndKeepsPe)
+{
+    ScratchDir dir("solfile_missing");
+    soltest::UseNames(FileNames());
+    SOL s;
+    s.SetConst("pE", 3.5);
+    EXPECT_EQ(s.ReadSolFile(dir.Path("nope.sol")), -10);
+    EXPECT_DOUBLE_EQ(s.Const("pE"), 3.5);
+    EXPECT_NE(dir.ErrorLog().find(">>> ERROR: No file \"" + dir.Path("nope.sol") + "\" !\t[class SOL]"), std::string::npos);
+
+    SOL fromFile(dir.Path("nope.sol"));
+    EXPECT_NE(fromFile.Const("pE"), -999);
+}
+
+TEST(SolFileRead, MissingPeIsLeftOutWhenWrittenAgain)
+{
+    ScratchDir dir("solfile_pe");
+    soltest::UseNames(FileNames());
+    SOL::SetChargeName("no");
+    dir.Write("in.sol", "SOLUTION 1\n temp 20\n pH 8\n Ca 1\n");
+    SOL s(dir.Path("in.sol"));
+    EXPECT_TRUE(s.PeAbsent);
+    ASSERT_EQ(s.WriteSolFile(dir.Path("out.sol"), false, false), 1);
+    const std::string out = dir.Read("out.sol");
+    EXPECT_EQ(out.find("\tpE\t"), std::string::npos);
+    EXPECT_NE(out.find("\tpH\t8.000000e+00\t\r\n"), std::string::npos);
+}
+
+} // namespace
