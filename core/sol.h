@@ -163,7 +163,9 @@ public:
 
     // ---- Selected output ----
     int ReadSelOutStrings(const std::string& header, const std::string& values);
-    static bool HeaderHasExchange(const std::string& header);
+    // Exchange columns are present when the record asked for them (ExchangeOn with main exchange
+    // entries) and the header holds the first of them.
+    bool HeaderHasExchange(const std::string& header) const;
     int AssignSelOutValues(const std::vector<std::string>& words, bool si, bool fix, bool surface,
                            bool exchange, bool oneMore);
     void SplitCarbonate();
@@ -180,6 +182,7 @@ public:
     double TDS() const;
     double Conductivity(int method) const;
     double ConductivityAtTemp(int method) const;
+    double ConductivityAt25(int method) const { return ConductivityAtTemp(method); }
     double AlkalinityIn(int unit) const;
     double Alkalinity(int unit) const;
     double Hardness(int unit) const;

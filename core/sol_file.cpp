@@ -68,6 +68,12 @@ const char* const kNitrogenAliases[][2] = {
 
 } // namespace
 
+SOL::SOL(const std::string& file)
+{
+    Init();
+    ReadSolFile(file); // a missing file is logged; the record then keeps its fresh values
+}
+
 int SOL::WriteSolFile(const std::string& path, bool all, bool phases)
 {
     std::ostringstream os;

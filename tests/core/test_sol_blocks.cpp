@@ -14,10 +14,10 @@ namespace {
 soltest::Names BlockNames()
 {
     soltest::Names n;
-    n.main[0] = "units temp pH pE #name1 #Alk #pCO2 #dens";
+    n.main[0] = "units temp pH pE #name1 #Alk #pCO2 #dens #mass";
     n.main[1] = "Ca Na Fe Fe(2) Fe(3) C(4) Cl N(0)";
     n.extra[1] = "N(-3)";
-    n.main[2] = "Gypsum Calcite";
+    n.main[2] = "Chrysotile(e) Natron";
     n.extra[2] = "Al(OH)3(e) Quartz";
     n.main[3] = "SO4-2 HCO3- CO2";
     n.main[4] = "NaY CaY2";
@@ -50,9 +50,9 @@ std::unique_ptr<SOL> BlockRecord()
                                                        {"N(-3)", 0.5}};
     for (const auto& [e, v] : elements)
         s->SetElem(e, v, UNIT_STORED);
-    s->SetPhaseValue("Gypsum", -0.5, UNIT_STORED);
-    s->SetPhaseValue("Calcite", 2, UNIT_STORED);
-    s->SetPhaseOption("Calcite", 2);
+    s->SetPhaseValue("Chrysotile(e)", -0.5, UNIT_STORED);
+    s->SetPhaseValue("Natron", 2, UNIT_STORED);
+    s->SetPhaseOption("Natron", 2);
     s->SetPhaseValue("Al(OH)3(e)", 0.5, UNIT_STORED);
     s->Part(PART_EXC)->SetValue("NaY", 0.5, UNIT_STORED, 1);
     s->Part(PART_EXC)->SetValue("CaY2", 0.25, UNIT_STORED, 1);
@@ -124,10 +124,9 @@ TEST(Blocks, PhaseLinesInAFreshStream)
     s.SiTargetsOn = false;
     s.WriteEquiPhases(os, 1, true);
     EXPECT_EQ(os.str(), "EQUILIBRIUM_PHASES\t1\n"
-                        "\t              Gypsum\t0\t0\t# CaSO4:2H2O\n"
-                        "\t             Calcite\t0\t0\t# CaCO3\n"
-                        "\t            Dolomite\t0\t0\t# " +
-                            SP::TableText(PART_PHS, "Dolomite", 1) + "\n");
+                        "\t              Gypsum\t0\t0\t# " + SP::TableText(PART_PHS, "Gypsum", 1) + "\n"
+                        "\t             Calcite\t0\t0\t# " + SP::TableText(PART_PHS, "Calcite", 1) + "\n"
+                        "\t            Dolomite\t0\t0\t# " + SP::TableText(PART_PHS, "Dolomite", 1) + "\n");
 
     // CO2(g) commented out while no partial pressure is set; replaced by its line when one is.
     s.Part(PART_PHS)->SetValue("CO2(g)", 1, UNIT_STORED, 1);
@@ -156,7 +155,7 @@ TEST(Blocks, MissingPco2ConstantWritesMinus100)
 {
     ScratchDir dir("blocks_nopco2");
     soltest::Names n = BlockNames();
-    n.main[0] = "units temp pH pE";
+    n.main[0] = "units temp pH pE #dens #mass";
     soltest::UseNames(n);
     SOL s;
     std::ostringstream os;

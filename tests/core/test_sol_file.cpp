@@ -17,8 +17,8 @@ soltest::Names FileNames()
     n.main[0] = soltest::AllConstants();
     n.main[1] = "Ca Mg Na K Fe Fe(2) Fe(3) C(4) Cl S(6) N(3)";
     n.extra[1] = "N(-3) N(5)";
-    n.main[2] = "Gypsum Calcite CO2(g)";
-    n.extra[2] = "Al(OH)3(e) Natron";
+    n.main[2] = "Chrysotile(e) Natron CO2(g)";
+    n.extra[2] = "Al(OH)3(e) Kerolite(e)";
     n.main[3] = "SO4-2 HCO3- CO2";
     n.main[4] = "NaY CaY2";
     n.main[5] = "NaCl";
@@ -52,10 +52,10 @@ std::unique_ptr<SOL> GoldenRecord()
         {"C(4)", 0.0}, {"Cl", 1.5},    {"S(6)", 1.1},  {"N(3)", 0.003}, {"N(-3)", 0.02}, {"N(5)", 0.3}};
     for (const auto& [e, v] : elements)
         s->SetElem(e, v, UNIT_STORED);
-    s->SetPhaseSI("Gypsum", 0);
-    s->SetPhaseSI("Calcite", 0.3);
-    s->SetPhaseValue("Calcite", 1.5, UNIT_STORED);
-    s->SetPhaseOption("Calcite", 1);
+    s->SetPhaseSI("Chrysotile(e)", 0);
+    s->SetPhaseSI("Natron", 0.3);
+    s->SetPhaseValue("Natron", 1.5, UNIT_STORED);
+    s->SetPhaseOption("Natron", 1);
     s->SetPhaseSI("CO2(g)", -3.5);
     s->SetPhaseSI("Al(OH)3(e)", -0.5);
     s->SetPhaseValue("Al(OH)3(e)", 0.2, UNIT_STORED);
@@ -263,6 +263,7 @@ TEST(SolFileRead, Cases)
         soltest::Names n = FileNames();
         n.main[1] = c.elements;
         n.extra[1] = "";
+        n.main[2] = "Calcite Gypsum";
         soltest::UseNames(n);
         SOL::SetChargeName("no");
         SOL::SetDensityOn(false);

@@ -160,8 +160,8 @@ TEST(SelectedOutput, CarbonateSplit)
         const char* constants;
         double co2, co3, hco3; // expected constants, -1 when the constant is absent
     } cases[] = {
-        {"units temp pH pE #CO2 #CO3-2 #HCO3-", 0.2, 0.01, 1.5},
-        {"units temp pH pE #CO3-2 #HCO3-", -1, 0.01, 1.5}, // #CO2 absent: the others still filled
+        {"units temp pH pE #dens #mass #CO2 #CO3-2 #HCO3-", 0.2, 0.01, 1.5},
+        {"units temp pH pE #dens #mass #CO3-2 #HCO3-", -1, 0.01, 1.5}, // #CO2 absent: the others still filled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.constants);
@@ -175,8 +175,9 @@ TEST(SelectedOutput, CarbonateSplit)
         s.Part(PART_ION)->SetValue("CO3-2", 0.01, UNIT_STORED, 1);
         s.Part(PART_ION)->SetValue("HCO3-", 1.5, UNIT_STORED, 1);
         s.SplitCarbonate();
-        if (c.co2 >= 0)
+        if (c.co2 >= 0) {
             EXPECT_DOUBLE_EQ(s.Const("#CO2"), c.co2);
+        }
         EXPECT_DOUBLE_EQ(s.Const("#CO3-2"), c.co3);
         EXPECT_DOUBLE_EQ(s.Const("#HCO3-"), c.hco3);
         EXPECT_EQ(dir.ErrorLog(), "");

@@ -44,8 +44,8 @@ SOLUTION	1	# Brunnen 3
 	Amm	2.000000e-05	# 3.607740e-01 ppm
 	N(5)	3.000000e-04	# 1.860147e+01 ppm
 EQUILIBRIUM_PHASES	1
-	              Gypsum	0.000000e+00	0.000000e+00	# CaSO4:2H2O
-	             Calcite	3.000000e-01	1.500000e-03	dissolve_only	# CaCO3
+	       Chrysotile(e)	0.000000e+00	0.000000e+00	# Mg3Si2O5(OH)4 + 6H+ = 3Mg+2 + 2H4SiO4 + H2O
+	              Natron	3.000000e-01	1.500000e-03	dissolve_only	# Na2CO3:10H2O
 	          Al(OH)3(e)	-5.000000e-01	2.000000e-04	# Al(OH)3 + 3H+ = Al+3 + 3H2O
 	CO2(g)	-3.500000e+00
 EXCHANGE	1
