@@ -3,6 +3,7 @@
 #include "initsettings.h"
 #include "par.h"
 #include "textfile.h"
+#include "test_locale.h"
 #include "test_undeletable.h"
 
 #include <QProcess>
@@ -383,6 +384,15 @@ TEST_F(InitSettingsTest, AFolderThatCannotBeMadeEndsTheStartWithError101)
     }
     EXPECT_EQ(FolderErrorText("/x/INP", false).toStdString(),
               "ERROR 101:\nVerzeichnis /x/INP kann nicht erstellt werden.\nProgramm stoppt.");
+}
+
+TEST_F(InitSettingsTest, NumbersKeepThePointUnderAGermanLocale)
+{
+    ScopedLocale de("de_DE.UTF-8");
+    InitSettings(prog.string());
+    auto values = ParValues(TmpDir() / "nerix.par");
+    EXPECT_EQ(values["PCO2"], "0\t3.408\t0\t0");
+    EXPECT_EQ(values["PH_FIX"], "8.2\tNaOH");
 }
 
 TEST_F(InitSettingsTest, ScreenScaling)
