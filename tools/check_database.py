@@ -170,6 +170,18 @@ class Checker:
         for e in data["SOLUTION_SPECIES"]:
             left, right = db.parse_reaction(e.reaction)
             self.options(e, e.reaction)
+            if e.option("no_check") is not None:
+                mb = e.option("mass_balance")
+                try:
+                    if mb is None:
+                        raise ValueError("-no_check without -mass_balance")
+                    db.parse_formula(mb.split()[0].replace("(-2)", ""), elements)
+                except ValueError as ex:
+                    self.err(f"{e.reaction}: {ex}")
+                for _, name in left + right:
+                    if name not in defined and name != "e-":
+                        self.err(f"{e.reaction}: {name} is not defined")
+                continue
             balance(e.reaction, left, right, defined)
         for e in data["PHASES"]:
             left, right = db.parse_reaction(e.reaction)
@@ -193,9 +205,6 @@ class Checker:
     def options(self, e, where):
         if e.option("log_k") is None and e.option("analytic") is None:
             self.err(f"{where}: no log_k")
-        for k, _ in e.options:
-            if k in ("mass_balance", "no_check"):
-                self.err(f"{where}: option {k} is not read by the engine")
 
 
 def main():

@@ -251,6 +251,8 @@ class Builder:
         self.order = []
         self.phases = []             # (name, reaction, option lines, comment)
         self.phase_names = set()
+        self.surface = []            # (reaction, option lines)
+        self.surface_masters = {f[0] for f in base["SURFACE_MASTER_SPECIES"]}
         self.skipped = []
 
     def add_elements(self, names):
@@ -382,6 +384,13 @@ class Builder:
                 w("\t" + fmt_reaction(reaction) + ("   # " + tag if tag else ""))
                 out.extend(opts)
             w("")
+        if self.surface:
+            w("SURFACE_SPECIES")
+            for reaction, opts in self.surface:
+                w("")
+                w("\t" + fmt_reaction(reaction))
+                out.extend(opts)
+            w("")
         if self.phases:
             w("PHASES")
             for name, reaction, opts, comment in self.phases:
@@ -418,6 +427,14 @@ def group_from(builder, src, elements):
             continue
         if set(comp) & set(elements):
             builder.take_species(src, name)
+    for e in src.data["SURFACE_SPECIES"]:
+        left, right = db.parse_reaction(e.reaction)
+        try:
+            comp = db.parse_formula(db.charge_of(right[0][1])[1], builder.elements | builder.surface_masters)
+        except ValueError:
+            continue
+        if set(comp) & set(elements) and all(builder.defined(n) or n.startswith("Hfo_") for _, n in left):
+            builder.surface.append((e.reaction, option_lines(e)))
     for name, e in src.phases.items():
         left, _ = db.parse_reaction(e.reaction)
         try:

@@ -11,8 +11,8 @@ the second reference compilation. Both are read from the reference folder given 
 Layout of the written file:
 - one block per keyword, entries separated by blank lines;
 - every species is defined after the species its reaction uses;
-- species whose reaction does not balance without an extra mass-balance formula (the polysulfides)
-  are left out;
+- species whose reaction is balanced by an extra mass-balance formula (the polysulfides, which take
+  up elemental sulfur) carry -no_check and -mass_balance;
 - the three nitrogen states that the program can decouple (nitrite, dissolved N2, ammonium) carry the
   marker comments and the fixed line layout that the program's nitrogen rewrite expects.
 """
@@ -61,7 +61,7 @@ def fmt_dh(value):
 
 def option_lines(entry, skip=()):
     lines = []
-    for key in ("log_k", "delta_h", "analytic", "gamma", "dw"):
+    for key in ("log_k", "delta_h", "analytic", "no_check", "mass_balance", "gamma", "dw"):
         if key in skip:
             continue
         v = entry.option(key)
@@ -73,6 +73,10 @@ def option_lines(entry, skip=()):
             lines.append("\t-analytic " + " ".join(v.split()))
         elif key == "gamma":
             lines.append("\t-gamma " + " ".join(v.split()[:2]))
+        elif key == "no_check":
+            lines.append("\t-no_check")
+        elif key == "mass_balance":
+            lines.append("\t-mass_balance " + v.split()[0])
         elif key == "dw":
             lines.append("\t-dw " + v.split()[0])
         else:
@@ -129,9 +133,6 @@ def main():
     for e in data["SOLUTION_SPECIES"]:
         merge_options(e)
         sp = db.species_of(e.reaction)
-        if e.option("no_check") is not None or e.option("mass_balance") is not None:
-            notes.append(f"left out (needs a mass-balance formula): {sp}")
-            continue
         if sp in species:
             notes.append(f"second definition replaces the first: {sp}")
         else:
