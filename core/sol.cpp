@@ -1,11 +1,9 @@
 #include "sol.h"
 
+#include "numfmt.h"
 #include "textfile.h"
 
 #include <array>
-#include <clocale>
-#include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 
@@ -579,105 +577,14 @@ int SOL::UnitCode(const std::string& text)
     return 1;
 }
 
-namespace {
-
-char decimalSeparator()
-{
-    const std::lconv* lc = std::localeconv();
-    return lc && lc->decimal_point && lc->decimal_point[0] ? lc->decimal_point[0] : '.';
-}
-
-// Writes with the C library in the classic notation, then puts the user's separator in.
-std::string withSeparator(std::string s)
-{
-    char sep = decimalSeparator();
-    for (char& c : s)
-        if (c == '.' || c == ',')
-            c = sep;
-    return s;
-}
-
-std::string format(const char* fmt, int prec, double x)
-{
-    int n = std::snprintf(nullptr, 0, fmt, prec, x);
-    std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    std::snprintf(s.data(), s.size() + 1, fmt, prec, x);
-    return s;
-}
-
-// Scientific text "d.dddE-xx" with at most p significant digits, trailing zeros removed and at
-// least d exponent digits; a sign only for a negative exponent.
-std::string scientific(double x, int p, int d, bool trimZeros)
-{
-    std::string s = format("%.*E", p > 0 ? p - 1 : 0, x);
-    size_t e = s.find('E');
-    std::string mant = s.substr(0, e);
-    int exp = std::stoi(s.substr(e + 1));
-    if (trimZeros && mant.find_first_of(".,") != std::string::npos) {
-        while (!mant.empty() && mant.back() == '0')
-            mant.pop_back();
-        if (!mant.empty() && (mant.back() == '.' || mant.back() == ','))
-            mant.pop_back();
-    }
-    std::string digits = std::to_string(exp < 0 ? -exp : exp);
-    while (static_cast<int>(digits.size()) < d)
-        digits.insert(digits.begin(), '0');
-    return mant + "E" + (exp < 0 ? "-" : "") + digits;
-}
-
-int integerDigits(double x)
-{
-    double a = std::fabs(x);
-    if (a < 1)
-        return 0;
-    return static_cast<int>(std::floor(std::log10(a))) + 1;
-}
-
-} // namespace
-
 std::string SOL::DblToStr(double x, int p, int d)
 {
-    if (p < 1)
-        p = 1;
-    if (x == 0)
-        return "0";
-    if (!std::isfinite(x))
-        return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
-    // Round to p significant digits first, so 999999.9 with p 6 counts as 7 integer digits.
-    std::string probe = format("%.*E", p - 1, x);
-    double rounded = std::strtod(probe.c_str(), nullptr);
-    double a = std::fabs(rounded);
-    if (a < 0.00001 || integerDigits(rounded) > p)
-        return withSeparator(scientific(x, p, d, true));
-    int decimals = p - integerDigits(rounded);
-    if (a < 1) {
-        // digits after the point: leading zeros plus p significant digits
-        int lead = -static_cast<int>(std::floor(std::log10(a))) - 1;
-        decimals = lead + p;
-    }
-    std::string s = format("%.*f", decimals, rounded);
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0')
-            s.pop_back();
-        if (s.back() == '.')
-            s.pop_back();
-    }
-    return withSeparator(s);
+    return numfmt::General(x, p, d, numfmt::UserDecimalSeparator());
 }
 
 std::string SOL::FixToStr(double x, int p, int n)
 {
-    if (p < 1)
-        p = 1;
-    if (n < 0)
-        n = 0;
-    if (!std::isfinite(x))
-        return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
-    std::string probe = format("%.*E", p - 1, x);
-    double rounded = std::strtod(probe.c_str(), nullptr);
-    if (integerDigits(rounded) > p)
-        return withSeparator(scientific(x, p, 0, false));
-    return withSeparator(format("%.*f", n, x));
+    return numfmt::Fixed(x, p, n, numfmt::UserDecimalSeparator());
 }
 
 // ---------------------------------------------------------------- species and redox states

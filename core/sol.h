@@ -17,7 +17,7 @@ public:
 
     // ---- Life cycle ----
     SOL();
-    explicit SOL(const std::string& file);
+    explicit SOL(const std::string& file); // Init, then ReadSolFile; lives with the file reader
     ~SOL();
     SOL(const SOL&) = delete;
     SOL& operator=(const SOL&) = delete;

@@ -44,6 +44,7 @@ ATOM_MASS["O"] = float(next(r[2] for r in ELEMENTS if r[0] == "O(0)"))
 TOKENS = sorted(ATOM_MASS, key=len, reverse=True)
 
 CHARGE_RE = re.compile(r"([+-]\d*)$")
+STATE_RE = re.compile(r"\([a-z]+\)$")  # a state mark such as "(s)" or "(red)" adds no atoms
 
 
 def strip_charge(formula):
@@ -54,7 +55,7 @@ def parse_counts(formula):
     """Atom (or ligand-token) counts of a formula such as "Ca3(PO4)2", "KAl(SO4)2:12H2O" or
     "Fe8O8(OH)5.9(SO4)1.05". Tokens are the element-table names without a redox state, matched
     longest first, so "Formate" or "Cyanide" count as one token. Raises ValueError."""
-    formula = strip_charge(formula.strip())
+    formula = STATE_RE.sub("", strip_charge(formula.strip()))
     total = {}
     for k, part in enumerate(formula.split(":")):
         coef = 1.0
