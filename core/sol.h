@@ -163,8 +163,8 @@ public:
 
     // ---- Selected output ----
     int ReadSelOutStrings(const std::string& header, const std::string& values);
-    // Exchange columns are present when the record asked for them (ExchangeOn with main exchange
-    // entries) and the header holds the first of them.
+    // Exchange columns are present when the header holds the molality column of the record's
+    // first main exchange species.
     bool HeaderHasExchange(const std::string& header) const;
     int AssignSelOutValues(const std::vector<std::string>& words, bool si, bool fix, bool surface,
                            bool exchange, bool oneMore);

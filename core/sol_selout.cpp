@@ -39,13 +39,16 @@ bool Contains(const std::string& text, const char* part)
 
 bool SOL::HeaderHasExchange(const std::string& header) const
 {
-    // Decided by what the record asked for in its SELECTED_OUTPUT block; a capital letter in
-    // some other column name (si_Quartz, a species with X) must not shift the columns.
+    // The record's own exchange columns decide, not a capital letter somewhere in another
+    // column name (si_Quartz, a species with X in it) that would shift every later column.
+    // The result record of a run is not the record that wrote the SELECTED_OUTPUT block, so its
+    // ExchangeOn flag cannot tell; its exchange names are the same.
     const SP& exc = parts_[PART_EXC];
-    if (!ExchangeOn || exc.LastMainIndex() < 0)
+    if (exc.LastMainIndex() < 0)
         return false;
-    for (const std::string& column : Words(header))
-        if (column == "m_" + exc.name(0, 0))
+    const std::string column = "m_" + exc.name(0, 0);
+    for (const std::string& word : Words(header))
+        if (word == column)
             return true;
     return false;
 }

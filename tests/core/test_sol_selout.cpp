@@ -80,8 +80,7 @@ std::vector<SelCase> SelCases()
              EXPECT_DOUBLE_EQ(s.PhaseSI("Quartz"), -1.5);
              EXPECT_DOUBLE_EQ(s.Part(PART_EXC)->Value("NaY", UNIT_STORED, 1), 0);
          }},
-        {"exchange columns when the record asked for them",
-         [](SOL& s) { s.ExchangeOn = true; },
+        {"exchange columns of the record's exchange species (the result record's switch is off)", nullptr,
          kFixed + totals + molal + "m_NaY\tCalcite\td_Calcite\t",
          kFixedValues + "0.001 0.002 0.0005 0.0001 0.0002 0.004 0.3 -0.3",
          [](SOL& s, int r, const std::string&) {
