@@ -1,7 +1,7 @@
 #include "ngas.h"
 
-#include "dispnum.h"
 #include "numcheck.h"
+#include "numfmt.h"
 #include "par.h"
 #include "qcp1252.h"
 #include "ui_modal.h"
@@ -17,6 +17,16 @@ const char* const UnitTexts[] = {" pCO2", " atm", " Pa"};
 bool Has(std::string_view unit, std::string_view name)
 {
     return unit.find(name) != std::string_view::npos;
+}
+
+QString Shown(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+char Sep()
+{
+    return DecimalSeparator().toLatin1();
 }
 
 double RoundSignificant(double v, int digits)
@@ -36,12 +46,12 @@ NGAS::NGAS()
 void NGAS::FillPresets()
 {
     for (double x : PresetPco2) {
-        presetsPco2_ << FixedText(x, 3);
-        presetsAtm_ << FixedText(RoundSignificant(std::pow(10.0, -x), precision_), 4);
+        presetsPco2_ << Shown(numfmt::Fixed(x, 15, 3, Sep()));
+        presetsAtm_ << Shown(numfmt::Fixed(RoundSignificant(std::pow(10.0, -x), precision_), 15, 4, Sep()));
         const double pa = RoundSignificant(std::pow(10.0, -x) * PaPerAtm, precision_);
         // More integer digits than the precision: the general scientific form (1.013E4).
-        presetsPa_ << (std::fabs(pa) >= std::pow(10.0, precision_) ? GeneralText(pa, precision_, 1)
-                                                                    : FixedText(pa, 0));
+        presetsPa_ << Shown(std::fabs(pa) >= std::pow(10.0, precision_) ? numfmt::General(pa, precision_, 0, Sep())
+                                                                          : numfmt::Fixed(pa, precision_, 0, Sep()));
     }
 }
 
@@ -78,12 +88,20 @@ const QStringList& NGAS::Presets(std::string_view unit) const
 
 QString NGAS::UnitValueText(double v)
 {
-    return GeneralText(v, 4, 2, 1e-4);
+    // The general format, but scientific already below 0.0001 (1E-05 atm, not 0.00001).
+    const double a = std::fabs(v);
+    if (a > 0 && a < 1e-4 && a >= 1e-5 && std::isfinite(v)) {
+        const int e = static_cast<int>(std::floor(std::log10(a)));
+        const std::string mantissa = numfmt::General(v / std::pow(10.0, e), 4, 0, Sep());
+        if (mantissa.find('E') == std::string::npos && std::fabs(v / std::pow(10.0, e)) < 9.9995)
+            return Shown(mantissa + "E-" + (-e < 10 ? "0" : "") + std::to_string(-e));
+    }
+    return Shown(numfmt::General(v, 4, 2, Sep()));
 }
 
 QString NGAS::StoredValueText(double pco2)
 {
-    return GeneralText(pco2, 15, 1);
+    return Shown(numfmt::General(pco2, 15, 0, Sep()));
 }
 
 std::string NGAS::UnitText() const

@@ -1,5 +1,6 @@
 #include "numcheck.h"
 
+#include "numfmt.h"
 #include "ui_modal.h"
 
 #include <QComboBox>
@@ -7,7 +8,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <cmath>
 #include <typeinfo>
 
 namespace {
@@ -46,20 +46,13 @@ QChar DecimalSeparator()
 
 bool LocaleToDouble(const QString& text, double& value)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+    const QChar sep = DecimalSeparator();
+    if (sep.unicode() > 127)
         return false;
-    // "1." and "1," are numbers while the user is still typing the decimals.
-    if (t.endsWith(DecimalSeparator()) && t.size() > 1 && t.at(t.size() - 2).isDigit())
-        t.append(QLatin1Char('0'));
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = locale.toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    for (QChar c : text)
+        if (c.unicode() > 127)
+            return false;
+    return numfmt::Parse(text.toLatin1().toStdString(), sep.toLatin1(), value);
 }
 
 void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed)

@@ -1,7 +1,6 @@
 // CO2 partial-pressure input: conversions, presets, display formats and the three handlers on
 // real combo boxes over a parameter file.
 #include "ngas.h"
-#include "dispnum.h"
 #include "par.h"
 #include "ui_test_helpers.h"
 
