@@ -1,0 +1,17 @@
+// Captions and hints of the standard buttons and of a few common controls, in English (engl
+// true) or German. Hints (tool tips) carry one leading and one trailing blank. A null control is
+// skipped.
+#pragma once
+#include <QString>
+
+class QAbstractButton;
+
+void SetCaptionsRunBack(bool engl, QAbstractButton* back, QAbstractButton* run);
+void SetCaptionsBackOk(bool engl, QAbstractButton* back, QAbstractButton* ok);
+void SetHintHelp(bool engl, QAbstractButton* help);
+void SetCaptionsNextBack(bool engl, QAbstractButton* next, QAbstractButton* back);
+void SetCaptionTopBottom(QAbstractButton* control, bool engl, bool up);
+void SetCaptionMolToggle(bool engl, QAbstractButton* toggle);
+
+// Hint of the fixed redox potential, with the reagent that fixes the pe (for example "O2").
+QString HintRedoxFix(bool engl, const QString& species);

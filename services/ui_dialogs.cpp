@@ -1,0 +1,135 @@
+#include "ui_dialogs.h"
+
+#include "tools.h"
+#include "ui_modal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+QPoint CenteredPos(int left, int top, int width, int height, QSize dialog)
+{
+    return QPoint(left + width / 2 - dialog.width() / 2, top + height / 2 - dialog.height() / 2);
+}
+
+void CenterDialogInRect(QWidget* dialog, int left, int top, int width, int height)
+{
+    if (!dialog)
+        return;
+    // Shown first: a message box settles its size only then.
+    dialog->show();
+    dialog->move(CenteredPos(left, top, width, height, dialog->frameGeometry().size()));
+    dialog->raise();
+}
+
+void CenterTaskDialog(QWidget* dialog, int left, int top, int width, int height)
+{
+    if (!dialog || !dialog->testAttribute(Qt::WA_WState_Created))
+        return;
+    dialog->move(CenteredPos(left, top, width, height, dialog->frameGeometry().size()));
+    dialog->show();
+}
+
+void ResetTaskDialog(QMessageBox* dialog)
+{
+    if (!dialog)
+        return;
+    dialog->setStandardButtons(QMessageBox::NoButton);
+    dialog->setText(QString());
+    dialog->setInformativeText(QString());
+    dialog->setDetailedText(QString());
+    dialog->setWindowTitle(QStringLiteral(" nerix"));
+    dialog->setIcon(QMessageBox::NoIcon);
+}
+
+namespace {
+void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& text)
+{
+    QMessageBox local;
+    QMessageBox* box = dialog ? dialog : &local;
+    ResetTaskDialog(box);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(caption);
+    box->setText(text);
+    box->setStandardButtons(QMessageBox::Ok);
+    RunModal(*box);
+}
+} // namespace
+
+int ShowNoSolution(QMessageBox* dialog, bool engl)
+{
+    ShowWarning(dialog, QStringLiteral(" Message from Numerical Solver (PhreeqC)"),
+                engl ? QStringLiteral("No numerical solution possible.")
+                     : QStringLiteral("Keine numerische Lösung gefunden."));
+    return -1;
+}
+
+void ShowInputFileError(QMessageBox* dialog, bool engl)
+{
+    ShowWarning(dialog, QStringLiteral(" Error Message"),
+                engl ? QStringLiteral("Input file cannot be read.")
+                     : QStringLiteral("Inputfile kann nicht gelesen werden."));
+}
+
+namespace {
+bool RunOpenDialog(QFileDialog* dialog, const QString& title, const QString& filter, const QString& folder,
+                   QString& chosen)
+{
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowTitle(title);
+    dialog->setNameFilter(filter);
+    dialog->setDirectory(folder);
+    if (RunModal(*dialog) != QDialog::Accepted)
+        return false;
+    chosen = dialog->selectedFiles().value(0);
+    return true;
+}
+
+bool ContainsPh(const QString& file)
+{
+    return TOOLS::IsWordInFile(QFile::encodeName(file).toStdString(), "pH");
+}
+} // namespace
+
+bool OpenSolFile(QFileDialog* dialog, const QString& initialFolder, const QString& returnFolder, bool engl,
+                 QMessageBox* taskDialog)
+{
+    if (!dialog)
+        return false;
+    QString chosen;
+    if (!RunOpenDialog(dialog, QStringLiteral("Open File"), QStringLiteral("nerix-Files   (*.sol)"), initialFolder,
+                       chosen))
+        return false;
+    bool ok = QFileInfo(chosen).isFile() && chosen.endsWith(QLatin1String(".sol"), Qt::CaseSensitive);
+    if (ok) {
+        QDir::setCurrent(returnFolder);
+        ok = ContainsPh(chosen);
+    }
+    if (!ok)
+        ShowInputFileError(taskDialog, engl);
+    return ok;
+}
+
+bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMessageBox* taskDialog)
+{
+    if (!dialog)
+        return false;
+    QString start = folder;
+    if (start.trimmed().isEmpty() || !QFileInfo(start).isDir())
+        start = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QString chosen;
+    if (!RunOpenDialog(dialog, engl ? QStringLiteral("Open File") : QStringLiteral("Datei öffnen"),
+                       QStringLiteral("nerix Files (*.sol)"), start, chosen))
+        return false;
+    const bool exists = QFileInfo(chosen).isFile();
+    const bool sol = chosen.endsWith(QLatin1String(".sol"), Qt::CaseInsensitive);
+    const bool ph = ContainsPh(chosen);
+    const bool ok = exists && sol && ph;
+    if (!ok)
+        ShowInputFileError(taskDialog, engl);
+    return ok;
+}

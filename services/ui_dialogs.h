@@ -1,0 +1,43 @@
+// Task dialogs (QMessageBox) of the windows and the open dialogs of solution files. A window
+// keeps one QMessageBox as its task dialog, resets it before each use and centres it over
+// itself; every dialog is run through RunModal (ui_modal.h), so tests can answer it.
+#pragma once
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+// Top-left corner of a dialog of the given size centred on the rectangle (integer halves,
+// truncated toward zero).
+QPoint CenteredPos(int left, int top, int width, int height, QSize dialog);
+
+// Moves the dialog centred on the rectangle with its size kept, raises it and shows it.
+void CenterDialogInRect(QWidget* dialog, int left, int top, int width, int height);
+// The same for a dialog whose window exists already; nothing for a null dialog or one whose
+// window was never created.
+void CenterTaskDialog(QWidget* dialog, int left, int top, int width, int height);
+
+// Empties text, footer (informative text) and details, removes buttons and icon, caption " nerix".
+void ResetTaskDialog(QMessageBox* dialog);
+
+// " Message from Numerical Solver (PhreeqC)": "No numerical solution possible." with a warning
+// icon, shown modally on the dialog (a temporary one when null). Returns -1, the error result
+// that the callers pass on.
+int ShowNoSolution(QMessageBox* dialog, bool engl);
+
+// " Error Message": "Input file cannot be read." with a warning icon.
+void ShowInputFileError(QMessageBox* dialog, bool engl);
+
+// Runs the open dialog for a solution file. True when the chosen file exists, has the extension
+// ".sol" (exactly, in this case) and contains "pH"; the caller reads it from selectedFiles().
+// After a choice the current folder becomes returnFolder. A file that fails gives the error
+// message on the task dialog; cancelling gives false without a message.
+bool OpenSolFile(QFileDialog* dialog, const QString& initialFolder, const QString& returnFolder, bool engl,
+                 QMessageBox* taskDialog);
+
+// The same for the mixing window: the extension in any case, no change of the current folder,
+// and the program's folder when the given folder is empty or missing.
+bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMessageBox* taskDialog);
