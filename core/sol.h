@@ -148,7 +148,9 @@ public:
     static int SolError(int code, const std::string& text);
 
     // ---- Solution files ----
+    // 1 written; -11 when the file could not be written (error line; an old file stays whole).
     int WriteSolFile(const std::string& path, bool all, bool phases);
+    // 1 read; -10 no such file (error 10, record unchanged); -60 pH of -1.5 or less (error 60).
     int ReadSolFile(const std::string& path);
 
     // ---- Engine blocks ----
@@ -162,6 +164,8 @@ public:
     void SetRedoxPair(bool on, const std::string& first, const std::string& second);
 
     // ---- Selected output ----
+    // 0 read; -1 when the value line holds fewer values than the lists ask for (error line,
+    // record unchanged).
     int ReadSelOutStrings(const std::string& header, const std::string& values);
     // Exchange columns are present when the header holds the molality column of the record's
     // first main exchange species.

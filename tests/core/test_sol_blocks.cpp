@@ -124,16 +124,16 @@ TEST(Blocks, PhaseLinesInAFreshStream)
     s.SiTargetsOn = false;
     s.WriteEquiPhases(os, 1, true);
     EXPECT_EQ(os.str(), "EQUILIBRIUM_PHASES\t1\n"
-                        "\t              Gypsum\t0\t0\t# " + SP::TableText(PART_PHS, "Gypsum", 1) + "\n"
-                        "\t             Calcite\t0\t0\t# " + SP::TableText(PART_PHS, "Calcite", 1) + "\n"
-                        "\t            Dolomite\t0\t0\t# " + SP::TableText(PART_PHS, "Dolomite", 1) + "\n");
+                        "\t              Gypsum\t0\t0\t# CaSO4:2H2O\n"
+                        "\t             Calcite\t0\t0\t# CaCO3\n"
+                        "\t            Dolomite\t0\t0\t# CaMg(CO3)2\n");
 
     // CO2(g) commented out while no partial pressure is set; replaced by its line when one is.
     s.Part(PART_PHS)->SetValue("CO2(g)", 1, UNIT_STORED, 1);
     s.SetOptionByte(true);
     std::ostringstream commented;
     s.WriteEquiPhases(commented, 1, true);
-    EXPECT_NE(commented.str().find("\t#\t              CO2(g)\t0\t0.001\t# "), std::string::npos);
+    EXPECT_NE(commented.str().find("\t#\t              CO2(g)\t0\t0.001\t# CO2\n"), std::string::npos);
     s.SetPco2(-3.5);
     std::ostringstream pco2;
     s.WriteEquiPhases(pco2, 1, true);
