@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fstream>
+#include <locale>
 #include <optional>
 
 namespace {
@@ -661,6 +662,7 @@ void SOL::WriteDump(const std::string& path) const
     std::ofstream os(path, std::ios::binary | std::ios::trunc);
     if (!os)
         return;
+    os.imbue(std::locale::classic()); // numbers in files use '.' under every locale
     os << "TITLE:\t" << name << "\n";
     os << "bDENS = " << (bDENS ? 1 : 0) << "\t" << "iDENS = " << iDENS << "\n";
     os << std::string(72, '-') << "\n";
