@@ -1,0 +1,20 @@
+SOLUTION 1 # calcite_example_2
+#name1	0	"Beispiel 2 (Calcitsättigung)"
+#name2	0	"DIN 38404-10 (2012) - Tabelle 4"
+#Alk 	0.00163	ON
+#---------------------------------
+	units	mmol/L	#ON
+	temp 	15
+	pH   	7.8
+#---------------------------------
+Alkalinity	1.63	# in mmol/L
+Ca     	0.75
+Mg     	0.1
+Na     	0.4
+K      	0.1
+Cl     	0.3
+N(5)   	0.03
+S(6)   	0.15
+P      	0
+#---------------------------------
+END
