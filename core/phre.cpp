@@ -1,5 +1,6 @@
 #include "phre.h"
 
+#include "filenum.h"
 #include "paths.h"
 #include "phre33.h"
 #include "textfile.h"
@@ -287,6 +288,18 @@ void PHRE::SetOutPrint(const std::string& name)
 
 // ---------------------------------------------------------------- snippets
 
+void PHRE::WriteNumber(std::ostream& os, double v)
+{
+    const int prec = static_cast<int>(os.precision());
+    const auto field = os.flags() & std::ios::floatfield;
+    if (field == std::ios::scientific)
+        os << filenum::Scientific(v, prec);
+    else if (field == std::ios::fixed)
+        os << filenum::Fixed(v, prec);
+    else
+        os << filenum::General(v, prec);
+}
+
 void PHRE::WriteSeparator(std::ostream& os)
 {
     os << "#---------------------------------------------------------\n";
@@ -337,12 +350,21 @@ void PHRE::WriteFixLines(std::ostream& os) const
 {
     // pH and pe targets are the target saturation indices of Fix_H and Fix_e, so their signs
     // are reversed; an absent reagent is written as an empty word (the engine then reports it).
-    if (FixH > TargetOff)
-        os << "\tFix_H  \t" << -FixH << "\t" << ReagentH.value_or("") << "\n";
-    if (FixE > TargetOff)
-        os << "\tFix_e  \t" << -FixE << "\t" << ReagentE.value_or("") << "\n";
-    if (FixCalcite > TargetOff)
-        os << "\tCalcite\t" << FixCalcite << "\t" << CalcitePartner.value_or("") << "\n";
+    if (FixH > TargetOff) {
+        os << "\tFix_H  \t";
+        WriteNumber(os, -FixH);
+        os << "\t" << ReagentH.value_or("") << "\n";
+    }
+    if (FixE > TargetOff) {
+        os << "\tFix_e  \t";
+        WriteNumber(os, -FixE);
+        os << "\t" << ReagentE.value_or("") << "\n";
+    }
+    if (FixCalcite > TargetOff) {
+        os << "\tCalcite\t";
+        WriteNumber(os, FixCalcite);
+        os << "\t" << CalcitePartner.value_or("") << "\n";
+    }
 }
 
 // ---------------------------------------------------------------- setters of the main window

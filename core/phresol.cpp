@@ -1,0 +1,292 @@
+#include "phresol.h"
+
+#include "sol.h"
+#include "textfile.h"
+
+#include <filesystem>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+PHRESOL::PHRESOL()
+{
+    // The records made from now on start from these names, unless the data-definition files
+    // below replace them.
+    SOL::SetDefaultNames(PART_ELM, "Ca Mg Na K Cl");
+    SOL::SetExtraNames(PART_ELM, "");
+    SOL::SetDefaultNames(PART_PHS, "Gypsum Calcite Al(OH)3(a) Fe(OH)3(a)");
+    SOL::SetDefaultNames(PART_ION, "SO4-2 HSO4- HCO3- CO3-2");
+    SOL::SetDefaultNames(PART_REA, "FeCl3 NaCl Ca(OH)2 NaOH CaCO3 KOH H2SO4 HCl H2CO3 Na2CO3");
+    SOL::SetDefaultNames(PART_SUR, "");
+    SOL::SetExtraNames(PART_SUR, "");
+
+    for (int type : {PART_ELM, PART_CNS, PART_ION, PART_SUR, PART_PHS, PART_EXC})
+        LoadDataFile(type);
+    DataRecord = std::make_unique<SOL>();
+    DataRecord->ReadDataValues(PART_PHS, SOL::DataFilePath(PART_PHS));
+    DataRecord->ReadDataValues(PART_EXC, SOL::DataFilePath(PART_EXC));
+}
+
+PHRESOL::~PHRESOL() = default;
+
+void PHRESOL::LoadDataFile(int type)
+{
+    if (!FileExists(SOL::DataFilePath(type)))
+        return;
+    std::string database = SOL::ReadDataFile(type);
+    if (type == PART_ELM && !database.empty())
+        DatabasePath = database;
+}
+
+// ---------------------------------------------------------------- run
+
+int PHRESOL::Run(SOL& result, SOL* records, int first, int last, const std::string& label)
+{
+    if (last < first || !records) {
+        PhresolError(1);
+        return -1;
+    }
+    const std::string text = BuildInput(records, first, last, label);
+    if (InpPrintPending)
+        WriteInputPrint(text);
+    int n = Exec(text);
+    if (n == -99)
+        return -99;
+    if (n != 0) {
+        ErrorFlag = 1;
+        ReportNoConvergence(text, "from_PhreeqC");
+        result.name = "no_convergence";
+        return n;
+    }
+    // A run without a line of values is no success: the header would be read as numbers.
+    if (GetSelOutLineCount() < 2) {
+        ErrorFlag = 1;
+        ReportNoConvergence(text, "no_selected_output");
+        result.name = "no_convergence";
+        return 1;
+    }
+    result.name = label + " [no " + std::to_string(RunCounter) + "]";
+    ReadSelectedOutput(result);
+    return 0;
+}
+
+std::string PHRESOL::BuildInput(SOL* records, int first, int last, const std::string& label)
+{
+    std::ostringstream os;
+    // Whole numbers and '.' whatever the user's locale; general 12 digits until the first
+    // SOLUTION block switches the stream to scientific notation.
+    os.imbue(std::locale::classic());
+    os.precision(12);
+
+    if (!label.empty())
+        os << "TITLE\t" << label << " (" << std::to_string(RunCounter) << ")\n";
+    else
+        os << "TITLE\tMix and Reac\n";
+
+    SOL& head = records[first];
+    head.PrintReset = OutPrintPending;
+    head.SiLists = SiOutputOn;
+    head.SurfaceOn = SurfaceOn;
+    head.ExchangeOn = ExchangeOn;
+    head.PhByPhase = PhByPhase;
+    head.HighPrecision = HighPrecision;
+    head.SetRedoxPair(RedoxPairOn, RedoxName1, RedoxName2);
+
+    // The flag is also set with both targets off (-100): the Fix columns are always requested.
+    head.WriteSelectedOutput(os, SelOutFilePath, FixH != 0 || FixE != 0);
+    if (FixH > TargetOff || FixE > TargetOff)
+        WriteFixPhases(os);
+    WriteUserPhases(os);
+    if (RedoxBuffer)
+        WriteRedoxBuffer(os);
+    if (Calcite2012)
+        WriteCalcite2012(os);
+    if (Carbamate && !NoNH4)
+        WriteCarbamate(os);
+
+    for (int i = first; i <= last; ++i) {
+        records[i].NoNO2 = NoNO2;
+        records[i].NoN2 = NoN2;
+        records[i].NoNH4 = NoNH4;
+    }
+
+    const bool exchange = ExchangerType > 0 && ExchangeOn && head.ExchangeCapacity() > 0;
+    if (exchange)
+        WriteExchangeMaster(os);
+
+    for (int i = first; i <= last; ++i)
+        records[i].WriteSolutionBlock(os, i, false);
+
+    if (first < last) {
+        os << "MIX\n";
+        for (int i = first; i <= last; ++i) {
+            os << "\t" << std::to_string(i) << "\t";
+            WriteNumber(os, records[i].Const("#frac"));
+            os << "\t# " << records[i].name << "\n";
+        }
+    }
+    if (SurfaceOn)
+        head.WriteSurface(os, 1);
+    if (ReactionOn)
+        head.WriteReaction(os, 1);
+    if (exchange)
+        head.WriteExchange(os, 1);
+    if (EquiPhasesOn) {
+        SOL* phases = first == last ? &head : MixSolutions(records, first, last);
+        phases->WriteEquiPhases(os, 1, false);
+    }
+    WriteFixLines(os);
+    os << "END";
+    return os.str();
+}
+
+// ---------------------------------------------------------------- snippets of the data record
+
+void PHRESOL::WriteUserPhases(std::ostream& os) const
+{
+    // Extension phases ("(e)" in the name) are defined in the input with the log_k of phas.dat.
+    const SP* list = DataRecord ? DataRecord->Part(PART_PHS) : nullptr;
+    if (!list || list->MainNames().find("(e)") == std::string::npos || list->LastIndex() < 0)
+        return;
+    os << "PHASES\n";
+    for (int i = 0; i <= list->LastIndex(); ++i) {
+        const std::string name = list->name(i, 0);
+        if (name.find("(e)") == std::string::npos)
+            continue;
+        os << "  " << name << "\n";
+        os << "\t" << list->name(i, 1) << "\n";
+        os << "\tlog_k\t";
+        WriteNumber(os, list->ouK(i));
+        os << "\n";
+    }
+    WriteSeparator(os);
+}
+
+void PHRESOL::WriteExchangeMaster(std::ostream& os) const
+{
+    os << "EXCHANGE_MASTER_SPECIES\n";
+    switch (ExchangerType) {
+    case 1: os << "\tR  R+\n" << "\tRi Ri+\n"; break;
+    case 2: os << "\tY  Y-\n"; break;
+    case 3: os << "\tQ  Q-\n"; break;
+    default: break;
+    }
+    os << "EXCHANGE_SPECIES\n";
+    switch (ExchangerType) {
+    case 1: os << "\tR+ = R+\n" << "\tlog_k \t0\n" << "\tRi+ = Ri+\n" << "\tlog_k \t0\n"; break;
+    case 2: os << "\tY- = Y-\n" << "\tlog_k \t0\n"; break;
+    case 3: os << "\tQ- = Q-\n" << "\tlog_k \t0\n"; break;
+    default: break;
+    }
+    if (const SP* list = DataRecord ? DataRecord->Part(PART_EXC) : nullptr) {
+        for (int i = 0; i <= list->LastIndex(); ++i) {
+            os << "\t" << list->name(i, 1) << "\n";
+            os << "\tlog_k \t";
+            WriteNumber(os, list->ouK(i));
+            os << "\n";
+            const std::string text = list->TextAt(i);
+            if (text.size() > 1)
+                os << "\t" << text << "\n";
+        }
+    }
+    WriteSeparator(os);
+}
+
+// ---------------------------------------------------------------- mixture
+
+SOL* PHRESOL::MixSolutions(SOL* records, int first, int last)
+{
+    if (!MixRecord)
+        MixRecord = std::make_unique<SOL>();
+    MixRecord->Clear();
+    const SOL& head = records[first];
+    MixRecord->SetConst("#pCO2", head.Const("#pCO2"));
+    SP* mixPhases = MixRecord->Part(PART_PHS);
+    const int lastPhase = head.LastIndex(PART_PHS);
+    for (int i = 0; i <= lastPhase; ++i) {
+        double amount = 0;
+        if (first == last) {
+            amount = head.PhaseValueAt(i, UNIT_STORED);
+        } else {
+            for (int j = first; j <= last; ++j)
+                amount += records[j].Const("#frac") * records[j].PhaseValueAt(i, UNIT_STORED);
+        }
+        if (mixPhases)
+            mixPhases->inp(i, amount, UNIT_STORED, 1.0);
+        MixRecord->SetPhaseTarget(i, head.PhaseSIAt(i));
+    }
+    MixRecord->SiTargetsOn = true;
+    return MixRecord.get();
+}
+
+// ---------------------------------------------------------------- results
+
+bool PHRESOL::ReadSelectedOutput(SOL& result)
+{
+    const int n = GetSelOutLineCount();
+    if (n < 2)
+        return false;
+    result.ReadSelOutStrings(GetSelOutLine(0), GetSelOutLine(n - 1));
+    result.SplitCarbonate();
+    result.RenameNitrogenBack();
+    return true;
+}
+
+double PHRESOL::FixHDosage(SOL& result)
+{
+    if (!ReagentH || ReagentH->size() < 2)
+        return 0;
+    // The selected-output reader keeps the molar change of Fix_H as the K value of "pH"; a
+    // negative change is reagent that went into the water.
+    const double v = -1000.0 * result.K(PART_CNS, "pH");
+    result.SetConst("#fixH", v);
+    result.SetText(PART_CNS, "#fixH", *ReagentH);
+    return v;
+}
+
+double PHRESOL::FixEDosage(SOL& result)
+{
+    if (!ReagentE || ReagentE->size() < 2)
+        return 0;
+    const double v = -1000.0 * result.K(PART_CNS, "pE");
+    result.SetConst("#fixE", v);
+    result.SetText(PART_CNS, "#fixE", *ReagentE);
+    return v;
+}
+
+// ---------------------------------------------------------------- prints and errors
+
+void PHRESOL::WriteInputPrint(const std::string& text)
+{
+    if (!InpPrintPending)
+        return;
+    const std::string bytes = ToCrLf(text);
+    WriteFileAtomic(InpPrintPath, bytes);
+    WriteFileAtomic(JoinPath(WorkFolder, "phre"), bytes);
+    InpPrintPending = false;
+}
+
+void PHRESOL::ReportNoConvergence(const std::string& text, const std::string& tag)
+{
+    SetInpPrint("ERR_" + tag);
+    WriteInputPrint(text);
+    AppendLine(ErrorFilePath, "PHRE_CONV: p=" + std::to_string(RunCounter) + "\t" + tag);
+}
+
+int PHRESOL::PhresolError(int code)
+{
+    if (code == 1)
+        AppendLine(ErrorFilePath, "sMax < sMin in Run()!\t[class PHRESOL]");
+    return code;
+}
