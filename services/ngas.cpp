@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -41,6 +42,32 @@ double RoundSignificant(double v, int digits)
 NGAS::NGAS()
 {
     FillPresets();
+}
+
+NGAS::~NGAS()
+{
+    QObject::disconnect(unitConnection_);
+    QObject::disconnect(valueConnection_);
+}
+
+void NGAS::Connect(std::function<QPoint()> messagePos)
+{
+    if (!unitBox_ || !valueBox_ || !valueBox_->lineEdit())
+        return;
+    QObject::disconnect(unitConnection_);
+    QObject::disconnect(valueConnection_);
+    unitConnection_ = QObject::connect(unitBox_, &QComboBox::currentIndexChanged, unitBox_, [this] { UnitChange(); });
+    valueConnection_ = QObject::connect(valueBox_->lineEdit(), &QLineEdit::editingFinished, valueBox_,
+                                        [this, messagePos = std::move(messagePos)] {
+                                            // The message of a refused value takes the focus away
+                                            // from the box; that must not run the check again.
+                                            if (inValueChange_)
+                                                return;
+                                            inValueChange_ = true;
+                                            const QPoint pos = messagePos ? messagePos() : QPoint();
+                                            ValueChange(pos.x(), pos.y());
+                                            inValueChange_ = false;
+                                        });
 }
 
 void NGAS::FillPresets()

@@ -4,7 +4,10 @@
 // The value lives in the settings only, as pCO2 (-log10 of the pressure in atm) in number 2 of
 // the key PCO2; every handler opens the settings, uses them and closes them again.
 #pragma once
+#include <QMetaObject>
+#include <QPoint>
 #include <QStringList>
+#include <functional>
 #include <string_view>
 
 class QComboBox;
@@ -16,12 +19,17 @@ public:
     static constexpr double PresetPco2[] = {3.5, 3.408, 3.0, 2.5, 2.0, 1.5, 1.0};
 
     NGAS(); // builds the preset lists (in the user's number format)
+    ~NGAS(); // leaves the controls as they are, only disconnected
     NGAS(const NGAS&) = delete;
     NGAS& operator=(const NGAS&) = delete;
 
     // Binds and fills the controls (not owned): units with " pCO2" selected, the pCO2 presets, the
     // stored pCO2, the caption and its hint in the language of ENGL.
     void Init(QComboBox* unitBox, QComboBox* valueBox, QLabel* caption);
+
+    // Routes the unit box's change of selection to UnitChange and the end of an edit of the
+    // value box (focus leaving it, or Return) to ValueChange at messagePos(). After Init.
+    void Connect(std::function<QPoint()> messagePos);
 
     // The unit box's selection changed: the stored pCO2 in the new unit, and that unit's presets.
     void UnitChange();
@@ -57,4 +65,7 @@ private:
     QStringList presetsPco2_;
     QStringList presetsAtm_;
     QStringList presetsPa_;
+    QMetaObject::Connection unitConnection_;
+    QMetaObject::Connection valueConnection_;
+    bool inValueChange_ = false;
 };

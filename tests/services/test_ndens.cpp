@@ -193,7 +193,7 @@ TEST(NdensShippedTables, ReproducePublishedDensities)
 TEST(NdensShippedTables, EveryStockSolutionHasAPlausibleTable)
 {
     NDENS d(NERIX_BUILD_DIR, false, "");
-    for (const char* chem : {"HCl", "H2SO4", "HNO3", "H3PO4", "NaOH", "KOH", "NH3", "NaCl", "CaCl2", "KCl"}) {
+    for (const char* chem : {"HCl", "H2SO4", "HNO3", "H3PO4", "NaOH", "KOH", "NH3", "NaCl", "CaCl2", "KCl", "org_HAcetate"}) {
         const double rho = d.Density(chem, 5, 25);
         EXPECT_GT(d.MaxConc(), 5.0) << chem;
         EXPECT_GE(d.Line2Value(), 1.0) << chem;

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -174,4 +175,21 @@ TEST_F(NgasWindow, GermanTextsAndNumbers)
     EXPECT_FALSE(german.ValueChange(0, 0));
     EXPECT_EQ(dialogs.texts.value(0), QString("Wert muss größer Null sein."));
     EXPECT_EQ(StoredPco2(), 1.5);
+}
+
+TEST_F(NgasWindow, ConnectedControlsConvertAndStoreAsTheUserWorks)
+{
+    DialogRecorder dialogs;
+    g.Connect([] { return QPoint(7, 8); });
+    unit.setCurrentIndex(1); // atm
+    EXPECT_EQ(value.currentText(), QString("0.0003162"));
+    EXPECT_EQ(value.itemText(0), QString("0.0003"));
+    value.lineEdit()->setText("0.01");
+    emit value.lineEdit()->editingFinished();
+    EXPECT_NEAR(StoredPco2(), 2.0, 1e-12);
+    value.lineEdit()->setText("0");
+    emit value.lineEdit()->editingFinished();
+    EXPECT_EQ(dialogs.positions.value(0), QPoint(7, 8));
+    EXPECT_EQ(unit.currentIndex(), 0);
+    EXPECT_EQ(value.currentText(), QString("2"));
 }
