@@ -1,0 +1,401 @@
+// Result-table parts and series tables against golden files.
+//
+// The golden files pin the layout: labels, order, separators, units, number formats, CR LF and code
+// page 1252. The cells of the derived water properties (Eh, TDS, conductivity, alkalinity, hardness,
+// charge sums) are checked here against the record's own values in the stated format and stand as
+// "{}" in the golden files, so the goldens do not change when those properties are refined.
+// Regenerate with NERIX_UPDATE_GOLDEN=1 and read the diff before committing it.
+#include "sols_fixture.h"
+
+#include "fdat.h"
+#include "sdata.h"
+#include "sp.h"
+#include "test_locale.h"
+#include "textfile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace sols_fixture;
+
+namespace {
+
+const fs::path kGolden = fs::path(NERIX_TESTS_DIR) / "core" / "golden";
+
+bool UpdateGolden()
+{
+    const char* e = std::getenv("NERIX_UPDATE_GOLDEN");
+    return e && *e && std::string(e) != "0";
+}
+
+std::vector<std::string> Split(const std::string& s, const std::string& sep)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t p = s.find(sep, start);
+        if (p == std::string::npos) {
+            out.push_back(s.substr(start));
+            return out;
+        }
+        out.push_back(s.substr(start, p - start));
+        start = p + sep.size();
+    }
+}
+
+std::string Join(const std::vector<std::string>& v, const std::string& sep)
+{
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i)
+        out += (i ? sep : "") + v[i];
+    return out;
+}
+
+// Expected cell of record k for a row label of a derived property; nullopt-like "" for other rows.
+using CellRule = std::function<std::string(const SOL&, int k)>;
+
+std::string F(double v, int p, int n)
+{
+    return numfmt::Fixed(v, p, n, numfmt::UserDecimalSeparator());
+}
+
+std::map<std::string, CellRule> DerivedRows(bool mass)
+{
+    const bool en = SOLS::english;
+    const int ec = SOLS::ecType;
+    auto guarded = [](std::function<double(const SOL&)> f) {
+        return [f](const SOL& r, int) {
+            return std::fabs(r.Const("#perc")) > 99 ? std::string("---") : F(f(r), 6, 2);
+        };
+    };
+    const int m = en && mass ? 1 : 0;
+    const int h = !mass ? 0 : (en ? 3 : 2);
+    std::map<std::string, CellRule> rules;
+    rules["Eh"] = [](const SOL& r, int k) { return k == 0 && r.Const("pE") == 0 ? std::string("---") : F(r.Eh(), 6, 3); };
+    rules["TDS"] = guarded([](const SOL& r) { return r.TDS(); });
+    rules[en ? "EC at 10\xB0" "C" : "LF (10\xB0" "C)"] = guarded([ec](const SOL& r) { return r.Conductivity(ec); });
+    rules[en ? "EC_25" : "LF_25"] = guarded([ec](const SOL& r) { return r.ConductivityAtTemp(ec); });
+    rules[en ? "Alkalinity" : "Alkalinit\xE4t"] = guarded([m](const SOL& r) { return r.Alkalinity(m); });
+    rules[en ? "CH" : "KH"] = guarded([h](const SOL& r) { return r.AlkalinityIn(h); });
+    rules[en ? "TH" : "GH"] = guarded([h](const SOL& r) { return r.Hardness(h); });
+    auto G = [](double v) {
+        return numfmt::General(v, SOLS::precision, SOLS::digits, numfmt::UserDecimalSeparator());
+    };
+    rules[SOLS::labelSum + " " + SOLS::labelCations + ":"] = [G](const SOL& r, int) { return G(r.SpeciesCationSum()); };
+    rules[SOLS::labelSum + " " + SOLS::labelAnions + ":"] = [G](const SOL& r, int) { return G(r.SpeciesAnionSum()); };
+    return rules;
+}
+
+// Checks the derived cells of a table part against the records and replaces them by "{}".
+std::string NormalizePart(const std::string& bytes, SOL* const recs[], int last, bool mass)
+{
+    const auto rules = DerivedRows(mass);
+    std::vector<std::string> lines = Split(bytes, "\r\n");
+    for (auto& line : lines) {
+        std::vector<std::string> cells = Split(line, "\t");
+        auto it = rules.find(cells[0]);
+        if (it == rules.end())
+            continue;
+        for (int k = 0; k <= last; ++k) {
+            std::string& cell = cells.at(2 + k);
+            EXPECT_EQ(cell, it->second(*recs[k], k)) << "row " << cells[0] << ", record " << k;
+            if (cell != "---")
+                cell = "{}";
+        }
+        line = Join(cells, "\t");
+    }
+    return Join(lines, "\r\n");
+}
+
+// The same for the Eh and conductivity columns of a series table.
+std::string NormalizeSeries(const std::string& bytes, SOL* const recs[])
+{
+    std::vector<std::string> lines = Split(bytes, "\r\n");
+    const std::vector<std::string> heads = Split(lines.at(0), "\t");
+    for (size_t row = 2; row < lines.size(); ++row) {
+        if (lines[row].empty())
+            continue;
+        std::vector<std::string> cells = Split(lines[row], "\t");
+        if (cells.at(1) == SOLS::kMissingCell)
+            continue;
+        const SOL& r = *recs[std::stoi(cells[0])];
+        for (size_t c = 0; c < heads.size(); ++c) {
+            std::string want;
+            if (heads[c] == "Eh")
+                want = F(r.Eh(), 8, 5);
+            else if (heads[c] == "EC_25" || heads[c] == "LF_25")
+                want = F(r.ConductivityAtTemp(SOLS::ecType), 6, 5);
+            else
+                continue;
+            EXPECT_EQ(cells[c], want) << heads[c] << " in row " << row;
+            cells[c] = "{}";
+        }
+        lines[row] = Join(cells, "\t");
+    }
+    return Join(lines, "\r\n");
+}
+
+void CompareWithGolden(const fs::path& golden, const std::string& got)
+{
+    if (UpdateGolden()) {
+        fs::create_directories(golden.parent_path());
+        ASSERT_TRUE(WriteFileAtomic(golden.string(), got)) << golden;
+        return;
+    }
+    std::string want;
+    ASSERT_TRUE(ReadFileBytes(golden.string(), want)) << "missing golden file " << golden;
+    EXPECT_EQ(got, want) << "differs from " << golden;
+}
+
+class SolsTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        scratch = fs::temp_directory_path() / ("nerix_sols_" + std::to_string(::getpid()));
+        fs::remove_all(scratch);
+        fs::create_directories(scratch);
+        SOL::SetErrFile((scratch / "error.txt").string());
+        SDATA::SetErrFile((scratch / "error.txt").string());
+        PinTablesAndDefaults();
+    }
+    static void TearDownTestSuite() { fs::remove_all(scratch); }
+
+    void SetUp() override
+    {
+        SOLS::precision = 7;
+        SOLS::digits = 3;
+        SOLS::mixWaters = false;
+        SOLS::SetEcType(0);
+    }
+    void TearDown() override
+    {
+        SOLS::SetReportLanguage(true);
+        numfmt::SetUserDecimalSeparator('.');
+    }
+
+    static void Language(bool english)
+    {
+        SOLS::SetReportLanguage(english);
+        numfmt::SetUserDecimalSeparator(english ? '.' : ',');
+    }
+
+    void WriteAllParts(const char* lang)
+    {
+        auto t = MakeRunTriple();
+        const fs::path dir = scratch / lang;
+        fs::create_directories(dir);
+        for (const auto& p : SOLS::PartKinds()) {
+            const std::string path = (dir / p.file).string();
+            SOLS tables;
+            ASSERT_TRUE(tables.WriteTablePart(path, t->data(), 2, p.kind)) << p.file;
+            std::string bytes;
+            ASSERT_TRUE(ReadFileBytes(path, bytes));
+            CompareWithGolden(kGolden / "sols" / lang / p.file, NormalizePart(bytes, t->data(), 2, p.kind < 0));
+        }
+    }
+
+    void WriteAllSeries(const std::string& lang)
+    {
+        auto t = MakeSeries();
+        const fs::path dir = scratch / ("series_ion_" + lang);
+        fs::create_directories(dir);
+        struct { int type; const char* name; int unit; } tables[] = {
+            {1, "t_elm_M.txt", 2}, {1, "t_elm_G.txt", -2}, {3, "t_ion_M.txt", 2},
+            {3, "t_ion_G.txt", -2}, {2, "t_phs_M.txt", 2}, {2, "t_phs_G.txt", -2},
+        };
+        for (const auto& s : tables) {
+            const std::string path = (dir / s.name).string();
+            ASSERT_TRUE(SOLS::WriteSeriesTable(s.type, 0, 2, t->data(), path, s.unit)) << s.name;
+            std::string bytes;
+            ASSERT_TRUE(ReadFileBytes(path, bytes));
+            CompareWithGolden(kGolden / "series" / lang / s.name, NormalizeSeries(bytes, t->data()));
+        }
+    }
+
+    static fs::path scratch;
+};
+
+fs::path SolsTables::scratch;
+
+} // namespace
+
+TEST_F(SolsTables, AllNineteenPartsInEnglish)
+{
+    ScopedLocale en("C.UTF-8");
+    Language(true);
+    WriteAllParts("en");
+}
+
+TEST_F(SolsTables, AllNineteenPartsInGermanWithDecimalComma)
+{
+    ScopedLocale de("de_DE.UTF-8");
+    Language(false);
+    WriteAllParts("de");
+}
+
+TEST_F(SolsTables, SeriesTablesWithAFailedStep)
+{
+    ScopedLocale en("C.UTF-8");
+    Language(true);
+    WriteAllSeries("en");
+}
+
+TEST_F(SolsTables, SeriesTablesInGermanWithDecimalComma)
+{
+    ScopedLocale de("de_DE.UTF-8");
+    Language(false);
+    WriteAllSeries("de");
+}
+
+TEST_F(SolsTables, FdatReadsTheSeriesTablesBack)
+{
+    for (char sep : {'.', ','}) {
+        ScopedLocale de("de_DE.UTF-8");
+        Language(sep == '.');
+        auto t = MakeSeries();
+        // the folder's own name holds "_ion_": the kinds must still come from the file names
+        const fs::path dir = scratch / (std::string("round_ion_") + (sep == '.' ? "en" : "de"));
+        fs::create_directories(dir);
+        const char* names[6] = {"t_elm_M.txt", "t_elm_G.txt", "t_ion_M.txt", "t_ion_G.txt", "t_phs_M.txt", "t_phs_G.txt"};
+        const int types[6] = {1, 1, 3, 3, 2, 2};
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(SOLS::WriteSeriesTable(types[i], 0, 2, t->data(), (dir / names[i]).string(), i % 2 ? -2 : 2));
+
+        FDAT f;
+        for (int kind = 0; kind < 3; ++kind) {
+            ASSERT_EQ(f.ListTableFiles(kind, dir.string()), 2) << kind;
+            const char* marker[3] = {"_elm_", "_ion_", "_phs_"};
+            EXPECT_EQ(f.TablePath(0), (dir / (std::string("t") + marker[kind] + "G.txt")).string());
+            EXPECT_EQ(f.TablePath(1), (dir / (std::string("t") + marker[kind] + "M.txt")).string());
+        }
+        EXPECT_EQ(f.ListTableFiles(9, dir.string()), 6);
+
+        ASSERT_EQ(f.ListTableFiles(1, dir.string()), 2);
+        const int m = 1; // the mmol/L table
+        EXPECT_EQ(f.TabRows(m), 5);
+        EXPECT_EQ(f.TabCols(m), 15); // the tab after the last cell adds no column
+        const SOL& r2 = *t->recs[2];
+        struct { const char* head; double want; } cells[] = {
+            {"pH", r2.Const("pH")},     {"pe", r2.Const("pE")},      {"Temp", 25},
+            {"Alkalinity", 1.95},       {"pCO2", 2.45},              {"Na+", 2.99},
+            {"Cl-", 3},                 {"HCO3-", 1.9},              {"CO2", 0.12},
+            {"reac_NaCl", 3},           {"OH-", 0},
+            {"Eh", r2.Eh()},
+            {sep == '.' ? "EC_25" : "LF_25", r2.ConductivityAtTemp(SOLS::ecType)},
+        };
+        for (const auto& c : cells) {
+            const int col = f.FindColumn(m, c.head, 0);
+            ASSERT_GE(col, 0) << c.head;
+            EXPECT_NEAR(f.CellValue(m, 4, col), c.want, 1e-5 * std::max(1.0, std::fabs(c.want))) << c.head;
+        }
+        EXPECT_EQ(f.CellText(m, 1, f.FindColumn(m, "Na+", 0)), "mmol/L");
+        EXPECT_EQ(f.CellText(m, 3, 0), "1");
+        EXPECT_LT(f.CellValue(m, 3, f.FindColumn(m, "pH", 0)), -999.9); // the failed step is marked missing
+        EXPECT_EQ(f.CellValue(m, 2, 0), 0);
+        EXPECT_EQ(f.CellValue(m, 4, 0), 2);
+        EXPECT_EQ(f.FindColumn(m, "reac_HCl", 0), -1);
+    }
+}
+
+TEST_F(SolsTables, SeriesInTimeModeAndWithoutCarbon)
+{
+    ScopedLocale en("C.UTF-8");
+    Language(true);
+    Triple t(2);
+    t.Const("#time", {30, 90.5});
+    t.Const("pH", {7, 7.1});
+    t.Elem("Ca", {1, 1.1});
+    const std::string path = (scratch / "t_elm_M.txt").string();
+    ASSERT_TRUE(SOLS::WriteSeriesTable(1, 0, 1, t.data(), path, 2));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(path, lines));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "time\tpH\tpe\tEh\tTemp\tEC_25\tCa\t");
+    EXPECT_EQ(lines[1], "sec\t-\t-\tmV\t\xB0" "C\tuS/cm\tmmol/L\t");
+    EXPECT_EQ(lines[2].substr(0, 9), "30.00\t7.0");
+    EXPECT_EQ(lines[3].substr(0, 9), "90.50\t7.1");
+
+    // the last record decides the time mode
+    t.Const("#time", {30, 0});
+    t.recs[1]->SetName("no_convergence");
+    ASSERT_TRUE(SOLS::WriteSeriesTable(1, 0, 1, t.data(), path, 2));
+    ASSERT_TRUE(ReadTextLines(path, lines));
+    EXPECT_EQ(lines[0].substr(0, 5), "step\t");
+    EXPECT_EQ(lines[1].substr(0, 2), "-\t");
+    EXPECT_EQ(lines[2].substr(0, 2), "0\t");
+    EXPECT_EQ(lines[3], "1\t-9999\t-9999\t-9999\t-9999\t-9999\t-9999\t");
+
+    // a table that cannot be written is reported and leaves no file
+    EXPECT_FALSE(SOLS::WriteSeriesTable(1, 0, 1, t.data(), (scratch / "none" / "t.txt").string(), 2));
+    EXPECT_FALSE(fs::exists(scratch / "none"));
+}
+
+TEST_F(SolsTables, HeadLineAndKindsWithoutSections)
+{
+    ScopedLocale en("C.UTF-8");
+    Language(true);
+    auto t = MakeRunTriple();
+    std::string out;
+    SOLS::mixWaters = true;
+    SOLS::WriteHeadLine(out, t->data(), 2, 2);
+    EXPECT_EQ(out, "Ions\t---\tWater_1\tWater_2\tMixwater\t\n");
+    SOLS::mixWaters = false;
+    out.clear();
+    SOLS::WriteHeadLine(out, t->data(), 1, -3);
+    EXPECT_EQ(out, "Minerals\tin mg/L\tInput\tOutput_1\t\n");
+
+    // a kind outside the table writes only the head line; the new part replaces the old file
+    const std::string path = (scratch / "w.pun").string();
+    ASSERT_TRUE(WriteFileAtomic(path, std::string(5000, 'x')));
+    SOLS tables;
+    ASSERT_TRUE(tables.WriteTablePart(path, t->data(), 2, -41));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(path, bytes));
+    EXPECT_EQ(bytes, "SI\t---\tInput\tOutput_1\tOutput_2\t\r\n");
+
+    // a part that cannot be written is reported
+    EXPECT_FALSE(tables.WriteTablePart((scratch / "none" / "wa1.pun").string(), t->data(), 2, 1));
+    EXPECT_EQ(SOLS::PartKinds().size(), 19u);
+    EXPECT_EQ(SOLS::PartFileName(-35), "wi2.pun");
+    EXPECT_EQ(SOLS::PartFileName(6), "");
+}
+
+TEST_F(SolsTables, RecordServices)
+{
+    auto t = MakeRunTriple();
+    SOL target;
+    SOLS::CopyPhases(target, *t->recs[2]);
+    EXPECT_DOUBLE_EQ(target.Part(PART_PHS)->Value("Calcite", 0, 1), 0.3);
+    EXPECT_DOUBLE_EQ(target.Part(PART_PHS)->Value3("Calcite"), 0); // saturation indices stay
+    t->recs[2]->Part(PART_EXC)->SetKByName("RCl", 2.5);
+    SOLS::CopyExchange(target, *t->recs[2]);
+    EXPECT_DOUBLE_EQ(target.Part(PART_EXC)->Value("RCl", 0, 1), 0.25);
+    EXPECT_DOUBLE_EQ(target.Part(PART_EXC)->KByName("RCl"), 2.5);
+    SOLS::CopySurface(target, *t->recs[1]);
+    EXPECT_DOUBLE_EQ(target.Part(PART_SUR)->Value("Hfo_wOH", 0, 1), 0.2);
+
+    EXPECT_FALSE(SOLS::IsNoConvergence(*t->recs[0]));
+    t->recs[0]->SetName("pH no_convergence [3]");
+    EXPECT_TRUE(SOLS::IsNoConvergence(*t->recs[0]));
+
+    SP* elm = t->recs[0]->Part(PART_ELM);
+    EXPECT_FALSE(SOLS::AnyAbove(PART_ELM, t->data(), 2, elm->elem("O(0)"), 1e-22)); // 5e-7 in the last record
+    EXPECT_TRUE(SOLS::AnyAbove(PART_ELM, t->data(), 1, elm->elem("O(0)"), 1e-22));
+    EXPECT_FALSE(SOLS::AnyAbove(PART_PHS, t->data(), 2, t->recs[0]->Part(PART_PHS)->elem("CO2(g)"), 1e-22));
+    EXPECT_TRUE(SOLS::AnyAbove(PART_PHS, t->data(), 2, t->recs[0]->Part(PART_PHS)->elem("Calcite"), 1e-22));
+    EXPECT_FALSE(SOLS::AnyAbove(PART_PHS, t->data(), 2, t->recs[0]->Part(PART_PHS)->elem("Calcite"), 0.3));
+}
+
+TEST(WordList, SplitsAsLinesOfAStream)
+{
+    EXPECT_EQ(WordList("a b ", ' ').words, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(WordList("a  b", ' ').words, (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_TRUE(WordList("", ' ').words.empty());
+    EXPECT_EQ(WordList(" ", ' ').words, (std::vector<std::string>{""}));
+}
