@@ -1,26 +1,208 @@
-// Placeholder C interface until the engine lands: every run reports that no engine is built.
+// The C interface: integer ids over independent engine instances.
 #include "phre33.h"
 
-extern "C" {
-int CreateIPhreeqc(void) { return 0; }
-int DestroyIPhreeqc(int) { return 0; }
-int LoadDatabase(int, const char*) { return 1; }
-int RunString(int, const char*) { return 1; }
-int GetErrorStringLineCount(int) { return 1; }
-const char* GetErrorString(int) { return "ERROR: engine not built.\n"; }
-const char* GetErrorStringLine(int, int) { return "ERROR: engine not built."; }
-const char* GetLogString(int) { return ""; }
-int GetSelectedOutputStringLineCount(int) { return 0; }
-const char* GetSelectedOutputStringLine(int, int) { return ""; }
-int SetSelectedOutputFileName(int, const char*) { return 0; }
-int SetSelectedOutputFileOn(int, int) { return 0; }
-int SetSelectedOutputStringOn(int, int) { return 0; }
-int SetErrorFileName(int, const char*) { return 0; }
-int SetErrorFileOn(int, int) { return 0; }
-int SetErrorStringOn(int, int) { return 0; }
-int SetLogFileName(int, const char*) { return 0; }
-int SetLogFileOn(int, int) { return 0; }
-int SetOutputFileName(int, const char*) { return 0; }
-int SetOutputFileOn(int, int) { return 0; }
-const char* Dll_VERS(void) { return "phre33 0.0"; }
+#include "engine.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct Instance {
+    phre33::Engine engine;
+    std::string errorText, logText;
+    std::vector<std::string> errorLines;
+    std::string selectedFile = "selected.out", errorFile = "phre33.err", logFile = "phre33.log",
+                outputFile = "phre33.out";
+    bool selectedFileOn = false, errorFileOn = false, logFileOn = false, outputFileOn = false;
+    bool errorStringOn = true, selectedStringOn = true;
+    std::mutex mutex; // one call at a time per instance
+
+    void Publish()
+    {
+        errorText.clear();
+        errorLines = engine.out.errors;
+        for (auto& e : errorLines)
+            errorText += e + "\n";
+        logText = engine.out.log;
+        if (errorFileOn)
+            Write(errorFile, errorText);
+        if (logFileOn)
+            Write(logFile, logText);
+        if (selectedFileOn) {
+            std::string t;
+            for (auto& l : engine.out.selected)
+                t += l + "\n";
+            Write(selectedFile, t);
+        }
+        if (outputFileOn)
+            Write(outputFile, engine.out.report);
+    }
+
+    static void Write(const std::string& path, const std::string& text)
+    {
+        if (path.empty())
+            return;
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        if (f)
+            f << text;
+    }
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::map<int, std::shared_ptr<Instance>> instances;
+    int next = 0;
+};
+
+Registry& Reg()
+{
+    static Registry r;
+    return r;
 }
+
+std::shared_ptr<Instance> Find(int id)
+{
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.instances.find(id);
+    return it == r.instances.end() ? nullptr : it->second;
+}
+
+const char* Empty() { return ""; }
+
+} // namespace
+
+extern "C" {
+
+int CreateIPhreeqc(void)
+{
+    try {
+        Registry& r = Reg();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.next < 0)
+            return -1;
+        int id = r.next++;
+        r.instances[id] = std::make_shared<Instance>();
+        return id;
+    } catch (...) {
+        return -1;
+    }
+}
+
+int DestroyIPhreeqc(int id)
+{
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.instances.erase(id) ? 0 : -1;
+}
+
+int LoadDatabase(int id, const char* path)
+{
+    auto in = Find(id);
+    if (!in)
+        return -1;
+    std::lock_guard<std::mutex> lock(in->mutex);
+    int n = 1;
+    try {
+        n = in->engine.LoadDatabase(path ? path : "");
+    } catch (...) {
+        in->engine.out.errors.push_back("ERROR: the database could not be read");
+        n = 1;
+    }
+    in->Publish();
+    return n;
+}
+
+int RunString(int id, const char* input)
+{
+    auto in = Find(id);
+    if (!in)
+        return -1;
+    std::lock_guard<std::mutex> lock(in->mutex);
+    int n = 1;
+    try {
+        in->engine.reportOn = in->outputFileOn;
+        n = in->engine.RunString(input ? input : "");
+    } catch (...) {
+        in->engine.out.errors.push_back("ERROR: the run failed unexpectedly");
+        n = static_cast<int>(in->engine.out.errors.size());
+    }
+    in->Publish();
+    return n;
+}
+
+int GetErrorStringLineCount(int id)
+{
+    auto in = Find(id);
+    if (!in)
+        return -1;
+    return in->errorStringOn ? static_cast<int>(in->errorLines.size()) : 0;
+}
+
+const char* GetErrorString(int id)
+{
+    auto in = Find(id);
+    if (!in || !in->errorStringOn)
+        return Empty();
+    return in->errorText.c_str();
+}
+
+const char* GetErrorStringLine(int id, int n)
+{
+    auto in = Find(id);
+    if (!in || !in->errorStringOn || n < 0 || n >= static_cast<int>(in->errorLines.size()))
+        return Empty();
+    return in->errorLines[n].c_str();
+}
+
+const char* GetLogString(int id)
+{
+    auto in = Find(id);
+    return in ? in->logText.c_str() : Empty();
+}
+
+int GetSelectedOutputStringLineCount(int id)
+{
+    auto in = Find(id);
+    if (!in)
+        return -1;
+    return in->selectedStringOn ? static_cast<int>(in->engine.out.selected.size()) : 0;
+}
+
+const char* GetSelectedOutputStringLine(int id, int n)
+{
+    auto in = Find(id);
+    if (!in || !in->selectedStringOn || n < 0 || n >= static_cast<int>(in->engine.out.selected.size()))
+        return Empty();
+    return in->engine.out.selected[n].c_str();
+}
+
+#define PHRE33_SET(fn, field, type, conv)                                                                              \
+    int fn(int id, type v)                                                                                            \
+    {                                                                                                                 \
+        auto in = Find(id);                                                                                           \
+        if (!in)                                                                                                      \
+            return -1;                                                                                                \
+        std::lock_guard<std::mutex> lock(in->mutex);                                                                  \
+        in->field = conv;                                                                                             \
+        return 0;                                                                                                     \
+    }
+
+PHRE33_SET(SetSelectedOutputFileName, selectedFile, const char*, std::string(v ? v : ""))
+PHRE33_SET(SetSelectedOutputFileOn, selectedFileOn, int, v != 0)
+PHRE33_SET(SetSelectedOutputStringOn, selectedStringOn, int, v != 0)
+PHRE33_SET(SetErrorFileName, errorFile, const char*, std::string(v ? v : ""))
+PHRE33_SET(SetErrorFileOn, errorFileOn, int, v != 0)
+PHRE33_SET(SetErrorStringOn, errorStringOn, int, v != 0)
+PHRE33_SET(SetLogFileName, logFile, const char*, std::string(v ? v : ""))
+PHRE33_SET(SetLogFileOn, logFileOn, int, v != 0)
+PHRE33_SET(SetOutputFileName, outputFile, const char*, std::string(v ? v : ""))
+PHRE33_SET(SetOutputFileOn, outputFileOn, int, v != 0)
+
+const char* Dll_VERS(void) { return "phre33 1.0"; }
+
+} // extern "C"

@@ -1,0 +1,642 @@
+#include "database.h"
+
+#include "textutil.h"
+
+#include <cmath>
+#include <set>
+
+namespace phre33 {
+
+void AddTerm(Terms& t, int sp, double c)
+{
+    for (auto& p : t)
+        if (p.first == sp) {
+            p.second += c;
+            return;
+        }
+    t.emplace_back(sp, c);
+}
+
+LogK LogKInput::Make() const
+{
+    if (hasAnalytic) {
+        LogK k;
+        for (int i = 0; i < 6; ++i)
+            k.a[i] = analytic[i];
+        return k;
+    }
+    return LogK::VantHoff(logk, deltaH);
+}
+
+namespace {
+
+enum Opt {
+    OptLogK, OptDeltaH, OptAnalytic, OptGamma, OptDw, OptMassBalance, OptIgnore
+};
+
+struct OptName {
+    const char* name;
+    Opt id;
+};
+
+const OptName kOptions[] = {
+    {"log_k", OptLogK}, {"logk", OptLogK}, {"delta_h", OptDeltaH}, {"deltah", OptDeltaH},
+    {"analytic", OptAnalytic}, {"analytical", OptAnalytic}, {"analytical_expression", OptAnalytic},
+    {"a_e", OptAnalytic}, {"gamma", OptGamma}, {"dw", OptDw}, {"mass_balance", OptMassBalance},
+    {"mb", OptMassBalance}, {"vm", OptIgnore}, {"no_check", OptIgnore}, {"llnl_gamma", OptIgnore},
+    {"co2_llnl_gamma", OptIgnore}, {"activity_water", OptIgnore}, {"erm_ddl", OptIgnore},
+    {"viscosity", OptIgnore}, {"t_c", OptIgnore}, {"p_c", OptIgnore}, {"omega", OptIgnore},
+    {"add_logk", OptIgnore}, {"add_log_k", OptIgnore}, {"add_constant", OptIgnore},
+    {"millero", OptIgnore}, {"tracer_diffusion", OptIgnore}, {"cd_music", OptIgnore},
+    {"dissolve_only", OptIgnore}, {"ln_alpha1000", OptIgnore}, {"offset", OptIgnore},
+    {"pitzer_tot", OptIgnore}, {"vmax", OptIgnore}, {"original_valence", OptIgnore},
+    {"log_k_t", OptIgnore}, {"delta_v", OptIgnore}, {"shift", OptIgnore},
+};
+
+// -1 none, -2 ambiguous, else option id
+int FindOption(const std::string& word)
+{
+    std::string w = Lower(word);
+    while (!w.empty() && w[0] == '-')
+        w.erase(0, 1);
+    if (w.empty())
+        return -1;
+    for (const auto& o : kOptions)
+        if (w == o.name)
+            return o.id;
+    int found = -1;
+    for (const auto& o : kOptions)
+        if (std::string(o.name).compare(0, w.size(), w) == 0) {
+            if (found >= 0 && found != o.id)
+                return -2;
+            found = o.id;
+        }
+    return found;
+}
+
+bool IsOptionLine(const std::string& line)
+{
+    auto w = Words(line);
+    if (w.empty())
+        return false;
+    if (w[0][0] == '-' && w[0].size() > 1 && !std::isdigit(static_cast<unsigned char>(w[0][1])))
+        return true;
+    int id = FindOption(w[0]);
+    if (id < 0)
+        return false;
+    // without a dash only the plain spellings count (a phase could be named "Dw")
+    std::string lw = Lower(w[0]);
+    return lw == "log_k" || lw == "logk" || lw == "delta_h" || lw == "deltah" || lw == "analytic" ||
+           lw == "analytical" || lw == "analytical_expression";
+}
+
+double ReadDeltaH(const std::vector<std::string>& w, size_t first, bool& ok)
+{
+    double v = 0;
+    ok = first < w.size() && ParseNumber(w[first], v);
+    if (!ok)
+        return 0;
+    if (first + 1 < w.size()) {
+        std::string unit = Lower(w[first + 1]);
+        if (unit.rfind("kcal", 0) == 0)
+            v *= 4.184;
+        else if (unit.rfind("cal", 0) == 0)
+            v *= 0.004184;
+        else if (unit.rfind("j", 0) == 0)
+            v *= 0.001;
+    }
+    return v;
+}
+
+} // namespace
+
+std::string SpeciesKey(const std::string& name)
+{
+    if (name == "e-")
+        return name;
+    std::string body;
+    double z = 0;
+    SplitCharge(name, body, z);
+    if (z == 0.0 || z != static_cast<long>(z))
+        return name;
+    long iz = static_cast<long>(z);
+    std::string key = body + (iz > 0 ? "+" : "-");
+    if (iz > 1 || iz < -1)
+        key += std::to_string(iz > 0 ? iz : -iz);
+    return key;
+}
+
+int Database::FindSpecies(const std::string& name) const
+{
+    auto it = speciesIndex.find(SpeciesKey(name));
+    return it == speciesIndex.end() ? -1 : it->second;
+}
+
+int Database::FindPhase(const std::string& name) const
+{
+    auto it = phaseIndex.find(name);
+    if (it != phaseIndex.end())
+        return it->second;
+    auto lt = phaseIndex.find("\x01" + Lower(name));
+    return lt == phaseIndex.end() ? -1 : lt->second;
+}
+
+int Database::FindMaster(const std::string& name) const
+{
+    auto it = masterIndex.find(NormalizeElementName(name));
+    return it == masterIndex.end() ? -1 : it->second;
+}
+
+bool Database::IsElement(const std::string& base) const
+{
+    return baseMasters_.count(base) > 0;
+}
+
+std::vector<int> Database::MastersOfBase(const std::string& base) const
+{
+    auto it = baseMasters_.find(base);
+    return it == baseMasters_.end() ? std::vector<int>{} : it->second;
+}
+
+int Database::BaseMaster(const std::string& base) const
+{
+    auto it = masterIndex.find(base);
+    return it == masterIndex.end() ? -1 : it->second;
+}
+
+void Database::Read(const std::string& text, std::vector<std::string>& errors, std::vector<std::string>& log)
+{
+    auto lines = SplitLines(text);
+    std::string keyword;
+    std::vector<std::pair<int, std::string>> block;
+    auto flush = [&]() {
+        if (!keyword.empty())
+            ReadBlock(keyword, block, errors, log);
+        block.clear();
+    };
+    for (auto& [num, line] : lines) {
+        auto w = Words(line);
+        if (LooksLikeKeyword(w[0])) {
+            flush();
+            keyword = w[0];
+            if (keyword == "END")
+                keyword.clear();
+            continue;
+        }
+        block.emplace_back(num, line);
+    }
+    flush();
+    derived = false;
+}
+
+void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<int, std::string>>& lines,
+                         std::vector<std::string>& errors, std::vector<std::string>& log)
+{
+    std::string kw = kwIn;
+    for (char& c : kw)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto where = [](int num) { return " (line " + std::to_string(num) + ")"; };
+
+    if (kw == "SOLUTION_MASTER_SPECIES" || kw == "EXCHANGE_MASTER_SPECIES" || kw == "SURFACE_MASTER_SPECIES") {
+        SpeciesKind kind = kw[1] == 'O' ? SpeciesKind::Aqueous
+                           : kw[1] == 'X' ? SpeciesKind::Exchange
+                                          : SpeciesKind::Surface;
+        for (auto& [num, line] : lines) {
+            auto w = Words(line);
+            if (w.size() < 2) {
+                errors.push_back("ERROR: master species line needs an element and a species: " + line + where(num));
+                continue;
+            }
+            MasterDef m;
+            m.name = NormalizeElementName(w[0]);
+            size_t open = m.name.find('(');
+            m.valence = open != std::string::npos && open > 0;
+            m.base = m.valence ? m.name.substr(0, open) : m.name;
+            m.speciesName = w[1];
+            m.kind = kind;
+            if (w.size() > 2 && !ParseNumber(w[2], m.alk))
+                m.alk = 0;
+            if (w.size() > 3 && !ParseNumber(w[3], m.gfw))
+                m.gfw = 0; // a formula: molar mass unused here
+            if (w.size() > 4 && !ParseNumber(w[4], m.elementGfw))
+                m.elementGfw = 0;
+            if (m.elementGfw <= 0)
+                m.elementGfw = m.gfw;
+            auto it = masterIndex.find(m.name);
+            if (it != masterIndex.end())
+                masters[it->second] = m;
+            else {
+                masterIndex[m.name] = static_cast<int>(masters.size());
+                masters.push_back(m);
+            }
+        }
+        derived = false;
+        return;
+    }
+
+    if (kw == "SOLUTION_SPECIES" || kw == "EXCHANGE_SPECIES" || kw == "SURFACE_SPECIES") {
+        SpeciesKind kind = kw[1] == 'O' ? SpeciesKind::Aqueous
+                           : kw[1] == 'X' ? SpeciesKind::Exchange
+                                          : SpeciesKind::Surface;
+        Species* cur = nullptr;
+        bool skipping = false;
+        for (auto& [num, line] : lines) {
+            if (line.find('=') != std::string::npos && !IsOptionLine(line)) {
+                Species s;
+                s.kind = kind;
+                std::string err;
+                if (!ParseReaction(line, s.rxn, &err)) {
+                    errors.push_back("ERROR: " + err + where(num));
+                    cur = nullptr;
+                    skipping = true;
+                    continue;
+                }
+                s.name = s.rxn.right.front().species;
+                auto it = speciesIndex.find(SpeciesKey(s.name));
+                if (it != speciesIndex.end()) {
+                    species[it->second] = s;
+                    cur = &species[it->second];
+                } else {
+                    speciesIndex[SpeciesKey(s.name)] = static_cast<int>(species.size());
+                    species.push_back(s);
+                    cur = &species.back();
+                }
+                skipping = false;
+                continue;
+            }
+            if (skipping)
+                continue;
+            if (!cur) {
+                errors.push_back("ERROR: option before any reaction in " + kw + ": " + line + where(num));
+                continue;
+            }
+            auto w = Words(line);
+            int opt = FindOption(w[0]);
+            bool ok = true;
+            switch (opt) {
+            case OptLogK:
+                ok = w.size() > 1 && ParseNumber(w[1], cur->k.logk);
+                break;
+            case OptDeltaH:
+                cur->k.deltaH = ReadDeltaH(w, 1, ok);
+                break;
+            case OptAnalytic:
+                cur->k.hasAnalytic = true;
+                for (int i = 0; i < 6; ++i)
+                    cur->k.analytic[i] = 0;
+                for (size_t i = 1; i < w.size() && i <= 6; ++i)
+                    ok = ok && ParseNumber(w[i], cur->k.analytic[i - 1]);
+                ok = ok && w.size() > 1;
+                break;
+            case OptGamma:
+                ok = w.size() > 2 && ParseNumber(w[1], cur->gammaA) && ParseNumber(w[2], cur->gammaB);
+                cur->hasGamma = ok;
+                break;
+            case OptDw:
+                ok = w.size() > 1 && ParseNumber(w[1], cur->dw);
+                break;
+            case OptMassBalance:
+                ok = w.size() > 1;
+                if (ok)
+                    cur->massBalance = w[1];
+                break;
+            case OptIgnore:
+                break;
+            default:
+                log.push_back("WARNING: unknown option ignored: " + line + where(num));
+                break;
+            }
+            if (!ok)
+                errors.push_back("ERROR: bad value in option: " + line + where(num));
+        }
+        derived = false;
+        return;
+    }
+
+    if (kw == "PHASES") {
+        Phase* cur = nullptr;
+        std::string pendingName;
+        int pendingLine = 0;
+        for (auto& [num, line] : lines) {
+            bool option = IsOptionLine(line);
+            if (!option && line.find('=') != std::string::npos) {
+                if (pendingName.empty()) {
+                    errors.push_back("ERROR: phase reaction without a phase name: " + line + where(num));
+                    cur = nullptr;
+                    continue;
+                }
+                Phase p;
+                p.name = pendingName;
+                std::string err;
+                if (!ParseReaction(line, p.rxn, &err)) {
+                    errors.push_back("ERROR: " + err + " in phase " + pendingName + where(num));
+                    cur = nullptr;
+                    pendingName.clear();
+                    continue;
+                }
+                p.formula = p.rxn.left.front().species;
+                p.gas = p.name.size() > 3 && p.name.compare(p.name.size() - 3, 3, "(g)") == 0;
+                auto it = phaseIndex.find(p.name);
+                if (it != phaseIndex.end()) {
+                    phases[it->second] = p;
+                    cur = &phases[it->second];
+                } else {
+                    phaseIndex[p.name] = static_cast<int>(phases.size());
+                    phaseIndex["\x01" + Lower(p.name)] = static_cast<int>(phases.size());
+                    phases.push_back(p);
+                    cur = &phases.back();
+                }
+                pendingName.clear();
+                continue;
+            }
+            if (!option) {
+                if (!pendingName.empty())
+                    errors.push_back("ERROR: phase " + pendingName + " has no reaction" + where(pendingLine));
+                pendingName = Words(line)[0];
+                pendingLine = num;
+                cur = nullptr;
+                continue;
+            }
+            if (!cur) {
+                if (pendingName.empty())
+                    errors.push_back("ERROR: option before any phase: " + line + where(num));
+                continue;
+            }
+            auto w = Words(line);
+            int opt = FindOption(w[0]);
+            bool ok = true;
+            switch (opt) {
+            case OptLogK:
+                ok = w.size() > 1 && ParseNumber(w[1], cur->k.logk);
+                break;
+            case OptDeltaH:
+                cur->k.deltaH = ReadDeltaH(w, 1, ok);
+                break;
+            case OptAnalytic:
+                cur->k.hasAnalytic = true;
+                for (int i = 0; i < 6; ++i)
+                    cur->k.analytic[i] = 0;
+                for (size_t i = 1; i < w.size() && i <= 6; ++i)
+                    ok = ok && ParseNumber(w[i], cur->k.analytic[i - 1]);
+                ok = ok && w.size() > 1;
+                break;
+            case OptGamma:
+            case OptDw:
+            case OptMassBalance:
+            case OptIgnore:
+                break;
+            default:
+                log.push_back("WARNING: unknown option ignored: " + line + where(num));
+                break;
+            }
+            if (!ok)
+                errors.push_back("ERROR: bad value in option: " + line + where(num));
+        }
+        if (!pendingName.empty())
+            errors.push_back("ERROR: phase " + pendingName + " has no reaction" + where(pendingLine));
+        return;
+    }
+
+    log.push_back("WARNING: keyword block " + kwIn + " skipped");
+}
+
+bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors)
+{
+    if (state[i] == 2)
+        return species[i].ok;
+    if (state[i] == 1) {
+        errors.push_back("ERROR: circular reaction definition of species " + species[i].name);
+        return false;
+    }
+    state[i] = 1;
+    Species& s = species[i];
+    // signed coefficients: left positive, right negative
+    double self = 0.0;
+    bool identity = false;
+    std::vector<std::pair<std::string, double>> others;
+    const std::string selfKey = SpeciesKey(s.name);
+    for (auto* side : {&s.rxn.left, &s.rxn.right})
+        for (auto& t : *side) {
+            if (SpeciesKey(t.species) == selfKey) {
+                if (side == &s.rxn.right)
+                    self += t.coef;
+                else
+                    identity = true;
+            } else {
+                bool merged = false;
+                for (auto& o : others)
+                    if (o.first == t.species) {
+                        o.second += t.coef;
+                        merged = true;
+                    }
+                if (!merged)
+                    others.emplace_back(t.species, t.coef);
+            }
+        }
+    bool ok = true;
+    if (identity) {
+        if (!others.empty() || s.master < 0) {
+            errors.push_back("ERROR: species " + s.name + " appears on both sides of its reaction");
+            ok = false;
+        }
+        s.primary = ok;
+        s.down.clear();
+        s.downK = LogK{};
+        s.mterms = {{i, 1.0}};
+        s.mk = LogK{};
+        s.ok = ok;
+        state[i] = 2;
+        return ok;
+    }
+    if (self >= 0.0) {
+        errors.push_back("ERROR: species " + s.name + " must stand on the right side of its reaction");
+        ok = false;
+    }
+    Terms terms;
+    LogK k;
+    if (ok) {
+        double f = -1.0 / self;
+        k.Add(s.k.Make(), f);
+        for (auto& [name, c] : others) {
+            if (std::fabs(c) < 1e-14)
+                continue;
+            int j = FindSpecies(name);
+            if (j < 0) {
+                errors.push_back("ERROR: species " + name + " in the reaction of " + s.name + " is not defined");
+                ok = false;
+                break;
+            }
+            if (species[j].master >= 0) {
+                AddTerm(terms, j, c * f);
+                continue;
+            }
+            if (!DeriveSpecies(j, state, errors)) {
+                ok = false;
+                break;
+            }
+            for (auto& [sp, cc] : species[j].mterms)
+                AddTerm(terms, sp, cc * c * f);
+            k.Add(species[j].mk, c * f);
+        }
+    }
+    if (ok) {
+        if (s.master >= 0) {
+            s.primary = false;
+            s.down = terms;
+            s.downK = k;
+            s.mterms = {{i, 1.0}};
+            s.mk = LogK{};
+        } else {
+            s.mterms = terms;
+            s.mk = k;
+        }
+    }
+    s.ok = ok;
+    state[i] = 2;
+    return ok;
+}
+
+void Database::Primary(const Terms& in, const LogK& k, Terms& out, LogK& outK, int depth, bool& ok) const
+{
+    outK.Add(k, 1.0);
+    for (auto& [sp, c] : in) {
+        const Species& m = species[sp];
+        if (m.primary || m.master < 0 || depth > 10 || sp == core.hplus || sp == core.electron || sp == core.water) {
+            if (m.master < 0 && sp != core.hplus && sp != core.electron && sp != core.water)
+                ok = false;
+            AddTerm(out, sp, c);
+            continue;
+        }
+        Terms sub;
+        LogK subK;
+        Primary(m.down, m.downK, sub, subK, depth + 1, ok);
+        for (auto& [s2, c2] : sub)
+            AddTerm(out, s2, c2 * c);
+        outK.Add(subK, c);
+    }
+}
+
+void Database::Derive(std::vector<std::string>& errors)
+{
+    baseMasters_.clear();
+    for (auto& s : species) {
+        s.master = -1;
+        s.ok = false;
+        std::string e;
+        if (!ParseSpecies(s.name, s.elements, s.z, &e)) {
+            s.elements.clear();
+        }
+        s.hCount = s.elements.count("H") ? s.elements["H"] : 0.0;
+        s.oCount = s.elements.count("O") ? s.elements["O"] : 0.0;
+    }
+    // master lines: the first non-alkalinity line naming a species makes it a master
+    for (size_t m = 0; m < masters.size(); ++m) {
+        MasterDef& md = masters[m];
+        md.sp = FindSpecies(md.speciesName);
+        if (md.base == "Alkalinity")
+            continue;
+        if (md.sp < 0) {
+            if (md.kind == SpeciesKind::Aqueous)
+                errors.push_back("ERROR: master species " + md.speciesName + " of " + md.name + " is not defined");
+            continue;
+        }
+        baseMasters_[md.base].push_back(static_cast<int>(m));
+        if (species[md.sp].master < 0)
+            species[md.sp].master = static_cast<int>(m);
+    }
+    // the base line first in each list
+    for (auto& [base, list] : baseMasters_) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!masters[list[i]].valence && i != 0)
+                std::swap(list[0], list[i]);
+    }
+    core.hplus = FindSpecies("H+");
+    core.electron = FindSpecies("e-");
+    core.water = FindSpecies("H2O");
+    if (core.hplus < 0 || core.electron < 0 || core.water < 0)
+        errors.push_back("ERROR: the database must define H+, e- and H2O");
+
+    std::vector<int> state(species.size(), 0);
+    for (size_t i = 0; i < species.size(); ++i)
+        DeriveSpecies(static_cast<int>(i), state, errors);
+
+    for (size_t i = 0; i < species.size(); ++i) {
+        Species& s = species[i];
+        if (!s.ok)
+            continue;
+        s.pterms.clear();
+        s.pk = LogK{};
+        bool ok = true;
+        Primary(s.mterms, s.mk, s.pterms, s.pk, 0, ok);
+        // alkalinity and composition from the master-species form
+        s.alk = 0.0;
+        s.mcomp.clear();
+        for (auto& [sp, c] : s.mterms) {
+            const Species& m = species[sp];
+            if (m.master >= 0)
+                s.alk += c * masters[m.master].alk;
+            if (sp == core.hplus || sp == core.electron || sp == core.water || m.master < 0)
+                continue;
+            const MasterDef& md = masters[m.master];
+            double atoms = 1.0;
+            auto it = m.elements.find(md.base);
+            if (it != m.elements.end() && it->second > 0)
+                atoms = it->second;
+            AddTerm(s.mcomp, sp, c * atoms);
+        }
+        if (!s.massBalance.empty()) {
+            ElementCounts counts;
+            if (ParseFormula(s.massBalance, counts)) {
+                Terms comp;
+                for (auto& [el, n] : counts) {
+                    int mi = FindMaster(el);
+                    if (mi < 0 || masters[mi].sp < 0 || el == "H" || el == "O")
+                        continue;
+                    AddTerm(comp, masters[mi].sp, n);
+                }
+                s.mcomp = comp;
+            }
+        }
+    }
+    for (auto& p : phases) {
+        p.ok = false;
+        p.mterms.clear();
+        p.mk = LogK{};
+        double c0 = 0;
+        std::string e;
+        double z = 0;
+        if (!ParseSpecies(p.formula, p.elements, z, &e))
+            p.elements.clear();
+        std::vector<std::pair<std::string, double>> others;
+        bool first = true;
+        for (auto* side : {&p.rxn.left, &p.rxn.right})
+            for (auto& t : *side) {
+                if (first) {
+                    c0 = t.coef;
+                    first = false;
+                    continue;
+                }
+                others.emplace_back(t.species, t.coef);
+            }
+        if (c0 <= 0)
+            continue;
+        double f = -1.0 / c0;
+        p.mk.Add(p.k.Make(), 1.0 / c0);
+        bool ok = true;
+        for (auto& [name, c] : others) {
+            int j = FindSpecies(name);
+            if (j < 0 || !species[j].ok) {
+                errors.push_back("ERROR: species " + name + " in the reaction of phase " + p.name + " is not defined");
+                ok = false;
+                break;
+            }
+            for (auto& [sp, cc] : species[j].mterms)
+                AddTerm(p.mterms, sp, cc * c * f);
+            p.mk.Add(species[j].mk, -c * f);
+        }
+        p.ok = ok;
+    }
+    derived = true;
+}
+
+} // namespace phre33

@@ -1,0 +1,129 @@
+// The thermodynamic database: master species, species, phases, exchange and surface data.
+#pragma once
+
+#include "formula.h"
+#include "logk.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace phre33 {
+
+enum class SpeciesKind { Aqueous, Exchange, Surface };
+
+/// Terms of a reaction written for one species: species = sum coef * term (indices into species).
+using Terms = std::vector<std::pair<int, double>>;
+
+/// How log K of a definition was given.
+struct LogKInput {
+    double logk = 0.0;
+    double deltaH = 0.0; // kJ/mol
+    bool hasAnalytic = false;
+    double analytic[6] = {0, 0, 0, 0, 0, 0};
+    LogK Make() const;
+};
+
+/// One species as defined (aqueous, exchange or surface) and what is derived from it.
+struct Species {
+    std::string name;
+    SpeciesKind kind = SpeciesKind::Aqueous;
+    ReactionLine rxn;
+    LogKInput k;
+    bool hasGamma = false;
+    double gammaA = 0.0, gammaB = 0.0;
+    double dw = 0.0;
+    std::string massBalance;
+
+    // derived
+    double z = 0.0;
+    ElementCounts elements;     // from the formula of the name
+    int master = -1;            // master line it is the master species of
+    bool primary = false;       // identity reaction
+    bool ok = false;            // derivation succeeded
+    Terms mterms;               // in master species
+    LogK mk;
+    Terms down;                 // a master's own reaction in other master species
+    LogK downK;
+    Terms pterms;               // in primary master species (with H+, e-, H2O)
+    LogK pk;
+    Terms mcomp;                // counts per master species (mass balance), without H+, e-, H2O
+    double alk = 0.0;
+    double hCount = 0.0, oCount = 0.0;
+};
+
+/// One SOLUTION_MASTER_SPECIES (or exchange / surface master) line.
+struct MasterDef {
+    std::string name;   // normalized: "Fe(3)"
+    std::string base;   // "Fe"
+    bool valence = false;
+    std::string speciesName;
+    int sp = -1;
+    double alk = 0.0;
+    double gfw = 0.0;        // of the master species (or 0 for a formula)
+    double elementGfw = 0.0; // of the element
+    SpeciesKind kind = SpeciesKind::Aqueous;
+};
+
+/// A phase: a mineral, a gas or a pseudo-phase, with its dissolution reaction.
+struct Phase {
+    std::string name;
+    std::string formula;
+    ReactionLine rxn;
+    LogKInput k;
+    bool gas = false;
+    // derived
+    bool ok = false;
+    ElementCounts elements;
+    Terms mterms;
+    LogK mk;
+};
+
+/// Index constants of the species every calculation needs.
+struct CoreSpecies {
+    int hplus = -1, electron = -1, water = -1;
+};
+
+/// The database of one engine instance (plus what an input run adds or redefines).
+class Database {
+public:
+    std::vector<Species> species;
+    std::unordered_map<std::string, int> speciesIndex;
+    std::vector<MasterDef> masters;
+    std::unordered_map<std::string, int> masterIndex; // normalized name
+    std::vector<Phase> phases;
+    std::unordered_map<std::string, int> phaseIndex;
+    CoreSpecies core;
+    bool derived = false;
+
+    /// Reads database text (several files may be read one after another); errors and log lines appended.
+    void Read(const std::string& text, std::vector<std::string>& errors, std::vector<std::string>& log);
+
+    /// Reads one block of definitions (SOLUTION_SPECIES, PHASES ...) from lines; used by the input reader too.
+    void ReadBlock(const std::string& keyword, const std::vector<std::pair<int, std::string>>& lines,
+                   std::vector<std::string>& errors, std::vector<std::string>& log);
+
+    /// Derives the master-species form of every reaction; errors for undefined species or cycles.
+    void Derive(std::vector<std::string>& errors);
+
+    int FindSpecies(const std::string& name) const;
+    int FindPhase(const std::string& name) const;
+    int FindMaster(const std::string& name) const; // normalized lookup
+    bool IsElement(const std::string& base) const;
+    /// Master lines of an element name (the base line first, then its valence states).
+    std::vector<int> MastersOfBase(const std::string& base) const;
+    /// Primary master line of an element base.
+    int BaseMaster(const std::string& base) const;
+
+private:
+    bool DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors);
+    void Primary(const Terms& in, const LogK& k, Terms& out, LogK& outK, int depth, bool& ok) const;
+    std::unordered_map<std::string, std::vector<int>> baseMasters_;
+};
+
+void AddTerm(Terms& t, int sp, double c);
+/// One spelling of a species name for look-ups ("Cu+1" = "Cu+").
+std::string SpeciesKey(const std::string& name);
+
+} // namespace phre33

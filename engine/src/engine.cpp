@@ -1,0 +1,392 @@
+#include "engine.h"
+
+#include "textutil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace phre33 {
+
+namespace {
+
+std::string Fmt(const char* f, double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+std::string FmtInt(int width, int v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%*d", width, v);
+    return buf;
+}
+
+std::string FmtStr(int width, const std::string& s)
+{
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%*s", width, s.substr(0, 400).c_str());
+    return buf;
+}
+
+} // namespace
+
+int Engine::LoadDatabase(const std::string& path)
+{
+    out = EngineOutput{};
+    loaded_ = false;
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        out.errors.push_back("ERROR: cannot open database file " + path);
+        return 1;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return LoadDatabaseText(ss.str());
+}
+
+int Engine::LoadDatabaseText(const std::string& text)
+{
+    out = EngineOutput{};
+    loaded_ = false;
+    Database db;
+    std::vector<std::string> errors, log;
+    db.Read(text, errors, log);
+    if (errors.empty())
+        db.Derive(errors);
+    if (errors.empty() && db.species.empty())
+        errors.push_back("ERROR: the database defines no species");
+    for (auto& l : log)
+        out.log += l + "\n";
+    out.errors = errors;
+    if (!errors.empty())
+        return static_cast<int>(errors.size());
+    db_ = std::move(db);
+    loaded_ = true;
+    return 0;
+}
+
+int Engine::RunString(const std::string& input)
+{
+    out.errors.clear();
+    out.selected.clear();
+    out.log.clear();
+    out.report.clear();
+    headingsWritten_ = false;
+    sel_ = SelectedOutputDef{};
+    if (!loaded_) {
+        out.errors.push_back("ERROR: no database is loaded");
+        return 1;
+    }
+    std::vector<std::string> errors;
+    auto sims = ReadInput(input, errors);
+    if (!errors.empty()) {
+        out.errors = errors;
+        return static_cast<int>(errors.size());
+    }
+    if (reportOn) {
+        out.report += "Reading input data for simulations.\n";
+        out.report += "------------------------------------\n";
+        for (auto& line : SplitLines(input, false))
+            out.report += "\t" + line.second + "\n";
+    }
+    Database local;
+    bool localUsed = false;
+    Database* db = &db_;
+    std::map<int, SolutionState> saved;
+    for (auto& sim : sims)
+        RunSimulation(sim, db, local, localUsed, saved);
+    return static_cast<int>(out.errors.size());
+}
+
+void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool& localUsed,
+                           std::map<int, SolutionState>& saved)
+{
+    if (!sim.definitions.empty()) {
+        if (!localUsed) {
+            local = db_;
+            localUsed = true;
+            db = &local;
+        }
+        std::vector<std::string> errors, log;
+        for (auto& [kw, lines] : sim.definitions)
+            local.ReadBlock(kw, lines, errors, log);
+        if (errors.empty())
+            local.Derive(errors);
+        for (auto& l : log)
+            out.log += l + "\n";
+        if (!errors.empty()) {
+            for (auto& e : errors)
+                out.errors.push_back(e);
+            return;
+        }
+    }
+    if (sim.selected.defined) {
+        sel_ = sim.selected;
+        headingsWritten_ = false;
+    }
+    out.log += "Simulation " + std::to_string(sim.number) + (sim.title.empty() ? "" : ": " + sim.title) + "\n";
+    if (reportOn) {
+        out.report += "\n------------------------------------\nBeginning of simulation " +
+                      std::to_string(sim.number) + ".\n------------------------------------\n";
+        if (!sim.title.empty())
+            out.report += "TITLE: " + sim.title + "\n";
+    }
+    std::vector<SolutionInput> sols = sim.solutions;
+    std::stable_sort(sols.begin(), sols.end(),
+                     [](const SolutionInput& a, const SolutionInput& b) { return a.number < b.number; });
+    bool failed = false;
+    for (auto& in : sols) {
+        SolutionState st;
+        std::string err;
+        if (!Speciate(*db, in, st, err)) {
+            out.errors.push_back("ERROR: " + err);
+            saved.erase(in.number);
+            failed = true;
+            continue;
+        }
+        out.log += "  solution " + std::to_string(in.number) + ": speciated in " + std::to_string(st.iterations) +
+                   " iterations\n";
+        saved[in.number] = st;
+        WriteSelected(sim, *db, st, "i_soln", false, false);
+        if (reportOn)
+            ReportState(sim, *db, st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
+    }
+    bool reacts = sim.hasMix || sim.hasReaction || sim.hasEquilibriumPhases || sim.hasExchange || sim.hasSurface;
+    if (!reacts)
+        return;
+    if (sim.hasExchange || sim.hasSurface) {
+        out.errors.push_back("ERROR: EXCHANGE and SURFACE are not supported by this engine");
+        return;
+    }
+    std::vector<std::pair<const SolutionState*, double>> mix;
+    if (sim.hasMix) {
+        for (auto& [n, f] : sim.mix) {
+            auto it = saved.find(n);
+            if (it == saved.end()) {
+                out.errors.push_back("ERROR: solution " + std::to_string(n) + " of MIX is not defined");
+                return;
+            }
+            mix.emplace_back(&it->second, f);
+        }
+        if (mix.empty()) {
+            out.errors.push_back("ERROR: MIX holds no solution");
+            return;
+        }
+    } else {
+        const SolutionState* s = nullptr;
+        if (!sols.empty()) {
+            auto it = saved.find(sols.front().number);
+            if (it != saved.end())
+                s = &it->second;
+        } else if (!saved.empty()) {
+            auto it = saved.find(1);
+            s = it != saved.end() ? &it->second : &saved.begin()->second;
+        }
+        if (!s) {
+            if (!failed)
+                out.errors.push_back("ERROR: no solution to react");
+            return;
+        }
+        mix.emplace_back(s, 1.0);
+    }
+    ReactionSetup setup;
+    setup.reactants = sim.reaction;
+    setup.phases = sim.equilibriumPhases;
+    SolutionState st;
+    std::string err;
+    if (!React(*db, mix, setup, st, err)) {
+        out.errors.push_back("ERROR: " + err);
+        return;
+    }
+    if (sim.hasMix)
+        st.number = sim.mix.front().first;
+    out.log += "  reaction step: solved in " + std::to_string(st.iterations) + " iterations\n";
+    WriteSelected(sim, *db, st, "react", true, sim.hasReaction);
+    if (reportOn)
+        ReportState(sim, *db, st, "Batch-reaction step 1.");
+}
+
+void Engine::WriteSelected(const Simulation& sim, const Database& db, const SolutionState& s, const char* state,
+                           bool react, bool hasReaction)
+{
+    const SelectedOutputDef& d = sel_;
+    const bool hp = d.highPrecision;
+    const int w = hp ? 20 : 12;
+    const char* ff = hp ? "%20.12e" : "%12.4e";
+    std::vector<std::string> heads, vals;
+    auto num = [&](const std::string& h, double v) {
+        heads.push_back(h);
+        if (!std::isfinite(v))
+            v = 0.0;
+        vals.push_back(Fmt(ff, v));
+    };
+    auto integer = [&](const std::string& h, int v) {
+        heads.push_back(h);
+        vals.push_back(FmtInt(w, v));
+    };
+    if (d.sim)
+        integer("sim", sim.number);
+    if (d.state) {
+        heads.push_back("state");
+        vals.push_back(FmtStr(w, state));
+    }
+    if (d.soln)
+        integer("soln", s.number);
+    if (d.dist)
+        integer("dist_x", -99);
+    if (d.time)
+        integer("time", -99);
+    if (d.step)
+        integer("step", react ? 1 : -99);
+    if (d.pH)
+        num("pH", s.pH);
+    if (d.pe)
+        num("pe", s.pe);
+    if (d.reaction) {
+        if (react && hasReaction)
+            num("reaction", 1.0);
+        else
+            integer("reaction", -99);
+    }
+    if (d.temp)
+        num("temp", s.tempC);
+    if (d.alk)
+        num("Alk", s.alk);
+    if (d.mu)
+        num("mu", s.mu);
+    if (d.water)
+        num("mass_H2O", s.massWater);
+    if (d.charge)
+        num("charge", s.charge);
+    if (d.pctErr)
+        num("pct_err", s.pctErr);
+    if (d.sc)
+        num("SC", SpecificConductance(db, s));
+    for (auto& t : d.totals)
+        num(t, ElementTotal(db, s, t));
+    for (auto& m : d.molalities) {
+        int sp = db.FindSpecies(m);
+        num("m_" + m, sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
+    }
+    for (auto& p : d.phases) {
+        double amount = 0, delta = 0;
+        if (react) {
+            for (size_t k = 0; k < sim.equilibriumPhases.size() && k < s.phaseMoles.size(); ++k)
+                if (sim.equilibriumPhases[k].name == p || Lower(sim.equilibriumPhases[k].name) == Lower(p)) {
+                    amount = s.phaseMoles[k];
+                    delta = s.phaseDelta[k];
+                }
+        }
+        num(p, amount);
+        num("d_" + p, delta);
+    }
+    for (auto& p : d.sis) {
+        double si = -999.999;
+        double v;
+        if (SaturationIndex(db, s, db.FindPhase(p), v))
+            si = v;
+        num("si_" + p, si);
+    }
+    if (!headingsWritten_ || heads != headings_) {
+        std::string line;
+        for (auto& h : heads)
+            line += FmtStr(w, h) + "\t";
+        out.selected.push_back(line);
+        headings_ = heads;
+        headingsWritten_ = true;
+    }
+    std::string line;
+    for (auto& v : vals)
+        line += v + "\t";
+    out.selected.push_back(line);
+}
+
+void Engine::ReportState(const Simulation& sim, const Database& db, const SolutionState& s, const char* what)
+{
+    (void)sim;
+    std::string& r = out.report;
+    char buf[512];
+    r += "\n-----------------------------------------\n";
+    r += std::string(what) + "\n";
+    r += "-----------------------------------------\n\n";
+    r += "-----------------------------Solution composition------------------------------\n\n";
+    r += "\tElements           Molality       Moles\n\n";
+    std::map<std::string, double> totals;
+    for (auto& m : db.masters) {
+        if (m.valence || m.base == "H" || m.base == "O" || m.base == "E" || m.kind != SpeciesKind::Aqueous ||
+            m.base == "Alkalinity")
+            continue;
+        double t = ElementTotal(db, s, m.name);
+        if (t > 0)
+            totals[m.name] = t;
+    }
+    for (auto& [n, t] : totals) {
+        std::snprintf(buf, sizeof buf, "\t%-15s %12.3e %12.3e\n", n.c_str(), t, t * s.massWater);
+        r += buf;
+    }
+    r += "\n----------------------------Description of solution----------------------------\n\n";
+    std::snprintf(buf, sizeof buf,
+                  "%45s%9.3f\n%45s%9.3f\n%45s%9.3f\n%45s%12.3e\n%45s%12.3e\n%45s%12.3e\n%45s%9.3f\n%45s%12.3e\n%45s%9.2f\n",
+                  "pH  = ", s.pH, "pe  = ", s.pe, "Temperature (oC)  = ", s.tempC, "Ionic strength (mol/kgw)  = ", s.mu,
+                  "Mass of water (kg)  = ", s.massWater, "Total alkalinity (eq/kg)  = ", s.alk,
+                  "Activity of water  = ", s.aw, "Electrical balance (eq)  = ", s.charge,
+                  "Percent error, 100*(Cat-|An|)/(Cat+|An|)  = ", s.pctErr);
+    r += buf;
+    double sc = SpecificConductance(db, s);
+    std::snprintf(buf, sizeof buf, "%45s%9.0f\n", "Specific Conductance (uS/cm, 25 oC)  = ", sc);
+    r += std::string(buf).replace(std::string(buf).find("25 oC"), 5, Fmt("%.0f oC", s.tempC));
+    r += "\n----------------------------Distribution of species----------------------------\n\n";
+    r += "   Species             Molality    Activity  log Molality  log Activity  log Gamma\n\n";
+    std::vector<std::pair<double, int>> order;
+    for (size_t i = 0; i < s.molal.size(); ++i)
+        if (s.molal[i] > 0)
+            order.emplace_back(s.molal[i], static_cast<int>(i));
+    std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (auto& [m, i] : order) {
+        double lm = std::log10(m);
+        std::snprintf(buf, sizeof buf, "   %-18s %12.3e %12.3e %10.3f %12.3f %10.3f\n", db.species[i].name.c_str(), m,
+                      std::pow(10.0, lm + s.lgamma[i]), lm, lm + s.lgamma[i], s.lgamma[i]);
+        r += buf;
+    }
+    r += "\n------------------------------Saturation indices-------------------------------\n\n";
+    r += "  Phase               SI     log K   Formula\n\n";
+    std::vector<std::pair<std::string, int>> names;
+    for (size_t p = 0; p < db.phases.size(); ++p)
+        names.emplace_back(db.phases[p].name, static_cast<int>(p));
+    std::sort(names.begin(), names.end());
+    for (auto& [n, p] : names) {
+        double si;
+        if (!SaturationIndex(db, s, p, si))
+            continue;
+        std::snprintf(buf, sizeof buf, "  %-18s %7.2f %9.2f   %s\n", n.c_str(), si,
+                      db.phases[p].mk.At(s.tempC + 273.15), db.phases[p].formula.c_str());
+        r += buf;
+    }
+    if (!s.phaseMoles.empty()) {
+        r += "\n-------------------------------Phase assemblage--------------------------------\n\n";
+        r += "                                                      Moles in assemblage\n";
+        r += "Phase               SI  log IAP  log K(T)   Initial       Final       Delta\n\n";
+        for (size_t k = 0; k < sim.equilibriumPhases.size() && k < s.phaseMoles.size(); ++k) {
+            const auto& ep = sim.equilibriumPhases[k];
+            int p = db.FindPhase(ep.name);
+            double si = -999.999, lk = 0;
+            if (p >= 0) {
+                SaturationIndex(db, s, p, si);
+                lk = db.phases[p].mk.At(s.tempC + 273.15);
+            }
+            double fin = s.phaseMoles[k], delta = s.phaseDelta[k];
+            std::snprintf(buf, sizeof buf, "%-18s %6.2f %8.2f %8.2f %12.3e %12.3e %12.3e%s\n", ep.name.c_str(), si,
+                          si + lk, lk, fin - delta, fin, delta,
+                          ep.alternative.empty() ? "" : ("  " + ep.alternative).c_str());
+            r += buf;
+        }
+    }
+}
+
+} // namespace phre33

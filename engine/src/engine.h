@@ -1,0 +1,46 @@
+// One engine instance: its database, the runs of input texts and their outputs.
+#pragma once
+
+#include "database.h"
+#include "input.h"
+#include "model.h"
+
+#include <string>
+#include <vector>
+
+namespace phre33 {
+
+/// Switches and outputs of one instance, as the C interface sees them.
+struct EngineOutput {
+    std::vector<std::string> errors;
+    std::vector<std::string> selected; // line 0 = headings
+    std::string log;
+    std::string report;
+};
+
+/// An engine instance: loads a database and runs input texts.
+class Engine {
+public:
+    int LoadDatabase(const std::string& path);
+    int LoadDatabaseText(const std::string& text);
+    int RunString(const std::string& input);
+
+    EngineOutput out;
+    bool reportOn = false;
+    bool haveDatabase() const { return loaded_; }
+
+private:
+    void RunSimulation(Simulation& sim, Database*& db, Database& local, bool& localUsed,
+                       std::map<int, SolutionState>& saved);
+    void WriteSelected(const Simulation& sim, const Database& db, const SolutionState& s, const char* state,
+                       bool react, bool hasReaction);
+    void ReportState(const Simulation& sim, const Database& db, const SolutionState& s, const char* what);
+
+    Database db_;
+    bool loaded_ = false;
+    SelectedOutputDef sel_;
+    bool headingsWritten_ = false;
+    std::vector<std::string> headings_;
+};
+
+} // namespace phre33

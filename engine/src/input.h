@@ -1,0 +1,97 @@
+// The keyword input of a run, read into plain data.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace phre33 {
+
+/// One element line of a SOLUTION block.
+struct SolutionEntry {
+    std::string name;   // as written ("Fe(+3)")
+    std::string key;    // normalized ("Fe(3)")
+    double value = 0.0; // in the block's units
+    bool charge = false;
+    std::string phase;
+    double si = 0.0;
+    std::string as;
+    double gfw = 0.0;
+    int line = 0;
+};
+
+/// A SOLUTION block.
+struct SolutionInput {
+    int number = 1;
+    std::string description;
+    std::string units = "mmol/kgw";
+    double tempC = 25.0;
+    double pH = 7.0;
+    double pe = 4.0;
+    bool pHCharge = false;
+    std::string pHPhase;
+    double pHSI = 0.0;
+    bool hasAlkalinity = false;
+    double alkalinity = 0.0;
+    std::string alkalinityAs;
+    double density = 1.0;
+    std::vector<SolutionEntry> entries;
+};
+
+/// One line of EQUILIBRIUM_PHASES.
+struct EquilibriumPhaseInput {
+    std::string name;
+    double si = 0.0;
+    double amount = 10.0;
+    std::string alternative;
+    bool dissolveOnly = false;
+    bool precipitateOnly = false;
+    int line = 0;
+};
+
+/// EXCHANGE or SURFACE line: a name and an amount (moles), surface extras.
+struct SiteInput {
+    std::string name;
+    double amount = 0.0;
+    double area = 0.0;
+    double mass = 0.0;
+};
+
+/// Which columns SELECTED_OUTPUT asks for.
+struct SelectedOutputDef {
+    bool defined = false;
+    bool highPrecision = false;
+    bool sim = true, state = true, soln = true, dist = true, time = true, step = true, pH = true, pe = true;
+    bool reaction = false, temp = false, alk = false, mu = false, water = false, charge = false, pctErr = false;
+    bool sc = false;
+    std::vector<std::string> totals, molalities, phases, sis;
+};
+
+/// One simulation: everything up to END.
+struct Simulation {
+    int number = 0;
+    std::string title;
+    bool printReset = false;
+    bool printSet = false;
+    std::vector<SolutionInput> solutions;
+    bool hasMix = false;
+    std::vector<std::pair<int, double>> mix;
+    bool hasReaction = false;
+    std::vector<std::pair<std::string, double>> reaction;
+    bool hasEquilibriumPhases = false;
+    std::vector<EquilibriumPhaseInput> equilibriumPhases;
+    bool hasExchange = false;
+    std::vector<SiteInput> exchange;
+    bool hasSurface = false;
+    std::vector<SiteInput> surface;
+    SelectedOutputDef selected;
+    // definition blocks in order: keyword and its lines
+    std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> definitions;
+    std::vector<std::string> errors;
+};
+
+/// Reads a whole input text into simulations; errors name the line.
+std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::string>& errors);
+
+} // namespace phre33

@@ -1,0 +1,109 @@
+#include "textutil.h"
+
+#include <cctype>
+
+namespace phre33 {
+
+std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments)
+{
+    std::vector<std::pair<int, std::string>> out;
+    size_t pos = 0;
+    int number = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        ++number;
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (stripComments) {
+            size_t hash = line.find('#');
+            if (hash != std::string::npos)
+                line.erase(hash);
+        }
+        for (char& c : line)
+            if (c == '\t' || c == '\r' || c == '\v' || c == '\f')
+                c = ' ';
+        // ';' separates statements written on one line
+        size_t start = 0;
+        while (true) {
+            size_t semi = stripComments ? line.find(';', start) : std::string::npos;
+            std::string t = Trim(line.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+            if (!t.empty())
+                out.emplace_back(number, t);
+            if (semi == std::string::npos)
+                break;
+            start = semi + 1;
+        }
+        if (end == text.size())
+            break;
+        pos = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+int MatchOption(const std::string& word, const std::vector<std::string>& names)
+{
+    std::string w = Lower(word);
+    while (!w.empty() && w[0] == '-')
+        w.erase(0, 1);
+    if (w.empty())
+        return -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == w)
+            return static_cast<int>(i);
+    int found = -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].compare(0, w.size(), w) == 0) {
+            if (found >= 0)
+                return -2;
+            found = static_cast<int>(i);
+        }
+    return found;
+}
+
+bool LooksLikeKeyword(const std::string& word)
+{
+    if (word.size() < 3)
+        return false;
+    for (char c : word)
+        if (!(std::isupper(static_cast<unsigned char>(c)) || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace phre33

@@ -1,0 +1,22 @@
+// Small text helpers shared by the database and input readers.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace phre33 {
+
+/// Lines of a text without comments ('#' to the end) and without blank lines, with their line numbers.
+std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments = true);
+/// Blank- or tab-separated words.
+std::vector<std::string> Words(const std::string& line);
+std::string Lower(std::string s);
+std::string Trim(const std::string& s);
+/// Matches an option word (leading '-' optional, case-insensitive, unambiguous prefix) against names.
+/// Returns the index of the match, -1 for none, -2 for an ambiguous prefix.
+int MatchOption(const std::string& word, const std::vector<std::string>& names);
+/// True when a word reads as a keyword of the block language (all capitals and '_').
+bool LooksLikeKeyword(const std::string& word);
+
+} // namespace phre33
