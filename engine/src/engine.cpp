@@ -205,7 +205,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         return;
     }
     if (sim.hasMix)
-        st.number = sim.mix.front().first;
+        st.number = sim.mixNumber;
     out.log += "  reaction step: solved in " + std::to_string(st.iterations) + " iterations\n";
     WriteSelected(sim, *db, st, "react", true, sim.hasReaction);
     if (reportOn)

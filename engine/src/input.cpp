@@ -321,6 +321,9 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         }
         if (keyword == "MIX") {
             cur.hasMix = true;
+            double mn = 1;
+            if (head.size() > 1 && ParseNumber(head[1], mn) && mn >= 0 && mn < 1e9)
+                cur.mixNumber = static_cast<int>(mn);
             for (auto& [n2, l2] : block) {
                 auto w2 = Words(l2);
                 double a = 0, f = 0;

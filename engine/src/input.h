@@ -76,6 +76,7 @@ struct Simulation {
     bool printSet = false;
     std::vector<SolutionInput> solutions;
     bool hasMix = false;
+    int mixNumber = 1;
     std::vector<std::pair<int, double>> mix;
     bool hasReaction = false;
     std::vector<std::pair<std::string, double>> reaction;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 namespace phre33 {
@@ -98,7 +100,7 @@ public:
 
     std::vector<Var> vars;
     std::vector<Eq> eqs;
-    std::vector<double> f, scale;
+    std::vector<double> f, scale, dissolved;
     std::vector<double> J;
     int iterations = 0;
 
@@ -162,6 +164,19 @@ public:
             }
             logk += c * subk;
         }
+        return true;
+    }
+
+    // A phase's dissolution in this basis: SI = sum nu * la - logk.
+    bool ExpandPhase(const Phase& ph, std::vector<std::pair<int, double>>& nu, double& logk) const
+    {
+        LogK neg;
+        neg.Add(ph.mk, -1.0);
+        double lk = 0.0;
+        nu.clear();
+        if (!ph.ok || !Expand(ph.mterms, neg, nu, lk, 0))
+            return false;
+        logk = -lk;
         return true;
     }
 
@@ -276,8 +291,8 @@ public:
             double lm = a.logk - a.lg;
             for (auto& [i, c] : a.nu)
                 lm += c * la[i];
-            if (lm > 300)
-                lm = 300;
+            if (lm > 200)
+                lm = 200;
             a.m = lm < -330 ? 0.0 : std::pow(10.0, lm);
         }
     }
@@ -295,7 +310,7 @@ public:
         nu.clear();
         logk = 0;
         const Phase& ph = db_.phases[phase];
-        if (!ph.ok || !Expand(ph.mterms, ph.mk, nu, logk, 0))
+        if (!ExpandPhase(ph, nu, logk))
             return -999.0;
         double si = -logk;
         for (auto& [i, c] : nu)
@@ -342,10 +357,13 @@ public:
         }
         std::vector<std::pair<int, double>> dm; // variable, dm/dvar
         std::vector<std::pair<int, double>> touch; // equation, coefficient (times W where needed)
+        dissolved.assign(comps.size(), 0.0);
         for (auto& a : act) {
             if (a.m == 0.0)
                 continue;
             double m = a.m;
+            for (auto& [c, cnt] : a.comp)
+                dissolved[c] += cnt * m * W;
             touch.clear();
             for (auto& [c, cnt] : a.comp)
                 if (mbEq[c] >= 0)
@@ -608,6 +626,10 @@ public:
                 for (size_t j = 0; j < n; ++j)
                     a[e * n + j] *= s;
             }
+            if (std::getenv("PHRE33_DEBUG")) {
+                for (size_t e = 0; e < n; ++e)
+                    std::fprintf(stderr, "it %d eq %zu kind %d idx %d f %g scale %g\n", it, e, eqs[e].kind, eqs[e].idx, f[e], scale[e]);
+            }
             if (!SolveLinear(a, b, n)) {
                 why = "singular equations";
                 return false;
@@ -635,8 +657,15 @@ public:
                     if (W + lambda * d < 0.2 * W)
                         lambda = 0.8 * W / std::fabs(d);
                     break;
-                case VPhase:
+                case VPhase: {
+                    // a phase cannot take up more than the solution holds
+                    const EqPhase& e = eph[vars[v].idx];
+                    if (d > 0)
+                        for (auto& [c, phi] : e.phi)
+                            if (phi > 0 && dissolved[c] >= 0 && d * lambda * phi > 0.9 * dissolved[c])
+                                lambda = 0.9 * dissolved[c] / (d * phi);
                     break;
+                }
                 }
             }
             std::vector<double> x0 = Get();
@@ -665,9 +694,11 @@ public:
         return false;
     }
 
-    // A few sweeps that move each master activity toward its balance before Newton starts.
+    // A few sweeps that move each master activity toward its balance before Newton starts
+    // (one-dimensional Newton on the log of each total, the others held).
     void PreIterate(int sweeps)
     {
+        std::vector<double> have(comps.size()), slope(comps.size());
         for (int s = 0; s < sweeps; ++s) {
             Molalities();
             double sumz2 = 0, summ = 0;
@@ -675,24 +706,29 @@ public:
                 sumz2 += a.z * a.z * a.m;
                 summ += a.m;
             }
-            std::vector<double> have(comps.size(), 0.0);
+            std::fill(have.begin(), have.end(), 0.0);
+            std::fill(slope.begin(), slope.end(), 0.0);
             for (auto& a : act)
-                for (auto& [c, cnt] : a.comp)
-                    have[c] += cnt * a.m * W;
+                for (auto& [c, cnt] : a.comp) {
+                    double v = cnt * a.m * W;
+                    have[c] += v;
+                    for (auto& [i, nu] : a.nu)
+                        if (i == c)
+                            slope[c] += v * nu;
+                }
             bool done = true;
             for (size_t c = 0; c < comps.size(); ++c) {
                 double target = reaction ? T[c] : comps[c].total;
                 bool massLike = reaction || comps[c].kind == Comp::MassBalance || comps[c].kind == Comp::Charge;
-                if (!massLike || target <= 0 || have[c] <= 0)
+                if (!massLike || target <= 0 || !(have[c] > 0) || !(slope[c] > 0) || !std::isfinite(have[c]))
                     continue;
-                double r = std::log10(target / have[c]);
-                if (std::fabs(r) > 1e-3)
+                double g = std::log10(target / have[c]);
+                if (std::fabs(g) > 1e-4)
                     done = false;
-                r = std::max(-3.0, std::min(3.0, r));
-                // species with several atoms of the element respond faster
-                la[c] += r * 0.8;
+                double d = g / (slope[c] / have[c]);
+                la[c] += std::max(-5.0, std::min(5.0, d));
             }
-            mu = std::max(1e-9, 0.5 * sumz2);
+            mu = std::max(1e-9, std::min(20.0, 0.5 * sumz2));
             aw = std::max(0.5, 1.0 - 0.017 * summ);
             la[iW] = std::log10(aw);
             if (done && s > 2)
@@ -1286,7 +1322,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         e.target = s.in->si;
         e.n0 = std::max(0.0, s.in->amount);
         const Phase& ph = db.phases[s.phase];
-        if (!ph.ok || !sys.Expand(ph.mterms, ph.mk, e.nu, e.logk, 0))
+        if (!sys.ExpandPhase(ph, e.nu, e.logk))
             e.usable = false;
         for (auto& [sp, c] : s.prim) {
             int ci = sys.CompOfMaster(sp);
@@ -1406,6 +1442,13 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         }
     }
     FillState(sys, out);
+    if (std::getenv("PHRE33_DEBUG"))
+        for (auto& e : sys.eph)
+        {
+            double si2 = -999; SaturationIndex(db, out, e.phase, si2);
+            std::fprintf(stderr, "phase %s in %d n %g SI %g out %g logk %g\n", db.phases[e.phase].name.c_str(), e.in, e.n, sys.PhaseSI(e), si2, e.logk);
+            for (auto& [i, c] : e.nu) std::fprintf(stderr, "   nu %d %g la %g\n", i, c, sys.la[i]);
+        }
     if (ok && !AllFinite(out)) {
         ok = false;
         why = "numbers out of range";
