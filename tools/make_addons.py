@@ -401,7 +401,6 @@ class Builder:
                 w("\t" + fmt_reaction(reaction))
                 out.extend(opts)
             w("")
-        w("END")
         with open(path, "w", encoding="latin-1", newline="\n") as f:
             f.write("\n".join(out) + "\n")
         print(f"wrote {path}: {len(self.masters)} master species, {len(written)} species, "
@@ -537,6 +536,9 @@ def main():
     # extension phases
     for name, reaction, logk in EXTENSION_PHASES:
         add.phases.append((name, reaction, ["\tlog_k " + logk], None))
+    # An all-capital phase name can be taken for a keyword by a reader: such a phase goes last,
+    # so that nothing else would be lost with it.
+    add.phases.sort(key=lambda p: p[0].isupper())
     add.write(os.path.join(LIB, "a_add.dat"), [
         "nerix add-on: additions to the elements of the default database.",
         "Chlorine redox states, sulfite, thiosulfate and sulfite as independent components (Thio, Sulfit),",

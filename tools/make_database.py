@@ -171,6 +171,8 @@ def main():
     w("# The nitrogen states nitrite, dissolved nitrogen and ammonium can be decoupled from nitrate by")
     w("# the program before a run. Their master-species lines, their marked secondary-species entries")
     w("# and every reaction that uses them are laid out for that rewrite: change them only together.")
+    w("#")
+    w("# The file has no END line: the program appends its add-on files after it.")
     w("")
     w("SOLUTION_MASTER_SPECIES")
     w("#element    species     alk    gfw or formula   gfw of element")
@@ -248,7 +250,6 @@ def main():
         w("\t" + fmt_reaction(e.reaction))
         out.extend(option_lines(e))
     w("")
-    w("END")
 
     with open(target, "w", encoding="latin-1", newline="\n") as f:
         f.write("\n".join(out) + "\n")

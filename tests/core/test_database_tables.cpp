@@ -316,6 +316,19 @@ TEST_F(DatabaseTables, EveryNitrogenDecouplingGivesAConsistentDatabase)
     PHRE::NoNO2 = PHRE::NoN2 = PHRE::NoNH4 = false;
 }
 
+TEST_F(DatabaseTables, NoFileEndsTheDatabaseEarly)
+{
+    // An END line ends the database for the engine: the add-ons appended after it would be lost.
+    for (const char* name : {"wateq4f.dat", "a_add.dat", "a_met.dat", "a_org.dat", "a_ree.dat"}) {
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadTextLines(Lib(name), lines)) << name;
+        for (const std::string& l : lines) {
+            std::vector<std::string> w = Words(l);
+            EXPECT_FALSE(!w.empty() && (w[0] == "END" || w[0] == "end")) << name;
+        }
+    }
+}
+
 TEST_F(DatabaseTables, EachAddOnNeedsOnlyTheDefaultDatabase)
 {
     for (const char* addOn : kAddOns) {
