@@ -127,6 +127,8 @@ void SOL::WriteSolutionBlock(std::ostream& os, int n, bool all)
     os << "\tunits\tmol/kgw\t" << (cns.HasName("units") ? cns.TextByName("units") : std::string()) << '\n';
 
     for (int i = 1; i <= cns.LastMainIndex(); ++i) {
+        if (!cns.Known(i))
+            continue; // a name no table holds never reaches the engine
         const std::string cname = cns.name(i, 0);
         if (cname == "pE" && PeAbsent)
             continue;
@@ -159,7 +161,7 @@ void SOL::WriteSolutionBlock(std::ostream& os, int n, bool all)
 
     const int last = all ? elm.LastIndex() : elm.LastMainIndex();
     for (int i = 0; i <= last; ++i)
-        if (elm.out(i, UNIT_STORED, 1.0) > 1e-24 && !IsRedoxSplit(i))
+        if (elm.Known(i) && elm.out(i, UNIT_STORED, 1.0) > 1e-24 && !IsRedoxSplit(i))
             WriteElementLine(os, i);
 }
 
@@ -171,6 +173,8 @@ void SOL::WriteEquiPhases(std::ostream& os, int n, bool all)
     os << "EQUILIBRIUM_PHASES\t" << std::to_string(n) << '\n';
     const int last = all ? phs.LastIndex() : phs.LastMainIndex();
     for (int i = 0; i <= last; ++i) {
+        if (!phs.Known(i))
+            continue;
         const double amount = phs.out(i, UNIT_MOLL, 1.0);
         if (i > phs.LastMainIndex() && !(amount > 0) && phs.ou3(i) == 0)
             continue;
@@ -210,6 +214,8 @@ void SOL::WriteExchange(std::ostream& os, int n)
         return;
     os << "EXCHANGE\t" << std::to_string(n) << '\n';
     for (int i = 0; i <= exc.LastMainIndex(); ++i) {
+        if (!exc.Known(i))
+            continue;
         os << '\t';
         PutName20(os, exc.name(i, 0));
         os << '\t';
@@ -224,7 +230,7 @@ void SOL::WriteSurface(std::ostream& os, int n)
     os << "SURFACE\t" << std::to_string(n) << '\n';
     for (int i = 0; i <= sur.LastMainIndex(); ++i) {
         const double value = sur.out(i, UNIT_MOLL, 1.0);
-        if (!(value > 0))
+        if (!(value > 0) || !sur.Known(i))
             continue;
         os << '\t';
         PutName20(os, sur.name(i, 0));
@@ -256,7 +262,7 @@ void SOL::WriteReaction(std::ostream& os, int n)
     os << "REACTION\t" << std::to_string(n) << '\n';
     for (int i = 0; i <= rea.LastMainIndex(); ++i) {
         const double value = rea.out(i, UNIT_MOLL, 1.0);
-        if (value == 0)
+        if (value == 0 || !rea.Known(i))
             continue;
         std::string written = rea.name(i, 0);
         if (written.find("Reac_Phas_") != std::string::npos) {

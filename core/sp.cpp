@@ -280,10 +280,12 @@ bool SP::Known(int i) const
 
 // ---------------------------------------------------------------- by name
 
+// Entries whose name no table row holds stand on row 0 only as a placeholder: a lookup by name
+// never lands on them.
 int SP::elem(const std::string& name) const
 {
     for (int i = 0; i <= last_; ++i)
-        if (name == rowOf(i).name)
+        if (elm_[i].known && name == rowOf(i).name)
             return i;
     SpError(this, 4, name, 0);
     return -1;
@@ -297,7 +299,7 @@ int SP::Find(const std::string& name) const
 int SP::elem2(const std::string& nam2) const
 {
     for (int i = 0; i <= last_; ++i)
-        if (nam2 == rowOf(i).nam2)
+        if (elm_[i].known && nam2 == rowOf(i).nam2)
             return i;
     SpError(this, 40, nam2, 0);
     return -1;
@@ -387,7 +389,7 @@ bool SP::HasNam2(const std::string& nam2) const
     if (nam2.empty() || !IsTableNam2(type_, nam2))
         return false;
     for (int i = 0; i <= last_; ++i)
-        if (nam2 == rowOf(i).nam2)
+        if (elm_[i].known && nam2 == rowOf(i).nam2)
             return HasName(rowOf(i).name);
     SpError(this, 40, nam2, 0);
     SpError(this, 7, "", -1);

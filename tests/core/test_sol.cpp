@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -372,4 +373,29 @@ TEST_F(SolTest, DumpListing)
     for (const std::string& l : lines)
         found = found || l.rfind("0\tCa\tCa\tNULL\t1234.5\t40.08\t", 0) == 0;
     EXPECT_TRUE(found);
+}
+
+TEST_F(SolTest, NameOutsideTheTablesStaysOutOfEngineInput)
+{
+    SOL::SetDefaultNames(1, "Xq Ca Na");
+    SOL::SetDefaultNames(2, "Calcite NoSuchPhase");
+    SOL s;
+    EXPECT_EQ(s.LastMainIndex(1), 2);
+    EXPECT_EQ(s.NameAt(1, 0), "H"); // the placeholder reads as the first row
+    EXPECT_FALSE(s.Part(1)->Known(0));
+    s.Part(1)->inp(0, 5, 0, 1);     // a value put in by index
+    s.SetElem("Ca", 1, 0);
+    EXPECT_EQ(s.Part(1)->elem("H"), -1); // lookups by name never land on the placeholder
+    s.Part(2)->inp(1, 2, 0, 1);
+    std::ostringstream sol, phases;
+    s.WriteSolutionBlock(sol, 1, true);
+    s.WriteEquiPhases(phases, 1, true);
+    EXPECT_EQ(sol.str().find("\tH\t"), std::string::npos) << sol.str();
+    EXPECT_NE(sol.str().find("\tCa\t"), std::string::npos);
+    EXPECT_EQ(phases.str().find("Gypsum"), std::string::npos) << phases.str();
+    EXPECT_NE(phases.str().find("Calcite"), std::string::npos);
+    auto lines = SpLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Xq\tnot defined! ( in sMaxT() )\t[class SP and type ELM]");
+    EXPECT_EQ(lines[1], "NoSuchPhase\tnot defined! ( in sMaxT() )\t[class SP and type PHS]");
 }
