@@ -63,7 +63,7 @@ void DropRepeatedAbscissas(std::vector<double>& temps, std::vector<double>& conc
 
 } // namespace
 
-int NearestIndex(std::span<const double> values, double x)
+int NDENS::NearestIndex(std::span<const double> values, double x)
 {
     int best = -1;
     double bestDiff = 0;
@@ -77,7 +77,7 @@ int NearestIndex(std::span<const double> values, double x)
     return best;
 }
 
-int WindowStart(int nearest, int window, int count)
+int NDENS::WindowStart(int nearest, int window, int count)
 {
     int start = nearest > window / 2 ? nearest - window / 2 : 0;
     if (start + window > count)
@@ -85,16 +85,18 @@ int WindowStart(int nearest, int window, int count)
     return std::max(start, 0);
 }
 
-const char* DensitySourceText(bool engl)
+QString DensitySourceText(bool engl)
 {
-    return engl ? "Density from: Perry's Chemical Engineers' Handbook"
-                : "Dichte aus: Perry's Chemical Engineers' Handbook";
+    return engl ? QStringLiteral("Density from handbook tables (Perry's, CRC)")
+                : QStringLiteral("Dichte aus Handbuch-Tabellen (Perry's, CRC)");
 }
 
-const char* DensitySourceHint(bool engl)
+QString DensitySourceHint(bool engl)
 {
-    return engl ? " Perry's Chemical Engineers' Handbook, 7th edition, densities of aqueous solutions "
-                : " Perry's Chemical Engineers' Handbook, 7. Auflage, Dichten waessriger Loesungen ";
+    return engl ? QStringLiteral(" Perry's Chemical Engineers' Handbook, 7th edition, and CRC Handbook of "
+                                 "Chemistry and Physics: densities of aqueous solutions ")
+                : QStringLiteral(" Perry's Chemical Engineers' Handbook, 7. Auflage, und CRC Handbook of "
+                                 "Chemistry and Physics: Dichten wässriger Lösungen ");
 }
 
 namespace {

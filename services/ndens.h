@@ -6,20 +6,14 @@
 // block's temperatures in degrees C) followed by rows "W d(T1) d(T2) ...". Lines that begin
 // neither with a digit nor with '%' are passed over.
 #pragma once
+#include <QString>
 #include <span>
 #include <string>
 #include <vector>
 
-// Index of the value nearest to x (the first one on ties); -1 for an empty list.
-int NearestIndex(std::span<const double> values, double x);
-
-// First index of a window of `window` points out of `count`, centred on `nearest` where the
-// table allows and shifted inwards at its edges.
-int WindowStart(int nearest, int window, int count);
-
-// Caption and hint that name the handbook the shipped density tables come from.
-const char* DensitySourceText(bool engl);
-const char* DensitySourceHint(bool engl);
+// Caption and hint that name the handbooks the shipped density tables come from.
+QString DensitySourceText(bool engl);
+QString DensitySourceHint(bool engl);
 
 class NDENS {
 public:
@@ -42,6 +36,12 @@ public:
     double MaxConc() const { return maxConc_; }
 
     const std::string& TableFolder() const { return tableFolder_; }
+
+    // Index of the value nearest to x (the first one on ties); -1 for an empty list.
+    static int NearestIndex(std::span<const double> values, double x);
+    // First index of a window of `window` points out of `count`, centred on `nearest` where the
+    // table allows and shifted inwards at its edges.
+    static int WindowStart(int nearest, int window, int count);
     const std::string& FilePath() const { return filePath_; }
 
 private:

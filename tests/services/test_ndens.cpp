@@ -56,16 +56,16 @@ TEST(PolIn2, ReproducesABilinearGridExactly)
 TEST(NdensWindow, NearestPointAndWindowAtTheEdges)
 {
     const std::vector<double> v{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_EQ(NearestIndex(v, 4.2), 4);
-    EXPECT_EQ(NearestIndex(v, 4.5), 4); // ties go to the earlier point
-    EXPECT_EQ(NearestIndex(v, -3), 0);
-    EXPECT_EQ(NearestIndex(v, 100), 9);
+    EXPECT_EQ(NDENS::NearestIndex(v, 4.2), 4);
+    EXPECT_EQ(NDENS::NearestIndex(v, 4.5), 4); // ties go to the earlier point
+    EXPECT_EQ(NDENS::NearestIndex(v, -3), 0);
+    EXPECT_EQ(NDENS::NearestIndex(v, 100), 9);
     struct Case {
         int nearest, window, count, start;
     };
     for (Case c : {Case{4, 5, 10, 2}, {9, 5, 10, 5}, {0, 5, 10, 0}, {1, 5, 10, 0}, {2, 3, 3, 0},
                    {0, 5, 7, 0}, {6, 5, 7, 2}, {0, 1, 1, 0}, {3, 4, 10, 1}}) {
-        EXPECT_EQ(WindowStart(c.nearest, c.window, c.count), c.start)
+        EXPECT_EQ(NDENS::WindowStart(c.nearest, c.window, c.count), c.start)
             << c.nearest << " " << c.window << " " << c.count;
     }
 }
@@ -217,4 +217,12 @@ TEST(NdensSettings, FolderTestModeAndTemporaryFolderFromTheSettings)
     EXPECT_EQ(d.TableFolder(), root + "/prog/DATA/dens");
     EXPECT_EQ(d.Density("Y", 1, 20), 1.25);
     EXPECT_TRUE(fs::exists(root + "/tmp/a_intp_0.txt"));
+}
+
+TEST(NdensShippedTables, SourceTextsNameTheHandbooks)
+{
+    EXPECT_TRUE(DensitySourceText(true).contains("Perry"));
+    EXPECT_TRUE(DensitySourceHint(true).contains("7th edition"));
+    EXPECT_TRUE(DensitySourceHint(false).contains("7. Auflage"));
+    EXPECT_TRUE(DensitySourceHint(false).startsWith(' ') && DensitySourceHint(false).endsWith(' '));
 }
