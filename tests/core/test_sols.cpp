@@ -399,3 +399,24 @@ TEST(WordList, SplitsAsLinesOfAStream)
     EXPECT_TRUE(WordList("", ' ').words.empty());
     EXPECT_EQ(WordList(" ", ' ').words, (std::vector<std::string>{""}));
 }
+
+TEST_F(SolsTables, ConductivityRowAtTheWaterTemperature)
+{
+    ScopedLocale en("C.UTF-8");
+    struct { double temp; bool english; const char* label; } cases[] = {
+        {25.9, true, nullptr}, {25.0, true, nullptr}, {24.9, true, "\nEC at 24\xB0" "C\tuS/cm\t"},
+        {24.9, false, "\nLF (24\xB0" "C)\tuS/cm\t"}, {-0.5, true, "\nEC at 0\xB0" "C\tuS/cm\t"},
+    };
+    for (const auto& c : cases) {
+        Language(c.english);
+        Triple t(1);
+        t.Const("temp", {c.temp});
+        std::string out;
+        SOLS::WriteParameterRows(out, t.data(), 0, 2);
+        const bool any = out.find(c.english ? "\nEC at " : "\nLF (") != std::string::npos;
+        EXPECT_EQ(any, c.label != nullptr) << c.temp;
+        if (c.label) {
+            EXPECT_NE(out.find(c.label), std::string::npos) << c.temp;
+        }
+    }
+}
