@@ -239,6 +239,11 @@ bool PHRESOL::ReadSelectedOutput(SOL& result)
         return false;
     result.ReadSelOutStrings(GetSelOutLine(0), GetSelOutLine(n - 1));
     result.SplitCarbonate();
+    // The result was computed on the database as decoupled now: its nitrite, N2 and ammonium
+    // columns carry the decoupled names and go back to the standard ones.
+    result.NoNO2 = NoNO2;
+    result.NoN2 = NoN2;
+    result.NoNH4 = NoNH4;
     result.RenameNitrogenBack();
     return true;
 }
