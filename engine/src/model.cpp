@@ -694,6 +694,65 @@ public:
         return false;
     }
 
+    // Solves the proton (which 0) or electron (which 1) balance for one log activity, the others held;
+    // the sum is monotonic in it. Returns the shift.
+    double Solve1D(int idx, int which, double target)
+    {
+        struct Term {
+            double m, coef, nu;
+        };
+        std::vector<Term> terms;
+        for (auto& a : act) {
+            double coef = which == 0 ? a.pH : a.pE;
+            if (coef == 0.0 || a.m == 0.0)
+                continue;
+            double nu = 0;
+            for (auto& [i, c] : a.nu)
+                if (i == idx)
+                    nu = c;
+            terms.push_back({a.m, coef, nu});
+        }
+        if (terms.empty())
+            return 0.0;
+        auto F = [&](double dx) {
+            double f = -target;
+            for (auto& t : terms) {
+                double e = t.nu * dx;
+                f += t.coef * t.m * (e > 200 ? 1e200 : e < -300 ? 0.0 : std::pow(10.0, e));
+            }
+            return f;
+        };
+        double lo = 0, hi = 0, flo = F(0);
+        if (flo == 0)
+            return 0;
+        double step = flo > 0 ? -0.5 : 0.5;
+        double x = 0, fx = flo;
+        int k = 0;
+        while (k++ < 80 && (fx > 0) == (flo > 0)) {
+            x += step;
+            fx = F(x);
+            step *= 1.5;
+            if (std::fabs(x) > 60)
+                return 0.0;
+        }
+        if ((fx > 0) == (flo > 0))
+            return 0.0;
+        lo = 0;
+        hi = x;
+        for (int it = 0; it < 60 && std::fabs(hi - lo) > 1e-10; ++it) {
+            double mid = 0.5 * (lo + hi);
+            double fm = F(mid);
+            if ((fm > 0) == (flo > 0)) {
+                lo = mid;
+                flo = fm;
+            } else
+                hi = mid;
+        }
+        double dx = 0.5 * (lo + hi);
+        la[idx] += dx;
+        return dx;
+    }
+
     // A few sweeps that move each master activity toward its balance before Newton starts
     // (one-dimensional Newton on the log of each total, the others held).
     void PreIterate(int sweeps)
@@ -719,6 +778,11 @@ public:
             bool done = true;
             for (size_t c = 0; c < comps.size(); ++c) {
                 double target = reaction ? T[c] : comps[c].total;
+                if (reaction)
+                    for (auto& e : eph)
+                        for (auto& [ci, phi] : e.phi)
+                            if (ci == static_cast<int>(c))
+                                target -= e.n * phi;
                 bool massLike = reaction || comps[c].kind == Comp::MassBalance || comps[c].kind == Comp::Charge;
                 if (!massLike || target <= 0 || !(have[c] > 0) || !(slope[c] > 0) || !std::isfinite(have[c]))
                     continue;
@@ -731,6 +795,26 @@ public:
             mu = std::max(1e-9, std::min(20.0, 0.5 * sumz2));
             aw = std::max(0.5, 1.0 - 0.017 * summ);
             la[iW] = std::log10(aw);
+            if (reaction) {
+                Molalities();
+                double tE = TE, tH = TH, tW = TW;
+                for (auto& e : eph) {
+                    tE -= e.n * e.phiE;
+                    tH -= e.n * e.phiH;
+                    tW -= e.n * e.phiW;
+                }
+                double shiftE = Solve1D(iE, 1, tE / W);
+                double shiftH = Solve1D(iH, 0, tH / W);
+                if (std::fabs(shiftE) > 1e-4 || std::fabs(shiftH) > 1e-4)
+                    done = false;
+                Molalities();
+                double pw = 0;
+                for (auto& a : act)
+                    pw += a.pW * a.m;
+                double w = tW / (kMolesPerKgWater + pw);
+                if (w > 0.05 * W && w < 20 * W)
+                    W = w;
+            }
             if (done && s > 2)
                 break;
         }
@@ -1311,6 +1395,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         sys.AddComp(c);
         sys.T.push_back(baseTotals[b]);
     }
+    if (std::getenv("PHRE33_DEBUG"))
+        std::fprintf(stderr, "TH %g TE %g TW %g\n", TH, TE, TW);
     sys.TH = TH;
     sys.TE = TE;
     sys.TW = TW;
@@ -1365,7 +1451,9 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             e.n = 0.0; // never reachable: an inert phase dissolves what it holds
             continue;
         }
-        e.in = e.n0 > 0 || isAlt;
+        // the solution settles first; phases join where they are out of equilibrium
+        e.in = false;
+        (void)isAlt;
     }
     sys.PreIterate(20);
     std::string why;

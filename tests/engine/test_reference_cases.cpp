@@ -30,8 +30,8 @@ std::string DatabaseFile()
 const std::string kCases = NERIX_TESTS_DIR "/engine/cases";
 
 // Cases of features this engine does not compute yet.
-const std::set<std::string> kNotYet = {"exchange_Y_softening", "surface_hfo_metals", "calcite_target_co2",
-                                       "fix_pH_4_3_HCl", "fix_pH_8_2_NaOH", "open_co2_calcite",
+const std::set<std::string> kNotYet = {"exchange_Y_softening", "surface_hfo_metals",
+
                                        "react_mineral_calcite"};
 
 std::string ReadFile(const std::string& path)
