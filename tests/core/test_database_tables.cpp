@@ -5,6 +5,7 @@
 #include "dbprep.h"
 #include "dbreader.h"
 #include "phre.h"
+#include "phre33.h"
 #include "sdata.h"
 #include "textfile.h"
 
@@ -312,6 +313,39 @@ TEST_F(DatabaseTables, EveryNitrogenDecouplingGivesAConsistentDatabase)
         EXPECT_EQ(d.speciesNames.count("AmmH+") == 1, nh4) << label;
         EXPECT_EQ(d.speciesNames.count("NO2-") == 1, !no2) << label;
         EXPECT_EQ(d.speciesNames.count("Nitrite-") == 1, no2) << label;
+    }
+    PHRE::NoNO2 = PHRE::NoN2 = PHRE::NoNH4 = false;
+}
+
+TEST_F(DatabaseTables, EveryNitrogenDecouplingLoadsAndRuns)
+{
+    // A water with nitrate, ammonium and nitrite, named as the decoupled database names them.
+    for (int mask = 0; mask < 8; ++mask) {
+        bool no2 = mask & 1, n2 = mask & 2, nh4 = mask & 4;
+        std::string out = dir_ + "/db_run" + std::to_string(mask) + ".dat";
+        ASSERT_EQ(AmmNitDBase(full_, out, no2, n2, nh4), 0);
+        const std::string nitrite = no2 ? "Nitrite" : "N(3)";
+        const std::string ammonium = nh4 ? "Amm" : "N(-3)";
+        const std::string input = "SELECTED_OUTPUT\n\t-high_precision true\n\t-t N(5) " + ammonium + " " + nitrite +
+                                  "\nSOLUTION 0\n\tunits mol/kgw\n\tpH 7.2\n\tNa 2e-3\n\tCl 1e-3 charge\n"
+                                  "\tN(5) 5e-4\n\t" + ammonium + " 2e-4\n\t" + nitrite + " 1e-5\nEND\n";
+        int id = CreateIPhreeqc();
+        ASSERT_GE(id, 0);
+        SetSelectedOutputStringOn(id, 1);
+        SetErrorStringOn(id, 1);
+        ASSERT_EQ(LoadDatabase(id, out.c_str()), 0) << "switches " << mask << ": " << GetErrorString(id);
+        ASSERT_EQ(RunString(id, input.c_str()), 0) << "switches " << mask << ": " << GetErrorString(id);
+        ASSERT_EQ(GetSelectedOutputStringLineCount(id), 2) << "switches " << mask;
+        std::vector<std::string> head = Words(GetSelectedOutputStringLine(id, 0));
+        std::vector<std::string> vals = Words(GetSelectedOutputStringLine(id, 1));
+        std::map<std::string, double> row;
+        for (size_t i = 0; i < head.size() && i < vals.size(); ++i)
+            if (head[i] != "state")
+                row[head[i]] = std::stod(vals[i]);
+        EXPECT_NEAR(row["N(5)"], 5e-4, 5e-10) << "switches " << mask;
+        EXPECT_NEAR(row[ammonium], 2e-4, 2e-10) << "switches " << mask;
+        EXPECT_NEAR(row[nitrite], 1e-5, 1e-11) << "switches " << mask;
+        DestroyIPhreeqc(id);
     }
     PHRE::NoNO2 = PHRE::NoN2 = PHRE::NoNH4 = false;
 }

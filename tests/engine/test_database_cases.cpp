@@ -1,0 +1,155 @@
+// The shipped database files in the engine: every reference case with the default database
+// alone and with the four add-on files appended in the program's order, and runs that use the
+// extension phases of the add-on data.
+#include "case_compare.h"
+#include "phre33.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Lib(const std::string& name) { return std::string(NERIX_BUILD_DIR) + "/LIB/" + name; }
+
+// The default database with all add-ons appended, each behind the separator block the program
+// writes when it builds the working database.
+const std::string& FullDatabase()
+{
+    static std::string path;
+    if (path.empty()) {
+        std::string text = casecmp::ReadText(Lib("wateq4f.dat"));
+        for (const char* addOn : {"a_add.dat", "a_met.dat", "a_org.dat", "a_ree.dat"}) {
+            std::string sep = "\n###############################################\n";
+            text += sep + "#  extension from LIB\\" + addOn + sep + casecmp::ReadText(Lib(addOn)) + sep;
+        }
+        path = (std::filesystem::current_path() / "database_cases_full.dat").string();
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    return path;
+}
+
+struct Engine {
+    int id = CreateIPhreeqc();
+    explicit Engine(const std::string& db)
+    {
+        SetErrorStringOn(id, 1);
+        SetSelectedOutputStringOn(id, 1);
+        loaded = LoadDatabase(id, db.c_str());
+    }
+    ~Engine() { DestroyIPhreeqc(id); }
+    int loaded = -1;
+};
+
+class DatabaseCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DatabaseCase, DefaultDatabaseReproducesTheReference)
+{
+    if (casecmp::NotYetReproduced(GetParam()))
+        GTEST_SKIP() << GetParam() << ": not reproduced by the engine yet";
+    Engine e(Lib("wateq4f.dat"));
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    for (const std::string& d : casecmp::RunCase(e.id, GetParam()))
+        ADD_FAILURE() << GetParam() << ": " << d;
+}
+
+TEST_P(DatabaseCase, WithAllAddOnsReproducesTheReference)
+{
+    if (casecmp::NotYetReproduced(GetParam()))
+        GTEST_SKIP() << GetParam() << ": not reproduced by the engine yet";
+    Engine e(FullDatabase());
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    for (const std::string& d : casecmp::RunCase(e.id, GetParam()))
+        ADD_FAILURE() << GetParam() << ": " << d;
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, DatabaseCase, ::testing::ValuesIn(casecmp::CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+// Values of one selected-output line by heading.
+std::map<std::string, double> LastLine(int id)
+{
+    std::map<std::string, double> row;
+    int n = GetSelectedOutputStringLineCount(id);
+    if (n < 2)
+        return row;
+    std::vector<std::string> head = casecmp::SplitTabs(GetSelectedOutputStringLine(id, 0));
+    std::vector<std::string> vals = casecmp::SplitTabs(GetSelectedOutputStringLine(id, n - 1));
+    for (size_t i = 0; i < head.size() && i < vals.size(); ++i)
+        if (head[i] != "state")
+            row[head[i]] = std::stod(vals[i]);
+    return row;
+}
+
+// A magnesium silicate water. Chrysotile(e) and Sepiolite(e) carry the same reactions and log K at
+// 25 C as the default data's chrysotile and sepiolite, so their saturation indices must agree;
+// Al(OH)3(e) and gibbsite differ by their log K only (10.8 and 8.11).
+const char* const kSilicateWater =
+    "SELECTED_OUTPUT\n"
+    "\t-high_precision true\n"
+    "\t-s Chrysotile(e) Chrysotile Sepiolite(e) Sepiolite Tobermorite(e) Al(OH)3(e) Gibbsite\n"
+    "\t-e Chrysotile(e)\n"
+    "SOLUTION 0\n"
+    "\tunits mol/kgw\n"
+    "\ttemp 25\n"
+    "\tpH 9.5\n"
+    "\tMg 2e-3\n"
+    "\tCa 1e-3\n"
+    "\tSi 4e-4\n"
+    "\tAl 1e-6\n"
+    "\tCl 6e-3 charge\n"
+    "EQUILIBRIUM_PHASES 1\n"
+    "\tChrysotile(e) 100 0\n"
+    "END\n";
+
+TEST(DatabaseExtensionPhases, SaturationIndexOfAnExtensionPhaseIsReported)
+{
+    Engine e(FullDatabase());
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    ASSERT_EQ(RunString(e.id, kSilicateWater), 0) << GetErrorString(e.id);
+    auto row = LastLine(e.id);
+    ASSERT_TRUE(row.count("si_Chrysotile(e)"));
+    double si = row["si_Chrysotile(e)"];
+    EXPECT_GT(si, -50);
+    EXPECT_LT(si, 50);
+    EXPECT_NEAR(si, row["si_Chrysotile"], 0.005);
+    EXPECT_NEAR(row["si_Sepiolite(e)"], row["si_Sepiolite"], 1e-6);
+    EXPECT_NEAR(row["si_Al(OH)3(e)"] - row["si_Gibbsite"], 8.11 - 10.8, 1e-6);
+    EXPECT_GT(row["si_Tobermorite(e)"], -999);
+    // Held inert by its target: nothing precipitates.
+    EXPECT_NEAR(row["d_Chrysotile(e)"], 0, 1e-12);
+}
+
+TEST(DatabaseExtensionPhases, RedefinitionInTheInputGivesTheSameResult)
+{
+    // The run's input defines the extension phases again from the program's phase data.
+    std::string input = std::string("PHASES\n  Chrysotile(e)\n\tMg3Si2O5(OH)4 + 6H+ = 3Mg+2 + 2H4SiO4 + H2O\n"
+                                     "\tlog_k\t32.2\n#---------------------------------------------------------\n") +
+                        kSilicateWater;
+    Engine a(FullDatabase()), b(FullDatabase());
+    ASSERT_EQ(RunString(a.id, kSilicateWater), 0) << GetErrorString(a.id);
+    ASSERT_EQ(RunString(b.id, input.c_str()), 0) << GetErrorString(b.id);
+    EXPECT_NEAR(LastLine(a.id)["si_Chrysotile(e)"], LastLine(b.id)["si_Chrysotile(e)"], 1e-9);
+}
+
+TEST(DatabaseExtensionPhases, ExtensionPhaseAsEquilibriumPhaseDissolves)
+{
+    // Undersaturated water with Al(OH)3(e) present: it dissolves towards saturation.
+    const char* input =
+        "SELECTED_OUTPUT\n\t-high_precision true\n\t-e Al(OH)3(e)\n\t-s Al(OH)3(e)\n"
+        "SOLUTION 0\n\tunits mol/kgw\n\tpH 5.0\n\tNa 1e-3\n\tCl 1e-3 charge\n"
+        "EQUILIBRIUM_PHASES 1\n\tAl(OH)3(e) 0 1e-3\nEND\n";
+    Engine e(FullDatabase());
+    ASSERT_EQ(RunString(e.id, input), 0) << GetErrorString(e.id);
+    auto row = LastLine(e.id);
+    EXPECT_NEAR(row["si_Al(OH)3(e)"], 0, 1e-3);
+    EXPECT_LT(row["d_Al(OH)3(e)"], 0); // moles that entered the solution, with a minus sign
+}
+
+} // namespace
