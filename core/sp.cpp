@@ -92,6 +92,8 @@ std::vector<std::string> SplitNames(const std::string& text)
     return names;
 }
 
+const SDATA_ROW SP::NoRow = {"", "", "", 0, 0, 0};
+
 SP::SP() = default;
 
 // ---------------------------------------------------------------- set-up
@@ -204,7 +206,7 @@ std::string SP::name(int i, int variant) const
 
 void SP::SetMass(int i, double x)
 {
-    if (!validIndex(i)) {
+    if (!validIndex(i) || !table_) {
         SpError(this, 14, "", i);
         return;
     }
@@ -213,7 +215,7 @@ void SP::SetMass(int i, double x)
 
 void SP::SetType(int i, int n)
 {
-    if (!validIndex(i)) {
+    if (!validIndex(i) || !table_) {
         SpError(this, 15, "", i);
         return;
     }

@@ -117,7 +117,8 @@ public:
 
 private:
     bool validIndex(int i) const { return i >= 0 && i <= last_; }
-    const SDATA_ROW& rowOf(int i) const { return table_[elm_[i].row]; }
+    const SDATA_ROW& rowOf(int i) const { return table_ ? table_[elm_[i].row] : NoRow; }
+    static const SDATA_ROW NoRow; // stands in for the rows of a type without table
 
     int lastMain_ = -1;
     int last_ = -1;

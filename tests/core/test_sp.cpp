@@ -299,3 +299,21 @@ TEST(SpDump, ListingModes)
     noExtra.DumpPart(none, 2);
     EXPECT_EQ(none.str(), "");
 }
+
+TEST(SpList, TypeWithoutTable)
+{
+    ErrFile err;
+    SP sp = MakeList(7, "H Ca ");
+    EXPECT_EQ(sp.LastIndex(), 1);
+    EXPECT_FALSE(sp.HasName("H"));
+    EXPECT_FALSE(sp.Known(0));
+    EXPECT_EQ(sp.name(0), "");
+    EXPECT_EQ(sp.mass(1), 0);
+    EXPECT_EQ(sp.elem("H"), -1);
+    sp.SetMass(0, 5); // nothing to write into
+    auto lines = err.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "H\tnot defined! ( in sMaxT() )\t[class SP and type NULL]");
+    EXPECT_EQ(lines[2], "in elem(),    element-name: H !\t[class SP and type NULL]");
+    EXPECT_EQ(lines[3], "in SetMass(), element-number: 0 !\t[class SP and type NULL]");
+}
