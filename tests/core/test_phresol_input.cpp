@@ -289,6 +289,79 @@ TEST_F(PhresolInput, DecoupledAmmoniumWithAmmoniumSulfate)
     EXPECT_NE(e.BuildInput(&w, 0, 0, "Reac").find("SOLUTION_SPECIES  \n# carbamate"), std::string::npos);
 }
 
+TEST_F(PhresolInput, UserPhasesAndExchangeSpeciesFromTheDataFiles)
+{
+    // phas.dat and exch.dat of the data folder: the extension phase is defined with the log_k of
+    // the file, the exchange species with theirs, and the water's exchanger goes in EXCHANGE.
+    dir_.Write("phas.dat", "Calcite\t1\r\nAl(OH)3(e)\t1\t10.8\r\n");
+    dir_.Write("exch.dat", "NaY\t1\t0.0\r\nCaY2\t1\t0.8\r\n");
+    PHRESOL e;
+    SOL::SetDefaultNames(PART_CNS, "units temp pH pE");
+    SOL::SetDefaultNames(PART_ELM, "Ca Na Cl");
+    SOL::SetDefaultNames(PART_ION, "Al+3");
+    SOL w;
+    w.SetName("w");
+    w.SetConst("temp", 25);
+    w.SetConst("pH", 7);
+    w.SetConst("pE", 4);
+    w.SetElem("Na", 1, UNIT_STORED);
+    w.SetElem("Cl", 1, UNIT_STORED);
+    w.Part(PART_EXC)->SetValue("NaY", 1, UNIT_STORED, 1);
+    w.Part(PART_EXC)->SetValue("CaY2", 0.5, UNIT_STORED, 1);
+    w.ClearChargeBalance();
+    e.SetExchange(true);
+    e.SetExchangeType(2);
+    e.SetEquiPhases(false);
+    const std::string sep = "#---------------------------------------------------------\n";
+    EXPECT_EQ(e.BuildInput(&w, 0, 0, "Exch"),
+              "TITLE\tExch (0)\n" + sep +
+                  "PRINT \n"
+                  "\t-reset false \n"
+                  "SELECTED_OUTPUT \n"
+                  "\t-high_precision \ttrue  \n"
+                  "\t-distance       \tfalse \n"
+                  "\t-time           \tfalse \n"
+                  "\t-reaction       \ttrue  \n"
+                  "\t-temperature    \ttrue  \n"
+                  "\t-alkalinity     \ttrue  \n"
+                  "\t-ionic_strength \ttrue  \n"
+                  "\t-water          \ttrue  \n"
+                  "\t-charge_balance \ttrue  \n"
+                  "\t-percent_error  \ttrue  \n"
+                  "\t-conductivity   \ttrue  \n"
+                  "\t-f " + dir_.Path("phre.txt") + "\n"
+                  "\t-t Ca Na Cl \n"
+                  // lists read from the data files end in two blanks, as the record stores them
+                  "\t-e Calcite Al(OH)3(e)  \n"
+                  "\t-m Al+3 \n"
+                  "\t-m NaY CaY2  \n"
+                  "\t-e Fix_H Fix_e\n" + sep +
+                  "PHASES\n"
+                  "  Al(OH)3(e)\n"
+                  "\tAl(OH)3 + 3H+ = Al+3 + 3H2O\n"
+                  "\tlog_k\t10.8\n" + sep +
+                  "EXCHANGE_MASTER_SPECIES\n"
+                  "\tY  Y-\n"
+                  "EXCHANGE_SPECIES\n"
+                  "\tY- = Y-\n"
+                  "\tlog_k \t0\n"
+                  "\tNa+ +  Y-  = NaY\n"
+                  "\tlog_k \t0\n"
+                  "\tCa+2 + 2Y- = CaY2\n"
+                  "\tlog_k \t0.8\n" + sep +
+                  "SOLUTION\t0\t# w\n"
+                  "\tunits\tmol/kgw\t\n"
+                  "\ttemp\t2.500000000000e+01\t\n"
+                  "\tpH\t7.000000000000e+00\t\n"
+                  "\tpE\t4.000000000000e+00\t\n"
+                  "\tNa\t1.000000000000e-03\t# 2.298980000000e+01 ppm\n"
+                  "\tCl\t1.000000000000e-03\t# 3.545300000000e+01 ppm\n"
+                  "EXCHANGE\t1\n"
+                  "\t                 NaY\t1.000000000000e-03\n"
+                  "\t                CaY2\t5.000000000000e-04\n"
+                  "END");
+}
+
 TEST_F(PhresolInput, ExchangeMasterOnlyWithACapacity)
 {
     PHRESOL e;
