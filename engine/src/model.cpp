@@ -1559,11 +1559,37 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     return true;
 }
 
+double WaterViscosity(double tempC)
+{
+    // Vogel equation, Pa s
+    double T = tempC + 273.15;
+    return 2.414e-5 * std::pow(10.0, 247.8 / (T - 140.0));
+}
+
 double SpecificConductance(const Database& db, const SolutionState& s)
 {
-    (void)db;
-    (void)s;
-    return 0.0;
+    if (!s.valid)
+        return 0.0;
+    // Nernst-Einstein at infinite dilution, diffusion coefficients moved to T through the viscosity of
+    // water, and a correction with the activity coefficient for the ionic strength.
+    const double F = 96485.33212, R = 8.314462618;
+    double T = s.tempC + 273.15;
+    double visc = WaterViscosity(25.0) / WaterViscosity(s.tempC) * T / 298.15;
+    double rho = WaterDensity(s.tempC);
+    double sum = 0.0;
+    for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
+        const Species& sp = db.species[i];
+        double m = s.molal[i];
+        if (m <= 0 || sp.dw <= 0 || sp.z == 0)
+            continue;
+        double z = std::fabs(sp.z);
+        double alpha = 0.6 / std::sqrt(z);
+        double g = std::pow(10.0, alpha * s.lgamma[i]);
+        double c = m * rho * 1000.0; // mol/m3
+        sum += z * z * sp.dw * visc * c * g;
+    }
+    double sc = sum * F * F / (R * T); // S/m
+    return sc * 1e4;                   // uS/cm
 }
 
 } // namespace phre33
