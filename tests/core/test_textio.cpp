@@ -4,6 +4,7 @@
 #include "textfile.h"
 
 #include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 TEST(Cp1252, RoundTripsDegreeSignEuroAndUmlauts)
@@ -31,7 +32,7 @@ TEST(FileNum, UsesPointUnderGermanLocale)
 
 TEST(TextFile, AtomicWriteAndLinesWithCrLfOrLf)
 {
-    auto dir = std::filesystem::temp_directory_path() / "nerix_textio_test";
+    auto dir = std::filesystem::temp_directory_path() / ("nerix_textio_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "a.txt").string();
     ASSERT_TRUE(WriteFileAtomic(path, "one\r\ntwo\nthree"));
