@@ -1,35 +1,41 @@
 // nerix: water chemistry.
-#include "initsettings.h"
+#include "startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
-#include <cstdio>
 #include <exception>
 
 namespace {
-// A start that cannot go on ends with its message, on the terminal and in a message box.
-int StartFailed(const QString& message)
-{
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    QMessageBox::critical(nullptr, "nerix", message);
-    return 1;
-}
+// The last net under every event handler: an exception that a handler lets out is shown and the
+// program goes on, instead of ending in the middle of the user's work.
+class NerixApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            Report(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            Report(QString());
+        }
+        return false;
+    }
+
+private:
+    static void Report(const QString& detail)
+    {
+        QMessageBox::critical(nullptr, QStringLiteral("nerix"),
+                              QStringLiteral("An unexpected error occurred.") +
+                                  (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail));
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    try {
-        InitSettings();
-    } catch (const SettingsError& e) {
-        return StartFailed(e.Message());
-    } catch (const std::exception& e) {
-        return StartFailed(QString::fromLocal8Bit(e.what()));
-    }
-    QMainWindow w;
-    w.setWindowTitle("nerix");
-    w.show();
-    return app.exec();
+    NerixApplication app(argc, argv);
+    return RunProgram();
 }

@@ -1,0 +1,179 @@
+// The standard run "Charge balance and water analysis": the charge-balance window, the run window
+// and, on request, the calcite-carbonate details window, driven from the main window.
+#include "formmain.h"
+
+#include "par.h"
+#include "rundriver.h"
+#include "textfile.h"
+#include "ui_modal.h"
+
+#if __has_include("chemserv.h")
+#include "chemserv.h"
+#define NERIX_HAVE_CHEMSERV 1
+#endif
+#if __has_include("fedit.h")
+#include "fedit.h"
+#define NERIX_HAVE_EDITOR 1
+#endif
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace {
+
+// While a batch run goes on no modal window may wait for a user: a dialog that would open is
+// answered at once with its default (a message box: its escape or first button) and its text
+// goes to the error log of the temporary folder.
+class BatchDialogGuard {
+public:
+    BatchDialogGuard(bool active, std::string logFile)
+    {
+        if (!active)
+            return;
+        active_ = true;
+        previous_ = SetModalRunner([log = std::move(logFile)](QDialog& d) {
+            QString text = d.windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                text = box->text();
+            AppendLine(log, "batch run: dialog not shown: " + text.simplified().toStdString());
+            return int(QDialog::Rejected);
+        });
+    }
+    ~BatchDialogGuard()
+    {
+        if (active_)
+            SetModalRunner(std::move(previous_));
+    }
+    BatchDialogGuard(const BatchDialogGuard&) = delete;
+    BatchDialogGuard& operator=(const BatchDialogGuard&) = delete;
+
+private:
+    bool active_ = false;
+    ModalRunner previous_;
+};
+
+} // namespace
+
+void TFormMain::BtStartClick()
+{
+    if (!GetStandardRunWindows().HasStandardRun())
+        return;
+    if (CheckEditorInput())
+        RunCalculation(1);
+}
+
+void TFormMain::MenuCalcClick()
+{
+    CalciteRun = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{CalciteRun};
+    BtStartClick();
+}
+
+void TFormMain::RunCalculation(int mode)
+{
+    EnableMainWindow(false);
+#ifdef NERIX_HAVE_EDITOR
+    if (Editor)
+        LInpFile->setText(Editor->EdInpFile->text());
+#endif
+    ShowRunBanner(true);
+    {
+        BatchDialogGuard guard(BatchRun, DirTmp.empty() ? std::string("error.txt") : DirTmp + "/error.txt");
+        try {
+            if (mode == 1)
+                RunWaterAnalysis();
+            // Mode 2 (reaction series) belongs to the reaction windows, which this program does not hold yet.
+        } catch (...) {
+            // The main window comes back in every case; the caller's guard reports the failure.
+            EnableMainWindow(true);
+            ReactionMode = false;
+            PhFixMode = false;
+            throw;
+        }
+    }
+    EnableMainWindow(true);
+    ReactionMode = false;
+    PhFixMode = false;
+}
+
+void TFormMain::RunWaterAnalysis()
+{
+    const StandardRunWindows& windows = GetStandardRunWindows();
+    if (!windows.HasStandardRun())
+        return;
+#ifdef NERIX_HAVE_CHEMSERV
+    bool goOn = false;
+    const bool skipCheck = !CheckCharge && (ReactionMode || PhFixMode);
+    {
+        std::unique_ptr<ChargeBalanceStep> start = windows.chargeBalance(this, geometry());
+        const bool pure = IsPureWaterInput(true);
+        if (pure || skipCheck || BatchRun)
+            start->BtRunClick();
+        else
+            start->ShowModal();
+        goOn = start->GoOn();
+    }
+    if (skipCheck)
+        SetChrgElement(false, "");
+
+    bool showDetails = false;
+    if (goOn) {
+        RunWindowSwitches switches;
+        bool chargeOn = false;
+        {
+            PAR par;
+            const char* chrg = par.GetStr("CHRG");
+            chargeOn = !(chrg && std::string(chrg).find("no") != std::string::npos);
+            switches.inputHasMinerals = SolFileHasPhases(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+            switches.pco2Fixed = par.IsSet("PCO2");
+        }
+        switches.calciteRun = CalciteRun;
+        switches.reactionMode = ReactionMode;
+        std::unique_ptr<RunStep> run = windows.run(this, switches);
+        run->RunEquilibrium(); // the window shows its own failures
+        run->SetMemo(LInpFile->text());
+        ShowRunBanner(false);
+        const bool showWindow =
+            chargeOn || switches.pco2Fixed || ReactionMode || switches.inputHasMinerals || PhFixMode;
+        if (BatchRun || !showWindow)
+            run->BtRunClick();
+        else
+            run->ShowModal();
+        showDetails = run->ShowDetails();
+    }
+    if (skipCheck)
+        SetChrgElement(true, "pH");
+    if (showDetails)
+        ShowDetailsForm();
+#endif
+#ifdef NERIX_HAVE_EDITOR
+    if (Editor)
+        Editor->LoadSolution();
+#endif
+}
+
+void TFormMain::ShowDetailsForm()
+{
+    const StandardRunWindows& windows = GetStandardRunWindows();
+    if (!windows.details)
+        return;
+    PanEd->repaint();
+    try {
+        windows.details(this, !BatchRun);
+    } catch (...) {
+        QMessageBox box(this);
+        box.setWindowTitle(QStringLiteral(" nerix"));
+        box.setIcon(QMessageBox::Critical);
+        box.setText(QStringLiteral("Sorry. There is an Error in module \"URunC\"."));
+        box.setStandardButtons(QMessageBox::Ok);
+        RunModal(box); // in a batch run the guard logs it instead
+    }
+}
