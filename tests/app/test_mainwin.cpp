@@ -1,0 +1,305 @@
+// The main window: its construction on a fresh start (title, class and engine versions, example
+// waters), its keys, its commands, the clean-up at close, and the start-up of the program.
+#include "formmain.h"
+#include "formzero.h"
+#include "mainwin_fixture.h"
+#include "numfmt.h"
+#include "startup.h"
+#include "textfile.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using MainWindowTest = FreshStart;
+
+void Touch(const fs::path& p)
+{
+    std::ofstream(p) << "x\r\n";
+}
+
+TEST_F(MainWindowTest, FreshStartRecordsVersionsAndWritesTheExampleWaters)
+{
+    TFormMain w;
+    EXPECT_EQ(w.windowTitle(), "  nerix - 8.8.5");
+    EXPECT_EQ(w.VersionTag, "[nerix_8.8.5]");
+    EXPECT_TRUE(w.Engl);
+    EXPECT_FALSE(w.TestMode);
+    EXPECT_FALSE(w.CloseOnShow);
+
+    struct Row {
+        const char* key;
+        const char* name;
+        double version;
+    } rows[] = {{"CLAS_01", "TOOLS", 0.93},   {"CLAS_02", "PAR", 1.15},     {"CLAS_03", "SP", 2.38},
+                {"CLAS_04", "SOL", 4.16},     {"CLAS_05", "SOLS", 1.91},    {"CLAS_06", "PHRE", 2.04},
+                {"CLAS_07", "PHRESOL", 3.25}, {"CLAS_08", "SDATA", 0.31},   {"CLAS_09", "SDATA_E", 0.78},
+                {"CLAS_10", "SDATA_P", 0.6},  {"CLAS_11", "SDATA_R", 0.8},  {"CLAS_12", "DDAT", 0.84}};
+    PAR par;
+    for (const Row& r : rows) {
+        EXPECT_STREQ(par.GetStr(r.key), r.name) << r.key;
+        EXPECT_DOUBLE_EQ(par.GetVal(r.key), r.version) << r.key;
+    }
+    ASSERT_NE(par.GetStr("PHRE3"), nullptr);
+    EXPECT_STRNE(par.GetStr("PHRE3"), "");
+    // The parameter file holds them, too (text of the class unquoted, engine version quoted).
+    std::vector<std::string> lines;
+    ReadTextLines(PAR::ParFile(), lines);
+    bool clas = false, phre = false;
+    for (const std::string& l : lines) {
+        clas = clas || l == "CLAS_07\t3.25\tPHRESOL";
+        phre = phre || (l.rfind("PHRE3\t\"", 0) == 0 && l.size() > 9);
+    }
+    EXPECT_TRUE(clas);
+    EXPECT_TRUE(phre);
+
+    const fs::path inp = DataDir() / "INP";
+    for (const char* f : {"new.sol", "H2O.sol", "seawater.sol", "gw.sol", "mine.sol", "heap.sol", "ib.sol",
+                          "calcite-1.sol", "C10.sol"})
+        EXPECT_TRUE(fs::is_regular_file(inp / f)) << f;
+}
+
+TEST_F(MainWindowTest, CaptionsMenuAndCommandStatesInBothLanguages)
+{
+    for (bool engl : {true, false}) {
+        {
+            PAR par;
+            par.SetVal("ENGL", engl ? 1 : 0);
+        }
+        TFormMain w;
+        EXPECT_EQ(w.BtEnd->text(), engl ? "&End" : "&Ende");
+        EXPECT_EQ(w.BtStart->text(), "&Start");
+        EXPECT_EQ(w.PanEdCaption->text(),
+                  engl ? "Program runs. Please wait ..." : "Programm rechnet. Bitte warten ...");
+        EXPECT_EQ(w.MenuRun->title(), engl ? "Run" : "Berechnung");
+        EXPECT_EQ(w.MenuStart->text(), w.BtStart->toolTip());
+        EXPECT_EQ(w.MenuNew->text(), engl ? "Reset solution to \"pure H2O\"" : "Zurücksetzen Inputwasser auf H2O");
+        EXPECT_EQ(w.MenuFile->title(), "File");
+        EXPECT_EQ(w.Info->text(), "Info");
+        // Commands whose windows the program does not hold yet are disabled, not pretending.
+        for (QAction* a : {w.MenuReac, w.MenuMix, w.MenuCalc, w.MenuPHS, w.MenuOpt, w.MenuPH, w.MenuBuf})
+            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_FALSE(w.BtReac->isEnabled());
+        EXPECT_FALSE(w.BtMix->isEnabled());
+        EXPECT_TRUE(w.BtOpen->isEnabled());
+        EXPECT_TRUE(w.BtEnd->isEnabled());
+        EXPECT_TRUE(w.Info->isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, F1OpensTheAboutWindowOnlyOutsideTestMode)
+{
+    {
+        TFormMain w;
+        ModalLog log;
+        EXPECT_TRUE(w.FormKeyDown(Qt::Key_F1, Qt::NoModifier));
+        ASSERT_EQ(log.names.size(), 1u);
+        EXPECT_EQ(log.names[0], "FormInfo");
+        EXPECT_EQ(log.titles[0], " Info");
+        // The window is back afterwards.
+        EXPECT_TRUE(w.BtOpen->isEnabled());
+        EXPECT_FALSE(w.EditorArea->isHidden());
+        EXPECT_FALSE(w.FormKeyDown(Qt::Key_F2, Qt::NoModifier));
+        EXPECT_FALSE(w.FormKeyDown(Qt::Key_F3, Qt::NoModifier));
+    }
+    {
+        PAR par;
+        par.SetVal("TEST", 1);
+    }
+    TFormMain w;
+    ModalLog log;
+    w.FormKeyDown(Qt::Key_F1, Qt::NoModifier);
+    EXPECT_TRUE(log.names.empty());
+}
+
+TEST_F(MainWindowTest, RunBannerAndButtonsWhileAWindowRuns)
+{
+    TFormMain w;
+    const fs::path perr = fs::path(w.DirTmp) / "pERR.txt";
+    Touch(perr);
+    w.EnableMainWindow(false);
+    EXPECT_TRUE(w.EditorArea->isHidden());
+    for (QPushButton* b : {w.BtOpen, w.BtSave, w.BtH2O, w.BtMix, w.BtReac, w.BtStart, w.BtEnd})
+        EXPECT_FALSE(b->isEnabled());
+    EXPECT_FALSE(fs::exists(perr));
+    w.EnableMainWindow(true);
+    EXPECT_FALSE(w.EditorArea->isHidden());
+    EXPECT_TRUE(w.BtOpen->isEnabled());
+    EXPECT_TRUE(w.BtEnd->isEnabled());
+    w.ShowRunBanner(true);
+    EXPECT_FALSE(w.LInpFile->isHidden());
+    EXPECT_FALSE(w.ShapeFile->isHidden());
+    w.ShowRunBanner(false);
+    EXPECT_TRUE(w.LInpFile->isHidden());
+}
+
+TEST_F(MainWindowTest, RunFlagsAndReactionTemperatureAreReset)
+{
+    {
+        PAR par;
+        for (const char* k : {"PCO2", "IS_PE_FIX", "IS_PH_FIX", "IS_REAC_CLICK", "IS_BUFF_CLICK", "IS_PH_CLICK"})
+            par.SetVal(k, 1);
+        par.SetVal("REA_T", 40);
+    }
+    TFormMain w;
+    w.ResetRunFlags();
+    w.ResetReactionTemperature();
+    PAR par;
+    for (const char* k : {"PCO2", "IS_PE_FIX", "IS_PH_FIX", "IS_REAC_CLICK", "IS_BUFF_CLICK", "IS_PH_CLICK"})
+        EXPECT_EQ(par.GetVal(k), 0) << k;
+    EXPECT_EQ(par.GetVal("REA_T"), -1);
+    EXPECT_EQ(par.GetVal2("PCO2"), 3.408); // the pCO2 itself stays
+}
+
+TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesOnly)
+{
+    struct Case {
+        const char* file;
+        bool removed;
+    } cases[] = {{"water.tmp.sol", true}, {"new.tmp1.sol", true},  {"new.tmp.sol", true},
+                 {"water.sol", false},    {"new.sol", false},      {"newer.tmp.txt", false},
+                 {"new.tmpx.txt", false}, {"tmp.sol.bak", false}};
+    TFormMain w;
+    const fs::path inp(w.DirInp);
+    for (const Case& c : cases)
+        Touch(inp / c.file);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    Touch(root / "error.inp");
+    w.close();
+    fs::current_path(cwd);
+    EXPECT_FALSE(fs::exists(root / "error.inp"));
+    for (const Case& c : cases)
+        EXPECT_EQ(!fs::exists(inp / c.file), c.removed) << c.file;
+}
+
+TEST_F(MainWindowTest, SizeLimitsAfterTheFirstShowOnlyWhenTheWindowFitsItsScreen)
+{
+    TFormMain w;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    w.show();
+    const QSize s = w.size();
+    if (screen.contains(w.frameGeometry())) {
+        EXPECT_EQ(w.minimumSize(), s);
+        EXPECT_EQ(w.maximumWidth(), static_cast<int>(s.width() * 1.1));
+        EXPECT_EQ(w.maximumHeight(), static_cast<int>(s.height() * 1.05));
+    } else {
+        // The window had to be fitted to the screen: no size limits.
+        EXPECT_EQ(w.maximumWidth(), QWIDGETSIZE_MAX);
+        EXPECT_EQ(w.maximumHeight(), QWIDGETSIZE_MAX);
+    }
+}
+
+TEST_F(MainWindowTest, DisplayNumbersTakeTheUsersDecimalSeparator)
+{
+    numfmt::SetUserDecimalSeparator('#');
+    TFormMain w;
+    EXPECT_EQ(numfmt::UserDecimalSeparator(), '.'); // the test program runs in the C locale
+}
+
+TEST(SplashWindow, ShowsTheProgramsName)
+{
+    TFormZero z;
+    EXPECT_EQ(z.L1->text(), "nerix ");
+    EXPECT_EQ(z.L1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(z.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(z.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST(VersionTag, IsCutToTwentyNineCharacters)
+{
+    EXPECT_EQ(MakeVersionTag("8.8.5"), "[nerix_8.8.5]");
+    EXPECT_EQ(MakeVersionTag(std::string(40, '9')).size(), 29u);
+    EXPECT_EQ(MainTitle("8.8.5"), "  nerix - 8.8.5");
+}
+
+using StartUpTest = FreshStart;
+
+TEST_F(StartUpTest, MissingTemplateShowsAReadableMessageAndOpensNoWindow)
+{
+    const fs::path prog = root / "prog";
+    fs::create_directories(prog);
+    QStringList texts;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            texts.append(box->text());
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(StartProgram(prog.string()), nullptr);
+    EXPECT_EQ(FormMain, nullptr);
+    EXPECT_EQ(FormZero, nullptr);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_FALSE(texts[0].trimmed().isEmpty());
+    EXPECT_TRUE(texts[0].contains("kv.ini")) << texts[0].toStdString();
+}
+
+TEST_F(StartUpTest, DataFolderThatCannotBeMadeShowsTheFolderError)
+{
+    const fs::path blocker = root / "blocked";
+    Touch(blocker); // a file where the home folder should be
+    Save("HOME", blocker.string().c_str());
+    QStringList texts;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            texts.append(box->text());
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(StartProgram(NERIX_BUILD_DIR), nullptr);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("ERROR 101:")) << texts[0].toStdString();
+}
+
+TEST_F(StartUpTest, NormalStartGivesTheMainWindowAndDropsTheSplash)
+{
+    TFormMain* w = StartProgram(NERIX_BUILD_DIR);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(FormMain, w);
+    EXPECT_EQ(FormZero, nullptr);
+    EXPECT_EQ(w->windowTitle(), "  nerix - 8.8.5");
+    delete w;
+    FormMain = nullptr;
+}
+
+TEST_F(StartUpTest, ProgramStartsOnAnEmptyHomeFolder)
+{
+    QProcess proc;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.string()));
+    env.remove("XDG_DATA_HOME");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    proc.setProcessEnvironment(env);
+    proc.setWorkingDirectory(QString::fromStdString(root.string()));
+    proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+    ASSERT_TRUE(proc.waitForStarted(10000));
+    const fs::path sea = DataDir() / "INP" / "seawater.sol";
+    for (int i = 0; i < 200 && !fs::exists(sea); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Still running: the main window is up and the message loop runs.
+    EXPECT_FALSE(proc.waitForFinished(800)) << proc.readAllStandardError().toStdString();
+    proc.kill();
+    proc.waitForFinished(5000);
+    EXPECT_TRUE(fs::exists(sea));
+    std::vector<std::string> lines;
+    ReadTextLines((DataDir() / "TEMP" / "nerix.par").string(), lines);
+    bool clas = false;
+    for (const std::string& l : lines)
+        clas = clas || l == "CLAS_12\t0.84\tDDAT";
+    EXPECT_TRUE(clas);
+}
+
+} // namespace
