@@ -1,0 +1,1166 @@
+// The water-analysis editor: controls, captions, colours, show and store rules, switches and the
+// change handlers of the fields. The file operations are in fedit_files.cpp.
+#include "fedit.h"
+
+#include "editconv.h"
+#include "fphas.h"
+#include "ngas.h"
+#include "numcheck.h"
+#include "numfmt.h"
+#include "par.h"
+#include "paths.h"
+#include "qcp1252.h"
+#include "sol.h"
+#include "ui_captions.h"
+#include "ui_modal.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+
+const QColor kFrameColour(0, 64, 128); // 8404992
+const QColor kInfoBk(255, 255, 225);
+const QColor kBtnFace(240, 240, 240);
+const QColor k3DLight(227, 227, 227);
+
+char Sep()
+{
+    return DecimalSeparator().toLatin1();
+}
+
+QString Gen(double v, int p, int d)
+{
+    return QString::fromStdString(numfmt::General(v, p, d, Sep()));
+}
+
+QString Fix(double v, int p, int n)
+{
+    return QString::fromStdString(numfmt::Fixed(v, p, n, Sep()));
+}
+
+void SetBase(QWidget* w, const QColor& c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, c);
+    w->setPalette(pal);
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        combo->lineEdit()->setPalette(pal);
+}
+
+void SetBack(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Button, c);
+    w->setPalette(pal);
+}
+
+QString FieldText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentText();
+    return {};
+}
+
+void SetFieldText(QComboBox* field, const QString& text)
+{
+    field->setEditText(text);
+}
+
+// Ticks or unticks a radio button, also the last ticked one of its group.
+void SetRadio(QRadioButton* button, bool on)
+{
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(on);
+    button->setAutoExclusive(exclusive);
+}
+
+QString ItemText(const QComboBox* box, int index)
+{
+    return index >= 0 && index < box->count() ? box->itemText(index) : QString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+TFEdit::TFEdit(QWidget* owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("FEdit"));
+    resize(885, 531);
+    BuildControls();
+    Panel1->hide();
+    {
+        PAR par;
+        const char* tmp = par.GetStr("DIR_TMP");
+        PhasFile = JoinPath(tmp ? tmp : "", "phas.dat");
+        const char* f0 = par.GetStr("FILE_SOL_0");
+        FileSol0 = f0 ? f0 : "";
+        const char* fa = par.GetStr("FILE_SOL_A");
+        FileSolA = fa ? fa : "";
+        const char* cur = par.GetStr("DIR_CUR");
+        DirCur = cur ? cur : "";
+        Engl = par.IsSet("ENGL");
+        DensOn = par.IsSet("DENS");
+        PeFixValue = PeLoaded = par.GetVal("PE_FIX");
+        const double peNew = par.GetVal("PE_NEW_SOL");
+        PeNew = peNew > -20 && peNew != 0 ? peNew : PeFixValue;
+    }
+    SetCaptions();
+    Gas = new NGAS;
+    Gas->Init(CBCO2u, CBCO2a, LbCO2);
+    MineralFrame = CreateMineralFrame(nullptr, QStringLiteral("FPhas"));
+    FillAlkalinityUnits(CBAlkU);
+    {
+        const QSignalBlocker block(CBAlkU);
+        CBAlkU->setCurrentIndex(0);
+    }
+    WireHandlers();
+    LoadSolution();
+    Changed = false;
+    SetRadio(RBEh, true);
+    CkRedClick();
+    Changed = false;
+    SetElementLabels();
+    SetBack(this, kFrameColour);
+    SetColours();
+    for (QWidget* w : {static_cast<QWidget*>(CkMol), static_cast<QWidget*>(CkElm), static_cast<QWidget*>(CkPhs)})
+        SetBack(w, kFrameColour);
+}
+
+TFEdit::~TFEdit()
+{
+    delete Sol;
+    delete Gas;
+    // MineralFrame is a child widget: Qt frees it with the frame.
+}
+
+void TFEdit::BuildElement(QWidget* parent, QLabel*& label, const QString& caption, QComboBox*& field, QComboBox*& box,
+                          int x, int y, int extraUnit)
+{
+    label = new QLabel(caption, parent);
+    label->setGeometry(x, y + 3, 68, 20);
+    field = new QComboBox(parent);
+    field->setEditable(true);
+    field->setInsertPolicy(QComboBox::NoInsert);
+    field->setGeometry(x + 70, y, 78, 24);
+    box = new QComboBox(parent);
+    box->setGeometry(x + 150, y, 96, 24);
+    box->addItems({QStringLiteral(" g/L"), QStringLiteral(" mg/L"), QStringLiteral(" µg/L"), QStringLiteral(" mol/L"),
+                   QStringLiteral(" mmol/L"), QStringLiteral(" µmol/L")});
+    if (extraUnit == 7)
+        box->addItem(QStringLiteral("ppm CaCO3"));
+    else if (extraUnit == 4)
+        box->addItem(QStringLiteral(" mg N/L"));
+    else if (extraUnit == 5)
+        box->addItem(QStringLiteral(" mg P/L"));
+    box->setCurrentIndex(1);
+    SetTag(field, editconv::EU_MGL);
+}
+
+void TFEdit::BuildControls()
+{
+    auto label = [this](QWidget* parent, const QString& text, int x, int y, int w = 80) {
+        auto* l = new QLabel(text, parent);
+        l->setGeometry(x, y, w, 20);
+        return l;
+    };
+    auto edit = [](QWidget* parent, int x, int y, int w) {
+        auto* e = new QLineEdit(parent);
+        e->setGeometry(x, y, w, 24);
+        return e;
+    };
+    auto bevel = [this](int x, int y, int w, int h) {
+        auto* b = new QFrame(this);
+        b->setFrameShape(QFrame::Box);
+        b->setFrameShadow(QFrame::Sunken);
+        b->setGeometry(x, y, w, h);
+        return b;
+    };
+
+    // File name and main values.
+    LFileName = label(this, QStringLiteral("Filename"), 12, 12, 70);
+    EdInpFile = edit(this, 85, 8, 230);
+    ShapeM = new QFrame(this);
+    ShapeM->setGeometry(320, 15, 10, 10);
+    ShapeM->setAutoFillBackground(true);
+    Bevel1 = bevel(345, 4, 290, 34);
+    Label3 = label(this, QStringLiteral("pH"), 355, 12, 25);
+    EdpH = edit(this, 380, 8, 75);
+    Label4 = label(this, QStringLiteral("T [°C]"), 475, 12, 50);
+    EdT = edit(this, 530, 8, 75);
+
+    CkMol = new QCheckBox(this);
+    CkMol->setGeometry(655, 10, 20, 20);
+    CLMol = label(this, QString(), 675, 10, 45);
+    CkPhs = new QCheckBox(this);
+    CkPhs->setGeometry(725, 10, 20, 20);
+    CLPhs = label(this, QString(), 745, 10, 60);
+    CkElm = new QCheckBox(this);
+    CkElm->setGeometry(655, 38, 20, 20);
+    CLElm = label(this, QString(), 675, 38, 120);
+
+    // Carbonate system.
+    RGcarb = new QGroupBox(this);
+    RGcarb->setGeometry(12, 44, 440, 34);
+    auto* carbLayout = new QHBoxLayout(RGcarb);
+    carbLayout->setContentsMargins(6, 2, 6, 2);
+    auto* carbGroup = new QButtonGroup(RGcarb);
+    const char* carbItems[] = {" DIC ", " Alkalinität", " Offenes CO2 System"};
+    for (int i = 0; i < 3; ++i) {
+        RGcarbItems[i] = new QRadioButton(QString::fromUtf8(carbItems[i]), RGcarb);
+        carbLayout->addWidget(RGcarbItems[i]);
+        carbGroup->addButton(RGcarbItems[i], i);
+    }
+    RGcarbItems[0]->setChecked(true);
+    connect(carbGroup, &QButtonGroup::idClicked, this, [this](int) { RGcarbClick(); });
+    PanelC = new QFrame(this);
+    PanelC->setGeometry(12, 76, 440, 32);
+    PanDIC = new QFrame(this);
+    PanAlk = new QFrame(this);
+    PanCO2 = new QFrame(this);
+    for (QFrame* p : {PanDIC, PanAlk, PanCO2})
+        p->setGeometry(12, 76, 440, 30);
+    LbC4 = label(PanDIC, QStringLiteral("DIC"), 4, 5, 56);
+    EcC4 = new QComboBox(PanDIC);
+    EcC4->setEditable(true);
+    EcC4->setInsertPolicy(QComboBox::NoInsert);
+    EcC4->setGeometry(64, 3, 78, 24);
+    CBC4 = new QComboBox(PanDIC);
+    CBC4->setGeometry(144, 3, 100, 24);
+    CBC4->addItems({QStringLiteral(" g/L"), QStringLiteral(" mg/L"), QStringLiteral(" µg/L"), QStringLiteral(" mol/L"),
+                    QStringLiteral(" mmol/L"), QStringLiteral(" µmol/L")});
+    CBC4->setCurrentIndex(1);
+    SetTag(EcC4, editconv::EU_MGL);
+    LbAlk = label(PanAlk, QString(), 4, 5, 90);
+    EcAlk = new QComboBox(PanAlk);
+    EcAlk->setEditable(true);
+    EcAlk->setInsertPolicy(QComboBox::NoInsert);
+    EcAlk->setGeometry(96, 3, 90, 24);
+    CBAlkU = new QComboBox(PanAlk);
+    CBAlkU->setGeometry(190, 3, 110, 24);
+    LbCO2 = label(PanCO2, QString(), 4, 5, 150);
+    CBCO2a = new QComboBox(PanCO2);
+    CBCO2a->setGeometry(160, 3, 100, 24);
+    CBCO2u = new QComboBox(PanCO2);
+    CBCO2u->setGeometry(264, 3, 90, 24);
+
+    // Cations (left column) and anions (right column).
+    const int y0 = 118, dy = 30;
+    BuildElement(this, Label2, QStringLiteral("Ca"), EcCa, CBCa, 12, y0, 7);
+    BuildElement(this, Label1, QStringLiteral("Mg"), EcMg, CBMg, 12, y0 + dy, 7);
+    BuildElement(this, Label9, QStringLiteral("Na"), EcNa, CBNa, 12, y0 + 2 * dy, 0);
+    BuildElement(this, Label7, QStringLiteral("K"), EcK, CBK, 12, y0 + 3 * dy, 0);
+    BuildElement(this, Label8, QStringLiteral("Al"), EcAl, CBAl, 12, y0 + 4 * dy, 0);
+    BuildElement(this, LbMn, QStringLiteral("Mn"), EcMn, CBMn, 12, y0 + 5 * dy, 0);
+    BuildElement(this, LbNH4, QStringLiteral("Amm"), EcNH, CBNH, 12, y0 + 6 * dy, 4);
+    BuildElement(this, LbCl, QStringLiteral("Chloride"), EcCl, CBCl, 262, y0, 0);
+    BuildElement(this, LbS6, QStringLiteral("Sulfate"), EcS6, CBS6, 262, y0 + dy, 0);
+    BuildElement(this, LbNO3, QStringLiteral("Nitrate"), EcN5, CBN5, 262, y0 + 2 * dy, 4);
+    BuildElement(this, LbP, QStringLiteral("Phosphate"), EcP, CBP, 262, y0 + 3 * dy, 5);
+
+    // Iron.
+    Bevel5 = bevel(520, 76, 355, 128);
+    RBFeG = new QRadioButton(this);
+    RBFeG->setAutoExclusive(false);
+    RBFeG->setGeometry(530, 82, 20, 20);
+    RLFeG = label(this, QString(), 550, 82, 110);
+    RBFe2 = new QRadioButton(this);
+    RBFe2->setAutoExclusive(false);
+    RBFe2->setGeometry(665, 82, 20, 20);
+    RLFe2 = label(this, QString(), 685, 82, 150);
+    BuildElement(this, LabelFeG, QStringLiteral("Fe"), EcFe, CBFe, 530, 110, 0);
+    BuildElement(this, LabelFe2, QStringLiteral("Fe(2)"), EcFe2, CBFe2, 530, 110, 0);
+    BuildElement(this, LabelFe3, QStringLiteral("Fe(3)"), EcFe3, CBFe3, 530, 140, 0);
+
+    // Redox potential.
+    GBox = new QGroupBox(this);
+    GBox->setGeometry(520, 212, 355, 86);
+    CkRed = new QCheckBox(GBox);
+    CkRed->setGeometry(10, 8, 20, 20);
+    CLRed = label(GBox, QString(), 30, 8, 200);
+    RBEh = new QRadioButton(GBox);
+    RBEh->setGeometry(10, 50, 20, 20);
+    LBEh = label(GBox, QStringLiteral("Eh [mV]"), 30, 50, 60);
+    EdEh = edit(GBox, 92, 48, 75);
+    RBpe = new QRadioButton(GBox);
+    RBpe->setGeometry(180, 50, 20, 20);
+    LBpe = label(GBox, QString(), 200, 50, 70);
+    Edpe = edit(GBox, 272, 48, 75);
+
+    // Comment and evaluation temperature.
+    // The panel of more elements covers the left part of this box, the comments lie right.
+    Bevel2 = bevel(12, 326, 863, 200);
+    LabN1 = label(this, QString(), 560, 334, 120);
+    EdName1 = edit(this, 560, 354, 305);
+    LabN2 = label(this, QString(), 560, 386, 120);
+    EdName2 = edit(this, 560, 406, 305);
+    CkTb = new QCheckBox(this);
+    CkTb->setGeometry(560, 452, 20, 20);
+    CLTb = label(this, QString(), 582, 452, 210);
+    EdTb = edit(this, 560, 480, 75);
+
+    // More elements: a panel outside the frame until it is asked for.
+    PanElm = new QFrame(this);
+    PanElm->setFrameShape(QFrame::Box);
+    PanElm->setGeometry(1469, 328, 530, 196);
+    SetBack(PanElm, QColor(0, 64, 128));
+    const int py = 6, pdy = 31;
+    BuildElement(PanElm, LbCr, QStringLiteral("Cr"), EcCr, CBCr, 8, py, 0);
+    BuildElement(PanElm, LbNi, QStringLiteral("Ni"), EcNi, CBNi, 8, py + pdy, 0);
+    BuildElement(PanElm, LbCu, QStringLiteral("Cu"), EcCu, CBCu, 8, py + 2 * pdy, 0);
+    BuildElement(PanElm, LbZn, QStringLiteral("Zn"), EcZn, CBZn, 8, py + 3 * pdy, 0);
+    BuildElement(PanElm, LbAs, QStringLiteral("As"), EcAs, CBAs, 8, py + 4 * pdy, 0);
+    BuildElement(PanElm, LbSr, QStringLiteral("Sr"), EcSr, CBSr, 8, py + 5 * pdy, 0);
+    BuildElement(PanElm, LbB, QStringLiteral("B"), EcB, CBB, 272, py, 0);
+    BuildElement(PanElm, LbF, QStringLiteral("F"), EcF, CBF, 272, py + pdy, 0);
+    BuildElement(PanElm, LbBr, QStringLiteral("Br"), EcBr, CBBr, 272, py + 2 * pdy, 0);
+    BuildElement(PanElm, LbSi, QStringLiteral("Si"), EcSi, CBSi, 272, py + 3 * pdy, 0);
+    BuildElement(PanElm, LbPb, QStringLiteral("Pb"), EcPb, CBPb, 272, py + 4 * pdy, 0);
+    BuildElement(PanElm, LbU, QStringLiteral("U"), EcU, CBU, 272, py + 5 * pdy, 0);
+
+    // The holder of the organic acids of a loaded water.
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(12, 470, 300, 50);
+    Gorg = new QTableWidget(Panel1);
+    Gorg->setGeometry(0, 0, 300, 60);
+
+    rows_ = {{"Ca", EcCa, CBCa},       {"Mg", EcMg, CBMg},     {"Na", EcNa, CBNa},   {"K", EcK, CBK},
+             {"Al", EcAl, CBAl},       {"Mn", EcMn, CBMn},     {"Si", EcSi, CBSi},   {"As", EcAs, CBAs},
+             {"Sr", EcSr, CBSr},       {"B", EcB, CBB},        {"F", EcF, CBF},      {"Br", EcBr, CBBr},
+             {"Cu", EcCu, CBCu},       {"Cr", EcCr, CBCr},     {"Ni", EcNi, CBNi},   {"Zn", EcZn, CBZn},
+             {"Pb", EcPb, CBPb},       {"U", EcU, CBU},        {"Fe", EcFe, CBFe},   {"Fe(2)", EcFe2, CBFe2},
+             {"Fe(3)", EcFe3, CBFe3},  {"Cl", EcCl, CBCl},     {"S(6)", EcS6, CBS6}, {"C(4)", EcC4, CBC4},
+             {"P", EcP, CBP},          {"N(5)", EcN5, CBN5},   {"", EcNH, CBNH}};
+
+    // Labels read white on the frame's dark blue.
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w)) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::WindowText, Qt::white);
+            pal.setColor(QPalette::ButtonText, Qt::white);
+            w->setPalette(pal);
+        }
+    }
+    // The value fields are plain text fields: no drop-down button.
+    for (QComboBox* c : findChildren<QComboBox*>())
+        if (c->isEditable() && c != CBCO2a)
+            c->setStyleSheet(QStringLiteral("QComboBox { padding-right: 2px; } QComboBox::drop-down { width: 0px; border: 0px; } QComboBox::down-arrow { image: none; width: 0px; }"));
+}
+
+void TFEdit::WireHandlers()
+{
+    for (QLineEdit* e : {EdName1, EdName2})
+        connect(e, &QLineEdit::textEdited, this, &TFEdit::EdNameChange);
+    for (QLineEdit* e : {EdpH, EdEh, Edpe, EdT, EdTb}) {
+        connect(e, &QLineEdit::textEdited, this, [this, e] { EdChange(e); });
+        e->installEventFilter(this); // click selects all, leaving runs the exit handlers
+    }
+    for (QLineEdit* e : {EdName1, EdName2, EdInpFile})
+        e->installEventFilter(this);
+    for (const ElemRow& r : rows_) {
+        QComboBox* field = r.field;
+        connect(field->lineEdit(), &QLineEdit::textEdited, this, [this, field] { EcChange(field); });
+        QComboBox* box = r.box;
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { UnitBoxChange(box); });
+    }
+    connect(EcAlk->lineEdit(), &QLineEdit::textEdited, this, &TFEdit::EdAlkChange);
+    connect(CBAlkU, &QComboBox::currentIndexChanged, this, &TFEdit::CBAlkUChange);
+    connect(CBCO2u, &QComboBox::currentIndexChanged, this, &TFEdit::CBCO2uChange);
+    CBCO2a->installEventFilter(this);
+    if (CBCO2a->lineEdit())
+        CBCO2a->lineEdit()->installEventFilter(this);
+    connect(CkRed, &QCheckBox::toggled, this, &TFEdit::CkRedClick);
+    connect(RBEh, &QRadioButton::toggled, this, &TFEdit::RBEhClick);
+    connect(RBpe, &QRadioButton::toggled, this, &TFEdit::RBEhClick);
+    connect(CkTb, &QCheckBox::clicked, this, &TFEdit::CkTbClick);
+    connect(CkMol, &QCheckBox::clicked, this, &TFEdit::CkMolClick);
+    connect(CkPhs, &QCheckBox::toggled, this, &TFEdit::CkPhsClick);
+    connect(CkElm, &QCheckBox::toggled, this, &TFEdit::CkElmClick);
+    connect(RBFeG, &QRadioButton::clicked, this, &TFEdit::RBFeGClick);
+    connect(RBFe2, &QRadioButton::clicked, this, &TFEdit::RBFe2Click);
+    // Labels beside the boxes toggle them.
+    for (QLabel* l : {CLMol, CLPhs, CLElm, CLRed, CLTb, RLFeG, RLFe2, LBEh, LBpe})
+        l->installEventFilter(this);
+    PanElm->installEventFilter(this);
+}
+
+TFPhas* TFEdit::CreateMineralFrame(TFPhas* existing, const QString& name)
+{
+    if (existing)
+        return existing;
+    auto* frame = new TFPhas(this);
+    if (!name.isEmpty())
+        frame->setObjectName(name);
+    frame->move(0, GBox->y() - 11);
+    frame->hide();
+    return frame;
+}
+
+// ---------------------------------------------------------------- captions and colours
+
+void TFEdit::SetCaptions()
+{
+    const bool e = Engl;
+    SetCaptionMolToggle(e, CkMol);
+    CLMol->setText(CkMol->text());
+    CkMol->setText(QString()); // the label beside the box carries the caption
+    CLPhs->setText(e ? QStringLiteral("Minerals") : QStringLiteral("Minerale"));
+    CLElm->setText(e ? QStringLiteral("More elements") : QStringLiteral("Mehr Elemente"));
+    EdInpFile->setToolTip(e ? QStringLiteral(" Name of input water (input file) ")
+                            : QStringLiteral(" Name des Inputwassers (Filename) "));
+    CkPhs->setToolTip(e ? QStringLiteral(" Select minerals for equilibrium calculation ")
+                        : QStringLiteral(" Minerale für Gleichgewichtsrechnung "));
+    CkElm->setToolTip(e ? QStringLiteral(" Additional elements: Si, As, Sr, B, F, Br, Cu, Ni, Zn, Cr, Pb, U ")
+                        : QStringLiteral(" weitere Elemente: Si, As, Sr, B, F, Br, Cu, Ni, Zn, Cr, Pb, U "));
+    CLMol->setToolTip(CkMol->toolTip());
+    CLPhs->setToolTip(CkPhs->toolTip());
+    CLElm->setToolTip(CkElm->toolTip());
+    CkTb->setToolTip(e ? QStringLiteral(" only for calcite-carbonate equilibrium ")
+                       : QStringLiteral(" nur zur Berechnung der Calcitsättigung "));
+    CLTb->setToolTip(CkTb->toolTip());
+    LbP->setToolTip(e ? QStringLiteral(" Phosphate ") : QStringLiteral(" Phosphat "));
+    LbCl->setToolTip(e ? QStringLiteral(" Chloride ") : QStringLiteral(" Chlorid "));
+    LbS6->setToolTip(e ? QStringLiteral(" Total Sulfate\n [ oxidation state S(6) ] ") : QStringLiteral(" Sulfat S(6) "));
+    LbNO3->setToolTip(e ? QStringLiteral(" Total Nitrate\n [ oxidation state N(5) ] ")
+                        : QStringLiteral(" Nitrat N(5): NO3- "));
+    LbNH4->setToolTip(e ? QStringLiteral(" Total Ammonia\n [ oxidation state N(-3) ] ")
+                        : QStringLiteral(" Ammonium N(-3): NH4+, NH3 "));
+    LbAlk->setText(e ? QStringLiteral("Alkalinity") : QStringLiteral("Alkalinität"));
+    LBpe->setText(e ? QStringLiteral("pe value") : QStringLiteral("pe-Wert"));
+    LbAlk->setToolTip(LbAlk->text());
+    EcAlk->setToolTip(LbAlk->text());
+    RLFeG->setText(e ? QStringLiteral("Fe_total") : QStringLiteral("Fe_gesamt"));
+    RLFe2->setText(e ? QStringLiteral("Fe(2) and Fe(3)") : QStringLiteral("Fe(2) und Fe(3)"));
+    CLTb->setText(e ? QStringLiteral("with evaluation temperature [°C]") : QStringLiteral("mit Bewertungstemperatur [°C]"));
+    CLRed->setText(e ? QStringLiteral("Redox potential") : QStringLiteral("Redoxpotenzial"));
+    LbP->setText(e ? QStringLiteral("Phosphate") : QStringLiteral("Phosphat"));
+    LabN1->setText(e ? QStringLiteral("Comment") : QStringLiteral("Kommentar"));
+    LabN2->setText(LabN1->text());
+    CkRed->setToolTip(HintRedoxFix(e, QStringLiteral("O2")));
+    CLRed->setToolTip(CkRed->toolTip());
+    RGcarbItems[0]->setText(QStringLiteral("DIC"));
+    RGcarbItems[1]->setText(e ? QStringLiteral("Alkalinity") : QStringLiteral("Alkalinität (KS43)"));
+    RGcarbItems[2]->setText(e ? QStringLiteral("Open CO2 System") : QStringLiteral("Offenes CO2 System"));
+    // Unit hints of nitrate, ammonium and phosphate, offered for mass units only.
+    EcN5->setProperty("unitHint", e ? QStringLiteral(" Units:     \n   mg/L    - for Nitrate  \n   mg N/L - for Nitrate-Nitrogen  ")
+                                    : QStringLiteral(" Maßeinheit:\n   mg/L    - für Nitrat   \n   mg N/L - für Nitrat-Stickstoff "));
+    EcNH->setProperty("unitHint", e ? QStringLiteral(" Units:     \n   mg/L    - for Ammonium \n   mg N/L - for Ammonium-Nitrogen   ")
+                                    : QStringLiteral(" Maßeinheit:\n   mg/L    - für Ammonium \n   mg N/L - für Ammonium-Stickstoff "));
+    EcP->setProperty("unitHint", e ? QStringLiteral(" Units:     \n   mg/L    - for Phosphate PO4 \n   mg P/L - for Phosphorus P ")
+                                   : QStringLiteral(" Maßeinheit:\n   mg/L    - für Phosphat  PO4 \n   mg P/L - für Phosphor P   "));
+    for (QComboBox* f : {EcN5, EcNH, EcP})
+        f->setToolTip(f->property("unitHint").toString());
+}
+
+void TFEdit::SetElementLabels()
+{
+    LbC4->setText(QStringLiteral("DIC"));
+    LbNH4->setText(QStringLiteral("Amm"));
+    LbCl->setText(Engl ? QStringLiteral("Chloride") : QStringLiteral("Chlorid"));
+    LbNO3->setText(Engl ? QStringLiteral("Nitrate") : QStringLiteral("Nitrat"));
+    LbS6->setText(Engl ? QStringLiteral("Sulfate") : QStringLiteral("Sulfat"));
+}
+
+void TFEdit::SetColours()
+{
+    for (QWidget* w : {static_cast<QWidget*>(PanelC), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(GBox),
+                       static_cast<QWidget*>(CkMol), static_cast<QWidget*>(CkPhs), static_cast<QWidget*>(CkElm),
+                       static_cast<QWidget*>(CkRed), static_cast<QWidget*>(CkTb), static_cast<QWidget*>(RBFeG),
+                       static_cast<QWidget*>(RBFe2)})
+        SetBack(w, kFrameColour);
+    for (QFrame* p : {PanDIC, PanAlk, PanCO2})
+        SetBack(p, kFrameColour);
+    Panel1->raise();
+    SetBack(ShapeM, EdInpFile->palette().color(QPalette::Base));
+    for (const ElemRow& r : rows_)
+        SetBase(r.box, k3DLight);
+    // The three carbonate panels lie on top of one another below the choice.
+    for (QFrame* p : {PanDIC, PanAlk, PanCO2})
+        p->move(RGcarb->x(), RGcarb->y() + RGcarb->height() - 2);
+    const int clLeft = Engl ? 212 + 50 : 217 + 50; // the anion column, beside the cation column
+    for (QLabel* l : {LbCl, LbS6, LbNO3, LbP})
+        l->move(clLeft, l->y());
+    EdInpFileExit();
+}
+
+QPoint TFEdit::MessagePos() const
+{
+    if (!parentWidget())
+        return {100, 100};
+    return {parentWidget()->x() + 30, parentWidget()->y() + 70};
+}
+
+void TFEdit::ShowMessage(const QString& text)
+{
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral(" nerix"));
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    RunModal(box);
+}
+
+// ---------------------------------------------------------------- units and elements
+
+int TFEdit::Tag(const QWidget* field)
+{
+    return field->property("Tag").toInt();
+}
+
+void TFEdit::SetTag(QWidget* field, int code)
+{
+    field->setProperty("Tag", code);
+    SetBase(field, code >= 1 ? kInfoBk : QColor(Qt::white));
+}
+
+int TFEdit::UnitCode(const QString& unitText)
+{
+    return editconv::UnitCode(QToCp1252(unitText));
+}
+
+double TFEdit::TextToNumber(const QString& text) const
+{
+    const QString t = text.trimmed();
+    double v = 0;
+    if (t.isEmpty() || !LocaleToDouble(t, v))
+        return 0;
+    return v;
+}
+
+const TFEdit::ElemRow* TFEdit::RowOfBox(const QComboBox* box) const
+{
+    for (const ElemRow& r : rows_)
+        if (r.box == box)
+            return &r;
+    return nullptr;
+}
+
+std::string TFEdit::ElementOfField(const QComboBox* field) const
+{
+    for (const ElemRow& r : rows_)
+        if (r.field == field)
+            return r.name.empty() ? AmmName() : r.name;
+    return {};
+}
+
+void TFEdit::ShowElement(const std::string& name, QComboBox* field)
+{
+    if (!Sol || !Sol->HasName(PART_ELM, name)) {
+        SetFieldText(field, QString());
+        return;
+    }
+    const double v = editconv::ShowValue(*Sol, name, Tag(field));
+    SetFieldText(field, QString::fromStdString(editconv::ShowText(v, Sep())));
+}
+
+void TFEdit::UnitChanged(const std::string& name, QComboBox* field, QComboBox* box)
+{
+    // The code follows the box always, so that the box and the code never disagree.
+    SetTag(field, UnitCode(box->currentText()));
+    if (!Sol || !Sol->HasName(PART_ELM, name))
+        return;
+    ShowElement(name, field);
+}
+
+void TFEdit::UnitBoxChange(QComboBox* box)
+{
+    const ElemRow* row = RowOfBox(box);
+    if (!row)
+        return;
+    UnitChanged(row->name.empty() ? AmmName() : row->name, row->field, box);
+    if (box == CBP || box == CBN5 || box == CBNH) {
+        const bool mass = !box->currentText().contains(QLatin1String("mol"));
+        row->field->setToolTip(mass ? row->field->property("unitHint").toString() : QString());
+    }
+}
+
+void TFEdit::StoreElement(const std::string& name, QComboBox* field)
+{
+    editconv::StoreValue(*Sol, name, TextToNumber(field->currentText()), Tag(field));
+}
+
+void TFEdit::ApplyDensity(double d)
+{
+    // DIC in a mass unit is corrected as well: its show rule multiplies by the density too.
+    for (const ElemRow& r : rows_)
+        editconv::ScaleMassEntry(*Sol, r.name.empty() ? AmmName() : r.name, Tag(r.field), d);
+}
+
+bool TFEdit::HasMoreElements() const
+{
+    if (!Sol)
+        return false;
+    for (const char* n : {"Cr", "Ni", "Cu", "Zn", "As", "Sr", "B", "F", "Br", "Si", "Pb", "U"})
+        if (Sol->HasName(PART_ELM, n) && Sol->Elem(n, UNIT_STORED) > 0)
+            return true;
+    return false;
+}
+
+std::vector<std::pair<int, double>> TFEdit::KeptElements() const
+{
+    // Elements without a field of their own (barium, cadmium, lithium, organic acids, sulfide,
+    // nitrite ...) keep their values over a store. Redox states of an element that has a field
+    // are shown summed in that field and stored as its total, so they are not kept.
+    std::vector<std::pair<int, double>> kept;
+    for (int i = 0; i <= Sol->LastIndex(PART_ELM); ++i) {
+        const std::string n = Sol->NameAt(PART_ELM, i, 0);
+        bool fielded = false;
+        for (const ElemRow& r : rows_) {
+            const std::string rn = r.name.empty() ? AmmName() : r.name;
+            if (n == rn || (n.rfind(rn + "(", 0) == 0 && rn.find('(') == std::string::npos))
+                fielded = true;
+        }
+        const double v = Sol->ElemValueAt(i, UNIT_STORED);
+        if (!fielded && v > 0)
+            kept.emplace_back(i, v);
+    }
+    return kept;
+}
+
+QWidget* TFEdit::FirstBadField(QString& caption) const
+{
+    auto bad = [](const QWidget* w) {
+        const QString t = FieldText(w).trimmed();
+        double v = 0;
+        return !t.isEmpty() && t != QLatin1String("-") && !LocaleToDouble(t, v);
+    };
+    struct Named {
+        QWidget* field;
+        QString caption;
+    };
+    std::vector<Named> fields = {{EdpH, QStringLiteral("pH")}, {EdT, QStringLiteral("T")}};
+    if (CkTb->isChecked())
+        fields.push_back({EdTb, CLTb->text()});
+    if (CkRed->isChecked())
+        fields.push_back({Edpe, LBpe->text()});
+    if (CarbChoice() == 1)
+        fields.push_back({EcAlk, LbAlk->text()});
+    for (const ElemRow& r : rows_)
+        fields.push_back({r.field, QString::fromStdString(r.name.empty() ? AmmName() : r.name)});
+    for (const Named& f : fields) {
+        if (bad(f.field)) {
+            caption = f.caption;
+            return f.field;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- show and store
+
+void TFEdit::ShowSolution(bool openCO2)
+{
+    if (!Sol)
+        return;
+    const bool changed = Changed;
+    EdName1->setText(QFromCp1252(Sol->Text(PART_CNS, "#name1")));
+    EdName2->setText(QFromCp1252(Sol->Text(PART_CNS, "#name2")));
+    Sol->SumRedoxStates();
+    EdpH->setText(Fix(Sol->Const("pH"), 7, 3));
+
+    const double pe = (Sol->Const("pE") == 0 || CkRed->isChecked()) ? PeFixValue : Sol->Const("pE");
+    Edpe->setText(Gen(pe, 15, 0));
+    EdEh->setText(Fix(Sol->PeToEh(pe), 6, 2));
+
+    const double t = Sol->Const("temp");
+    const double tb = Sol->Const("#temp");
+    EdTb->setEnabled(tb >= 1);
+    CkTb->setChecked(tb >= 1);
+    EdT->setText(Fix(t, 6, 1));
+    EdTb->setText(Fix(tb >= 1 ? tb : t, 6, 1));
+
+    const double fe2 = Sol->HasName(PART_ELM, "Fe(2)") ? Sol->Elem("Fe(2)", UNIT_STORED) : 0.0;
+    const double fe = Sol->HasName(PART_ELM, "Fe") ? Sol->Elem("Fe", UNIT_STORED) : 0.0;
+    RBFeG->setChecked(fe > 0 && !(fe2 > 0));
+    RBFeGClick();
+
+    for (const auto& [n, f] : {std::pair{"Ca", EcCa}, {"Mg", EcMg}, {"Na", EcNa}, {"K", EcK}, {"Al", EcAl},
+                               {"Mn", EcMn}, {"Fe", EcFe}, {"Fe(2)", EcFe2}, {"Fe(3)", EcFe3}})
+        ShowElement(n, f);
+    for (const auto& [n, f] : {std::pair{"C(4)", EcC4}, {"Cl", EcCl}, {"S(6)", EcS6}, {"N(5)", EcN5}, {"P", EcP}}) {
+        f->setEnabled(Sol->HasName(PART_ELM, n));
+        ShowElement(n, f);
+    }
+    EcNH->setEnabled(Sol->HasName(PART_ELM, "N(-3)") || Sol->HasName(PART_ELM, "Amm"));
+    ShowElement(AmmName(), EcNH);
+    for (const auto& [n, f] : {std::pair{"Si", EcSi}, {"As", EcAs}, {"Sr", EcSr}, {"B", EcB}, {"F", EcF},
+                               {"Br", EcBr}, {"Cu", EcCu}, {"Cr", EcCr}, {"Ni", EcNi}, {"Zn", EcZn}, {"Pb", EcPb},
+                               {"U", EcU}}) {
+        f->setEnabled(Sol->HasName(PART_ELM, n));
+        ShowElement(n, f);
+    }
+
+    const double c4 = Sol->HasName(PART_ELM, "C(4)") ? Sol->Elem("C(4)", UNIT_STORED) : 0.0;
+    if (openCO2) {
+        EcAlk->setEditText(QString());
+        SetCarbChoice(2);
+    } else if (Sol->Text(PART_CNS, "#Alk").size() >= 2 && !(c4 > 0)) {
+        EcAlk->setEditText(Gen(AlkalinityInUnit(false), 6, 4));
+        SetCarbChoice(1);
+    } else {
+        EcAlk->setEditText(QString());
+        SetCarbChoice(0);
+    }
+
+    CkMol->setChecked(Sol->Text(PART_CNS, "units") == "#ON");
+    SetMolarUnits(CkMol->isChecked());
+    Changed = changed;
+}
+
+bool TFEdit::StoreToSolution()
+{
+    if (!Loaded || !Sol)
+        return false;
+    QString caption;
+    if (QWidget* field = FirstBadField(caption)) {
+        // A text that is no number is never stored as 0.
+        ShowMessage(Engl ? QStringLiteral("%1: \"%2\" is no number.\nPlease correct the value.")
+                               .arg(caption, FieldText(field))
+                         : QStringLiteral("%1: \"%2\" ist keine Zahl.\nBitte korrigieren Sie den Wert.")
+                               .arg(caption, FieldText(field)));
+        field->setFocus();
+        return false;
+    }
+    const std::vector<std::pair<int, double>> kept = KeptElements();
+    Sol->ScaleElements(0);
+    for (const auto& [i, v] : kept)
+        Sol->SetElemAt(i, v, UNIT_STORED);
+
+    Sol->SetText(PART_CNS, "#name1", QToCp1252(EdName1->text()));
+    Sol->SetText(PART_CNS, "#name2", QToCp1252(EdName2->text()));
+    const QString ph = EdpH->text().trimmed();
+    Sol->SetConst("pH", ph.isEmpty() || ph == QLatin1String("-") ? 0.0 : TextToNumber(ph));
+    // The temperature typed last counts even when its field was not left before the store.
+    if (!EdT->text().trimmed().isEmpty())
+        Sol->SetConst("temp", TextToNumber(EdT->text()));
+    Sol->SetConst("#temp", CkTb->isChecked() ? TextToNumber(EdTb->text()) : 0.0);
+    Sol->SetConst("pE", CkRed->isChecked() ? TextToNumber(Edpe->text()) : PeLoaded);
+
+    for (const char* n : {"Ca", "Mg"})
+        StoreElement(n, n == std::string("Ca") ? EcCa : EcMg);
+    for (const auto& [n, f] : {std::pair{"Na", EcNa}, {"K", EcK}, {"Al", EcAl}, {"Mn", EcMn}, {"Si", EcSi},
+                               {"As", EcAs}, {"Sr", EcSr}, {"B", EcB}, {"F", EcF}, {"Br", EcBr}, {"Cu", EcCu},
+                               {"Cr", EcCr}, {"Ni", EcNi}, {"Zn", EcZn}, {"Pb", EcPb}, {"U", EcU}, {"Cl", EcCl},
+                               {"S(6)", EcS6}, {"C(4)", EcC4}})
+        StoreElement(n, f);
+    StoreElement("N(5)", EcN5);
+    StoreElement(AmmName(), EcNH);
+    StoreElement("P", EcP);
+    if (RBFe2->isChecked()) {
+        StoreElement("Fe(2)", EcFe2);
+        StoreElement("Fe(3)", EcFe3);
+    } else {
+        for (const char* n : {"Fe(2)", "Fe(3)"})
+            if (Sol->HasName(PART_ELM, n))
+                Sol->SetElem(n, 0, UNIT_STORED);
+        StoreElement("Fe", EcFe);
+    }
+
+    for (const char* species : {"HCO3-", "CO3-2", "CO2"}) {
+        const double x = Sol->HasName(PART_ION, species) ? Sol->Ion(species, UNIT_STORED) : 0.0;
+        Sol->SetConst(std::string("#") + species, x);
+    }
+    if (DensOn) {
+        Sol->UpdateDensity();
+        // Divide by the density that the show rule multiplies with, so that both agree.
+        ApplyDensity(editconv::DensityFactor(*Sol));
+    }
+    Sol->SetText(PART_CNS, "units", CkMol->isChecked() ? "#ON" : "");
+    return true;
+}
+
+bool TFEdit::FillGorgGrid()
+{
+    Gorg->clear();
+    Gorg->setColumnCount(5);
+    Gorg->setRowCount(20);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 5; ++c)
+            Gorg->setItem(r, c, new QTableWidgetItem(QStringLiteral("0")));
+    int k = 0;
+    for (int i = 0; Sol && i <= Sol->LastIndex(PART_ELM) && k < 20; ++i) {
+        if (Sol->ElemType(i) != 5 || !(Sol->ElemValueAt(i, UNIT_STORED) > 0))
+            continue;
+        Gorg->item(k, 0)->setText(QString::number(k + 1));
+        Gorg->item(k, 1)->setText(QString::number(i));
+        Gorg->item(k, 2)->setText(QFromCp1252(Sol->NameAt(PART_ELM, i, 0)));
+        // Full precision in the C form: the holder is no field the user reads.
+        Gorg->item(k, 3)->setText(QString::number(Sol->ElemValueAt(i, UNIT_STORED), 'g', 17));
+        Gorg->item(k, 4)->setText(QStringLiteral("5"));
+        ++k;
+    }
+    Gorg->setRowCount(k);
+    return k > 0;
+}
+
+void TFEdit::StoreGorgGrid()
+{
+    for (int r = 0; Sol && r < Gorg->rowCount(); ++r) {
+        bool ok1 = false, ok3 = false;
+        const int index = Gorg->item(r, 1)->text().toInt(&ok1);
+        const double x = Gorg->item(r, 3)->text().toDouble(&ok3);
+        if (ok1 && ok3 && index >= 0 && x > 0)
+            Sol->SetElemAt(index, x, UNIT_STORED);
+    }
+}
+
+// ---------------------------------------------------------------- switches
+
+void TFEdit::ShowRedoxControls(bool visible)
+{
+    for (QWidget* w : {static_cast<QWidget*>(RBEh), static_cast<QWidget*>(RBpe), static_cast<QWidget*>(LBEh),
+                       static_cast<QWidget*>(LBpe), static_cast<QWidget*>(EdEh), static_cast<QWidget*>(Edpe)})
+        w->setVisible(visible);
+}
+
+double TFEdit::AlkalinityInUnit(bool fromField) const
+{
+    const double f = editconv::AlkalinityFactor(QToCp1252(ItemText(CBAlkU, CBAlkU->currentIndex())));
+    if (fromField)
+        return f == 0 ? 0.0 : TextToNumber(EcAlk->currentText()) / f;
+    return Sol ? Sol->Const("#Alk") * f : 0.0;
+}
+
+void TFEdit::FillAlkalinityUnits(QComboBox* box)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems({QStringLiteral(" mmol/L"), QStringLiteral(" meq/L"), QStringLiteral(" ppm CaCO3"), QStringLiteral(" °dH")});
+}
+
+void TFEdit::SetMolarUnits(bool molar)
+{
+    const int index = molar ? 4 : 1;
+    const bool changed = Changed;
+    for (QComboBox* box : {CBCa, CBMg, CBK, CBNa, CBAl, CBMn, CBFe, CBFe2, CBFe3, CBP, CBCl, CBS6, CBC4, CBN5, CBNH,
+                           CBSi, CBAs, CBSr, CBB, CBF, CBBr, CBCu, CBCr, CBNi, CBZn, CBPb, CBU}) {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(index);
+        UnitBoxChange(box);
+    }
+    Changed = changed;
+    PAR par;
+    par.SetVal("UNIT", molar ? 0 : 1);
+}
+
+void TFEdit::ShowIronMode()
+{
+    const bool total = RBFeG->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(EcFe), static_cast<QWidget*>(CBFe), static_cast<QWidget*>(LabelFeG)})
+        w->setVisible(total);
+    for (QWidget* w : {static_cast<QWidget*>(EcFe2), static_cast<QWidget*>(CBFe2), static_cast<QWidget*>(LabelFe2),
+                       static_cast<QWidget*>(EcFe3), static_cast<QWidget*>(CBFe3), static_cast<QWidget*>(LabelFe3)})
+        w->setVisible(!total);
+}
+
+void TFEdit::ShowMoreElements(bool show)
+{
+    PanElm->move(show ? Bevel2->x() + 2 : 1469, Bevel2->y() + 2);
+    if (CkElm->isChecked()) {
+        CkPhs->setChecked(false);
+        PanElm->raise();
+    }
+}
+
+void TFEdit::ShowMineralFrame(bool show)
+{
+    MineralFrame->BindPhaseList(Sol, Engl, PhasFile);
+    MineralFrame->FillPhaseList(width());
+    MineralFrame->setVisible(show);
+    MineralFrame->raise();
+}
+
+int TFEdit::CarbChoice() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (RGcarbItems[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void TFEdit::SetCarbChoice(int choice)
+{
+    if (choice == CarbChoice())
+        return;
+    RGcarbItems[choice]->setChecked(true);
+    RGcarbClick();
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TFEdit::EdNameChange()
+{
+    Changed = true;
+}
+
+void TFEdit::EdChange(QLineEdit* edit)
+{
+    Changed = true;
+    if (edit->text() == QLatin1String("-"))
+        return;
+    const QPoint p = MessagePos();
+    const bool minus = edit == EdpH || edit == EdEh || edit == Edpe;
+    if (ValidateNumEdit(edit, Engl, p.x(), p.y(), minus) && Loaded)
+        StoreToSolution();
+}
+
+void TFEdit::EcChange(QComboBox* field)
+{
+    Changed = true;
+    const QPoint p = MessagePos();
+    if (ValidateNumEdit(field, Engl, p.x(), p.y(), false) && Loaded)
+        StoreToSolution();
+}
+
+void TFEdit::RemoveLoneMinus(QLineEdit* edit)
+{
+    if (edit->text() == QLatin1String("-"))
+        edit->setText(QString());
+}
+
+void TFEdit::EdEhExit()
+{
+    RemoveLoneMinus(EdEh);
+    double eh = 0;
+    if (Sol && LocaleToDouble(EdEh->text().trimmed(), eh)) {
+        Sol->SetEh(eh);
+        Edpe->setText(Fix(Sol->Const("pE"), 7, 3));
+    }
+}
+
+void TFEdit::EdpeExit()
+{
+    RemoveLoneMinus(Edpe);
+    double pe = 0;
+    if (Sol && LocaleToDouble(Edpe->text().trimmed(), pe)) {
+        Sol->SetConst("pE", pe);
+        EdEh->setText(Fix(Sol->Eh(), 7, 2));
+    }
+}
+
+void TFEdit::EdTExit()
+{
+    if (EdT->text().trimmed().isEmpty())
+        EdT->setText(QStringLiteral("25"));
+    double t = 0;
+    if (Sol && LocaleToDouble(EdT->text().trimmed(), t)) {
+        Sol->SetConst("temp", t);
+        EdEh->setText(Fix(Sol->Eh(), 7, 2));
+    }
+    Changed = true;
+}
+
+void TFEdit::EdAlkChange()
+{
+    const QPoint p = MessagePos();
+    ValidateNumEdit(EcAlk, Engl, p.x(), p.y(), false);
+    if (Sol) {
+        if (!EcAlk->currentText().isEmpty()) {
+            Sol->SetConst("#Alk", AlkalinityInUnit(true));
+            Sol->SetText(PART_CNS, "#Alk", "ON");
+            EcC4->setEditText(QString()); // an alkalinity input replaces a DIC input
+        } else {
+            Sol->SetText(PART_CNS, "#Alk", "");
+            Sol->SetConst("#Alk", 0);
+        }
+    }
+    Changed = true;
+}
+
+void TFEdit::CBAlkUChange()
+{
+    EcAlk->setEditText(Gen(AlkalinityInUnit(false), 6, 4));
+    SetBase(EcAlk, ItemText(CBAlkU, CBAlkU->currentIndex()).contains(QLatin1String("/L")) ? kInfoBk : QColor(Qt::white));
+}
+
+void TFEdit::CBCO2aExit()
+{
+    if (Gas && parentWidget())
+        Gas->ValueChange(parentWidget()->x() + 50, parentWidget()->y() + 200);
+    else if (Gas)
+        Gas->ValueChange(100, 100);
+}
+
+void TFEdit::CBCO2uChange()
+{
+    if (Gas)
+        Gas->UnitChange();
+}
+
+void TFEdit::RGcarbClick()
+{
+    const int choice = CarbChoice();
+    PanDIC->setVisible(choice == 0);
+    PanAlk->setVisible(choice == 1);
+    PanCO2->setVisible(choice == 2);
+    {
+        const QSignalBlocker block(CBC4);
+        CBC4->setCurrentIndex(CkMol->isChecked() ? 4 : 1);
+    }
+    Changed = true;
+    UnitBoxChange(CBC4);
+    if (choice == 1)
+        CBAlkUChange();
+}
+
+void TFEdit::CkRedClick()
+{
+    ShowRedoxControls(true);
+    EdEh->setEnabled(false);
+    const bool red = CkRed->isChecked();
+    const bool peWas = RBpe->isChecked();
+    {
+        const QSignalBlocker block(RBEh);
+        SetRadio(RBEh, false);
+    }
+    RBEh->setEnabled(red);
+    Edpe->setEnabled(red && peWas);
+    SetRadio(RBpe, red); // runs RBEhClick on a change
+    RBpe->setEnabled(red);
+    if (red)
+        Edpe->setEnabled(true);
+    if (!red)
+        Edpe->setText(Gen(PeLoaded, 15, 0));
+    if (!CkPhs->isChecked()) {
+        EdEh->raise();
+        Edpe->raise();
+    }
+}
+
+void TFEdit::RBEhClick()
+{
+    EdEh->setEnabled(RBEh->isChecked());
+    Edpe->setEnabled(RBpe->isChecked());
+}
+
+void TFEdit::CkTbClick()
+{
+    EdTb->setEnabled(CkTb->isChecked());
+    Changed = true;
+}
+
+void TFEdit::CkMolClick()
+{
+    SetMolarUnits(CkMol->isChecked());
+}
+
+void TFEdit::CkPhsClick()
+{
+    ShowMineralFrame(CkPhs->isChecked());
+}
+
+void TFEdit::CkElmClick()
+{
+    ShowMoreElements(CkElm->isChecked());
+}
+
+void TFEdit::RBFeGClick()
+{
+    ShowIronMode();
+    RBFe2->setChecked(!RBFeG->isChecked());
+}
+
+void TFEdit::RBFe2Click()
+{
+    ShowIronMode();
+    RBFeG->setChecked(!RBFe2->isChecked());
+    ShowIronMode();
+}
+
+void TFEdit::EdInpFileClick()
+{
+    QPalette pal = EdInpFile->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    EdInpFile->setPalette(pal);
+    SetBack(ShapeM, Qt::white);
+    EdInpFile->selectAll();
+}
+
+void TFEdit::EdInpFileExit()
+{
+    QPalette pal = EdInpFile->palette();
+    pal.setColor(QPalette::Base, kBtnFace);
+    pal.setColor(QPalette::Text, QColor(0, 0, 128));
+    EdInpFile->setPalette(pal);
+    SetBack(ShapeM, kBtnFace);
+}
+
+void TFEdit::FrameClick()
+{
+    CkPhs->setChecked(false);
+}
+
+void TFEdit::mousePressEvent(QMouseEvent* event)
+{
+    FrameClick();
+    QWidget::mousePressEvent(event);
+}
+
+bool TFEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        if (watched == CLMol) {
+            CkMol->setChecked(!CkMol->isChecked());
+            CkMolClick();
+        } else if (watched == CLPhs) {
+            CkPhs->toggle();
+        } else if (watched == CLElm) {
+            CkElm->toggle();
+        } else if (watched == CLRed) {
+            CkRed->toggle();
+        } else if (watched == CLTb) {
+            CkTb->setChecked(!CkTb->isChecked());
+            CkTbClick();
+        } else if (watched == RLFeG && !RBFeG->isChecked()) {
+            RBFeG->setChecked(true);
+            RBFeGClick();
+        } else if (watched == RLFe2 && !RBFe2->isChecked()) {
+            RBFe2->setChecked(true);
+            RBFe2Click();
+        } else if (watched == LBEh && !RBEh->isChecked() && CkRed->isChecked()) {
+            RBEh->setChecked(true);
+        } else if (watched == LBpe && !RBpe->isChecked() && CkRed->isChecked()) {
+            RBpe->setChecked(true);
+        } else if (watched == PanElm) {
+            PanElm->raise();
+        } else if (watched == EdInpFile) {
+            EdInpFileClick();
+        } else if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+            e->selectAll();
+        }
+    } else if (type == QEvent::FocusOut) {
+        if (watched == EdpH)
+            RemoveLoneMinus(EdpH);
+        else if (watched == EdEh)
+            EdEhExit();
+        else if (watched == Edpe)
+            EdpeExit();
+        else if (watched == EdT)
+            EdTExit();
+        else if (watched == EdInpFile)
+            EdInpFileExit();
+        else if (watched == CBCO2a || (CBCO2a && watched == CBCO2a->lineEdit()))
+            CBCO2aExit();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,368 @@
+// The editor's file operations: loading the current input water, a new pure water, saving
+// silently or under a chosen name, and the checks before a run.
+#include "fedit.h"
+
+#include "formq.h"
+#include "fphas.h"
+#include "numcheck.h"
+#include "numfmt.h"
+#include "par.h"
+#include "paths.h"
+#include "qcp1252.h"
+#include "sol.h"
+#include "textfile.h"
+#include "ui_solfile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <filesystem>
+
+namespace {
+
+// ---- Chemistry services the editor needs (the list loader and the two record tests).
+
+void LoadChemLists()
+{
+    for (int type : {PART_ELM, PART_PHS, PART_EXC})
+        SOL::ReadDataFile(type);
+}
+
+bool AnyMainAbove0(const SOL& sol, int type)
+{
+    for (int i = 0; i <= sol.LastMainIndex(type); ++i) {
+        const double v = type == PART_PHS ? sol.PhaseValueAt(i, UNIT_STORED) : sol.ElemValueAt(i, UNIT_STORED);
+        if (v > 0)
+            return true;
+    }
+    return false;
+}
+
+bool HasAnalytes(const SOL& sol)
+{
+    return AnyMainAbove0(sol, PART_ELM);
+}
+
+bool HasPhases(const SOL& sol)
+{
+    return AnyMainAbove0(sol, PART_PHS);
+}
+
+void WritePureWater(const std::string& folder, const std::string& name)
+{
+    const char* dash = "#---------------------------------\r\n";
+    WriteFileAtomic(JoinPath(folder, name + ".sol"), std::string("SOLUTION 1 # pure water H2O\r\n") + dash
+                                                         + "\ttemp \t25.0\r\n\tpH   \t6.999765\r\n" + dash + "END\r\n");
+}
+
+// The file names of the example waters that every start writes anew into the input folder.
+bool IsExampleFileName(const std::string& name)
+{
+    static const char* const fixed[] = {"new.sol", "H2O.sol", "seawater.sol", "mine.sol", "heap.sol",
+                                        "halde.sol", "gw.sol", "ib.sol", "haldeD.sol"};
+    for (const char* f : fixed)
+        if (name == f)
+            return true;
+    for (int n = 1; n <= 5; ++n)
+        if (name == "calcite-" + std::to_string(n) + ".sol" || name == "BspC" + std::to_string(n) + ".sol")
+            return true;
+    for (int n = 1; n <= 10; ++n)
+        if (name == "C" + std::to_string(n) + ".sol")
+            return true;
+    return false;
+}
+
+QString FromPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec))
+        return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// The stem without the working-copy marks ".tmp" at its end.
+std::string WithoutTmp(std::string stem)
+{
+    while (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".tmp") == 0)
+        stem.erase(stem.size() - 4);
+    return stem;
+}
+
+} // namespace
+
+bool TFEdit::IsExampleTarget(const std::string& path) const
+{
+    const std::filesystem::path p(path);
+    if (!IsExampleFileName(p.filename().string()))
+        return false;
+    PAR par;
+    const char* inp = par.GetStr("DIR_INP");
+    return inp && SameFolder(p.parent_path().string(), inp);
+}
+
+void TFEdit::ResetSolution()
+{
+    ClearInputs();
+    delete Sol;
+    Sol = new SOL;
+    Sol->SetConst("pH", 7);
+    Sol->SetConst("pE", PeNew);
+    Sol->SetConst("temp", 25);
+    Changed = false;
+    SetCarbChoice(0);
+}
+
+void TFEdit::ClearInputs()
+{
+    for (QComboBox* f : {EcCa, EcMg, EcNa, EcK, EcAl, EcMn, EcNH, EcCl, EcS6, EcN5, EcP, EcC4, EcFe, EcFe2, EcFe3,
+                         EcCr, EcNi, EcCu, EcZn, EcAs, EcSr, EcB, EcF, EcBr, EcSi, EcPb, EcU, EcAlk})
+        f->setEditText(QString());
+    EdName1->clear();
+    EdName2->clear();
+    EdEh->clear();
+    EdpH->setText(QStringLiteral("7"));
+    EdT->setText(QStringLiteral("25"));
+    Edpe->setText(QStringLiteral("4"));
+}
+
+void TFEdit::LoadSolution()
+{
+    Loaded = false;
+    LoadChemLists();
+    SOL::SetDefaultNames(PART_ION, "HCO3- CO3-2 CO2");
+    ResetSolution();
+
+    bool isTmp = false;
+    bool openCO2 = false;
+    {
+        PAR par;
+        const char* stem = par.FileStem("FILENAME");
+        EdInpFile->setText(QFromCp1252(stem ? stem : ""));
+        isTmp = stem && std::string(stem).find(".tmp") != std::string::npos;
+        const bool peFix = par.IsSet("IS_PE_FIX");
+        CkRed->setChecked(peFix);
+        PeFixAtLoad = peFix;
+        AmmDecoupled = par.IsSet("NRED_NO_NH4");
+        if (CkRed->isChecked())
+            PeFixValue = par.GetVal("PE_FIX");
+        const std::string path = par.JoinKeyPaths("FILENAME", "DIR_INP");
+        // A missing or unreadable file leaves no pe (-999): the pe check refuses a run with it.
+        if (Sol->ReadSolFile(path) == -10)
+            Sol->SetConst("pE", -999);
+        Sol->ClearChargeBalance();
+        Sol->WriteSolFile(FileSol0, true, true);
+        openCO2 = par.GetVal("PCO2") != 0 || Sol->Pco2() > 0;
+    }
+    HasOrgAcids = FillGorgGrid();
+    if (!isTmp) {
+        double pe = Sol->Const("pE");
+        if (pe == 0)
+            pe = 4.0;
+        PeLoaded = PeFixValue = pe;
+        ShowRedoxControls(pe != 4.0);
+    }
+    Changed = false;
+    CkElm->setChecked(false);
+    CkPhs->setChecked(false);
+    CkElm->setChecked(HasMoreElements());
+    CkPhs->setChecked(HasPhases(*Sol));
+    ShowSolution(openCO2);
+    Loaded = true;
+}
+
+void TFEdit::NewSolution()
+{
+    {
+        PAR par;
+        const char* inp = par.GetStr("DIR_INP");
+        WritePureWater(inp ? inp : "", "new");
+        EdInpFile->setText(QStringLiteral("new"));
+        par.SetStr("FILENAME", "new.sol");
+    }
+    ResetSolution();
+    CkElm->setChecked(false);
+    CkPhs->setChecked(false);
+    CkRed->setChecked(false);
+    ShowRedoxControls(false);
+    Changed = false;
+    ShowSolution(false);
+    Sol->SetConst("pE", PeNew);
+    PeLoaded = PeNew;
+    Edpe->setText(QString::fromStdString(numfmt::General(PeNew, 15, 0, DecimalSeparator().toLatin1())));
+    if (PeNew != 4.0)
+        CkRed->setChecked(true);
+    RBFeG->setChecked(true);
+    RBFeGClick();
+    Sol->ClearChargeBalance();
+    Sol->WriteSolFile(FileSol0, true, true);
+}
+
+std::string TFEdit::MakeSaveFileName(int mode)
+{
+    PAR par;
+    const char* s = par.FileStem("FILENAME");
+    const std::string stem = s ? s : "";
+    std::string name;
+    if (mode == 0) {
+        if (stem.find(".tmp") != std::string::npos) {
+            const char* f = par.GetStr("FILENAME");
+            name = f ? f : "";
+        } else {
+            name = stem + ".tmp.sol";
+        }
+    } else if (WithoutTmp(stem).empty()) {
+        par.SetStr("FILENAME", "water.sol");
+        name = "water.sol";
+    } else {
+        // A working copy is deleted when the program closes: the user's file never keeps ".tmp".
+        name = WithoutTmp(stem) + ".sol";
+    }
+    par.SetVal("UNIT", CkMol->isChecked() ? 0 : 1);
+    return par.KeyPath(name, "DIR_INP");
+}
+
+bool TFEdit::SaveSolution(int mode)
+{
+    // Nothing is written while a field holds a text that is no number.
+    QString caption;
+    if (FirstBadField(caption)) {
+        const bool loaded = Loaded;
+        Loaded = true;
+        StoreToSolution(); // shows the message and stores nothing
+        Loaded = loaded;
+        return false;
+    }
+
+    std::string oldFileName;
+    {
+        PAR par;
+        const char* f = par.GetStr("FILENAME");
+        oldFileName = f ? f : "";
+        par.SetStr("FILENAME", QToCp1252(EdInpFile->text()) + ".sol");
+    }
+    std::string target = MakeSaveFileName(mode);
+
+    if (mode == 1) {
+        if (IsExampleTarget(target)) {
+            // The example files are written anew at every start: propose a name of the user's own.
+            const std::filesystem::path p(target);
+            const std::string stem = p.stem().string();
+            std::string other;
+            for (int n = 1; n < 1000; ++n) {
+                other = (p.parent_path() / (stem + "_" + std::to_string(n) + ".sol")).string();
+                if (!std::filesystem::exists(other) && !IsExampleFileName(stem + "_" + std::to_string(n) + ".sol"))
+                    break;
+            }
+            const QString name = FromPath(p.filename().string());
+            ShowMessage(Engl ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start: "
+                                              "a water saved under this name would be lost.\n"
+                                              "Please save it under another name, for example \"%2\".")
+                                   .arg(name, FromPath(std::filesystem::path(other).filename().string()))
+                             : QStringLiteral("\"%1\" ist ein Beispielwasser, das nerix bei jedem Start neu schreibt: "
+                                              "ein unter diesem Namen gespeichertes Wasser ginge verloren.\n"
+                                              "Bitte speichern Sie es unter einem anderen Namen, z. B. \"%2\".")
+                                   .arg(name, FromPath(std::filesystem::path(other).filename().string())));
+            target = other;
+        }
+        QString chosen;
+        {
+            TFormQ question(this, FromPath(target), Engl, true);
+            question.RunSaveDialog();
+            chosen = question.GetFileName();
+        }
+        if (!DirCur.empty())
+            QDir::setCurrent(FromPath(DirCur));
+        if (chosen.isEmpty() || IsExampleTarget(ToPath(chosen))) {
+            if (!chosen.isEmpty())
+                ShowMessage(Engl ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start.\n"
+                                                  "The water was not saved; please choose another name.")
+                                       .arg(QFileInfo(chosen).fileName())
+                                 : QStringLiteral("\"%1\" ist ein Beispielwasser, das nerix bei jedem Start neu schreibt.\n"
+                                                  "Das Wasser wurde nicht gespeichert; bitte wählen Sie einen anderen Namen.")
+                                       .arg(QFileInfo(chosen).fileName()));
+            // Cancelled or refused: nothing is written, the current water stays as it was.
+            PAR par;
+            par.SetStr("FILENAME", oldFileName);
+            return false;
+        }
+        target = ToPath(chosen);
+    }
+
+    {
+        PAR par;
+        par.SetVal("PCO2", CarbChoice() == 2 ? 1 : 0);
+        par.SetVal("IS_PE_FIX", CkRed->isChecked() ? 1 : 0);
+        if (CkRed->isChecked())
+            par.SetVal("PE_FIX", TextToNumber(Edpe->text()));
+    }
+    const bool loaded = Loaded;
+    Loaded = true;
+    StoreToSolution();
+    Loaded = loaded;
+    if (HasOrgAcids)
+        StoreGorgGrid();
+    if (!HasAnalytes(*Sol) && Sol->Const("pH") == 7.0)
+        Sol->SetConst("pH", 6.999765); // a pure water is saved with this pH
+    Sol->ClearChargeBalance();
+    if (Sol->WriteSolFile(FileSolA, true, true) != 1) {
+        ShowMessage(Engl ? QStringLiteral("The water could not be written:\n%1").arg(FromPath(FileSolA))
+                         : QStringLiteral("Das Wasser konnte nicht geschrieben werden:\n%1").arg(FromPath(FileSolA)));
+        return false;
+    }
+    bool copied = false;
+    {
+        PAR par;
+        copied = CopySolFile(FileSolA, target, par); // a failure is reported there and writes no key
+    }
+    if (!copied)
+        return false;
+    Changed = false;
+    LoadSolution();
+    return true;
+}
+
+bool TFEdit::CheckPH()
+{
+    const QString t = EdpH->text().trimmed();
+    if (t.isEmpty() || t == QLatin1String("-")) {
+        ShowMessage(Engl ? QStringLiteral("Please enter pH value.") : QStringLiteral("Bitte geben Sie einen pH-Wert ein."));
+        return false;
+    }
+    double ph = 0;
+    if (!LocaleToDouble(t, ph) || ph < -1) {
+        ShowMessage(Engl ? QStringLiteral("Wrong pH value.") : QStringLiteral("Falscher pH-Wert."));
+        return false;
+    }
+    return true;
+}
+
+bool TFEdit::CheckPE()
+{
+    double pe = 0;
+    if (!LocaleToDouble(Edpe->text().trimmed(), pe) || pe < -10 || pe > 20) {
+        ShowMessage(Engl ? QStringLiteral("Wrong redox potential:\nPlease enter a pe value between -10 and +20.")
+                         : QStringLiteral("Falsches Redoxpotenzial:\nBitte geben Sie einen pe-Wert zwischen -10 und +20 ein."));
+        return false;
+    }
+    return true;
+}
+
+bool TFEdit::IsChanged() const
+{
+    return Changed || (MineralFrame && MineralFrame->IsChanged()) || CkRed->isChecked() != PeFixAtLoad;
+}

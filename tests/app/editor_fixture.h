@@ -1,0 +1,145 @@
+// A started nerix in a temporary home folder, for the editor tests: the settings bootstrap has run
+// from the built program folder, the element and phase lists lie in the temporary folder, and the
+// sea water of the example set lies in the input folder.
+#pragma once
+#include "initsettings.h"
+#include "par.h"
+#include "sol.h"
+#include "textfile.h"
+#include "ui_modal.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace editor_test {
+
+inline const char* const kElemDat =
+    "Ca\t1\r\nMg\t1\r\nNa\t1\r\nK\t1\r\nAl\t1\r\nMn\t1\r\nFe\t1\r\nFe(2)\t1\r\nFe(3)\t1\r\nC(4)\t1\r\n"
+    "Cl\t1\r\nS(6)\t1\r\nN(5)\t1\r\nN(-3)\t1\r\nP\t1\r\nSi\t1\r\nAs\t1\r\nSr\t1\r\nB\t1\r\nF\t1\r\nBr\t1\r\n"
+    "Cu\t1\r\nCr\t1\r\nNi\t1\r\nZn\t1\r\nPb\t1\r\nU\t1\r\nBa\t1\r\nCd\t1\r\nLi\t2\r\nFormate\t2\r\nAcetate\t2\r\n"
+    "BDAT\twateq4f.dat\r\n";
+
+inline const char* const kPhasDat =
+    "Calcite\t1\t\r\nGypsum\t1\t\r\nDolomite\t1\t\r\nQuartz\t2\t\r\nFe(OH)3(a)\t2\t\r\n";
+
+// The sea water of the example set, as the example writer puts it.
+inline const char* const kSeaWater =
+    "SOLUTION 1 # nerix example_water\r\n#name1\t0\t\"typical seawater\"\r\n#Alk\t0.002\tON\r\n"
+    "#---------------------------------\r\n\tunits\tmg/L\r\n\ttemp \t25\r\n\tpH   \t7.5\r\n\tpE   \t4\r\n"
+    "#---------------------------------\r\nAlkalinity \t100.08\t# in ppm (CaCO3)0.5\r\n"
+    "Ca    \t400\r\nMg    \t1262\r\nNa    \t10556\r\nK     \t380\r\nS(6)  \t2649\r\nCl    \t18980\r\n"
+    "Sr    \t13\r\nBr    \t50\r\nB     \t4\r\nSi    \t1\r\nF     \t1\r\n#---------------------------------\r\nEND\r\n";
+
+// Answers modal dialogs: file choosers with `chosen` (cancel when empty), message boxes with OK;
+// records the message texts and how many file choosers ran.
+class Answers {
+public:
+    Answers()
+        : runner_([this](QDialog& d) {
+              if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                  ++fileDialogs;
+                  proposed = fd->selectedFiles().value(0);
+                  if (chosen.isEmpty())
+                      return int(QDialog::Rejected);
+                  fd->selectFile(chosen);
+                  return int(QDialog::Accepted);
+              }
+              if (auto* box = qobject_cast<QMessageBox*>(&d))
+                  messages << box->text();
+              if (other)
+                  return other(d);
+              return int(QDialog::Accepted);
+          })
+    {
+    }
+    QString chosen;
+    QString proposed;
+    int fileDialogs = 0;
+    QStringList messages;
+    std::function<int(QDialog&)> other;
+
+private:
+    ScopedModalRunner runner_;
+};
+
+class EditorFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        ASSERT_TRUE(home.isValid());
+        SaveEnv("HOME", home.path().toStdString().c_str());
+        SaveEnv("XDG_DATA_HOME", nullptr);
+        InitSettings(NERIX_BUILD_DIR);
+        {
+            PAR par;
+            tmp = par.GetStr("DIR_TMP");
+            inp = par.GetStr("DIR_INP");
+        }
+        SOL::SetDataDir(tmp);
+        SOL::SetErrFile(tmp + "/error.txt");
+        SOL::SetDensityOn(false);
+        ASSERT_TRUE(WriteFileAtomic(tmp + "/elem.dat", kElemDat));
+        ASSERT_TRUE(WriteFileAtomic(tmp + "/phas.dat", kPhasDat));
+        ASSERT_TRUE(WriteFileAtomic(inp + "/seawater.sol", kSeaWater));
+        SetKey("FILENAME", "seawater.sol");
+    }
+    void TearDown() override
+    {
+        SOL::SetDensityOn(false);
+        for (auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    static void SetKey(const char* key, const std::string& text)
+    {
+        PAR par;
+        par.SetStr(key, text);
+    }
+    static void SetVal(const char* key, double v)
+    {
+        PAR par;
+        par.SetVal(key, v);
+    }
+    static std::string Key(const char* key)
+    {
+        PAR par;
+        const char* t = par.GetStr(key);
+        return t ? t : "";
+    }
+    static double Val(const char* key)
+    {
+        PAR par;
+        return par.GetVal(key);
+    }
+    void WriteInp(const std::string& name, const std::string& text) { ASSERT_TRUE(WriteFileAtomic(inp + "/" + name, text)); }
+
+    QTemporaryDir home;
+    std::string tmp, inp;
+
+private:
+    void SaveEnv(const std::string& name, const char* value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+} // namespace editor_test
