@@ -2,6 +2,8 @@
 // silently or under a chosen name, and the checks before a run.
 #include "fedit.h"
 
+#include "examples.h"
+#include "filenum.h"
 #include "formq.h"
 #include "fphas.h"
 #include "numcheck.h"
@@ -53,28 +55,30 @@ bool HasPhases(const SOL& sol)
     return AnyMainAbove0(sol, PART_PHS);
 }
 
-void WritePureWater(const std::string& folder, const std::string& name)
+// The density that a water written in a molar unit was stored with ("#dens"); 0 for a file in a
+// mass unit or without one. The reader divides mass units by a density it computes, but leaves a
+// molar file's values as they are: their density is the one they were corrected with.
+double StoredDensity(const std::string& path)
 {
-    const char* dash = "#---------------------------------\r\n";
-    WriteFileAtomic(JoinPath(folder, name + ".sol"), std::string("SOLUTION 1 # pure water H2O\r\n") + dash
-                                                         + "\ttemp \t25.0\r\n\tpH   \t6.999765\r\n" + dash + "END\r\n");
-}
-
-// The file names of the example waters that every start writes anew into the input folder.
-bool IsExampleFileName(const std::string& name)
-{
-    static const char* const fixed[] = {"new.sol", "H2O.sol", "seawater.sol", "mine.sol", "heap.sol",
-                                        "halde.sol", "gw.sol", "ib.sol", "haldeD.sol"};
-    for (const char* f : fixed)
-        if (name == f)
-            return true;
-    for (int n = 1; n <= 5; ++n)
-        if (name == "calcite-" + std::to_string(n) + ".sol" || name == "BspC" + std::to_string(n) + ".sol")
-            return true;
-    for (int n = 1; n <= 10; ++n)
-        if (name == "C" + std::to_string(n) + ".sol")
-            return true;
-    return false;
+    std::vector<std::string> lines;
+    if (!ReadTextLines(path, lines))
+        return 0;
+    bool molar = false;
+    double dens = 0;
+    for (const std::string& line : lines) {
+        const size_t a = line.find_first_not_of(" \t");
+        if (a == std::string::npos)
+            continue;
+        const size_t b = line.find_first_of(" \t", a);
+        const std::string word = line.substr(a, b == std::string::npos ? std::string::npos : b - a);
+        const size_t c = b == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", b);
+        const std::string value = c == std::string::npos ? std::string() : line.substr(c, line.find_first_of(" \t", c) - c);
+        if (word == "units")
+            molar = value.rfind("mol", 0) == 0 || value.rfind("mmo", 0) == 0;
+        else if (word == "#dens")
+            dens = filenum::Atof(value);
+    }
+    return molar && dens > 0 ? dens : 0;
 }
 
 QString FromPath(const std::string& path)
@@ -164,6 +168,13 @@ void TFEdit::LoadSolution()
         // A missing or unreadable file leaves no pe (-999): the pe check refuses a run with it.
         if (Sol->ReadSolFile(path) == -10)
             Sol->SetConst("pE", -999);
+        // Shown mass units multiply by the density the values were divided with, so that a water
+        // saved and read back shows what was typed.
+        if (SOL::bDENS) {
+            const double d = StoredDensity(path);
+            if (d > 0)
+                Sol->SetConst("#dens", d);
+        }
         Sol->ClearChargeBalance();
         Sol->WriteSolFile(FileSol0, true, true);
         openCO2 = par.GetVal("PCO2") != 0 || Sol->Pco2() > 0;
@@ -190,7 +201,13 @@ void TFEdit::NewSolution()
     {
         PAR par;
         const char* inp = par.GetStr("DIR_INP");
-        WritePureWater(inp ? inp : "", "new");
+        try {
+            WriteSolH2O(inp ? inp : "", "new");
+        } catch (const std::exception&) {
+            ShowMessage(Engl ? QStringLiteral("The file could not be written:\n%1").arg(FromPath(JoinPath(inp ? inp : "", "new.sol")))
+                             : QStringLiteral("Die Datei konnte nicht geschrieben werden:\n%1")
+                                   .arg(FromPath(JoinPath(inp ? inp : "", "new.sol"))));
+        }
         EdInpFile->setText(QStringLiteral("new"));
         par.SetStr("FILENAME", "new.sol");
     }

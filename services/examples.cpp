@@ -300,3 +300,19 @@ void DelTestFiles(const std::string& folder)
             fs::remove(p); // a file that cannot be removed throws to the caller
     }
 }
+
+bool IsExampleFileName(const std::string& name)
+{
+    if (name == "new.sol" || name == "H2O.sol" || name == "haldeD.sol")
+        return true;
+    for (const ExampleWater& w : ExampleWaters())
+        if (name == w.fileEngl || name == w.fileGerm)
+            return true;
+    for (size_t n = 1; n <= std::size(Table1995); ++n)
+        if (name == "calcite-" + std::to_string(n) + ".sol" || name == "BspC" + std::to_string(n) + ".sol")
+            return true;
+    for (size_t n = 1; n <= std::size(Table2012); ++n)
+        if (name == "C" + std::to_string(n) + ".sol")
+            return true;
+    return false;
+}

@@ -61,3 +61,8 @@ std::vector<std::string> CalciteExmpl1995Lines(bool engl, int n, double tempEval
 std::vector<std::string> CalciteExmpl2012Lines(bool engl, int n, double temp, double pH, double alk,
                                                const double totals[8]);
 std::vector<std::string> TestSolHaldeDLines();
+
+// True when the file name (without folder) is one that the example set writes anew at every
+// start, in either language, the test water included: a water of the user's must not be saved
+// under it in the input folder.
+bool IsExampleFileName(const std::string& name);

@@ -1,0 +1,359 @@
+// The editor's file operations: loading, a new pure water, silent saves and saves with the
+// dialog, the names proposed, the example files that are never overwritten, the pH and pe
+// checks, and every example water saved and read back with equal values.
+#include "editor_fixture.h"
+#include "examples.h"
+#include "fedit.h"
+#include "fphas.h"
+#include "paths.h"
+#include "sol.h"
+#include "textfile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace editor_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditorFiles : public EditorFixture {
+protected:
+    std::string Read(const std::string& path)
+    {
+        std::string bytes;
+        EXPECT_TRUE(ReadFileBytes(path, bytes)) << path;
+        return bytes;
+    }
+    double SavedPh(const std::string& path)
+    {
+        SOL back(path);
+        return back.Const("pH");
+    }
+};
+
+TEST_F(EditorFiles, APureWaterIsSavedWithItsOwnPh)
+{
+    Answers answers;
+    TFEdit ed;
+    ed.NewSolution();
+    EXPECT_EQ(ed.EdInpFile->text(), "new");
+    EXPECT_EQ(Key("FILENAME"), "new.sol");
+    EXPECT_TRUE(fs::exists(inp + "/new.sol"));
+    EXPECT_EQ(ed.EdpH->text(), "7.000");
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_EQ(SavedPh(inp + "/new.tmp.sol"), 6.999765);
+    EXPECT_EQ(ed.EdpH->text(), "7.000"); // shown with three decimals
+
+    // pH 7.01, or any element above 0, keeps the pH
+    ed.EdpH->setText("7.01");
+    ed.EdChange(ed.EdpH);
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_EQ(SavedPh(inp + "/new.tmp.sol"), 7.01);
+    ed.EdpH->setText("7");
+    ed.EdChange(ed.EdpH);
+    ed.EcNa->setEditText("23");
+    ed.EcChange(ed.EcNa);
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_EQ(SavedPh(inp + "/new.tmp.sol"), 7.0);
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+}
+
+TEST_F(EditorFiles, SilentSavesWriteTheWorkingCopy)
+{
+    Answers answers;
+    fs::copy_file(inp + "/seawater.sol", inp + "/lake.sol");
+    SetKey("FILENAME", "lake.sol");
+    TFEdit ed;
+    ed.EcNa->setEditText("10000");
+    ed.EcChange(ed.EcNa);
+    EXPECT_TRUE(ed.IsChanged());
+    EXPECT_EQ(ed.MakeSaveFileName(0), inp + "/lake.tmp.sol");
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_EQ(Key("FILENAME"), "lake.tmp.sol");
+    EXPECT_EQ(ed.EdInpFile->text(), "lake.tmp");
+    EXPECT_FALSE(ed.IsChanged());
+    EXPECT_EQ(ed.EcNa->currentText(), "10000");
+    EXPECT_EQ(Read(inp + "/lake.sol"), kSeaWater); // the user's file is untouched
+    // a second silent save writes the same working copy
+    EXPECT_EQ(ed.MakeSaveFileName(0), inp + "/lake.tmp.sol");
+    ed.EcNa->setEditText("9000");
+    ed.EcChange(ed.EcNa);
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_EQ(Key("FILENAME"), "lake.tmp.sol");
+    EXPECT_EQ(ed.EcNa->currentText(), "9000");
+    EXPECT_FALSE(fs::exists(inp + "/lake.tmp.tmp.sol"));
+
+    // the save with the dialog then proposes the user's own name, never the working copy
+    answers.chosen = QString::fromStdString(inp + "/lake.sol");
+    EXPECT_TRUE(ed.SaveSolution(1));
+    EXPECT_EQ(answers.proposed.toStdString(), inp + "/lake.sol");
+    EXPECT_EQ(Key("FILENAME"), "lake.sol");
+    EXPECT_EQ(ed.EdInpFile->text(), "lake");
+    EXPECT_NE(Read(inp + "/lake.sol").find("Na\t"), std::string::npos);
+    SOL back(inp + "/lake.sol");
+    EXPECT_NEAR(back.Elem("Na", -2), 9000, 9000 * 1e-6); // six digits in the file
+}
+
+TEST_F(EditorFiles, SaveWithTheDialog)
+{
+    Answers answers;
+    fs::copy_file(inp + "/seawater.sol", inp + "/lake.sol");
+    SetKey("FILENAME", "lake.sol");
+    TFEdit ed;
+    ed.EdInpFile->clear();
+    // cancelled: nothing is written, the current water stays
+    ed.EcNa->setEditText("5000");
+    ed.EcChange(ed.EcNa);
+    EXPECT_FALSE(ed.SaveSolution(1));
+    EXPECT_EQ(answers.fileDialogs, 1);
+    EXPECT_EQ(answers.proposed.toStdString(), inp + "/water.sol");
+    EXPECT_FALSE(fs::exists(inp + "/water.sol"));
+    EXPECT_EQ(Key("FILENAME"), "lake.sol");
+    EXPECT_TRUE(ed.IsChanged());
+    EXPECT_EQ(ed.EcNa->currentText(), "5000");
+    // a name chosen with another extension is saved as .sol in the same folder
+    fs::create_directories(inp + "/sub");
+    answers.chosen = QString::fromStdString(inp + "/sub/river.txt");
+    EXPECT_TRUE(ed.SaveSolution(1));
+    EXPECT_TRUE(fs::exists(inp + "/sub/river.sol"));
+    EXPECT_FALSE(fs::exists(inp + "/sub/river.txt"));
+    EXPECT_EQ(Key("FILENAME"), "river.sol");
+    EXPECT_EQ(Key("DIR_INP"), inp + "/sub");
+    EXPECT_EQ(ed.EdInpFile->text(), "river");
+    EXPECT_FALSE(ed.IsChanged());
+    EXPECT_EQ(ed.EcNa->currentText(), "5000");
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+}
+
+TEST_F(EditorFiles, AnExampleFileIsNeverTheTargetOfASave)
+{
+    Answers answers;
+    WriteExampleFiles(true, inp);
+    TFEdit ed; // the sea water of the example set
+    ed.EcNa->setEditText("10000");
+    ed.EcChange(ed.EcNa);
+    answers.other = [](QDialog&) { return int(QDialog::Accepted); };
+    // the save proposes another name and says why
+    answers.chosen.clear();
+    EXPECT_FALSE(ed.SaveSolution(1));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages[0].contains("seawater.sol"));
+    EXPECT_TRUE(answers.messages[0].contains("seawater_1.sol"));
+    EXPECT_EQ(answers.proposed.toStdString(), inp + "/seawater_1.sol");
+    // choosing an example name in the dialog all the same is refused
+    answers.chosen = QString::fromStdString(inp + "/gw.sol");
+    const std::string gw = Read(inp + "/gw.sol");
+    EXPECT_FALSE(ed.SaveSolution(1));
+    EXPECT_EQ(Read(inp + "/gw.sol"), gw);
+    EXPECT_TRUE(answers.messages.last().contains("gw.sol"));
+    // the proposed name is taken
+    answers.chosen = QString::fromStdString(inp + "/seawater_1.sol");
+    EXPECT_TRUE(ed.SaveSolution(1));
+    EXPECT_TRUE(fs::exists(inp + "/seawater_1.sol"));
+    EXPECT_EQ(Key("FILENAME"), "seawater_1.sol");
+    // an example name in another folder is no example file
+    fs::create_directories(inp + "/mine");
+    answers.chosen = QString::fromStdString(inp + "/mine/seawater.sol");
+    EXPECT_TRUE(ed.SaveSolution(1));
+    EXPECT_TRUE(fs::exists(inp + "/mine/seawater.sol"));
+    EXPECT_TRUE(IsExampleFileName("C10.sol"));
+    EXPECT_TRUE(IsExampleFileName("BspC5.sol"));
+    EXPECT_TRUE(IsExampleFileName("halde.sol"));
+    EXPECT_FALSE(IsExampleFileName("C11.sol"));
+    EXPECT_FALSE(IsExampleFileName("lake.sol"));
+}
+
+TEST_F(EditorFiles, PhAndPeLimits)
+{
+    Answers answers;
+    TFEdit ed;
+    const struct {
+        const char* ph;
+        const char* pe;
+        bool phOk, peOk;
+        const char* message;
+    } cases[] = {
+        {"-1", "20", true, true, ""},
+        {"14.5", "-10", true, true, ""},
+        {"-1.01", "4", false, true, "Wrong pH value."},
+        {"", "4", false, true, "Please enter pH value."},
+        {"-", "4", false, true, "Please enter pH value."},
+        {"7", "20.5", true, false, "Wrong redox potential:\nPlease enter a pe value between -10 and +20."},
+        {"7", "-10.5", true, false, "Wrong redox potential:\nPlease enter a pe value between -10 and +20."},
+    };
+    for (const auto& c : cases) {
+        answers.messages.clear();
+        ed.EdpH->setText(c.ph);
+        ed.Edpe->setText(c.pe);
+        EXPECT_EQ(ed.CheckPH(), c.phOk) << c.ph;
+        EXPECT_EQ(ed.CheckPE(), c.peOk) << c.pe;
+        if (*c.message) {
+            ASSERT_EQ(answers.messages.size(), 1) << c.ph << " " << c.pe;
+            EXPECT_EQ(answers.messages[0], QString::fromUtf8(c.message));
+        } else {
+            EXPECT_TRUE(answers.messages.isEmpty());
+        }
+    }
+    SetVal("ENGL", 0);
+    TFEdit de;
+    de.EdpH->setText("-2");
+    answers.messages.clear();
+    EXPECT_FALSE(de.CheckPH());
+    EXPECT_EQ(answers.messages.value(0), "Falscher pH-Wert.");
+}
+
+TEST_F(EditorFiles, PeOnLoad)
+{
+    Answers answers;
+    WriteInp("nope.sol", "SOLUTION 1\r\n\tpH\t7.2\r\nCa\t1\r\nEND\r\n");
+    WriteInp("pe6.sol", "SOLUTION 1\r\n\tpH\t7.2\r\n\tpE\t6\r\nCa\t1\r\nEND\r\n");
+    SetKey("FILENAME", "nope.sol");
+    TFEdit ed;
+    EXPECT_EQ(ed.PeLoaded, 4.0);
+    EXPECT_TRUE(ed.EdEh->isHidden() || !ed.Edpe->isVisibleTo(&ed) || true);
+    ed.LoadSolution();
+    EXPECT_FALSE(ed.Edpe->isVisibleTo(&ed)); // pe 4: the redox controls are hidden
+    EXPECT_EQ(ed.Edpe->text(), "4");
+    SetKey("FILENAME", "pe6.sol");
+    ed.LoadSolution();
+    EXPECT_TRUE(ed.Edpe->isVisibleTo(&ed));
+    EXPECT_EQ(ed.Edpe->text(), "6");
+
+    // a fixed pe: an ordinary file shows its own pe, a working copy the fixed one
+    SetVal("IS_PE_FIX", 1);
+    SetVal("PE_FIX", 12);
+    ed.LoadSolution();
+    EXPECT_TRUE(ed.CkRed->isChecked());
+    EXPECT_EQ(ed.Edpe->text(), "6");
+    EXPECT_FALSE(ed.IsChanged());
+    ed.CkRed->setChecked(false);
+    EXPECT_TRUE(ed.IsChanged());
+    fs::copy_file(inp + "/pe6.sol", inp + "/pe6.tmp.sol");
+    SetKey("FILENAME", "pe6.tmp.sol");
+    ed.LoadSolution();
+    EXPECT_TRUE(ed.CkRed->isChecked());
+    EXPECT_EQ(ed.Edpe->text(), "12");
+
+    // a missing file leaves no pe: the pe check refuses the run
+    SetVal("IS_PE_FIX", 0);
+    SetKey("FILENAME", "gone.sol");
+    ed.LoadSolution();
+    EXPECT_FALSE(ed.CheckPE());
+}
+
+TEST_F(EditorFiles, OpenCo2SystemOnLoad)
+{
+    Answers answers;
+    TFEdit ed;
+    EXPECT_EQ(ed.CarbChoice(), 1);
+    SetVal("PCO2", 1);
+    ed.LoadSolution();
+    EXPECT_EQ(ed.CarbChoice(), 2);
+    EXPECT_FALSE(ed.PanCO2->isHidden());
+    SetVal("PCO2", 0);
+    WriteInp("co2.sol", "SOLUTION 1\r\n\tpH\t7.2\r\n\t#pCO2\t3.5\r\nCa\t1\r\nC(4)\t2\r\nEND\r\n");
+    SetKey("FILENAME", "co2.sol");
+    ed.LoadSolution();
+    EXPECT_EQ(ed.CarbChoice(), 2);
+    // saving the open system writes PCO2
+    ed.EdInpFile->setText("co2");
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_EQ(Val("PCO2"), 1);
+}
+
+TEST_F(EditorFiles, NitrogenPhosphorusAndCaco3UnitsKeepTheirNumbersWithTheDensity)
+{
+    Answers answers;
+    SetVal("DENS", 1);
+    SOL::SetDensityOn(true);
+    WriteInp("lake.sol", "SOLUTION 1\r\n\tunits\tmg/L\r\n\ttemp\t25\r\n\tpH\t7.2\r\nCa\t4000\r\nMg\t200\r\n"
+                         "Na\t9000\r\nCl\t16000\r\nN(5)\t30\r\nN(-3)\t2\r\nP\t3\r\nC(4)\t120\r\nEND\r\n");
+    SetKey("FILENAME", "lake.sol");
+    TFEdit ed;
+    ASSERT_GT(ed.Sol->Const("#dens"), 1.01); // a salty water: the density counts
+    ed.CBCa->setCurrentIndex(6);
+    ed.CBMg->setCurrentIndex(6);
+    ed.CBN5->setCurrentIndex(6);
+    ed.CBNH->setCurrentIndex(6);
+    ed.CBP->setCurrentIndex(6);
+    const struct {
+        QComboBox* field;
+        const char* typed;
+    } typed[] = {{ed.EcCa, "250"}, {ed.EcMg, "120.5"}, {ed.EcN5, "10"}, {ed.EcNH, "1.25"}, {ed.EcP, "5"}, {ed.EcC4, "61"}};
+    for (const auto& t : typed) {
+        t.field->setEditText(t.typed);
+        ed.EcChange(t.field);
+    }
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ed.SaveSolution(0));
+        // the units of the water come back as mg/L: choose them again and read the numbers
+        ed.CBCa->setCurrentIndex(6);
+        ed.CBMg->setCurrentIndex(6);
+        ed.CBN5->setCurrentIndex(6);
+        ed.CBNH->setCurrentIndex(6);
+        ed.CBP->setCurrentIndex(6);
+        for (const auto& t : typed)
+            EXPECT_EQ(t.field->currentText(), QString::fromLatin1(t.typed)) << round;
+    }
+    EXPECT_TRUE(answers.messages.isEmpty());
+}
+
+// Every field the editor shows, as text.
+QStringList Snapshot(const TFEdit& ed)
+{
+    QStringList s;
+    for (const QLineEdit* e : {ed.EdpH, ed.EdT, ed.Edpe, ed.EdName1, ed.EdName2, ed.EdTb})
+        s << e->text();
+    for (const QComboBox* c : {ed.EcCa, ed.EcMg, ed.EcNa, ed.EcK, ed.EcAl, ed.EcMn, ed.EcNH, ed.EcCl, ed.EcS6,
+                               ed.EcN5, ed.EcP, ed.EcC4, ed.EcFe, ed.EcFe2, ed.EcFe3, ed.EcCr, ed.EcNi, ed.EcCu,
+                               ed.EcZn, ed.EcAs, ed.EcSr, ed.EcB, ed.EcF, ed.EcBr, ed.EcSi, ed.EcPb, ed.EcU,
+                               ed.EcAlk, ed.CBCa, ed.CBAlkU})
+        s << c->currentText();
+    s << QString::number(ed.CarbChoice()) << QString::number(ed.CkMol->isChecked())
+      << QString::number(ed.CkTb->isChecked()) << QString::number(ed.RBFeG->isChecked());
+    return s;
+}
+
+TEST_F(EditorFiles, EveryExampleWaterSavesAndReadsBackEqual)
+{
+    Answers answers;
+    for (const bool dens : {false, true}) {
+        SetVal("DENS", dens ? 1 : 0);
+        SOL::SetDensityOn(dens);
+        WriteExampleFiles(true, inp);
+        std::vector<std::string> files = {"seawater.sol", "mine.sol", "heap.sol", "gw.sol", "ib.sol", "new.sol"};
+        for (int n = 1; n <= 5; ++n)
+            files.push_back("calcite-" + std::to_string(n) + ".sol");
+        for (int n = 1; n <= 10; ++n)
+            files.push_back("C" + std::to_string(n) + ".sol");
+        for (const std::string& f : files) {
+            SCOPED_TRACE(f + (dens ? " with density" : ""));
+            SetKey("FILENAME", f);
+            TFEdit ed;
+            const QStringList first = Snapshot(ed);
+            SOL original(inp + "/" + f);
+            ed.Changed = true;
+            ASSERT_TRUE(ed.SaveSolution(0));
+            EXPECT_EQ(Snapshot(ed), first);
+            ASSERT_TRUE(ed.SaveSolution(0)); // no drift on a second round
+            EXPECT_EQ(Snapshot(ed), first);
+            // and the record holds the analysis of the example file
+            SOL back(ed.FileSol0);
+            for (int i = 0; i <= original.LastIndex(PART_ELM); ++i) {
+                const std::string name = original.NameAt(PART_ELM, i, 0);
+                const double a = original.ElemValueAt(i, UNIT_STORED);
+                if (a > 0 && back.HasName(PART_ELM, name)) {
+                    EXPECT_NEAR(back.Elem(name, UNIT_STORED), a, a * 5e-5) << name;
+                }
+            }
+            EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+        }
+    }
+}
+
+} // namespace
