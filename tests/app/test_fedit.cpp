@@ -5,7 +5,10 @@
 #include "fphas.h"
 #include "sol.h"
 
+#include "test_locale.h"
+
 #include <QCheckBox>
+#include <QLocale>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -269,6 +272,31 @@ TEST_F(Editor, OrganicAcidsAndElementsWithoutFieldsSurviveAStore)
     EXPECT_NEAR(ed.Sol->Elem("Cd", UNIT_STORED), 0.002, 1e-15);
     EXPECT_NEAR(ed.Sol->Elem("Formate", UNIT_STORED), 0.3, 1e-15);
     EXPECT_NEAR(ed.Sol->Elem("Acetate", UNIT_STORED), 0.05, 1e-15);
+}
+
+TEST_F(Editor, GermanNumberFormat)
+{
+    Answers answers;
+    const QLocale old;
+    {
+        ScopedLocale german("de_DE.UTF-8");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        TFEdit ed;
+        EXPECT_EQ(ed.EdpH->text(), "7,500");
+        ed.EcNa->setEditText("2,5");
+        ed.EcChange(ed.EcNa);
+        EXPECT_NEAR(ed.Sol->Elem("Na", -2), 2.5, 1e-12);
+        ed.EcK->setEditText("2."); // the other separator is taken back as it is typed
+        ed.EcChange(ed.EcK);
+        EXPECT_EQ(ed.EcK->currentText(), "2");
+        ed.EdInpFile->setText("sea2");
+        ASSERT_TRUE(ed.SaveSolution(0));
+        EXPECT_EQ(ed.EcNa->currentText(), "2,5");
+        std::string bytes;
+        ASSERT_TRUE(ReadFileBytes(inp + "/sea2.tmp.sol", bytes));
+        EXPECT_EQ(bytes.find(','), std::string::npos); // files keep the point
+    }
+    QLocale::setDefault(old);
 }
 
 TEST_F(Editor, CaptionsInBothLanguages)
