@@ -9,6 +9,7 @@
 #include "par.h"
 #include "phre.h"
 #include "sol.h"
+#include "sp.h"
 #include "workdb.h"
 
 #include <QTemporaryDir>
@@ -39,6 +40,7 @@ protected:
             par.SetStr("FILE_SOL_D", tmp + "/d_sol.tmp");
         }
         SOL::SetErrFile(tmp + "/error.txt");
+        SP::SetErrFile(tmp + "/error.txt");
         SOL::SetDataDir(tmp);
         SetEngineTmpDir(tmp);
         PHRE::MakePaths(tmp);

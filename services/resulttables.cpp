@@ -1,0 +1,151 @@
+#include "resulttables.h"
+
+#include "par.h"
+#include "paths.h"
+#include "qcp1252.h"
+#include "sol.h"
+#include "sols.h"
+#include "textfile.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Str(const PAR& par, const char* key)
+{
+    const char* s = par.GetStr(key);
+    return s ? s : "";
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+} // namespace
+
+void SetPunHeadValues(const std::string& name, PAR& settings)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale;
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + ' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
+    settings.SetStr("B1", QToCp1252(stamp));
+    settings.SetStr("C1", Str(settings, "FILENAME"));
+    settings.SetStr("D1", name);
+}
+
+bool WritePunHead(const std::string& name, PAR& settings)
+{
+    SetPunHeadValues(name, settings);
+    std::string text = Str(settings, "A0") + "\t" + Str(settings, "A1") + "\r\n";
+    text += Str(settings, "B0") + "\t" + Str(settings, "B1") + "\r\n";
+    if (settings.HasStr("C1"))
+        text += Str(settings, "C0") + "\t" + Str(settings, "C1") + "\r\n";
+    if (settings.HasStr("D1"))
+        text += Str(settings, "D0") + "\t" + Str(settings, "D1") + "\r\n";
+    text += "\r\n";
+    return WriteFileAtomic(JoinPath(Str(settings, "DIR_TMP"), "head.pun"), text);
+}
+
+bool WriteResultPuns(SOL* const records[], int last, const std::string& name, bool mixing, PAR& settings)
+{
+    SOLS::precision = 7;
+    SOLS::digits = 3;
+    SOLS::mixWaters = mixing;
+    const std::string folder = Str(settings, "DIR_TMP");
+    {
+        SOLS sols;
+        for (const SOLS::PartKind& part : SOLS::PartKinds())
+            sols.WriteTablePart(JoinPath(folder, part.file), records, last, part.kind);
+    }
+    return MakeResultTables(name, settings);
+}
+
+std::string ResultTableName(const std::string& folder, const std::string& name, int number)
+{
+    return JoinPath(folder, name + "_" + std::to_string(number) + "M.txt");
+}
+
+std::string MassTableName(const std::string& molarTable)
+{
+    std::string g = molarTable;
+    if (g.size() > 4)
+        g[g.size() - 5] = 'G';
+    return g;
+}
+
+bool MakeResultTables(const std::string& name, PAR& settings)
+{
+    const std::string folder = Str(settings, "DIR_TMP");
+    const std::string waPath = JoinPath(folder, "wa.pun");
+    const std::string wbPath = JoinPath(folder, "wb.pun");
+    bool ok = JoinPunFiles(waPath, wbPath, folder);
+
+    const std::string table = ResultTableName(folder, name, settings.GetInt("NUMB"));
+    const std::string tableG = MassTableName(table);
+    // The tables of this run replace any of the same name: an older table must never be taken
+    // for this run's.
+    std::error_code ec;
+    fs::rename(waPath, table, ec);
+    if (ec) {
+        fs::remove(table, ec);
+        settings.SetStr("FILE_TAB", waPath);
+        ok = false;
+    } else {
+        settings.SetStr("FILE_TAB", table);
+    }
+    fs::rename(wbPath, tableG, ec);
+    if (ec) {
+        fs::remove(tableG, ec);
+        ok = false;
+    }
+    return ok;
+}
+
+bool JoinFiles(const std::string& a, const std::string& b, const std::string& out, const std::string& folder)
+{
+    const std::string pa = JoinPath(folder, a), pb = JoinPath(folder, b), po = JoinPath(folder, out);
+    std::string bytes, part;
+    if (Exists(pa) && ReadFileBytes(pa, part))
+        bytes += part;
+    if (Exists(pb) && ReadFileBytes(pb, part))
+        bytes += part;
+    // Written through a temporary file and a rename, so joining a file onto itself is safe and
+    // a failure leaves the old file whole.
+    return WriteFileAtomic(po, bytes);
+}
+
+bool JoinPunFiles(const std::string& waPath, const std::string& wbPath, const std::string& folder)
+{
+    const bool head = Exists(JoinPath(folder, "head.pun"));
+    struct Set {
+        const std::string& path;
+        const char* first;
+        const char* rest[4];
+    };
+    const Set sets[2] = {{waPath, "wa1.pun", {"wa2.pun", "wa3.pun", "wa4.pun", "wa5.pun"}},
+                         {wbPath, "wb1.pun", {"wb2.pun", "wb3.pun", "wa4.pun", "wa5.pun"}}};
+    bool ok = true;
+    for (const Set& s : sets) {
+        std::string bytes;
+        if (!ReadFileBytes(JoinPath(folder, s.first), bytes) || !WriteFileAtomic(s.path, bytes)) {
+            // Without its first part there is no table of this run: leave no older one.
+            std::error_code ec;
+            fs::remove(s.path, ec);
+            ok = false;
+            continue;
+        }
+        const std::string out = fs::path(s.path).filename().string();
+        if (head)
+            ok = JoinFiles("head.pun", out, out, folder) && ok;
+        for (const char* p : s.rest)
+            ok = JoinFiles(out, p, out, folder) && ok;
+    }
+    return ok;
+}
