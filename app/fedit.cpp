@@ -239,6 +239,8 @@ void TFEdit::BuildControls()
     PanCO2 = new QFrame(this);
     for (QFrame* p : {PanDIC, PanAlk, PanCO2})
         p->setGeometry(12, 76, 440, 30);
+    PanAlk->hide(); // the DIC choice until a water says otherwise
+    PanCO2->hide();
     LbC4 = label(PanDIC, QStringLiteral("DIC"), 4, 5, 56);
     EcC4 = new QComboBox(PanDIC);
     EcC4->setEditable(true);

@@ -128,6 +128,7 @@ TFPhas::TFPhas(QWidget* owner) : QWidget(owner)
     const int widths[] = {165, 145, 60, 40, 20};
     for (int c = 0; c < 5; ++c)
         LV->setColumnWidth(c, widths[c]);
+    LV->header()->setStretchLastSection(false);
     LV->header()->setSectionsClickable(true);
     LV->header()->setSortIndicatorShown(false);
     LV->installEventFilter(this);

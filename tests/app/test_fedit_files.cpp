@@ -323,16 +323,18 @@ TEST_F(EditorFiles, EveryExampleWaterSavesAndReadsBackEqual)
 {
     Answers answers;
     for (const bool dens : {false, true}) {
+      for (const bool engl : {true, false}) {
         SetVal("DENS", dens ? 1 : 0);
         SOL::SetDensityOn(dens);
-        WriteExampleFiles(true, inp);
-        std::vector<std::string> files = {"seawater.sol", "mine.sol", "heap.sol", "gw.sol", "ib.sol", "new.sol"};
+        WriteExampleFiles(engl, inp);
+        std::vector<std::string> files = {"seawater.sol", "mine.sol", engl ? "heap.sol" : "halde.sol", "gw.sol",
+                                          "ib.sol", "new.sol"};
         for (int n = 1; n <= 5; ++n)
-            files.push_back("calcite-" + std::to_string(n) + ".sol");
+            files.push_back((engl ? "calcite-" : "BspC") + std::to_string(n) + ".sol");
         for (int n = 1; n <= 10; ++n)
             files.push_back("C" + std::to_string(n) + ".sol");
         for (const std::string& f : files) {
-            SCOPED_TRACE(f + (dens ? " with density" : ""));
+            SCOPED_TRACE(f + (dens ? " with density" : "") + (engl ? "" : " (German)"));
             SetKey("FILENAME", f);
             TFEdit ed;
             const QStringList first = Snapshot(ed);
@@ -352,7 +354,11 @@ TEST_F(EditorFiles, EveryExampleWaterSavesAndReadsBackEqual)
                 }
             }
             EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+            if (!engl && f == "BspC1.sol") {
+                EXPECT_EQ(ed.EdName1->text(), QString::fromUtf8("Beispiel 1 (Calcitsättigung)"));
+            }
         }
+      }
     }
 }
 

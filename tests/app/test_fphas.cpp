@@ -78,6 +78,7 @@ TEST_F(Minerals, TheListShowsTheMineralsOfTheWater)
     EXPECT_EQ(Row(f, 2), QStringList({"Dolomite", "CaMg(CO3)2", "10", "0.5", "p"}));
     EXPECT_EQ(f.LV->headerItem()->text(1), "Formula");
     EXPECT_EQ(f.toolTip(), "  Doubleclick to enter values  ");
+    EXPECT_TRUE(ed.grab().save(QStringLiteral(NERIX_BUILD_DIR "/editor_minerals.png")));
 
     // sorting is textual and ignores case
     f.LV->topLevelItem(0)->setText(2, "9");
