@@ -1,9 +1,11 @@
 #include "rundriver.h"
 
+#include "stdrun.h"
+
 namespace {
 StandardRunWindows& Windows()
 {
-    static StandardRunWindows windows;
+    static StandardRunWindows windows = ProgramStandardRunWindows();
     return windows;
 }
 } // namespace

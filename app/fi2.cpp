@@ -1,0 +1,167 @@
+#include "fi2.h"
+
+#include "chemserv.h"
+#include "par.h"
+#include "qcp1252.h"
+#include "sdata.h"
+#include "sol.h"
+
+#include <QLabel>
+#include <cmath>
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h, int pixels)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(x, y, w, h);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(pixels);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+    return label;
+}
+
+QFrame* MakeShape(QWidget* parent, int x, int y, int w, int h)
+{
+    auto* shape = new QFrame(parent);
+    shape->setGeometry(x, y, w, h);
+    shape->setStyleSheet(QStringLiteral("border: 1px solid gray; background: transparent;"));
+    shape->lower();
+    return shape;
+}
+
+void SetColour(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, colour);
+    w->setPalette(pal);
+}
+
+QString Tr(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+} // namespace
+
+TFI2::TFI2(QWidget* owner) : QFrame(owner)
+{
+    setObjectName(QStringLiteral("FI2"));
+    resize(434, 415);
+    PanMain = new QFrame(this);
+    PanMain->setGeometry(7, 58, 409, 103);
+    Shape1 = MakeShape(PanMain, 17, 37, 110, 24);
+    Shape2 = MakeShape(PanMain, 17, 60, 110, 24);
+    Shape3 = MakeShape(PanMain, 126, 37, 265, 24);
+    Shape4 = MakeShape(PanMain, 126, 60, 265, 24);
+    LpH = MakeLabel(PanMain, "LpH", 16, 10, 391, 18, 13);
+    LRea1 = MakeLabel(PanMain, "LRea1", 17, 38, 108, 22, 11);
+    LRea2 = MakeLabel(PanMain, "LRea2", 17, 61, 108, 22, 11);
+    LRea1->setAlignment(Qt::AlignCenter);
+    LRea2->setAlignment(Qt::AlignCenter);
+    LReaNa = MakeLabel(PanMain, "LReaNa", 130, 39, 258, 20, 11);
+    LReaNb = MakeLabel(PanMain, "LReaNb", 130, 62, 258, 20, 11);
+    LRea1->setText(QStringLiteral("23.4"));
+    LRea2->setText(QStringLiteral("23.4"));
+    LReaNa->setText(QStringLiteral("reac 4"));
+    LReaNb->setText(QStringLiteral("reac 4"));
+
+    PanNote = new QFrame(this);
+    PanNote->setGeometry(8, 166, 409, 164);
+    Lp0 = MakeLabel(PanNote, "Lp0", 18, 12, 83, 18, 13);
+    Ln1a = MakeLabel(PanNote, "Ln1a", 107, 12, 287, 18, 11);
+    Ln1b = MakeLabel(PanNote, "Ln1b", 107, 29, 287, 18, 11);
+    Ln2a = MakeLabel(PanNote, "Ln2a", 18, 56, 373, 18, 11);
+    Ln2b = MakeLabel(PanNote, "Ln2b", 18, 74, 373, 18, 11);
+    Ln2c = MakeLabel(PanNote, "Ln2c", 18, 92, 373, 18, 11);
+    Ln3a = MakeLabel(PanNote, "Ln3a", 18, 119, 373, 18, 11);
+    Ln3b = MakeLabel(PanNote, "Ln3b", 18, 137, 373, 18, 11);
+
+    SetColour(this, QColor(0, 64, 128));
+    SetColour(PanMain, palette().color(QPalette::Window));
+    SetColour(PanNote, QColor(0, 64, 128));
+}
+
+QString TFI2::DosageValueText(double x, const QString& unit)
+{
+    if (std::fabs(x) <= 1e-10)
+        return QStringLiteral("0");
+    int decimals = 4;
+    if (x >= 100)
+        decimals = 1;
+    else if (x >= 10)
+        decimals = 2;
+    else if (x >= 1)
+        decimals = 3;
+    return QString::asprintf("%.*f ", decimals, x) + unit;
+}
+
+void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction)
+{
+    Sols = sols;
+    PCO2Fixed = pco2Fixed;
+    ReactionRun = reaction;
+    {
+        PAR par;
+        ChargeName = ElemDisplayName(chargeElement ? chargeElement : "", par.IsSet("NRED_NO_NH4")).substr(0, 11);
+        Engl = par.IsSet("ENGL");
+        Acidify = par.GetInt("IS_PH_FIX") < 0;
+        PrecipAllowed = par.IsSet("IS_PH_FIX_PRECIP");
+
+        Lp0->setText(Tr(Engl, "NOTE: ", "Anmerkung: "));
+        Ln1a->setText(Tr(Engl, "This dosage is valid", "Diese Zugabemenge gilt für den Fall,"));
+        Ln1b->setText(Tr(Engl, "when precipitation is disabled.", "wenn man keine Mineralfällung zulässt."));
+        Ln2a->setText(Tr(Engl, "The solution, however, becomes oversaturated.",
+                         "In diesem Fall kommt es aber zur Übersättigung."));
+        Ln2b->setText(Tr(Engl, "Precipitation of minerals will change", "Die Mineralfällung würde den"));
+        Ln3a->setText(Tr(Engl, "(To get the dosage for the precipitation case,", "(Die Zugabemenge bei Mineralfällung"));
+        Ln3b->setText(Tr(Engl, "re-run it with 'Allow precipitation of minerals'.)",
+                         "berechnet man mit 'Mineralfällung zulassen'.)"));
+
+        ShowReagent(par, LReaNa, LRea1, LRea2);
+        ShowReagent(par, LReaNb, LRea1, LRea2);
+    }
+    PhasesPresent = Sols && (HasPhases(*Sols[0]) || HasPhases(*Sols[2]));
+    ShowPanels();
+}
+
+void TFI2::ShowReagent(PAR& par, QLabel* name, QLabel* mM, QLabel* mgL)
+{
+    const double amount = par.GetVal("REAC_1");
+    if (!(amount > 0) || !par.HasStr("REAC_1"))
+        return;
+    const std::string full = std::string(par.GetStr("REAC_1")).substr(0, 89);
+    std::string shown = full;
+    if (full.find(OrgPrefix) != std::string::npos)
+        shown = full.substr(4);
+    else if (full.find(MineralPrefix) != std::string::npos)
+        shown = full.substr(8);
+    const double molarMass = Sols ? Sols[1]->MolarMass(PART_REA, full) : 0.0;
+    mM->setText(DosageValueText(amount, QStringLiteral("mM")));
+    mgL->setText(DosageValueText(amount * molarMass, QStringLiteral("mg/L")));
+    name->setText(QStringLiteral(" ") + QFromCp1252(shown));
+}
+
+void TFI2::ShowPanels()
+{
+    PanMain->setVisible(true);
+    PanNote->setVisible(PhasesPresent && !PrecipAllowed);
+    const QString verb = Acidify ? Tr(Engl, "acidify", "Ansäuerung") : Tr(Engl, "neutralize", "Neutralisation");
+    if (!Sols)
+        return;
+    const double ph0 = Sols[0]->Const("pH");
+    const double ph1 = Sols[1]->Const("pH");
+    const double ph2 = Sols[2]->Const("pH");
+    const double reached = PrecipAllowed ? ph2 : ph1;
+    LpH->setText(Engl ? QStringLiteral("Dosage required to %1 from pH %2 to %3:")
+                            .arg(verb, QString::asprintf("%.2f", ph0), QString::asprintf("%.2f", reached))
+                      : QStringLiteral("Zugabemenge für %1 von pH %2 auf %3:")
+                            .arg(verb, QString::asprintf("%.2f", ph0), QString::asprintf("%.2f", reached)));
+    Ln2c->setText(Engl ? QString::asprintf("the pH from %.2f to %.2f.", ph1, ph2)
+                       : QString::asprintf("pH von %.2f auf %.2f ", ph1, ph2) + QStringLiteral("ändern."));
+}

@@ -1,0 +1,44 @@
+// TFI2: the dosage frame of the run window. After a run with a pH target it answers how much of
+// the dosing chemical brings the water from its pH to the reached pH, in mmol/L and in mg/L, with
+// a note when minerals would precipitate but precipitation was not allowed.
+#pragma once
+#include <QFrame>
+#include <QString>
+
+#include <string>
+
+class QLabel;
+class SOL;
+
+class TFI2 : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFI2(QWidget* owner = nullptr);
+
+    // Fills the frame from the run's three waters (input, output 1 without precipitation, output 2
+    // with precipitation; kept, not copied) and the settings REAC_1, IS_PH_FIX, IS_PH_FIX_PRECIP.
+    void ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction);
+
+    // "%.Nf unit" with 1 decimal from 100 on, 2 from 10, 3 from 1 and 4 below; "0" near zero.
+    static QString DosageValueText(double x, const QString& unit);
+
+    QFrame* PanMain = nullptr;
+    QLabel *LpH = nullptr, *LRea1 = nullptr, *LRea2 = nullptr, *LReaNa = nullptr, *LReaNb = nullptr;
+    QFrame *Shape1 = nullptr, *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr;
+    QFrame* PanNote = nullptr;
+    QLabel *Lp0 = nullptr, *Ln1a = nullptr, *Ln1b = nullptr, *Ln2a = nullptr, *Ln2b = nullptr, *Ln2c = nullptr,
+           *Ln3a = nullptr, *Ln3b = nullptr;
+
+    SOL* const* Sols = nullptr;
+    std::string ChargeName;
+    bool Engl = false;
+    bool PCO2Fixed = false;
+    bool ReactionRun = false;
+    bool PhasesPresent = false;
+    bool Acidify = false;
+    bool PrecipAllowed = false;
+
+private:
+    void ShowReagent(class PAR& par, QLabel* name, QLabel* mM, QLabel* mgL);
+    void ShowPanels();
+};

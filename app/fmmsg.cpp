@@ -1,0 +1,42 @@
+#include "fmmsg.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+TFMsg* FMsg = nullptr;
+
+TFMsg::TFMsg(QWidget* owner) : QFrame(owner)
+{
+    setObjectName(QStringLiteral("FMsg"));
+    resize(434, 200);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128)); // navy
+    setPalette(pal);
+
+    Border = new QFrame(this);
+    Border->setObjectName(QStringLiteral("Border"));
+    Border->setStyleSheet(QStringLiteral("QFrame#Border { border: 2px solid red; background: transparent; }"));
+    Border->setGeometry(rect());
+
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    for (QLabel** label : {&L1, &L2}) {
+        *label = new QLabel(this);
+        (*label)->setFont(font);
+        (*label)->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+        (*label)->setText(QString());
+    }
+    L1->setObjectName(QStringLiteral("L1"));
+    L2->setObjectName(QStringLiteral("L2"));
+    // Wide enough for the longest message of either language.
+    L1->setGeometry(50, 41, 360, 18);
+    L2->setGeometry(50, 58, 360, 18);
+}
+
+void TFMsg::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    Border->setGeometry(rect());
+}

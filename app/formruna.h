@@ -1,0 +1,94 @@
+// TFormRunA: the run window of the standard run "Charge balance and water analysis". For one
+// input water it makes the result triple: record 0 the water as analysed (input run "Chrg_inp"),
+// record 1 the water balanced on the chosen element with the run's reactants and without mineral
+// equilibria, record 2 the same with mineral equilibria ("Chrg_out"). A pH-target run
+// ("pH_fix_out") first finds the dosage that reaches the target pH. The window stores the three
+// waters, shows the dosage frame, the result frame or the failure message, and on "next >>"
+// writes the run's result tables and opens the output table.
+#pragma once
+#include "rundriver.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class PAR;
+class PHRESOL;
+class SOL;
+class TFI1;
+class TFI2;
+class TFMsg;
+
+class TFormRunA : public QDialog {
+    Q_OBJECT
+public:
+    TFormRunA(QWidget* owner, const RunWindowSwitches& switches);
+    ~TFormRunA() override;
+
+    // All engine runs of the standard run, storing of the three waters and the first frame; 0 on
+    // success, -1 after a failure (the window shows it).
+    int RunEquilibrium();
+    void BtRunClick();
+    void BtBackClick();
+    void BtDetailClick();
+
+    bool ShowDetails = false;
+    int RunError = -1;
+    QLabel* LMemo = nullptr;
+    QPushButton *BtBack = nullptr, *BtDetail = nullptr, *BtRun = nullptr, *BtHelp = nullptr;
+
+    // The frames, created on first use (null before).
+    TFI1* ResultFrame() const { return fi1_; }
+    TFI2* DosageFrame() const { return fi2_; }
+    TFMsg* MessageFrame() const { return fmsg_; }
+    SOL* const* Records() const { return recs_.data(); }
+    double Dosage() const { return dosage_; }
+    bool ResultFramePending() const { return pending_; }
+
+protected:
+    void closeEvent(class QCloseEvent* event) override;
+    void keyPressEvent(class QKeyEvent* event) override;
+
+private:
+    int RunPhTarget();
+    int RunPass(int k);
+    void FloorChargeElement(SOL& copy) const;
+    void StoreReactantEntry(SOL& record) const;
+    TFMsg* MessageFrameForFailure();
+    int ShowNoSolution();
+    int ShowPhFixFailure();
+    int ShowChargeBalanceFailure();
+    void ShowResultFrame();
+    void ShowDosageFrame();
+    void EnableButtons();
+    bool OpenRunTable();
+    void BuildTableHeads(PAR& par);
+
+    struct Reactant {
+        std::string display;
+        std::string engine;
+        double amount = 0;
+    };
+
+    RunWindowSwitches switches_;
+    bool reaction_ = false;
+    std::unique_ptr<PHRESOL> engine_;
+    std::array<std::unique_ptr<SOL>, 3> records_;
+    std::array<SOL*, 3> recs_{};
+    TFI1* fi1_ = nullptr;
+    TFI2* fi2_ = nullptr;
+    TFMsg* fmsg_ = nullptr;
+    std::string tmpFolder_, inputPath_, waterName_, charge_;
+    bool engl_ = true;
+    bool phTarget_ = false;
+    bool withPrecipitation_ = false;
+    bool testMode_ = false;
+    bool pending_ = false;
+    std::array<Reactant, 4> reactants_;
+    double dosage_ = 0;
+};
