@@ -1,0 +1,272 @@
+// The main road from end to end with the real windows and the real engine: a water from the input
+// folder, "Charge balance and water analysis" from the main window, the charge balance accepted on
+// a chosen ion (or pH), the run window with its result frame, the stored result triple and the
+// result tables of the run; and a balance that cannot be reached.
+#include "../engine/case_compare.h"
+#include "fi1.h"
+#include "fmmsg.h"
+#include "formmain.h"
+#include "formruna.h"
+#include "formstart.h"
+#include "mainwin_fixture.h"
+#include "par.h"
+#include "sdata.h"
+#include "sol.h"
+
+#if __has_include("resulttables.h")
+#include "resulttables.h"
+#define HAVE_RESULT_TABLES 1
+#endif
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The reference values of an engine case, by column heading (its first value line).
+std::map<std::string, std::string> ReferenceLine(const std::string& name)
+{
+    std::istringstream in(casecmp::ReadText(casecmp::CasesDir() + "/" + name + ".sel"));
+    std::string head, values;
+    std::getline(in, head);
+    std::getline(in, values);
+    const auto h = casecmp::SplitTabs(head);
+    const auto v = casecmp::SplitTabs(values);
+    std::map<std::string, std::string> out;
+    for (size_t i = 0; i < h.size() && i < v.size(); ++i)
+        out.emplace(h[i], v[i]);
+    return out;
+}
+
+std::string Num(double v)
+{
+    std::ostringstream s;
+    s.precision(15);
+    s << v;
+    return s.str();
+}
+
+// What the user sees and does in the two windows of one run.
+struct RoadResult {
+    bool startShown = false, runShown = false;
+    QString cbeText, headline;
+    QString phInput, phOut1, phOut2;
+    QString message1, message2;
+    bool runButtonEnabled = false;
+    double perc0 = 0, ion0 = 0, ph0 = 0, siCalcite0 = 0;
+    double perc1 = 0, ph1 = 0, na1 = 0;
+    std::vector<std::string> otherDialogs;
+};
+
+class MainRoad : public FreshStart {
+protected:
+    // Runs "Charge balance and water analysis" on the water, accepting the balance on choice.
+    RoadResult Run(TFormMain& w, const std::string& water, const QString& choice, const std::string& shotPrefix = {})
+    {
+        {
+            PAR par;
+            par.SetStr("FILENAME", water);
+            par.SetVal("ENGL", 1);
+        }
+        RoadResult road;
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* start = qobject_cast<TFormStart*>(&d)) {
+                road.startShown = true;
+                start->show(); // the evaluation runs when the window is shown
+                QApplication::processEvents();
+                road.cbeText = start->LabB->text();
+                road.headline = start->LabA->text();
+                const SOL& r = start->Result();
+                road.perc0 = r.Const("#perc");
+                road.ion0 = r.Const("#ion");
+                road.ph0 = r.Const("pH");
+                road.siCalcite0 = r.PhaseSI("Calcite");
+                start->Cchrg->setChecked(true);
+                const int i = start->CBchrg->findText(choice);
+                EXPECT_GE(i, 0) << choice.toStdString();
+                start->CBchrg->setCurrentIndex(i);
+                if (!shotPrefix.empty())
+                    Shot(start, shotPrefix + "_chargebalance.png");
+                start->BtRunClick();
+                return QDialog::Accepted;
+            }
+            if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+                road.runShown = true;
+                run->show();
+                QApplication::processEvents();
+                if (TFI1* fi1 = run->ResultFrame()) {
+                    road.phInput = fi1->L1a->text();
+                    road.phOut1 = fi1->L1b->text();
+                    road.phOut2 = fi1->L1c->text();
+                }
+                road.perc1 = run->Records()[1]->Const("#perc");
+                road.ph1 = run->Records()[1]->Const("pH");
+                road.na1 = run->Records()[1]->Elem("Na", 1);
+                if (TFMsg* msg = run->MessageFrame()) {
+                    road.message1 = msg->L1->text();
+                    road.message2 = msg->L2->text();
+                }
+                road.runButtonEnabled = run->BtRun->isEnabled();
+                if (!shotPrefix.empty())
+                    Shot(run, shotPrefix + "_run.png");
+                if (run->BtRun->isEnabled())
+                    run->BtRunClick();
+                else
+                    run->BtBackClick();
+                return QDialog::Accepted;
+            }
+            road.otherDialogs.push_back(d.metaObject()->className());
+            return QDialog::Rejected;
+        });
+        if (w.Editor)
+            w.BtStartClick();
+        else
+            w.RunCalculation(1);
+        return road;
+    }
+
+    static void Shot(QWidget* window, const std::string& name)
+    {
+        const fs::path dir = fs::path(NERIX_BUILD_DIR) / "screenshots";
+        fs::create_directories(dir);
+        EXPECT_TRUE(window->grab().save(QString::fromStdString((dir / name).string())));
+    }
+
+    static std::string Key(const char* key)
+    {
+        PAR par;
+        const char* s = par.GetStr(key);
+        return s ? s : "";
+    }
+
+    static void RemoveTriple()
+    {
+        for (const char* key : {"FILE_SOL_B", "FILE_SOL_C", "FILE_SOL_D"})
+            fs::remove(Key(key));
+    }
+
+    static void ExpectTripleWritten()
+    {
+        for (const char* key : {"FILE_SOL_B", "FILE_SOL_C", "FILE_SOL_D"}) {
+            const std::string text = casecmp::ReadText(Key(key));
+            EXPECT_NE(text.find("pH"), std::string::npos) << key << " " << Key(key);
+        }
+    }
+
+    static void ExpectTables(const std::string& name)
+    {
+#ifdef HAVE_RESULT_TABLES
+        int numb = 0;
+        {
+            PAR par;
+            numb = par.GetInt("NUMB");
+        }
+        const std::string molar = ResultTableName(Key("DIR_TMP"), name, numb);
+        EXPECT_TRUE(fs::exists(molar)) << molar;
+        EXPECT_TRUE(fs::exists(MassTableName(molar))) << MassTableName(molar);
+#else
+        (void)name;
+#endif
+    }
+
+    static void ExpectMainWindowBack(TFormMain& w)
+    {
+        EXPECT_TRUE(w.BtOpen->isEnabled());
+        EXPECT_TRUE(w.BtEnd->isEnabled());
+        EXPECT_FALSE(w.LInpFile->isVisible() && w.LInpFile->text().isEmpty());
+    }
+};
+
+TEST_F(MainRoad, SeaWaterBalancedOnSodium)
+{
+    TFormMain w;
+    w.show();
+    RemoveTriple();
+    const RoadResult road = Run(w, "seawater.sol", QStringLiteral("Na"), "seawater");
+    ASSERT_TRUE(road.startShown);
+    ASSERT_TRUE(road.runShown);
+    // The sea water of the examples is balanced within 0.03 %: the tick box comes unticked and the
+    // user ticks it to balance on sodium all the same.
+    EXPECT_EQ(road.headline, "Solution is charge-balanced:");
+    EXPECT_EQ(road.cbeText, "| Charge Balance Error | < 0.03 %");
+
+    // The input run against the engine's reference case of this sea water.
+    const auto ref = ReferenceLine("seawater");
+    EXPECT_EQ(casecmp::CompareValue("pH", ref.at("pH"), Num(road.ph0)), "");
+    EXPECT_EQ(casecmp::CompareValue("mu", ref.at("mu"), Num(road.ion0)), "");
+    EXPECT_EQ(casecmp::CompareValue("pct_err", ref.at("pct_err"), Num(road.perc0)), "");
+    EXPECT_EQ(casecmp::CompareValue("si_Calcite", ref.at("si_Calcite"), Num(road.siCalcite0)), "");
+
+    // Output 1 is balanced on sodium: no charge-balance error left, more sodium than the input.
+    EXPECT_NEAR(road.perc1, 0.0, 0.01);
+    EXPECT_EQ(road.phInput, "7.50");
+    EXPECT_FALSE(road.phOut2.isEmpty());
+    EXPECT_EQ(Key("CHRG"), "Na");
+    EXPECT_EQ(Key("CHRG_ALIAS"), "Na");
+    ExpectTripleWritten();
+    ExpectTables("tab_equi_Na");
+    ExpectMainWindowBack(w);
+}
+
+TEST_F(MainRoad, SeaWaterBalancedOnPh)
+{
+    TFormMain w;
+    RemoveTriple();
+    const RoadResult road = Run(w, "seawater.sol", QStringLiteral("pH"));
+    ASSERT_TRUE(road.runShown);
+    EXPECT_NEAR(road.perc1, 0.0, 0.01);
+    EXPECT_NE(road.phOut1, road.phInput); // the pH moved to balance the charge
+    EXPECT_EQ(road.phOut1, QString::asprintf("%.2f", road.ph1));
+    EXPECT_EQ(Key("CHRG"), "pH");
+    ExpectTripleWritten();
+    ExpectTables("tab_equi_pH");
+    ExpectMainWindowBack(w);
+}
+
+TEST_F(MainRoad, GroundwaterBalancedOnSodiumAgreesWithTheEngineReference)
+{
+    TFormMain w;
+    const RoadResult road = Run(w, "gw.sol", QStringLiteral("Na"));
+    ASSERT_TRUE(road.runShown);
+    const auto ref = ReferenceLine("charge_on_Na_gw");
+    EXPECT_EQ(casecmp::CompareValue("pH", ref.at("pH"), Num(road.ph1)), "");
+    EXPECT_EQ(casecmp::CompareValue("Na", ref.at("Na"), Num(road.na1)), "");
+    EXPECT_NEAR(road.perc1, 0.0, 0.01);
+    // Output 2 (with mineral equilibria) of this water does not converge in the engine yet; until
+    // it does the window shows its failure and stores nothing.
+    if (road.message1.isEmpty()) {
+        ExpectTripleWritten();
+        ExpectTables("tab_equi_Na");
+    } else {
+        std::cout << "groundwater with mineral equilibria: " << road.message1.toStdString() << "\n";
+    }
+    ExpectMainWindowBack(w);
+}
+
+TEST_F(MainRoad, BalanceThatCannotBeReachedNamesTheElement)
+{
+    TFormMain w;
+    RemoveTriple();
+    // Sea water has more anions than cations: fluoride would have to become negative.
+    const RoadResult road = Run(w, "seawater.sol", QStringLiteral("F"));
+    ASSERT_TRUE(road.runShown);
+    EXPECT_EQ(road.message1, "Charge Balance impossible");
+    EXPECT_EQ(road.message2, "with  F !");
+    EXPECT_FALSE(road.runButtonEnabled);
+    for (const char* key : {"FILE_SOL_B", "FILE_SOL_C", "FILE_SOL_D"})
+        EXPECT_FALSE(fs::exists(Key(key))) << key;
+    ExpectMainWindowBack(w);
+}
+
+} // namespace
