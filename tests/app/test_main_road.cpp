@@ -3,6 +3,7 @@
 // a chosen ion (or pH), the run window with its result frame, the stored result triple and the
 // result tables of the run; and a balance that cannot be reached.
 #include "../engine/case_compare.h"
+#include "fedit.h"
 #include "fi1.h"
 #include "fmmsg.h"
 #include "formmain.h"
@@ -79,6 +80,8 @@ protected:
             par.SetStr("FILENAME", water);
             par.SetVal("ENGL", 1);
         }
+        if (w.Editor)
+            w.Editor->LoadSolution(); // the user opened the water
         RoadResult road;
         ScopedModalRunner runner([&](QDialog& d) -> int {
             if (auto* start = qobject_cast<TFormStart*>(&d)) {
