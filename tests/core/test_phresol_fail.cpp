@@ -78,6 +78,14 @@ TEST_F(PhresolFail, DatabaseThatFailsToLoadIsReported)
     // Nothing of the failed run is read as a result.
     EXPECT_FALSE(e.ReadSelectedOutput(result));
     EXPECT_EQ(result.Const("pH"), 5.5);
+
+    // Once the database is sound, the next run of the same object loads it and succeeds.
+    std::string db;
+    ASSERT_TRUE(ReadFileBytes(std::string(NERIX_BUILD_DIR) + "/LIB/wateq4f.dat", db));
+    dir_.Write("db.dat", db);
+    EXPECT_EQ(e.Run(result, &w, 0, 0, "Chrg_inp"), 0) << dir_.Read("error.inp");
+    EXPECT_EQ(result.name, "Chrg_inp [no 2]");
+    EXPECT_NEAR(result.Const("pH"), 7, 1e-9);
 }
 
 TEST_F(PhresolFail, InputTheEngineRejects)
