@@ -727,13 +727,15 @@ void TFEdit::ShowSolution(bool openCO2)
     Changed = changed;
 }
 
-bool TFEdit::StoreToSolution()
+bool TFEdit::StoreToSolution(bool report)
 {
     if (!Loaded || !Sol)
         return false;
     QString caption;
     if (QWidget* field = FirstBadField(caption)) {
         // A text that is no number is never stored as 0.
+        if (!report)
+            return false;
         ShowMessage(Engl ? QStringLiteral("%1: \"%2\" is no number.\nPlease correct the value.")
                                .arg(caption, FieldText(field))
                          : QStringLiteral("%1: \"%2\" ist keine Zahl.\nBitte korrigieren Sie den Wert.")
@@ -921,7 +923,7 @@ void TFEdit::EdChange(QLineEdit* edit)
     const QPoint p = MessagePos();
     const bool minus = edit == EdpH || edit == EdEh || edit == Edpe;
     if (ValidateNumEdit(edit, Engl, p.x(), p.y(), minus) && Loaded)
-        StoreToSolution();
+        StoreToSolution(false);
 }
 
 void TFEdit::EcChange(QComboBox* field)
@@ -929,7 +931,7 @@ void TFEdit::EcChange(QComboBox* field)
     Changed = true;
     const QPoint p = MessagePos();
     if (ValidateNumEdit(field, Engl, p.x(), p.y(), false) && Loaded)
-        StoreToSolution();
+        StoreToSolution(false);
 }
 
 void TFEdit::RemoveLoneMinus(QLineEdit* edit)

@@ -31,8 +31,9 @@ public:
 
     // ---- Show and store ----
     void ShowSolution(bool openCO2);
-    // False (after a message) when a field holds a text that is no number: nothing is stored.
-    bool StoreToSolution();
+    // False when a field holds a text that is no number: nothing is stored then, and with report
+    // a message names the field (the change handlers store without one while the user types).
+    bool StoreToSolution(bool report = true);
     bool FillGorgGrid();
     void StoreGorgGrid();
     bool HasMoreElements() const;

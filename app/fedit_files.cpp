@@ -2,6 +2,7 @@
 // silently or under a chosen name, and the checks before a run.
 #include "fedit.h"
 
+#include "chemserv.h"
 #include "examples.h"
 #include "filenum.h"
 #include "formq.h"
@@ -26,34 +27,6 @@
 #include <filesystem>
 
 namespace {
-
-// ---- Chemistry services the editor needs (the list loader and the two record tests).
-
-void LoadChemLists()
-{
-    for (int type : {PART_ELM, PART_PHS, PART_EXC})
-        SOL::ReadDataFile(type);
-}
-
-bool AnyMainAbove0(const SOL& sol, int type)
-{
-    for (int i = 0; i <= sol.LastMainIndex(type); ++i) {
-        const double v = type == PART_PHS ? sol.PhaseValueAt(i, UNIT_STORED) : sol.ElemValueAt(i, UNIT_STORED);
-        if (v > 0)
-            return true;
-    }
-    return false;
-}
-
-bool HasAnalytes(const SOL& sol)
-{
-    return AnyMainAbove0(sol, PART_ELM);
-}
-
-bool HasPhases(const SOL& sol)
-{
-    return AnyMainAbove0(sol, PART_PHS);
-}
 
 // The density that a water written in a molar unit was stored with ("#dens"); 0 for a file in a
 // mass unit or without one. The reader divides mass units by a density it computes, but leaves a

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace editor_test;
@@ -135,6 +136,14 @@ TEST_F(Editor, TextsThatAreNoNumbersAreRefused)
     EXPECT_TRUE(answers.messages[0].contains("1x2"));
     EXPECT_EQ(ed.Sol->Elem("Na", UNIT_STORED), na);
     EXPECT_GT(ed.Sol->Elem("Mg", UNIT_STORED), 0);
+    // typing elsewhere meanwhile stores nothing and asks nothing; the save names the field
+    ed.EcNa->setEditText("5");
+    ed.EcChange(ed.EcNa);
+    EXPECT_EQ(ed.Sol->Elem("Na", UNIT_STORED), na);
+    EXPECT_EQ(answers.messages.size(), 1);
+    EXPECT_FALSE(ed.SaveSolution(0));
+    EXPECT_EQ(answers.messages.size(), 2);
+    EXPECT_FALSE(std::filesystem::exists(inp + "/seawater.tmp.sol"));
 }
 
 TEST_F(Editor, AlkalinityUnits)
