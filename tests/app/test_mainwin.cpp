@@ -2,12 +2,15 @@
 // waters), its keys, its commands, the clean-up at close, and the start-up of the program.
 #include "formmain.h"
 #include "formzero.h"
+#include "helppages.h"
+#include "../services/ui_test_helpers.h"
 #include "mainwin_fixture.h"
 #include "numfmt.h"
 #include "startup.h"
 #include "textfile.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -207,9 +211,106 @@ TEST_F(MainWindowTest, SizeLimitsAfterTheFirstShowOnlyWhenTheWindowFitsItsScreen
 
 TEST_F(MainWindowTest, DisplayNumbersTakeTheUsersDecimalSeparator)
 {
-    numfmt::SetUserDecimalSeparator('#');
+    {
+        ScopedQtLocale german(true);
+        TFormMain w;
+        EXPECT_EQ(numfmt::UserDecimalSeparator(), ',');
+    }
+    ScopedQtLocale english(false);
     TFormMain w;
-    EXPECT_EQ(numfmt::UserDecimalSeparator(), '.'); // the test program runs in the C locale
+    EXPECT_EQ(numfmt::UserDecimalSeparator(), '.');
+}
+
+TEST_F(MainWindowTest, OpenCommandStoresTheChosenWaterAndCancelKeepsIt)
+{
+    const fs::path other = root / "other folder";
+    fs::create_directories(other);
+    TFormMain w;
+    fs::copy_file(fs::path(w.DirInp) / "gw.sol", other / "my water.sol");
+    auto flagsSet = [] {
+        PAR par;
+        par.SetVal("PCO2", 1);
+        par.SetVal("IS_PH_CLICK", 1);
+        par.SetVal("REA_T", 30);
+    };
+    auto flagsReset = [] {
+        PAR par;
+        return par.GetVal("PCO2") == 0 && par.GetVal("IS_PH_CLICK") == 0 && par.GetVal("REA_T") == -1;
+    };
+    auto answer = [&](const QString& file) {
+        return [file](QDialog& d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                if (file.isEmpty())
+                    return int(QDialog::Rejected);
+                fd->selectFile(file);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Accepted);
+        };
+    };
+    flagsSet();
+    {
+        ScopedModalRunner runner(answer(QString::fromStdString((other / "my water.sol").string())));
+        w.BtOpenClick();
+    }
+    EXPECT_EQ(Str("FILENAME"), "my water.sol");
+    EXPECT_EQ(Str("DIR_INP"), other.string());
+    EXPECT_TRUE(flagsReset());
+    EXPECT_EQ(fs::current_path(), fs::path(w.DirCur));
+
+    flagsSet();
+    {
+        ScopedModalRunner runner(answer(QString()));
+        w.BtOpenClick();
+    }
+    EXPECT_EQ(Str("FILENAME"), "my water.sol");
+    EXPECT_TRUE(flagsReset());
+}
+
+#if __has_include("workdb.h")
+TEST_F(MainWindowTest, FailedDataAccessClosesTheWindowWhenFirstShown)
+{
+    {
+        PAR par;
+        par.SetStr("BDAT", "no_such_database.dat");
+    }
+    ModalLog log; // the messages of the database build and of the data-access check
+    TFormMain w;
+    EXPECT_TRUE(w.CloseOnShow);
+    EXPECT_FALSE(log.names.empty());
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+}
+#endif
+
+TEST(GuardedHandler, AnExceptionBecomesAMessageInTheUsersLanguage)
+{
+    for (bool engl : {true, false}) {
+        QStringList texts;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                texts.append(box->text() + "|" + box->informativeText());
+            return int(QDialog::Accepted);
+        });
+        EXPECT_FALSE(GuardHandler(engl, [] { throw std::runtime_error("disk full"); }));
+        EXPECT_TRUE(GuardHandler(engl, [] {}));
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0], engl ? "The command could not be completed.|disk full"
+                                 : "Der Befehl konnte nicht ausgeführt werden.|disk full");
+    }
+}
+
+TEST_F(MainWindowTest, ScreenshotWithTheSeaWater)
+{
+    {
+        PAR par;
+        par.SetStr("FILENAME", "seawater.sol");
+    }
+    TFormMain w;
+    w.show();
+    const QString file = QString(NERIX_BUILD_DIR) + "/mainwin_seawater.png";
+    EXPECT_TRUE(w.grab().save(file));
 }
 
 TEST(SplashWindow, ShowsTheProgramsName)
