@@ -54,6 +54,7 @@ int Engine::LoadDatabaseText(const std::string& text)
 {
     out = EngineOutput{};
     loaded_ = false;
+    cacheValid_ = false;
     Database db;
     std::vector<std::string> errors, log;
     db.Read(text, errors, log);
@@ -98,9 +99,33 @@ int Engine::RunString(const std::string& input)
     Database local;
     bool localUsed = false;
     Database* db = &db_;
+    // nerix sends the same definitions (pseudo-phases, redefinitions) with every run: derive them once
+    bool cacheable = !sims.empty() && !sims[0].definitions.empty();
+    for (size_t i = 1; i < sims.size(); ++i)
+        if (!sims[i].definitions.empty())
+            cacheable = false;
+    std::string key;
+    if (cacheable) {
+        for (auto& [kw, lines] : sims[0].definitions) {
+            key += kw + "\n";
+            for (auto& l : lines)
+                key += l.second + "\n";
+        }
+        if (cacheValid_ && key == cacheKey_) {
+            db = &cacheDb_;
+            sims[0].definitions.clear();
+        }
+    }
     std::map<int, SolutionState> saved;
-    for (auto& sim : sims)
-        RunSimulation(sim, db, local, localUsed, saved);
+    size_t errorsBefore = out.errors.size();
+    for (size_t i = 0; i < sims.size(); ++i) {
+        RunSimulation(sims[i], db, local, localUsed, saved);
+        if (i == 0 && cacheable && db == &local && out.errors.size() == errorsBefore) {
+            cacheDb_ = local;
+            cacheKey_ = key;
+            cacheValid_ = true;
+        }
+    }
     return static_cast<int>(out.errors.size());
 }
 

@@ -38,6 +38,10 @@ private:
 
     Database db_;
     bool loaded_ = false;
+    // the database with the definitions of the last run's first simulation, reused when they repeat
+    std::string cacheKey_;
+    Database cacheDb_;
+    bool cacheValid_ = false;
     SelectedOutputDef sel_;
     bool headingsWritten_ = false;
     std::vector<std::string> headings_;
