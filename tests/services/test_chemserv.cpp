@@ -330,3 +330,20 @@ TEST(ElemDisplayName, AmmoniumOnlyWhenDecoupled)
     EXPECT_EQ(ElemDisplayName("N(-3)", false), "N(-3)");
     EXPECT_EQ(ElemDisplayName("N(5)", true), "N(5)");
 }
+
+// The program runs under the user's C locale (the application sets it from the environment). The
+// engine library still writes its selected output with that locale's decimal separator, so under a
+// German locale every number read back is cut at the comma: enable this once it writes '.'.
+TEST_F(ChemServ, DISABLED_InputRunUnderAGermanLocaleGivesTheSameResult)
+{
+    PHRESOL english;
+    SOL a;
+    ASSERT_EQ(RunChrgInput(english, a, inp + "/ib.sol", "ib"), 0);
+    ScopedQtLocale german(true);
+    PHRESOL engine;
+    SOL b;
+    ASSERT_EQ(RunChrgInput(engine, b, inp + "/ib.sol", "ib"), 0);
+    EXPECT_DOUBLE_EQ(b.Const("#ion"), a.Const("#ion"));
+    EXPECT_DOUBLE_EQ(b.Const("#perc"), a.Const("#perc"));
+    EXPECT_NEAR(b.Const("pH"), 7, 1e-9);
+}

@@ -3,7 +3,10 @@
 // names the working database defines, and the failures that must not pass for success.
 #include "workdb.h"
 
+#include "chemserv.h"
 #include "dbprep.h"
+#include "examples.h"
+#include "phresol.h"
 #include "phre.h"
 #include "sol.h"
 #include "sp.h"
@@ -14,6 +17,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -49,9 +53,28 @@ protected:
         fs::create_directories(tmp);
         fs::create_directories(config);
         SOL::SetDataDir(tmp);
+        SOL::SetErrFile(tmp + "/error.txt");
+        SP::SetErrFile(tmp + "/error.txt");
+        SetEngineTmpDir(tmp);
         PHRE::MakePaths(tmp);
     }
-    void TearDown() override { SOL::SetDataDir(""); }
+    void TearDown() override
+    {
+        SOL::SetDataDir("");
+        PHRE::DatabasePath.clear();
+    }
+
+    // Runs sea water on a fresh engine over the data files just written.
+    // Records take the name lists when they are made, so the result is made after loading them.
+    std::unique_ptr<SOL> RunSeawater()
+    {
+        LoadChemLists();
+        WriteExampleFiles(true, tmp);
+        PHRESOL engine;
+        auto result = std::make_unique<SOL>();
+        EXPECT_EQ(RunChrgInput(engine, *result, tmp + "/seawater.sol", "sea"), 0);
+        return result;
+    }
 
     bool TmpFilesLeft() const
     {
@@ -209,6 +232,19 @@ TEST_F(WorkDb, StartBuildsDatabaseListsAndDataFilesWithOnlyDefinedNames)
     // the readers take the lists: main names first
     EXPECT_EQ(SOL::ReadDataFile(PART_ELM), dbWork);
     EXPECT_EQ(SOL::DefaultNames(PART_ELM).substr(0, 9), "Ca Mg Na ");
+
+    // the engine runs a water on them, the extension phases with the log K of the list
+    const auto seaRun = RunSeawater();
+    const SOL& sea = *seaRun;
+    EXPECT_NEAR(sea.Const("pH"), 7.5, 1e-9);
+    EXPECT_GT(sea.Const("#ion"), 0.6);
+    EXPECT_TRUE(sea.HasName(PART_PHS, "Chrysotile(e)"));
+    // Standard sea water (pH 8.2, alkalinity 2.4 meq/L) has calcite SI 0.76 and gypsum SI -0.6 to
+    // -0.7; this one at pH 7.5 with 2.0 meq/L lies 0.8 lower in calcite: about -0.05.
+    EXPECT_NEAR(sea.PhaseSI("Calcite"), -0.05, 0.3);
+    EXPECT_NEAR(sea.PhaseSI("Gypsum"), -0.65, 0.15);
+    EXPECT_GT(sea.PhaseSI("Chrysotile(e)"), -20); // computed from the list's reaction and log K
+    EXPECT_NE(sea.PhaseSI("Chrysotile(e)"), 0);
 }
 
 TEST_F(WorkDb, WithoutTheAddOnsTheirPhasesAreNotListed)
@@ -221,6 +257,10 @@ TEST_F(WorkDb, WithoutTheAddOnsTheirPhasesAreNotListed)
     const std::string phas = Bytes(tmp + "/phas.dat");
     EXPECT_EQ(phas.find("(e)"), std::string::npos);
     EXPECT_NE(phas.find("Calcite\t1\r\n"), std::string::npos);
+    const auto seaRun = RunSeawater();
+    const SOL& sea = *seaRun;
+    EXPECT_FALSE(sea.HasName(PART_PHS, "Chrysotile(e)"));
+    EXPECT_NEAR(sea.PhaseSI("Calcite"), -0.05, 0.3);
 }
 
 TEST_F(WorkDb, AMissingWorkingDatabaseIsReportedAndNoStaleListIsUsed)
