@@ -1,0 +1,328 @@
+#include "formtab2.h"
+
+#include "gridcells.h"
+#include "resgrid.h"
+#include "texttable.h"
+#include "tools.h"
+#include "ui_captions.h"
+#include "ui_grid.h"
+#include "ui_layout.h"
+#include "ui_modal.h"
+
+#if __has_include("formhelp.h")
+#include "formhelp.h"
+#define NERIX_HAVE_FORMHELP 1
+#endif
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+TFormTab2::TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool mixMode)
+    : QDialog(owner), english_(engl), mixMode_(mixMode)
+{
+    setObjectName(QStringLiteral("FormTab2"));
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    ChMol = new QCheckBox(Panel1);
+    ChMol->setObjectName(QStringLiteral("ChMol"));
+    CBdig = new QComboBox(Panel1);
+    CBdig->setObjectName(QStringLiteral("CBdig"));
+    for (int d = 2; d <= 8; ++d)
+        CBdig->addItem(QString::number(d));
+    BtLine = new QPushButton(Panel1);
+    BtLine->setObjectName(QStringLiteral("BtLine"));
+    BtHelp = new QPushButton(QStringLiteral("?"), Panel1);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    BtEnd = new QPushButton(Panel1);
+    BtEnd->setObjectName(QStringLiteral("BtEnd"));
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(ChMol);
+    top->addWidget(CBdig);
+    top->addWidget(BtLine);
+    top->addStretch();
+    top->addWidget(BtHelp);
+    top->addWidget(BtEnd);
+
+    Gd = new QTableWidget(this);
+    Gd->setObjectName(QStringLiteral("Gd"));
+    SetupResultGrid(Gd, 18);
+    Gd->setItemDelegate(new ResultGridPainter(Gd, [this](int row, int column) {
+        CellLook look;
+        const bool fixed = row < 1 || column < 2;
+        look.background = fixed ? kFixedCellColor : TooltipBackground();
+        const QTableWidgetItem* name = Gd->item(row, 0);
+        const QTableWidgetItem* unit = Gd->item(row, 1);
+        if (IsClassRow(row) || (name && name->text().contains(QStringLiteral("Species")))
+            || (column == 1 && unit && unit->text().contains(QStringLiteral("---"))))
+            look.background = TooltipBackground();
+        if (column == 0 && row > 0) {
+            look.leftAligned = true;
+            look.indent = 5;
+        }
+        return look;
+    }));
+    Gd->viewport()->installEventFilter(this);
+    Gd->installEventFilter(this);
+    CopyTable = new QAction(this);
+    CopyTable->setObjectName(QStringLiteral("CopyTable"));
+    Gd->addAction(CopyTable);
+
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    RbAll = new QRadioButton(Panel2);
+    RbAll->setObjectName(QStringLiteral("RbAll"));
+    RbCat = new QRadioButton(Panel2);
+    RbCat->setObjectName(QStringLiteral("RbCat"));
+    RbAni = new QRadioButton(Panel2);
+    RbAni->setObjectName(QStringLiteral("RbAni"));
+    UpDown = new QSpinBox(Panel2);
+    UpDown->setObjectName(QStringLiteral("UpDown"));
+    auto* bottom = new QHBoxLayout(Panel2);
+    bottom->setContentsMargins(6, 4, 6, 4);
+    bottom->addWidget(RbAll);
+    bottom->addWidget(RbCat);
+    bottom->addWidget(RbAni);
+    bottom->addStretch();
+    bottom->addWidget(UpDown);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(Panel1);
+    box->addWidget(Gd, 1);
+    box->addWidget(Panel2);
+    setStyleSheet(QStringLiteral("TFormTab2, QFrame#Panel1, QFrame#Panel2 { background: rgb(210, 228, 245); }"));
+    RbAll->setChecked(true);
+    resize(600, 640);
+
+    connect(ChMol, &QCheckBox::clicked, this, &TFormTab2::ChMolClick);
+    connect(CBdig, &QComboBox::currentIndexChanged, this, &TFormTab2::ChMolClick);
+    for (QRadioButton* rb : {RbAll, RbCat, RbAni})
+        connect(rb, &QRadioButton::clicked, this, [this, rb] { RbIonsClick(rb); });
+    connect(UpDown, &QSpinBox::valueChanged, this, &TFormTab2::UpDownChanging);
+    connect(BtLine, &QPushButton::clicked, this, &TFormTab2::BtLineClick);
+    connect(BtEnd, &QPushButton::clicked, this, &TFormTab2::BtEndClick);
+    connect(BtHelp, &QPushButton::clicked, this, &TFormTab2::BtHelpClick);
+    connect(CopyTable, &QAction::triggered, this, &TFormTab2::CopyTableClick);
+
+    LoadSpeciesTable(speciesPath);
+}
+
+TFormTab2::~TFormTab2() = default;
+
+void TFormTab2::LoadSpeciesTable(const QString& path)
+{
+    basePath_ = path;
+    variantD_ = VariantFileName(path, QLatin1Char('d'));
+    variantE_ = VariantFileName(path, QLatin1Char('e'));
+    variantH_ = VariantFileName(path, QLatin1Char('h'));
+    variantI_ = VariantFileName(path, QLatin1Char('i'));
+    const QSignalBlocker blockMol(ChMol), blockDig(CBdig);
+    ChMol->setChecked(true);
+    CBdig->setCurrentIndex(1);
+    const bool separateAnions = TOOLS::CountFileLines(variantH_.toStdString()) > 53;
+    RbAni->setVisible(separateAnions);
+    SetTexts(separateAnions);
+    LayoutSpeciesTable();
+    const QSignalBlocker blockUpDown(UpDown);
+    UpDown->setMaximum(Gd->rowCount());
+}
+
+QString TFormTab2::ShownPath() const
+{
+    const bool byElement = RbAll->isChecked();
+    if (ChMol->isChecked())
+        return byElement ? variantH_ : variantD_;
+    return byElement ? variantI_ : variantE_;
+}
+
+bool TFormTab2::IsClassRow(int row) const
+{
+    if (RbAll->isChecked())
+        return false;
+    return row >= 0 && (row == cationRow_ || row == anionRow_ || row == neutralRow_);
+}
+
+void TFormTab2::LayoutSpeciesTable()
+{
+    TextTable table;
+    ClearGrid(Gd);
+    const QString path = ShownPath();
+    TableToGrid(table, path, Gd);
+    cationRow_ = FindLineWith(path, QStringLiteral("Cation"));
+    if (cationRow_ < 0)
+        cationRow_ = FindLineWith(path, QStringLiteral("Kation"));
+    anionRow_ = FindLineWith(path, QStringLiteral("Anion"));
+    neutralRow_ = FindLineWith(path, QStringLiteral("Neutral"));
+
+    Gd->setColumnCount(5);
+    Gd->setColumnWidth(0, 110);
+    Gd->setColumnWidth(1, 77);
+    const int s = Gd->rowCount() >= 28 ? 33 : 0;
+    for (int c = 2; c < 5; ++c)
+        Gd->setColumnWidth(c, std::max(10, (width() - 187 - s) / 3));
+    for (int r = 0; r < Gd->rowCount(); ++r)
+        Gd->setRowHeight(r, r == 0 ? 25 : 18);
+
+    separatorCount_ = FormatSpeciesRows(Gd, english_, mixMode_, DigitsFromText(CBdig->currentText()));
+
+    const int shown = std::min(Gd->rowCount(), separatorCount_ + 28);
+    const int height = GridRowsHeight(Gd, shown) + 1;
+    Gd->setMinimumHeight(std::min(height, 600));
+    Gd->viewport()->update();
+}
+
+void TFormTab2::SetTexts(bool separateAnions)
+{
+    const bool e = english_;
+    BtEnd->setText(e ? QStringLiteral("Close") : QStringLiteral("Schließen"));
+    RbAll->setText(e ? QStringLiteral("Species [mmol/L]") : QStringLiteral("Spezies [mmol/L]"));
+    if (separateAnions)
+        RbCat->setText(e ? QStringLiteral("Cations [meq/L]") : QStringLiteral("Kationen [meq/L]"));
+    else
+        RbCat->setText(e ? QStringLiteral("Cations/Anions [meq/L]") : QStringLiteral("Kationen/Anionen [meq/L]"));
+    RbAni->setText(e ? QStringLiteral("Anions [meq/L]") : QStringLiteral("Anionen [meq/L]"));
+    SetCaptionMolToggle(e, ChMol);
+    SetCaptionTopBottom(BtLine, e, false);
+    SetHintHelp(e, BtHelp);
+    CopyTable->setText(e ? QStringLiteral("Copy table") : QStringLiteral("Tabelle kopieren"));
+}
+
+void TFormTab2::ScrollToSection(int first, int last)
+{
+    // A heading that the table lacks (-1) leaves the section at the table's start or end.
+    if (first < 0)
+        first = 1;
+    if (last < 0)
+        last = Gd->rowCount();
+    const QSignalBlocker block(UpDown);
+    UpDown->setMaximum(32767);
+    UpDown->setMinimum(first);
+    int visible = 0;
+    const int viewHeight = Gd->viewport()->height();
+    int y = 0;
+    for (int r = first; r < Gd->rowCount(); ++r) {
+        y += Gd->rowHeight(r);
+        if (y > viewHeight)
+            break;
+        ++visible;
+    }
+    if (visible == 0)
+        visible = 1;
+    UpDown->setMaximum(std::max(first, last - visible));
+    UpDown->setValue(first);
+    Gd->verticalScrollBar()->setValue(first);
+}
+
+void TFormTab2::RbIonsClick(QObject* sender)
+{
+    auto* rb = qobject_cast<QRadioButton*>(sender);
+    if (!rb || !rb->isChecked())
+        return;
+    LayoutSpeciesTable();
+    if (rb == RbAll)
+        ScrollToSection(1, Gd->rowCount());
+    else if (rb == RbCat)
+        ScrollToSection(cationRow_, anionRow_);
+    else if (rb == RbAni)
+        ScrollToSection(anionRow_, neutralRow_);
+    lineToggle_ = false;
+    SetCaptionTopBottom(BtLine, english_, false);
+}
+
+void TFormTab2::UpDownChanging(int position)
+{
+    Gd->verticalScrollBar()->setValue(position);
+}
+
+void TFormTab2::ChMolClick()
+{
+    LayoutSpeciesTable();
+}
+
+void TFormTab2::BtLineClick()
+{
+    const int row = lineToggle_ ? 1 : Gd->rowCount() - 1;
+    if (row >= 0 && row < Gd->rowCount()) {
+        Gd->setCurrentCell(row, std::max(0, Gd->currentColumn()));
+        Gd->scrollToItem(Gd->item(row, 0));
+    }
+    lineToggle_ = !lineToggle_;
+    SetCaptionTopBottom(BtLine, english_, lineToggle_);
+}
+
+void TFormTab2::BtEndClick()
+{
+    accept();
+}
+
+void TFormTab2::BtHelpClick()
+{
+#ifdef NERIX_HAVE_FORMHELP
+    TFormHelp help(this);
+    AddHelpTopic(&help, 1, QStringLiteral("Concentration units"), QStringLiteral("Konzentrationsangaben"),
+                 "H_TAB2_MOL");
+    RunModal(help);
+#endif
+}
+
+void TFormTab2::CopyTableClick()
+{
+    CopyGridToClipboard(Gd, english_);
+}
+
+void TFormTab2::FormShow()
+{
+    if (!FitFormsToScreen()) {
+        setMinimumSize(size());
+        setMaximumSize(static_cast<int>(width() * 1.05), static_cast<int>(height() * 1.05));
+    }
+}
+
+void TFormTab2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormTab2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        BtHelpClick();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(Gd, english_);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormTab2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Gd && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(Gd, english_);
+        return true;
+    }
+    if (watched == Gd->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        GridCellHint(Gd, p.x(), p.y(), 2, hintColumn_, hintRow_);
+    }
+    return QDialog::eventFilter(watched, event);
+}

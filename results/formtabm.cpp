@@ -1,0 +1,410 @@
+#include "formtabm.h"
+
+#include "formexport.h"
+#include "formtab2.h"
+#include "formtab3.h"
+#include "gridcells.h"
+#include "par.h"
+#include "paths.h"
+#include "qcp1252.h"
+#include "resgrid.h"
+#include "texttable.h"
+#include "ui_captions.h"
+#include "ui_grid.h"
+#include "ui_layout.h"
+#include "ui_modal.h"
+#include "ui_solfile.h"
+
+#if __has_include("formq.h")
+#include "formq.h"
+#define NERIX_HAVE_FORMQ 1
+#endif
+#if __has_include("formhelp.h")
+#include "formhelp.h"
+#define NERIX_HAVE_FORMHELP 1
+#endif
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+QString Text(const char* bytes)
+{
+    return bytes ? QFromCp1252(bytes) : QString();
+}
+
+constexpr int kShownRows = 31;
+
+} // namespace
+
+TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMode, bool mixMode)
+    : QDialog(owner), tableFolder_(tableFolder), reactionMode_(reactionMode), mixMode_(mixMode)
+{
+    setObjectName(QStringLiteral("FormTabM"));
+
+    PanelTop = new QFrame(this);
+    PanelTop->setObjectName(QStringLiteral("PanelTop"));
+    ChMol = new QCheckBox(PanelTop);
+    ChMol->setObjectName(QStringLiteral("ChMol"));
+    CBdig = new QComboBox(PanelTop);
+    CBdig->setObjectName(QStringLiteral("CBdig"));
+    for (int d = 2; d <= 8; ++d)
+        CBdig->addItem(QString::number(d));
+    BtIons = new QPushButton(PanelTop);
+    BtIons->setObjectName(QStringLiteral("BtIons"));
+    BtPhas = new QPushButton(PanelTop);
+    BtPhas->setObjectName(QStringLiteral("BtPhas"));
+    BtExpo = new QPushButton(QStringLiteral("Export"), PanelTop);
+    BtExpo->setObjectName(QStringLiteral("BtExpo"));
+    BtHelp = new QPushButton(QStringLiteral("?"), PanelTop);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    auto* top = new QHBoxLayout(PanelTop);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(ChMol);
+    top->addWidget(CBdig);
+    top->addStretch();
+    top->addWidget(BtIons);
+    top->addWidget(BtPhas);
+    top->addWidget(BtExpo);
+    top->addWidget(BtHelp);
+
+    Gd = new QTableWidget(this);
+    Gd->setObjectName(QStringLiteral("Gd"));
+    SetupResultGrid(Gd, 17);
+    Gd->setItemDelegate(new ResultGridPainter(Gd, [this](int row, int column) {
+        CellLook look;
+        if (row < 2 || column < 2) {
+            look.background = kFixedCellColor;
+        } else if (row > elementRow_) {
+            look.background = row % 2 == 1 ? TooltipBackground() : QColor(Qt::white);
+        } else {
+            look.background = Qt::white;
+            look.text = QColor(0, 0, 128);
+        }
+        if (column == 0) {
+            look.leftAligned = true;
+            look.indent = 5;
+        }
+        return look;
+    }));
+    Gd->viewport()->installEventFilter(this);
+    Gd->installEventFilter(this);
+    CopyTable = new QAction(QStringLiteral("Copy"), this);
+    CopyTable->setObjectName(QStringLiteral("CopyTable"));
+    Gd->addAction(CopyTable);
+
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    BtSave1 = new QPushButton(Panel3);
+    BtSave1->setObjectName(QStringLiteral("BtSave1"));
+    BtSave2 = new QPushButton(Panel3);
+    BtSave2->setObjectName(QStringLiteral("BtSave2"));
+    BtLine = new QPushButton(Panel3);
+    BtLine->setObjectName(QStringLiteral("BtLine"));
+    BtBack = new QPushButton(Panel3);
+    BtBack->setObjectName(QStringLiteral("BtBack"));
+    BtRun = new QPushButton(Panel3);
+    BtRun->setObjectName(QStringLiteral("BtRun"));
+    auto* bottom = new QHBoxLayout(Panel3);
+    bottom->setContentsMargins(6, 4, 6, 4);
+    bottom->addWidget(BtSave1);
+    bottom->addWidget(BtSave2);
+    bottom->addWidget(BtLine);
+    bottom->addStretch();
+    bottom->addWidget(BtBack);
+    bottom->addWidget(BtRun);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(PanelTop);
+    box->addWidget(Gd, 1);
+    box->addWidget(Panel3);
+
+    // The window and the grid take the colour of the top panel.
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("TFormTabM, QFrame#PanelTop, QFrame#Panel3 { background: rgb(210, 228, 245); }"));
+
+    BtRun->setEnabled(!mixMode_);
+    CBdig->setCurrentIndex(1); // "3"
+    if (mixMode_)
+        BtSave1->hide();
+    resize(640, 700);
+
+    connect(ChMol, &QCheckBox::clicked, this, &TFormTabM::ChMolClick);
+    connect(CBdig, &QComboBox::currentIndexChanged, this, &TFormTabM::ChMolClick);
+    connect(BtIons, &QPushButton::clicked, this, &TFormTabM::BtIonsClick);
+    connect(BtPhas, &QPushButton::clicked, this, &TFormTabM::BtPhasClick);
+    connect(BtExpo, &QPushButton::clicked, this, &TFormTabM::BtExpoClick);
+    connect(BtHelp, &QPushButton::clicked, this, &TFormTabM::BtHelpClick);
+    connect(BtSave1, &QPushButton::clicked, this, &TFormTabM::BtSave1Click);
+    connect(BtSave2, &QPushButton::clicked, this, &TFormTabM::BtSave2Click);
+    connect(BtRun, &QPushButton::clicked, this, &TFormTabM::BtRunClick);
+    connect(BtBack, &QPushButton::clicked, this, &TFormTabM::BtBackClick);
+    connect(BtLine, &QPushButton::clicked, this, &TFormTabM::BtLineClick);
+    connect(CopyTable, &QAction::triggered, this, &TFormTabM::CopyTableClick);
+
+    BuildOutputNames();
+    LoadOutputTable();
+}
+
+TFormTabM::~TFormTabM() = default;
+
+void TFormTabM::BuildOutputNames()
+{
+    QString stem, alias, reac1;
+    int numb = 0;
+    {
+        PAR par;
+        english_ = par.IsSet("ENGL");
+        ChMol->setChecked(!par.IsSet("UNIT"));
+        stem = Text(par.FileStem("FILENAME"));
+        alias = Text(par.GetStr("CHRG_ALIAS"));
+        numb = par.GetInt("NUMB");
+        reac1 = Text(par.GetStr("REAC_1"));
+        inputFolder_ = Text(par.GetStr("DIR_INP"));
+        outputFolder_ = Text(par.GetStr("DIR_OUT"));
+        programFolder_ = Text(par.GetStr("DIR_CUR"));
+    }
+    outputName_ = ::OutputName(stem, alias, numb, reac1, reactionMode_, mixMode_);
+    SetTexts();
+}
+
+void TFormTabM::SetTexts()
+{
+    const bool e = english_;
+    setWindowTitle(e ? QStringLiteral("    Results") : QStringLiteral("    Ergebnisse"));
+    speciesCaption_ = e ? QStringLiteral(" Aqueous Species (Ions & Complexes) ")
+                        : QStringLiteral(" Spezies (Ionen & Komplexe) ");
+    mineralsCaption_ = e ? QStringLiteral(" Precipitated & Dissolved Minerals (Solid Phases) and SI ")
+                         : QStringLiteral(" Ausgefallene/Aufgelöste Festphasen (Minerale) und SI ");
+    SetCaptionsNextBack(e, BtRun, BtBack);
+    BtRun->setToolTip(e ? QStringLiteral(" Calculates carbonate/calcite system of Output 1 ")
+                        : QStringLiteral(" Berechnet Carbonat/Calcit-System von Output 1 "));
+    BtIons->setText(e ? QStringLiteral("&Ions") : QStringLiteral("&Ionen"));
+    BtIons->setToolTip(speciesCaption_);
+    BtPhas->setText(e ? QStringLiteral("&Minerals") : QStringLiteral("&Minerale"));
+    BtPhas->setToolTip(mineralsCaption_);
+    SetHintHelp(e, BtHelp);
+    BtExpo->setToolTip(e ? QStringLiteral(" export data to text file ")
+                         : QStringLiteral(" Export aller Daten in ein Textfile "));
+    BtSave1->setText(QStringLiteral("Save Out 1"));
+    BtSave1->setToolTip(e ? QStringLiteral(" Save Output_1 as  aqueous solution ")
+                          : QStringLiteral(" speichert Output_1 als Input-Wasser "));
+    if (mixMode_) {
+        BtSave2->setText(QStringLiteral("Save Mix Water"));
+        BtSave2->setToolTip(e ? QStringLiteral(" Saves Mix Water ") : QStringLiteral(" speichert Mischwasser "));
+    } else {
+        BtSave2->setText(QStringLiteral("Save Out 2"));
+        BtSave2->setToolTip(e ? QStringLiteral(" Save Output_2 as aqueous solution ")
+                              : QStringLiteral(" speichert Output_2 als Input-Wasser "));
+    }
+    SetCaptionMolToggle(e, ChMol);
+    SetCaptionTopBottom(BtLine, e, false);
+    CopyTable->setText(e ? QStringLiteral("Copy table") : QStringLiteral("Tabelle kopieren"));
+#ifndef NERIX_HAVE_FORMQ
+    BtSave1->setEnabled(false);
+    BtSave2->setEnabled(false);
+#endif
+}
+
+void TFormTabM::LoadOutputTable()
+{
+    const QString part = QDir(tableFolder_).filePath(ChMol->isChecked() ? QStringLiteral("wa1.pun")
+                                                                         : QStringLiteral("wb1.pun"));
+    TextTable table;
+    TableToGrid(table, part, Gd);
+    elementRow_ = FindLineWith(part, QStringLiteral("Element"));
+
+    const int n = table.rowCount;
+    Gd->setVerticalScrollBarPolicy(n - 1 > kShownRows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int line = Gd->showGrid() ? 1 : 0;
+    Gd->setColumnWidth(0, 110);
+    Gd->setColumnWidth(1, 75);
+    const int other = std::max(10, (Gd->viewport()->width() - 185 - 5 * line) / 3);
+    for (int c = 2; c < Gd->columnCount(); ++c)
+        Gd->setColumnWidth(c, other);
+    for (int r = 0; r < Gd->rowCount(); ++r)
+        Gd->setRowHeight(r, r < 2 ? 25 : 17);
+
+    separatorCount_ = FillOutputGrid(Gd, english_, mixMode_, DigitsFromText(CBdig->currentText()));
+
+    int shown = std::min(Gd->rowCount(), kShownRows);
+    if (Gd->rowCount() >= kShownRows)
+        shown += separatorCount_;
+    const int height = GridRowsHeight(Gd, shown) + 2 + 14;
+    Gd->setMinimumHeight(std::min(height, 640));
+    if (shown >= kShownRows)
+        resize(width(), height + PanelTop->sizeHint().height() + Panel3->sizeHint().height());
+}
+
+void TFormTabM::ChMolClick()
+{
+    LoadOutputTable();
+}
+
+void TFormTabM::FormShow()
+{
+    if (!FitFormsToScreen()) {
+        setMinimumSize(size());
+        setMaximumSize(static_cast<int>(width() * 1.1), static_cast<int>(height() * 1.05));
+    }
+}
+
+void TFormTabM::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormTabM::BtIonsClick()
+{
+    TFormTab2 form(this, english_, QDir(tableFolder_).filePath(QStringLiteral("wa2.pun")), mixMode_);
+    form.setWindowTitle(speciesCaption_);
+    RunModal(form);
+}
+
+void TFormTabM::BtPhasClick()
+{
+    TFormTab3 form(this, english_, QDir(tableFolder_).filePath(QStringLiteral("wa3.pun")),
+                   QDir(tableFolder_).filePath(QStringLiteral("wa7.pun")), mixMode_);
+    form.setWindowTitle(mineralsCaption_);
+    RunModal(form);
+}
+
+void TFormTabM::BtExpoClick()
+{
+    ExportOutput();
+}
+
+void TFormTabM::ExportOutput()
+{
+    try {
+        TFormExport form(this, english_, QString(), outputName_, outputFolder_, nullptr);
+        form.SetTableFolder(tableFolder_);
+        RunModal(form);
+    } catch (const std::exception&) {
+        // Restored below; the export reports its own failures.
+    }
+    if (!programFolder_.isEmpty())
+        QDir::setCurrent(programFolder_);
+}
+
+void TFormTabM::BtHelpClick()
+{
+#ifdef NERIX_HAVE_FORMHELP
+    TFormHelp help(this);
+    AddHelpTopic(&help, 1, QStringLiteral("Structure of the Output Table"), QStringLiteral("zur Tabellenstruktur"),
+                 "H_TABM_STRUC");
+    AddHelpTopic(&help, 2, QStringLiteral("Two Calculation Pathways"), QStringLiteral("Zwei Berechnungswege"),
+                 "H_TABM_RUNS");
+    AddHelpTopic(&help, 3, QStringLiteral("Water Hardness"), QStringLiteral("Wasserhärte"), "H_TABM_HARD");
+    AddHelpTopic(&help, 4, QStringLiteral("EC - Electrical Conductivity"), QStringLiteral("Elektrische Leitfähigkeit"),
+                 "H_SETT_EC");
+    RunModal(help);
+#endif
+}
+
+QString TFormTabM::SaveProposal(int k) const
+{
+    // The save writes a solution file, so that is the file proposed (and asked about).
+    QString name = outputName_;
+    if (k == 2 && !mixMode_)
+        name += QLatin1Char('b');
+    return QDir(inputFolder_).filePath(name + QStringLiteral(".sol"));
+}
+
+void TFormTabM::SaveOutputSolution(int k)
+{
+#ifdef NERIX_HAVE_FORMQ
+    TFormQ question(this, SaveProposal(k), english_, true);
+    question.DialogTitle = (k == 1 ? BtSave1 : BtSave2)->toolTip();
+    question.RunSaveDialog();
+    if (question.Saved && !question.GetFileName().isEmpty()) {
+        PAR par;
+        const char* source = par.GetStr(k == 1 ? "FILE_SOL_C" : "FILE_SOL_D");
+        CopySolFile(source ? source : "", QToCp1252(question.GetFileName()), par);
+    }
+#else
+    (void)k;
+#endif
+}
+
+void TFormTabM::BtSave1Click()
+{
+    SaveOutputSolution(1);
+}
+
+void TFormTabM::BtSave2Click()
+{
+    SaveOutputSolution(2);
+}
+
+void TFormTabM::BtRunClick()
+{
+    continueFlag_ = true;
+    accept();
+}
+
+void TFormTabM::BtBackClick()
+{
+    continueFlag_ = false;
+    reject();
+}
+
+void TFormTabM::BtLineClick()
+{
+    const int row = lineToggle_ ? 2 : Gd->rowCount() - 1;
+    if (row >= 0 && row < Gd->rowCount()) {
+        Gd->setCurrentCell(row, std::max(0, Gd->currentColumn()));
+        Gd->scrollToItem(Gd->item(row, 0));
+    }
+    lineToggle_ = !lineToggle_;
+    SetCaptionTopBottom(BtLine, english_, lineToggle_);
+}
+
+void TFormTabM::CopyTableClick()
+{
+    CopyGridToClipboard(Gd, english_);
+}
+
+void TFormTabM::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        BtHelpClick();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(Gd, english_);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormTabM::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Gd && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(Gd, english_);
+        return true;
+    }
+    if (watched == Gd->viewport() && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        GridCellHint(Gd, move->position().toPoint().x(), move->position().toPoint().y(), 2, hintColumn_, hintRow_);
+    }
+    return QDialog::eventFilter(watched, event);
+}

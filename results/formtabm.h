@@ -1,0 +1,92 @@
+// TFormTabM: the output table of a run. One row per head line, parameter and element, one column
+// per solution record (input, output 1, output 2; or water 1, water 2 and the mix water). From
+// here the user switches units and digits, opens the species and mineral tables and the export,
+// saves an output water as a new input water and copies the table. The caller shows it modally,
+// reads IsContinue() after it closed and then destroys it.
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QPushButton;
+class QTableWidget;
+
+class TFormTabM : public QDialog {
+    Q_OBJECT
+public:
+    TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMode, bool mixMode);
+    ~TFormTabM() override;
+
+    bool IsContinue() const { return continueFlag_; }
+
+    // Event handlers (public so that a run without a user can drive them).
+    void FormShow();
+    void ChMolClick();
+    void BtIonsClick();
+    void BtPhasClick();
+    void BtExpoClick();
+    void BtHelpClick();
+    void BtSave1Click();
+    void BtSave2Click();
+    void BtRunClick();
+    void BtBackClick();
+    void BtLineClick();
+    void CopyTableClick();
+
+    // State that the tests and the opener read.
+    QString OutputName() const { return outputName_; }
+    int ElementRow() const { return elementRow_; }
+    int SeparatorCount() const { return separatorCount_; }
+    QString SpeciesCaption() const { return speciesCaption_; }
+    QString MineralsCaption() const { return mineralsCaption_; }
+    // The file that a save of output k (1 or 2) proposes.
+    QString SaveProposal(int k) const;
+
+    QTableWidget* Gd = nullptr;
+    QCheckBox* ChMol = nullptr;
+    QComboBox* CBdig = nullptr;
+    QFrame* PanelTop = nullptr;
+    QFrame* Panel3 = nullptr;
+    QPushButton* BtIons = nullptr;
+    QPushButton* BtPhas = nullptr;
+    QPushButton* BtExpo = nullptr;
+    QPushButton* BtHelp = nullptr;
+    QPushButton* BtSave1 = nullptr;
+    QPushButton* BtSave2 = nullptr;
+    QPushButton* BtLine = nullptr;
+    QPushButton* BtBack = nullptr;
+    QPushButton* BtRun = nullptr;
+    QAction* CopyTable = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildOutputNames();
+    void LoadOutputTable();
+    void SetTexts();
+    void SaveOutputSolution(int k);
+    void ExportOutput();
+
+    QString tableFolder_;
+    QString inputFolder_;
+    QString outputFolder_;
+    QString programFolder_;
+    QString outputName_;
+    bool english_ = true;
+    bool continueFlag_ = false;
+    bool reactionMode_ = false;
+    bool mixMode_ = false;
+    bool lineToggle_ = false;
+    int elementRow_ = -1;
+    int hintColumn_ = -1;
+    int hintRow_ = -1;
+    int separatorCount_ = -1;
+    QString speciesCaption_;
+    QString mineralsCaption_;
+};
