@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -196,8 +197,10 @@ void TFormTab3::LayoutMineralTable(QTableWidget* grid, int which)
         grid->setColumnWidth(c, std::max(10, (width() - 342) / 3));
     for (int r = 0; r < grid->rowCount(); ++r)
         grid->setRowHeight(r, r == 0 ? 25 : 18);
-    if (separatorRow > 0 && separatorRow < grid->rowCount())
+    if (separatorRow > 0 && separatorRow < grid->rowCount()) {
+        grid->verticalHeader()->setMinimumSectionSize(1);
         grid->setRowHeight(separatorRow, kSeparatorRowHeight);
+    }
 
     if (which == 1) {
         if (!mineralsPresent_)

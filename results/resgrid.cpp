@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <cstdio>
 
@@ -25,6 +26,12 @@ void SetCellText(QTableWidget* grid, int row, int column, const QString& text)
         item->setText(text);
     else if (!text.isEmpty())
         grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+void SetSeparatorHeight(QTableWidget* grid, int row)
+{
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->setRowHeight(row, kSeparatorRowHeight);
 }
 
 void EmptyRow(QTableWidget* grid, int row)
@@ -86,7 +93,7 @@ int FillOutputGrid(QTableWidget* grid, bool engl, bool mixMode, int digits)
         if (name.contains(QStringLiteral("---"))) {
             for (int c = 0; c < 5 && c < grid->columnCount(); ++c)
                 SetCellText(grid, r, c, QString());
-            grid->setRowHeight(r, kSeparatorRowHeight);
+            SetSeparatorHeight(grid, r);
             ++separators;
         } else if (name.startsWith(QStringLiteral("Mineral_"))) {
             SetCellText(grid, r, 0, name.mid(8));
@@ -109,7 +116,7 @@ int FormatSpeciesRows(QTableWidget* grid, bool engl, bool mixMode, int digits)
     for (int r = 0; r < grid->rowCount(); ++r) {
         if (CellText(grid, r, 0).contains(QStringLiteral("---"))) {
             EmptyRow(grid, r);
-            grid->setRowHeight(r, kSeparatorRowHeight);
+            SetSeparatorHeight(grid, r);
             if (r <= 28)
                 ++separators;
         } else {
