@@ -141,7 +141,7 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
     CBdig->setCurrentIndex(1); // "3"
     if (mixMode_)
         BtSave1->hide();
-    resize(640, 700);
+    resize(560, 700);
 
     connect(ChMol, &QCheckBox::clicked, this, &TFormTabM::ChMolClick);
     connect(CBdig, &QComboBox::currentIndexChanged, this, &TFormTabM::ChMolClick);
@@ -230,12 +230,7 @@ void TFormTabM::LoadOutputTable()
 
     const int n = table.rowCount;
     Gd->setVerticalScrollBarPolicy(n - 1 > kShownRows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    const int line = Gd->showGrid() ? 1 : 0;
-    Gd->setColumnWidth(0, 110);
-    Gd->setColumnWidth(1, 75);
-    const int other = std::max(10, (Gd->viewport()->width() - 185 - 5 * line) / 3);
-    for (int c = 2; c < Gd->columnCount(); ++c)
-        Gd->setColumnWidth(c, other);
+    SizeColumns();
     for (int r = 0; r < Gd->rowCount(); ++r)
         Gd->setRowHeight(r, r < 2 ? 25 : 17);
 
@@ -246,8 +241,27 @@ void TFormTabM::LoadOutputTable()
         shown += separatorCount_;
     const int height = GridRowsHeight(Gd, shown) + 2 + 14;
     Gd->setMinimumHeight(std::min(height, 640));
-    if (shown >= kShownRows)
+    // The window fits the table at first; later loads change it only for long tables.
+    if (shown >= kShownRows || !isVisible())
         resize(width(), height + PanelTop->sizeHint().height() + Panel3->sizeHint().height());
+}
+
+void TFormTabM::SizeColumns()
+{
+    // The client width of the grid: the viewport once shown, the window's width before.
+    const int client = Gd->isVisible() ? Gd->viewport()->width() : width() - 2 * Gd->frameWidth();
+    const int line = Gd->showGrid() ? 1 : 0;
+    Gd->setColumnWidth(0, 110);
+    Gd->setColumnWidth(1, 75);
+    const int other = std::max(10, (client - 185 - 5 * line) / 3);
+    for (int c = 2; c < Gd->columnCount(); ++c)
+        Gd->setColumnWidth(c, other);
+}
+
+void TFormTabM::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    SizeColumns();
 }
 
 void TFormTabM::ChMolClick()

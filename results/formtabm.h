@@ -64,11 +64,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildOutputNames();
     void LoadOutputTable();
+    void SizeColumns();
     void SetTexts();
     void SaveOutputSolution(int k);
     void ExportOutput();

@@ -1,0 +1,249 @@
+// The output table window over the parts of a sea-water run: its name, texts, units and digits,
+// the species and mineral tables it opens, the export and the way it closes; and a picture of it.
+#include "../services/ui_test_helpers.h"
+#include "formexport.h"
+#include "formtab2.h"
+#include "formtab3.h"
+#include "formtabm.h"
+#include "par.h"
+#include "results_fixtures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Cell(const QTableWidget* g, int r, int c)
+{
+    const QTableWidgetItem* item = g->item(r, c);
+    return item ? item->text() : QString();
+}
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path().toStdString();
+        for (const char* sub : {"/tmp", "/inp", "/out"})
+            std::filesystem::create_directories(root + sub);
+        fixture::WriteRunParts(root + "/tmp");
+        WriteSettings(true, "seawater.sol", "pH", false);
+    }
+    void WriteSettings(bool engl, const char* file, const char* alias, bool massUnits)
+    {
+        PAR::SetKeyList("VERS ENGL TEST UNIT FILENAME CHRG_ALIAS NUMB REAC_1 DIR_INP DIR_OUT DIR_CUR DIR_TMP "
+                        "FILE_SOL_C FILE_SOL_D");
+        const std::string kv = std::string("ENGL\t") + (engl ? "1" : "0") + "\r\nTEST\t0\r\nUNIT\t"
+                               + (massUnits ? "1" : "0") + "\r\nFILENAME\t\"" + file + "\"\r\nCHRG_ALIAS\t0\t" + alias
+                               + "\r\nNUMB\t3\r\nREAC_1\t1\tNaOH:CO2\r\nDIR_INP\t\"" + root + "/inp\"\r\nDIR_OUT\t\""
+                               + root + "/out\"\r\nDIR_CUR\t\"" + root + "\"\r\nDIR_TMP\t\"" + root
+                               + "/tmp\"\r\nFILE_SOL_C\t\"" + root + "/tmp/c_sol.tmp\"\r\nFILE_SOL_D\t\"" + root
+                               + "/tmp/d_sol.tmp\"\r\n";
+        ASSERT_TRUE(WriteFileAtomic(root + "/kv.ini", kv));
+        PAR::SetParFile(root + "/kv.ini", root + "/nerix.par");
+    }
+    QString Tables() const { return QString::fromStdString(root + "/tmp"); }
+    QTemporaryDir dir;
+    std::string root;
+};
+
+TEST_F(Windows, OutputTableOfASeaWaterRun)
+{
+    TFormTabM form(nullptr, Tables(), false, false);
+    EXPECT_EQ(form.OutputName(), "seawater_pH_3");
+    EXPECT_EQ(form.windowTitle(), "    Results");
+    EXPECT_TRUE(form.ChMol->isChecked());
+    EXPECT_EQ(form.CBdig->currentText(), "3");
+    EXPECT_EQ(form.ElementRow(), 13);
+    EXPECT_EQ(form.SeparatorCount(), 2);
+    EXPECT_EQ(Cell(form.Gd, 0, 2), "Input");
+    EXPECT_EQ(Cell(form.Gd, 2, 0), "Calcite");
+    EXPECT_EQ(Cell(form.Gd, 14, 2), "10.7");
+    EXPECT_EQ(form.Gd->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // Digits, then the mass units.
+    form.CBdig->setCurrentText("5");
+    EXPECT_EQ(Cell(form.Gd, 14, 2), "10.66");
+    form.ChMol->click();
+    EXPECT_EQ(Cell(form.Gd, 4, 0), "Ca");
+    EXPECT_EQ(Cell(form.Gd, 4, 1), "mg/L");
+    EXPECT_EQ(Cell(form.Gd, 4, 4), "422.4");
+    EXPECT_EQ(form.ElementRow(), 3);
+
+    // The save proposes the solution file that the save writes.
+    EXPECT_EQ(form.SaveProposal(1), QString::fromStdString(root + "/inp/seawater_pH_3.sol"));
+    EXPECT_EQ(form.SaveProposal(2), QString::fromStdString(root + "/inp/seawater_pH_3b.sol"));
+
+    form.BtRunClick();
+    EXPECT_TRUE(form.IsContinue());
+    form.BtBackClick();
+    EXPECT_FALSE(form.IsContinue());
+}
+
+TEST_F(Windows, MixModeAndGermanTexts)
+{
+    WriteSettings(false, "seawater.sol", "no", true);
+    TFormTabM form(nullptr, Tables(), false, true);
+    EXPECT_EQ(form.OutputName(), "mix_water_3");
+    EXPECT_EQ(form.windowTitle(), "    Ergebnisse");
+    EXPECT_FALSE(form.ChMol->isChecked()); // UNIT set: mass units first
+    EXPECT_FALSE(form.BtRun->isEnabled());
+    EXPECT_TRUE(form.BtSave1->isHidden());
+    EXPECT_EQ(form.BtSave2->text(), "Save Mix Water");
+    EXPECT_EQ(form.BtSave2->toolTip(), QString::fromUtf8(" speichert Mischwasser "));
+    EXPECT_EQ(form.BtIons->text(), "&Ionen");
+    EXPECT_EQ(form.BtPhas->toolTip(), QString::fromUtf8(" Ausgefallene/Aufgelöste Festphasen (Minerale) und SI "));
+    EXPECT_EQ(Cell(form.Gd, 0, 2), "Wasser 1");
+    EXPECT_EQ(Cell(form.Gd, 0, 4), "Mischwasser");
+    EXPECT_EQ(form.SaveProposal(2), QString::fromStdString(root + "/inp/mix_water_3.sol"));
+}
+
+TEST_F(Windows, ReactionModeNames)
+{
+    WriteSettings(true, "new.sol", "pH", false);
+    TFormTabM form(nullptr, Tables(), true, false);
+    EXPECT_EQ(form.OutputName(), "NaOH_CO2");
+}
+
+TEST_F(Windows, OpensSpeciesMineralAndExportWindows)
+{
+    TFormTabM form(nullptr, Tables(), false, false);
+    QStringList seen;
+    QString speciesFirst, mineralsPanel;
+    int exported = 0;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* t2 = qobject_cast<TFormTab2*>(&d)) {
+            seen << t2->windowTitle();
+            speciesFirst = Cell(t2->Gd, 1, 0);
+        } else if (auto* t3 = qobject_cast<TFormTab3*>(&d)) {
+            seen << t3->windowTitle();
+            mineralsPanel = t3->PanelPHS->text();
+        } else if (auto* ex = qobject_cast<TFormExport*>(&d)) {
+            seen << ex->windowTitle();
+            exported = ex->WriteExport(QString::fromStdString(root + "/out/" + ex->TargetName().toStdString()));
+        }
+        return static_cast<int>(QDialog::Accepted);
+    });
+    form.BtIonsClick();
+    form.BtPhasClick();
+    form.BtExpoClick();
+    EXPECT_EQ(seen, (QStringList{" Aqueous Species (Ions & Complexes) ",
+                                 " Precipitated & Dissolved Minerals (Solid Phases) and SI ", " Export Data"}));
+    EXPECT_EQ(speciesFirst, "H+");
+    EXPECT_EQ(mineralsPanel, "   Amount of Minerals in mmol per Liter solution:");
+    EXPECT_TRUE(exported);
+    EXPECT_TRUE(std::filesystem::exists(root + "/out/tab_seawater_pH_3.txt"));
+}
+
+TEST_F(Windows, SpeciesTableViews)
+{
+    TFormTab2 form(nullptr, true, Tables() + "/wa2.pun", false);
+    // A short species-by-element part: cations and anions share one view.
+    EXPECT_TRUE(form.RbAni->isHidden());
+    EXPECT_EQ(form.RbCat->text(), "Cations/Anions [meq/L]");
+    EXPECT_EQ(form.ShownPath(), Tables() + "/wh2.pun");
+    EXPECT_EQ(Cell(form.Gd, 0, 2), "Input");
+    EXPECT_EQ(Cell(form.Gd, 4, 2), "9.46");
+
+    form.RbCat->setChecked(true);
+    form.RbIonsClick(form.RbCat);
+    EXPECT_EQ(form.ShownPath(), Tables() + "/wd2.pun");
+    EXPECT_EQ(form.CationRow(), 1);
+    EXPECT_EQ(form.AnionRow(), 8);
+    EXPECT_EQ(form.NeutralRow(), 14);
+    EXPECT_EQ(form.SeparatorCount(), 5);
+    EXPECT_EQ(Cell(form.Gd, 2, 0), "Na+");
+
+    form.ChMol->click();
+    EXPECT_EQ(form.ShownPath(), Tables() + "/we2.pun");
+    EXPECT_EQ(Cell(form.Gd, 2, 1), "meq/L");
+
+    // A missing variant shows the plain species part.
+    std::filesystem::remove(root + "/tmp/wi2.pun");
+    TFormTab2 fallback(nullptr, false, Tables() + "/wa2.pun", true);
+    fallback.ChMol->click();
+    EXPECT_EQ(fallback.ShownPath(), Tables() + "/wa2.pun");
+    EXPECT_EQ(Cell(fallback.Gd, 0, 4), "Mischwasser");
+    EXPECT_EQ(fallback.BtEnd->text(), QString::fromUtf8("Schließen"));
+}
+
+TEST_F(Windows, SpeciesTableWithSeparateAnions)
+{
+    std::string lines = fixture::Wh2();
+    for (int i = 0; i < 40; ++i)
+        lines += "X" + std::to_string(i) + "\tmmol/L\t1\t1\t1\t\r\n"; // 54 line feeds
+    WriteFileAtomic(root + "/tmp/wh2.pun", lines);
+    TFormTab2 form(nullptr, true, Tables() + "/wa2.pun", false);
+    EXPECT_FALSE(form.RbAni->isHidden());
+    EXPECT_EQ(form.RbCat->text(), "Cations [meq/L]");
+    form.RbAni->setChecked(true);
+    form.RbIonsClick(form.RbAni);
+    EXPECT_EQ(form.UpDown->minimum(), 8);
+
+    std::string fewer = fixture::Wh2();
+    for (int i = 0; i < 39; ++i)
+        fewer += "X\tmmol/L\t1\t1\t1\t\r\n"; // 53 line feeds
+    WriteFileAtomic(root + "/tmp/wh2.pun", fewer);
+    TFormTab2 shorter(nullptr, true, Tables() + "/wa2.pun", false);
+    EXPECT_TRUE(shorter.RbAni->isHidden());
+}
+
+TEST_F(Windows, MineralTableOrdersAndUnits)
+{
+    TFormTab3 form(nullptr, true, Tables() + "/wa3.pun", Tables() + "/wa7.pun", false);
+    EXPECT_TRUE(form.MineralsPresent());
+    EXPECT_TRUE(form.ChMol->isEnabled());
+    EXPECT_EQ(form.Gd1->rowCount(), 5);
+    EXPECT_EQ(form.Gd2->rowCount(), 20);
+    EXPECT_EQ(Cell(form.Gd1, 1, 4), "0.123");
+    EXPECT_EQ(form.EquilibriumRow(), 1);
+    EXPECT_EQ(form.SupersaturatedRow(), 3);
+    EXPECT_EQ(form.UndersaturatedRow(), 5);
+    EXPECT_EQ(form.PanelSI->text(), "   Saturation Indices (SI)");
+
+    form.RbName->setChecked(true);
+    form.RbSortClick();
+    EXPECT_EQ(form.IndexPath(), Tables() + "/wb7.pun");
+    EXPECT_EQ(form.EquilibriumRow(), -1);
+    EXPECT_EQ(Cell(form.Gd2, 3, 0), "Gypsum");
+    form.RbDefault->setChecked(true);
+    form.RbSortClick();
+    EXPECT_EQ(form.UndersaturatedRow(), 5);
+
+    form.ChMol->click();
+    EXPECT_EQ(form.PanelPHS->text(), "   Amount of Minerals in mg per Liter solution:");
+    EXPECT_EQ(Cell(form.Gd1, 1, 4), "12.4");
+    EXPECT_EQ(form.UndersaturatedRow(), 5);
+}
+
+TEST_F(Windows, NoMineralsMeansNoUnitChoice)
+{
+    fixture::WriteRunParts(root + "/tmp", false);
+    TFormTab3 form(nullptr, false, Tables() + "/wa3.pun", Tables() + "/wa7.pun", false);
+    EXPECT_FALSE(form.MineralsPresent());
+    EXPECT_FALSE(form.ChMol->isEnabled());
+    EXPECT_EQ(form.PanelPHS->text(), QString::fromUtf8("   Keine Fällung von Mineralphasen."));
+    EXPECT_EQ(Cell(form.Gd1, 1, 0), "");
+}
+
+TEST_F(Windows, PictureOfTheOutputTable)
+{
+    TFormTabM form(nullptr, Tables(), false, false);
+    form.show();
+    QApplication::processEvents();
+    const QString png = QString::fromLatin1(NERIX_BUILD_DIR) + "/screenshots/output_table_seawater.png";
+    std::filesystem::create_directories(std::string(NERIX_BUILD_DIR) + "/screenshots");
+    EXPECT_TRUE(form.grab().save(png));
+}
+
+} // namespace
