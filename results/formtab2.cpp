@@ -9,10 +9,7 @@
 #include "ui_layout.h"
 #include "ui_modal.h"
 
-#if __has_include("formhelp.h")
 #include "formhelp.h"
-#define NERIX_HAVE_FORMHELP 1
-#endif
 
 #include <QAction>
 #include <QCheckBox>
@@ -271,12 +268,10 @@ void TFormTab2::BtEndClick()
 
 void TFormTab2::BtHelpClick()
 {
-#ifdef NERIX_HAVE_FORMHELP
     TFormHelp help(this);
     AddHelpTopic(&help, 1, QStringLiteral("Concentration units"), QStringLiteral("Konzentrationsangaben"),
                  "H_TAB2_MOL");
     RunModal(help);
-#endif
 }
 
 void TFormTab2::CopyTableClick()

@@ -8,10 +8,7 @@
 #include "ui_layout.h"
 #include "ui_modal.h"
 
-#if __has_include("formhelp.h")
 #include "formhelp.h"
-#define NERIX_HAVE_FORMHELP 1
-#endif
 
 #include <QAction>
 #include <QCheckBox>
@@ -292,7 +289,6 @@ void TFormTab3::BtEndClick()
 
 void TFormTab3::BtHelpClick()
 {
-#ifdef NERIX_HAVE_FORMHELP
     TFormHelp help(this);
     AddHelpTopic(&help, 1, QStringLiteral("Mineral Solubility and SI"), QStringLiteral("Gleichgewicht mit Festphasen"),
                  "H_TAB3_PHASE");
@@ -301,7 +297,6 @@ void TFormTab3::BtHelpClick()
     AddHelpTopic(&help, 3, QStringLiteral("Example: Dissolution of Calcite"), QStringLiteral("Beispiel: Calcit-Auflösung"),
                  "H_TAB3_EXMPL");
     RunModal(help);
-#endif
 }
 
 void TFormTab3::CopyTableClick(QTableWidget* grid)

@@ -15,19 +15,14 @@
 #include "ui_modal.h"
 #include "ui_solfile.h"
 
-#if __has_include("formq.h")
 #include "formq.h"
-#define NERIX_HAVE_FORMQ 1
-#endif
-#if __has_include("formhelp.h")
 #include "formhelp.h"
-#define NERIX_HAVE_FORMHELP 1
-#endif
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,6 +38,12 @@ namespace {
 QString Text(const char* bytes)
 {
     return bytes ? QFromCp1252(bytes) : QString();
+}
+
+// Folders and files of the settings are paths of the file system.
+QString PathText(const char* bytes)
+{
+    return bytes ? QFile::decodeName(QByteArray(bytes)) : QString();
 }
 
 constexpr int kShownRows = 31;
@@ -174,9 +175,9 @@ void TFormTabM::BuildOutputNames()
         alias = Text(par.GetStr("CHRG_ALIAS"));
         numb = par.GetInt("NUMB");
         reac1 = Text(par.GetStr("REAC_1"));
-        inputFolder_ = Text(par.GetStr("DIR_INP"));
-        outputFolder_ = Text(par.GetStr("DIR_OUT"));
-        programFolder_ = Text(par.GetStr("DIR_CUR"));
+        inputFolder_ = PathText(par.GetStr("DIR_INP"));
+        outputFolder_ = PathText(par.GetStr("DIR_OUT"));
+        programFolder_ = PathText(par.GetStr("DIR_CUR"));
     }
     outputName_ = ::OutputName(stem, alias, numb, reac1, reactionMode_, mixMode_);
     SetTexts();
@@ -214,10 +215,6 @@ void TFormTabM::SetTexts()
     SetCaptionMolToggle(e, ChMol);
     SetCaptionTopBottom(BtLine, e, false);
     CopyTable->setText(e ? QStringLiteral("Copy table") : QStringLiteral("Tabelle kopieren"));
-#ifndef NERIX_HAVE_FORMQ
-    BtSave1->setEnabled(false);
-    BtSave2->setEnabled(false);
-#endif
 }
 
 void TFormTabM::LoadOutputTable()
@@ -318,7 +315,6 @@ void TFormTabM::ExportOutput()
 
 void TFormTabM::BtHelpClick()
 {
-#ifdef NERIX_HAVE_FORMHELP
     TFormHelp help(this);
     AddHelpTopic(&help, 1, QStringLiteral("Structure of the Output Table"), QStringLiteral("zur Tabellenstruktur"),
                  "H_TABM_STRUC");
@@ -328,7 +324,6 @@ void TFormTabM::BtHelpClick()
     AddHelpTopic(&help, 4, QStringLiteral("EC - Electrical Conductivity"), QStringLiteral("Elektrische Leitfähigkeit"),
                  "H_SETT_EC");
     RunModal(help);
-#endif
 }
 
 QString TFormTabM::SaveProposal(int k) const
@@ -342,18 +337,14 @@ QString TFormTabM::SaveProposal(int k) const
 
 void TFormTabM::SaveOutputSolution(int k)
 {
-#ifdef NERIX_HAVE_FORMQ
     TFormQ question(this, SaveProposal(k), english_, true);
     question.DialogTitle = (k == 1 ? BtSave1 : BtSave2)->toolTip();
     question.RunSaveDialog();
     if (question.Saved && !question.GetFileName().isEmpty()) {
         PAR par;
         const char* source = par.GetStr(k == 1 ? "FILE_SOL_C" : "FILE_SOL_D");
-        CopySolFile(source ? source : "", QToCp1252(question.GetFileName()), par);
+        CopySolFile(source ? source : "", QFile::encodeName(question.GetFileName()).toStdString(), par);
     }
-#else
-    (void)k;
-#endif
 }
 
 void TFormTabM::BtSave1Click()

@@ -2,6 +2,7 @@
 // the species and mineral tables it opens, the export and the way it closes; and a picture of it.
 #include "../services/ui_test_helpers.h"
 #include "formexport.h"
+#include "formhelp.h"
 #include "formtab2.h"
 #include "formtab3.h"
 #include "formtabm.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -42,13 +44,16 @@ protected:
     void WriteSettings(bool engl, const char* file, const char* alias, bool massUnits)
     {
         PAR::SetKeyList("VERS ENGL TEST UNIT FILENAME CHRG_ALIAS NUMB REAC_1 DIR_INP DIR_OUT DIR_CUR DIR_TMP "
-                        "FILE_SOL_C FILE_SOL_D");
+                        "FILE_SOL_C FILE_SOL_D H_TABM_STRUC H_TABM_RUNS H_TABM_HARD H_SETT_EC H_TAB2_MOL H_TAB3_PHASE "
+                        "H_TAB3_DISS H_TAB3_EXMPL");
         const std::string kv = std::string("ENGL\t") + (engl ? "1" : "0") + "\r\nTEST\t0\r\nUNIT\t"
                                + (massUnits ? "1" : "0") + "\r\nFILENAME\t\"" + file + "\"\r\nCHRG_ALIAS\t0\t" + alias
                                + "\r\nNUMB\t3\r\nREAC_1\t1\tNaOH:CO2\r\nDIR_INP\t\"" + root + "/inp\"\r\nDIR_OUT\t\""
                                + root + "/out\"\r\nDIR_CUR\t\"" + root + "\"\r\nDIR_TMP\t\"" + root
                                + "/tmp\"\r\nFILE_SOL_C\t\"" + root + "/tmp/c_sol.tmp\"\r\nFILE_SOL_D\t\"" + root
-                               + "/tmp/d_sol.tmp\"\r\n";
+                               + "/tmp/d_sol.tmp\"\r\nH_TABM_STRUC\t4\t104\r\nH_TABM_RUNS\t5\t105\r\nH_TABM_HARD\t6\t106\r\n"
+                                 "H_SETT_EC\t23\t123\r\nH_TAB2_MOL\t7\t107\r\nH_TAB3_PHASE\t8\t108\r\nH_TAB3_DISS\t9\t109\r\n"
+                                 "H_TAB3_EXMPL\t10\t110\r\n";
         ASSERT_TRUE(WriteFileAtomic(root + "/kv.ini", kv));
         PAR::SetParFile(root + "/kv.ini", root + "/nerix.par");
     }
@@ -234,6 +239,96 @@ TEST_F(Windows, NoMineralsMeansNoUnitChoice)
     EXPECT_FALSE(form.ChMol->isEnabled());
     EXPECT_EQ(form.PanelPHS->text(), QString::fromUtf8("   Keine Fällung von Mineralphasen."));
     EXPECT_EQ(Cell(form.Gd1, 1, 0), "");
+}
+
+// Answers the save dialog of the save question with a file (or cancels it), every message with OK.
+struct SaveWater {
+    explicit SaveWater(const QString& file)
+        : runner([this, file](QDialog& d) {
+              if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                  proposed = fd->selectedFiles().value(0);
+                  title = fd->windowTitle();
+                  if (file.isEmpty())
+                      return static_cast<int>(QDialog::Rejected);
+                  fd->selectFile(file);
+                  return static_cast<int>(QDialog::Accepted);
+              }
+              if (auto* box = qobject_cast<QMessageBox*>(&d))
+                  messages << box->text();
+              return static_cast<int>(QDialog::Accepted);
+          })
+    {
+    }
+    QString proposed, title;
+    QStringList messages;
+    ScopedModalRunner runner;
+};
+
+std::string Key(const char* key)
+{
+    PAR par;
+    const char* text = par.GetStr(key);
+    return text ? text : "";
+}
+
+TEST_F(Windows, SavingAnOutputWaterMakesItTheInputWater)
+{
+    WriteFileAtomic(root + "/tmp/c_sol.tmp", "output 1\r\n");
+    WriteFileAtomic(root + "/tmp/d_sol.tmp", "output 2\r\n");
+    TFormTabM form(nullptr, Tables(), false, false);
+    {
+        SaveWater save(QString::fromStdString(root + "/out/sea2.txt"));
+        form.BtSave2Click();
+        EXPECT_TRUE(save.proposed.endsWith("seawater_pH_3b.sol")) << save.proposed.toStdString();
+        EXPECT_EQ(save.title, " Save Output_2 as aqueous solution ");
+        EXPECT_TRUE(save.messages.isEmpty());
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(root + "/out/sea2.sol", bytes));
+    EXPECT_EQ(bytes, "output 2\r\n");
+    EXPECT_EQ(Key("FILENAME"), "sea2.sol");
+    EXPECT_EQ(Key("DIR_INP"), root + "/out");
+
+    // Cancelled: nothing is copied and no key changes.
+    {
+        SaveWater save{QString()};
+        form.BtSave1Click();
+    }
+    EXPECT_EQ(Key("FILENAME"), "sea2.sol");
+
+    // A copy that fails is reported and leaves the keys as they were.
+    std::filesystem::remove(root + "/tmp/c_sol.tmp");
+    {
+        SaveWater save(QString::fromStdString(root + "/inp/lost.sol"));
+        form.BtSave1Click();
+        EXPECT_EQ(save.messages.size(), 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "/inp/lost.sol"));
+    EXPECT_EQ(Key("FILENAME"), "sea2.sol");
+}
+
+TEST_F(Windows, HelpTopicsOfTheTables)
+{
+    QStringList captions;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* help = qobject_cast<TFormHelp*>(&d))
+            for (int n = 1; n <= 5; ++n)
+                captions << help->Panel(n)->text();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    TFormTabM form(nullptr, Tables(), false, false);
+    form.BtHelpClick();
+    EXPECT_EQ(captions, (QStringList{"Structure of the Output Table", "Two Calculation Pathways", "Water Hardness",
+                                     "EC - Electrical Conductivity", ""}));
+    captions.clear();
+    TFormTab2 species(nullptr, true, Tables() + "/wa2.pun", false);
+    species.BtHelpClick();
+    EXPECT_EQ(captions.value(0), "Concentration units");
+    captions.clear();
+    TFormTab3 minerals(nullptr, true, Tables() + "/wa3.pun", Tables() + "/wa7.pun", false);
+    minerals.BtHelpClick();
+    EXPECT_EQ(captions.mid(0, 3), (QStringList{"Mineral Solubility and SI", "Dissolution and Precipitation",
+                                              "Example: Dissolution of Calcite"}));
 }
 
 TEST_F(Windows, PictureOfTheOutputTable)
