@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -145,9 +146,9 @@ TEST_F(PhresolRun, AWaterFillsTheResultRecord)
     EXPECT_EQ(second.name, "Chrg_out [no 2]");
 }
 
-// Disabled until the engine writes its selected output in the C locale: under de_DE it writes
-// "7,500000000000e+00", which the reader takes as 7.
-TEST_F(PhresolRun, DISABLED_GermanLocaleGivesTheSameNumbers)
+// The program runs under the user's locale; a German one must not turn "7.5" into "7,5" anywhere
+// between the engine and the result record.
+TEST_F(PhresolRun, GermanLocaleGivesTheSameNumbers)
 {
     PHRESOL e;
     UseNames("Ca Na Cl C(4)", "Calcite", "CO2 HCO3-");
@@ -168,6 +169,7 @@ TEST_F(PhresolRun, DISABLED_GermanLocaleGivesTheSameNumbers)
     EXPECT_EQ(de.Elem("Na", UNIT_STORED), c.Elem("Na", UNIT_STORED));
     EXPECT_EQ(de.Const("#ion"), c.Const("#ion"));
     EXPECT_EQ(de.PhaseSI("Calcite"), c.PhaseSI("Calcite"));
+    EXPECT_NE(std::setlocale(LC_NUMERIC, nullptr), std::string("C")); // the caller's locale is back
 }
 
 TEST_F(PhresolRun, PhTargetDosageAgreesWithAHandCalculation)
