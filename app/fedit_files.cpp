@@ -100,6 +100,11 @@ void TFEdit::ResetSolution()
     Sol->SetConst("pH", 7);
     Sol->SetConst("pE", PeNew);
     Sol->SetConst("temp", 25);
+    // The mineral list never keeps a pointer to the record just deleted.
+    if (MineralFrame) {
+        MineralFrame->BindPhaseList(Sol, Engl, PhasFile);
+        MineralFrame->FillPhaseList(width());
+    }
     Changed = false;
     SetCarbChoice(0);
 }
