@@ -177,18 +177,20 @@ int TFormRunA::RunPhTarget()
         r = engine_->Run(*records_[k], &input, 0, 0, "pH_fix_out");
         chargeMissing = copies.a.HasName(PART_ELM, charge_) && copies.a.Elem(charge_, 0) <= 0;
     }
-    // The run is judged by its own result, never by an error flag of an earlier run.
-    if (r != 0)
-        return ShowPhFixFailure();
+    // A charge element that the water lacks is the cause of the engine's failure too: the user is
+    // told which element cannot balance the charge. Otherwise the run is judged by its own result,
+    // never by an error flag of an earlier run.
     if (chargeMissing)
         return ShowChargeBalanceFailure();
+    if (r != 0)
+        return ShowPhFixFailure();
     dosage_ = engine_->FixHDosage(*records_[k]);
     if (dosage_ >= 10000 || dosage_ <= 0)
         return ShowPhFixFailure();
     {
         PAR par;
         const std::string chemical = Str(par.GetStr("PH_FIX"));
-        par.SetStr("REAC_1", chemical);
+        par.PutStr("REAC_1", chemical);
         par.SetVal("REAC_1", dosage_);
     }
     engine_->ResetFixH();
