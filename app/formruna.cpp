@@ -8,15 +8,12 @@
 #include "paths.h"
 #include "phresol.h"
 #include "qcp1252.h"
+#include "resulttables.h"
 #include "sdata.h"
 #include "sol.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
 
-#if __has_include("resulttables.h")
-#include "resulttables.h"
-#define NERIX_HAVE_RESULT_TABLES 1
-#endif
 #if __has_include("formtabm.h")
 #include "formtabm.h"
 #define NERIX_HAVE_OUTPUT_TABLE 1
@@ -151,9 +148,7 @@ int TFormRunA::RunPhTarget()
         PAR par;
         SOL::SetChargeName(Str(par.GetStr("CHRG")));
         InputCopies copies(inputPath_);
-#ifdef NERIX_HAVE_RESULT_TABLES
         WritePunHead(copies.a.Text(PART_CNS, "#name1"), par);
-#endif
         engine_->SetSiOutput(true);
         engine_->SetEquiPhases(true);
         engine_->SetReaction(false);
@@ -215,9 +210,7 @@ int TFormRunA::RunPass(int k)
         PAR par;
         SOL::SetChargeName(Str(par.GetStr("CHRG")));
         copies = std::make_unique<InputCopies>(inputPath_);
-#ifdef NERIX_HAVE_RESULT_TABLES
         WritePunHead(copies->a.Text(PART_CNS, "#name1"), par);
-#endif
         SOL& a = copies->a;
         SOL& b = copies->b;
         a.SetName(waterName_);
@@ -441,11 +434,7 @@ bool TFormRunA::OpenRunTable()
         }
         const std::string table = "tab_" + kind + "_" + Str(par.GetStr("CHRG_ALIAS")).substr(0, 39);
         par.IncKey("NUMB");
-#ifdef NERIX_HAVE_RESULT_TABLES
         written = WriteResultPuns(recs_.data(), 2, table, false, par);
-#else
-        (void)table;
-#endif
     }
     if (!written)
         return false;

@@ -14,10 +14,7 @@
 #include "sdata.h"
 #include "sol.h"
 
-#if __has_include("resulttables.h")
 #include "resulttables.h"
-#define HAVE_RESULT_TABLES 1
-#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,7 +166,6 @@ protected:
 
     static void ExpectTables(const std::string& name)
     {
-#ifdef HAVE_RESULT_TABLES
         int numb = 0;
         {
             PAR par;
@@ -178,9 +174,6 @@ protected:
         const std::string molar = ResultTableName(Key("DIR_TMP"), name, numb);
         EXPECT_TRUE(fs::exists(molar)) << molar;
         EXPECT_TRUE(fs::exists(MassTableName(molar))) << MassTableName(molar);
-#else
-        (void)name;
-#endif
     }
 
     static void ExpectMainWindowBack(TFormMain& w)

@@ -7,6 +7,7 @@
 #include "fmmsg.h"
 #include "formruna.h"
 #include "formstart.h"
+#include "resulttables.h"
 #include "sdata.h"
 #include "test_locale.h"
 #include "ui_modal.h"
@@ -248,6 +249,11 @@ TEST_F(RunWindows, PhTargetRunShowsTheDosageThenTheResultFrameAndWritesNoTable)
     EXPECT_FALSE(run.ShowDetails);
     EXPECT_EQ(Numb(), numb);
     EXPECT_TRUE(run.BtDetail->isEnabled());
+    // The second "next >>" writes the run's tables, named as an acidification with the run number.
+    run.BtRunClick();
+    EXPECT_EQ(Numb(), numb + 1);
+    const std::string table = ResultTableName(tmp, "tab_acid_" + Key("CHRG_ALIAS"), numb + 1);
+    EXPECT_TRUE(std::filesystem::exists(table)) << table;
 }
 
 TEST_F(RunWindows, PhTargetOnAMissingChargeElementNamesIt)
