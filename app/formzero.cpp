@@ -30,7 +30,11 @@ TFormZero::TFormZero(QWidget* owner) : QWidget(owner, Qt::SplashScreen | Qt::Fra
     L1->setGeometry(40, 80, 305, 60);
     L1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     L1->setAttribute(Qt::WA_TranslucentBackground);
-    QFont f(QStringLiteral("Impact"));
+    // "Impact" where it is installed, else a heavy sans-serif font (never a symbol font).
+    QFont f;
+    f.setFamilies({QStringLiteral("Impact"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Sans Serif")});
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(48);
     f.setBold(true);
     f.setItalic(true);

@@ -2,6 +2,10 @@
 // waters), its keys, its commands, the clean-up at close, and the start-up of the program.
 #include "formmain.h"
 #include "formzero.h"
+#if __has_include("fedit.h")
+#include "fedit.h"
+#include <QLineEdit>
+#endif
 #include "helppages.h"
 #include "../services/ui_test_helpers.h"
 #include "mainwin_fixture.h"
@@ -311,12 +315,20 @@ TEST_F(MainWindowTest, ScreenshotWithTheSeaWater)
     w.show();
     const QString file = QString(NERIX_BUILD_DIR) + "/mainwin_seawater.png";
     EXPECT_TRUE(w.grab().save(file));
+    // And while a run goes on: the banner with the input file instead of the editor.
+    w.EnableMainWindow(false);
+    w.LInpFile->setText("seawater");
+    w.ShowRunBanner(true);
+    EXPECT_TRUE(w.grab().save(QString(NERIX_BUILD_DIR) + "/mainwin_running.png"));
+    w.EnableMainWindow(true);
 }
 
 TEST(SplashWindow, ShowsTheProgramsName)
 {
     TFormZero z;
+    z.SetColour(QColor(0, 64, 128));
     EXPECT_EQ(z.L1->text(), "nerix ");
+    EXPECT_TRUE(z.grab().save(QString(NERIX_BUILD_DIR) + "/splash.png"));
     EXPECT_EQ(z.L1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_TRUE(z.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(z.windowFlags() & Qt::FramelessWindowHint);
@@ -372,6 +384,12 @@ TEST_F(StartUpTest, NormalStartGivesTheMainWindowAndDropsTheSplash)
     EXPECT_EQ(FormMain, w);
     EXPECT_EQ(FormZero, nullptr);
     EXPECT_EQ(w->windowTitle(), "  nerix - 8.8.5");
+#if __has_include("fedit.h")
+    // The editor shows the current water.
+    ASSERT_NE(w->Editor, nullptr);
+    EXPECT_EQ(w->Editor->EdInpFile->text(), "H2O");
+    EXPECT_EQ(w->Editor->objectName(), "FEdit");
+#endif
     delete w;
     FormMain = nullptr;
 }
