@@ -324,6 +324,24 @@ TEST_F(ChemServ, ListsWithoutAnExchangeFileAreEmpty)
     EXPECT_EQ(SOL::DefaultNames(PART_ELM).rfind("Ca Mg ", 0), 0u);
 }
 
+TEST_F(ChemServ, RunOptionsOfAReactionRun)
+{
+    PHRESOL engine;
+    engine.SetExchange(true);
+    engine.SetSurface(true);
+    {
+        PAR par;
+        par.SetVal("EXCH_TYP", 2);
+    }
+    PAR par;
+    SetRunOptions(engine, nullptr, par);
+    EXPECT_TRUE(engine.EquiPhasesOn);
+    EXPECT_TRUE(engine.SiOutputOn);
+    EXPECT_FALSE(engine.ExchangeOn);
+    EXPECT_FALSE(engine.SurfaceOn);
+    EXPECT_EQ(engine.ExchangerType, 2);
+}
+
 TEST(ElemDisplayName, AmmoniumOnlyWhenDecoupled)
 {
     EXPECT_EQ(ElemDisplayName("N(-3)", true), "Amm");

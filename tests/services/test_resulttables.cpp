@@ -130,3 +130,22 @@ TEST_F(ResultTables, AStandardRunWritesAllPartsAndBothTables)
     EXPECT_TRUE(fs::exists(tmp + "/tab_equi_pH_1M.txt"));
     EXPECT_TRUE(fs::exists(tmp + "/tab_equi_pH_2G.txt"));
 }
+
+TEST_F(ResultTables, AMixingHeadsItsColumnsAsWaters)
+{
+    PHRESOL engine;
+    SOL w1, w2, mix;
+    ASSERT_EQ(RunChrgInput(engine, w1, inp + "/gw.sol", "gw"), 0);
+    ASSERT_EQ(RunChrgInput(engine, w2, inp + "/ib.sol", "ib"), 0);
+    ASSERT_EQ(RunChrgInput(engine, mix, inp + "/ib.sol", "mix"), 0);
+    SOL* recs[3] = {&w1, &w2, &mix};
+    PAR par;
+    par.SetStr("FILENAME", "");
+    ASSERT_TRUE(WritePunHead("", par));
+    par.IncKey("NUMB");
+    EXPECT_TRUE(WriteResultPuns(recs, 2, "mix", true, par));
+    const std::string molar = Bytes(tmp + "/mix_1M.txt");
+    EXPECT_NE(molar.find("Water_1\tWater_2\tMixwater"), std::string::npos);
+    EXPECT_EQ(molar.find("Input"), std::string::npos);
+    SOLS::mixWaters = false;
+}
