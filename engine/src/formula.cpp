@@ -1,6 +1,8 @@
 #include "formula.h"
 
 #include <cctype>
+#include <charconv>
+#include <system_error>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
@@ -11,14 +13,13 @@ bool ParseNumber(const std::string& text, double& value)
 {
     if (text.empty() || text.size() > 64)
         return false;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (*b == '+')
+        ++b;
     double v = 0.0;
-    in >> v;
-    if (in.fail())
-        return false;
-    in >> std::ws;
-    if (!in.eof())
+    auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e)
         return false;
     if (!(v == v) || v > 1e300 || v < -1e300)
         return false;
