@@ -93,8 +93,6 @@ protected:
         return s + "#---------------------------------------------------------\n";
     }
 
-    static std::string Formula(const char* phase) { return SP::TableText(PART_PHS, phase, 1); }
-
     std::string TapWaterBlock() const
     {
         return "SOLUTION\t0\t# tap water\n"
@@ -117,8 +115,8 @@ protected:
     std::string NoPhases() const
     {
         return "EQUILIBRIUM_PHASES\t1\n"
-               "\t              Gypsum\t0\t0.000000000000e+00\t# " + Formula("Gypsum") + "\n"
-               "\t             Calcite\t0\t0.000000000000e+00\t# " + Formula("Calcite") + "\n";
+               "\t              Gypsum\t0\t0.000000000000e+00\t# CaSO4:2H2O\n"
+               "\t             Calcite\t0\t0.000000000000e+00\t# CaCO3\n";
     }
 
     ScratchDir dir_{"phresol_input"};
@@ -214,8 +212,8 @@ TEST_F(PhresolInput, TwoWatersMixed)
         "\t1\t7.500000000000e-01\t# water B\n"
         // The phases of the mixture: amounts weighted by the fractions, targets of the first water.
         "EQUILIBRIUM_PHASES\t1\n"
-        "\t              Gypsum\t0.000000000000e+00\t7.500000000000e-04\t# " + Formula("Gypsum") + "\n"
-        "\t             Calcite\t3.000000000000e-01\t3.500000000000e-03\t# " + Formula("Calcite") + "\n"
+        "\t              Gypsum\t0.000000000000e+00\t7.500000000000e-04\t# CaSO4:2H2O\n"
+        "\t             Calcite\t3.000000000000e-01\t3.500000000000e-03\t# CaCO3\n"
         "\tCO2(g)\t-3.500000000000e+00\n"
         "END";
     EXPECT_EQ(e.BuildInput(w, 0, 1, "MixWater"), expected);
