@@ -158,6 +158,7 @@ void TFormTab2::LayoutSpeciesTable()
     TextTable table;
     ClearGrid(Gd);
     const QString path = ShownPath();
+    CheckTablePart(this, path, english_);
     TableToGrid(table, path, Gd);
     cationRow_ = FindLineWith(path, QStringLiteral("Cation"));
     if (cationRow_ < 0)

@@ -178,6 +178,7 @@ void TFormTab3::LayoutMineralTable(QTableWidget* grid, int which)
     TextTable table;
     ClearGrid(grid);
     const QString path = which == 1 ? AmountsPath() : IndexPath();
+    CheckTablePart(this, path, english_);
     TableToGrid(table, path, grid);
     if (which == 1)
         mineralsPresent_ = table.rowCount > 0;

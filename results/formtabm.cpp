@@ -221,6 +221,7 @@ void TFormTabM::LoadOutputTable()
 {
     const QString part = QDir(tableFolder_).filePath(ChMol->isChecked() ? QStringLiteral("wa1.pun")
                                                                          : QStringLiteral("wb1.pun"));
+    CheckTablePart(this, part, english_);
     TextTable table;
     TableToGrid(table, part, Gd);
     elementRow_ = FindLineWith(part, QStringLiteral("Element"));

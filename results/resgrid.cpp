@@ -5,10 +5,12 @@
 #include "textfile.h"
 #include "tools.h"
 #include "ui_grid.h"
+#include "ui_modal.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <cstdio>
 
@@ -140,6 +142,18 @@ void FormatMineralRows(QTableWidget* grid, bool engl, bool mixMode, int digits)
             FormatRowNumbers(grid, r, digits, grid->columnCount() - 1);
     }
     grid->setUpdatesEnabled(true);
+}
+
+bool CheckTablePart(QWidget* owner, const QString& path, bool engl)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral(" nerix"),
+                    (engl ? QStringLiteral("Result table %1 not found.") : QStringLiteral("Ergebnistabelle %1 nicht gefunden."))
+                        .arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::Ok, owner);
+    RunModal(box);
+    return false;
 }
 
 QString VariantFileName(const QString& path, QChar letter)

@@ -7,6 +7,7 @@
 
 class FDAT;
 class QTableWidget;
+class QWidget;
 
 // Height in pixels of a separator row ("---" in its first field).
 inline constexpr int kSeparatorRowHeight = 2;
@@ -34,6 +35,10 @@ int FormatSpeciesRows(QTableWidget* grid, bool engl, bool mixMode, int digits);
 // Rows of the mineral tables: the head row, rows with "---" in their name emptied, numbers with
 // `digits` digits.
 void FormatMineralRows(QTableWidget* grid, bool engl, bool mixMode, int digits);
+
+// True when the table part exists; otherwise says so in a message over the owner ("Result table
+// ... not found.") and returns false, so that a missing part never passes for an empty table.
+bool CheckTablePart(QWidget* owner, const QString& path, bool engl);
 
 // The variant of a table part: the letter in place of the sixth character from the end ("wa2.pun"
 // with 'd' gives "wd2.pun"), when the path is longer than 5 characters and that file exists;

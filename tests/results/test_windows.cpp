@@ -331,6 +331,26 @@ TEST_F(Windows, HelpTopicsOfTheTables)
                                               "Example: Dissolution of Calcite"}));
 }
 
+TEST_F(Windows, AMissingPartIsReportedNotShownAsAnEmptyTable)
+{
+    std::filesystem::remove(root + "/tmp/wa1.pun");
+    std::filesystem::remove(root + "/tmp/wa2.pun");
+    std::filesystem::remove(root + "/tmp/wh2.pun");
+    std::filesystem::remove(root + "/tmp/wa7.pun");
+    DialogRecorder dialogs;
+    TFormTabM output(nullptr, Tables(), false, false);
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts[0], "Result table " + Tables() + "/wa1.pun not found.");
+    output.ChMol->click(); // the mass-unit part is there
+    EXPECT_EQ(dialogs.texts.size(), 1);
+    TFormTab2 species(nullptr, false, Tables() + "/wa2.pun", false);
+    ASSERT_EQ(dialogs.texts.size(), 2);
+    EXPECT_EQ(dialogs.texts[1], "Ergebnistabelle " + Tables() + "/wa2.pun nicht gefunden.");
+    TFormTab3 minerals(nullptr, true, Tables() + "/wa3.pun", Tables() + "/wa7.pun", false);
+    ASSERT_EQ(dialogs.texts.size(), 3);
+    EXPECT_TRUE(dialogs.texts[2].contains("wa7.pun"));
+}
+
 TEST_F(Windows, PictureOfTheOutputTable)
 {
     TFormTabM form(nullptr, Tables(), false, false);
