@@ -1,7 +1,8 @@
 // A started nerix in a temporary home folder, for the editor tests: the settings bootstrap has run
 // from the built program folder, the element and phase lists lie in the temporary folder, and the
-// sea water of the example set lies in the input folder.
+// example waters lie in the input folder, the sea water chosen.
 #pragma once
+#include "examples.h"
 #include "initsettings.h"
 #include "par.h"
 #include "sol.h"
@@ -30,14 +31,6 @@ inline const char* const kElemDat =
 
 inline const char* const kPhasDat =
     "Calcite\t1\t\r\nGypsum\t1\t\r\nDolomite\t1\t\r\nQuartz\t2\t\r\nFe(OH)3(a)\t2\t\r\n";
-
-// The sea water of the example set, as the example writer puts it.
-inline const char* const kSeaWater =
-    "SOLUTION 1 # nerix example_water\r\n#name1\t0\t\"typical seawater\"\r\n#Alk\t0.002\tON\r\n"
-    "#---------------------------------\r\n\tunits\tmg/L\r\n\ttemp \t25\r\n\tpH   \t7.5\r\n\tpE   \t4\r\n"
-    "#---------------------------------\r\nAlkalinity \t100.08\t# in ppm (CaCO3)0.5\r\n"
-    "Ca    \t400\r\nMg    \t1262\r\nNa    \t10556\r\nK     \t380\r\nS(6)  \t2649\r\nCl    \t18980\r\n"
-    "Sr    \t13\r\nBr    \t50\r\nB     \t4\r\nSi    \t1\r\nF     \t1\r\n#---------------------------------\r\nEND\r\n";
 
 // Answers modal dialogs: file choosers with `chosen` (cancel when empty), message boxes with OK;
 // records the message texts and how many file choosers ran.
@@ -90,7 +83,7 @@ protected:
         SOL::SetDensityOn(false);
         ASSERT_TRUE(WriteFileAtomic(tmp + "/elem.dat", kElemDat));
         ASSERT_TRUE(WriteFileAtomic(tmp + "/phas.dat", kPhasDat));
-        ASSERT_TRUE(WriteFileAtomic(inp + "/seawater.sol", kSeaWater));
+        WriteExampleFiles(true, inp);
         SetKey("FILENAME", "seawater.sol");
     }
     void TearDown() override

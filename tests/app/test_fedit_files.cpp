@@ -67,6 +67,7 @@ TEST_F(EditorFiles, SilentSavesWriteTheWorkingCopy)
 {
     Answers answers;
     fs::copy_file(inp + "/seawater.sol", inp + "/lake.sol");
+    const std::string lake = Read(inp + "/lake.sol");
     SetKey("FILENAME", "lake.sol");
     TFEdit ed;
     ed.EcNa->setEditText("10000");
@@ -78,7 +79,7 @@ TEST_F(EditorFiles, SilentSavesWriteTheWorkingCopy)
     EXPECT_EQ(ed.EdInpFile->text(), "lake.tmp");
     EXPECT_FALSE(ed.IsChanged());
     EXPECT_EQ(ed.EcNa->currentText(), "10000");
-    EXPECT_EQ(Read(inp + "/lake.sol"), kSeaWater); // the user's file is untouched
+    EXPECT_EQ(Read(inp + "/lake.sol"), lake); // the user's file is untouched
     // a second silent save writes the same working copy
     EXPECT_EQ(ed.MakeSaveFileName(0), inp + "/lake.tmp.sol");
     ed.EcNa->setEditText("9000");
