@@ -149,9 +149,10 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
     LmM->setText(QStringLiteral("mM"));
     LmM2->setText(QStringLiteral("mM"));
 
-    LineV3 = MakeLine(this, "LineV3", 116, T - 17, 2, 17);
-    Dot3 = MakeLine(this, "Dot3", 113, T - 6, 8, 6);
-    LineV1 = MakeLine(this, "LineV1", 346, T - 17, 2, 17);
+    // The connectors join the boxes above to the value boxes beside the column headings.
+    LineV3 = MakeLine(this, "LineV3", 150, T - 17, 2, 17);
+    Dot3 = MakeLine(this, "Dot3", 147, T - 6, 8, 6);
+    LineV1 = MakeLine(this, "LineV1", 380, T - 17, 2, 17);
     PanY = MakePanel(this, "PanY", 230, T - 17, 142, 14);
     PanC = MakePanel(this, "PanC", 133, T + 41, 2, 4);
 
@@ -178,7 +179,7 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
     LbArrV->setText(QStringLiteral("\u2193"));
     Phs = MakeRows(PanP, "LPhs#a", "LPhs#", 18, 17, 146);
     LnoP = MakeLabel(this, "LnoP", 303, T + 56, 124, 18);
-    LinePhsV = MakeLine(this, "LinePhsV", 346, T + 39, 2, 35);
+    LinePhsV = MakeLine(this, "LinePhsV", 346, T + 39, 2, 17);
 
     PanE = MakePanel(this, "PanE", 8, 0, 418, 105);
     PanE->move(8, height() - PanE->height() - 15);
@@ -364,7 +365,8 @@ void TFI1::UpdateResultPanel()
         w->setVisible(chargeBlock);
     LnoP->move(LnoP->x(), PanP->y());
     const int lineTop = chargeBlock ? L2c->geometry().bottom() : L1c->geometry().bottom();
-    LinePhsV->setGeometry(LinePhsV->x(), lineTop, 2, std::max(0, PanP->y() + Phs.amount[0]->y() - 3 - lineTop));
+    // From output 2 down to the precipitation panel.
+    LinePhsV->setGeometry(LinePhsV->x(), lineTop + 1, 2, std::max(0, PanP->y() - lineTop - 1));
 
     for (QWidget* w : std::initializer_list<QWidget*>{LInp, LOut1, LOut2, CBunit, L9b, S9b, PanE})
         w->setVisible(Detail);
@@ -374,6 +376,8 @@ void TFI1::UpdateResultPanel()
     LmM->setVisible(chargeBlock);
     LmM2->setVisible(chargeBlock && PhasesPresent && !Detail);
     LabC->setVisible(ChargeOnPh || PeFix || TempOnly);
+    // Under the pH row while the charge row is hidden, else under the charge box.
+    LabC->move(LabC->x(), chargeBlock ? L1n->y() + 100 : L1n->y() + 24);
     PanNote->setVisible(HighIonicStrength && !Detail);
     LabA->move(LabA->x(), Detail ? (Res125 ? 24 : 19) - 19 + 2 : 2);
 

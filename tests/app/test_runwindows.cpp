@@ -20,6 +20,14 @@
 
 namespace {
 
+void Shot(QWidget* window, const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::path(NERIX_BUILD_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    window->show();
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((dir / name).string())));
+}
+
 std::string Key(const char* key)
 {
     PAR par;
@@ -230,6 +238,7 @@ TEST_F(RunWindows, PhTargetRunShowsTheDosageThenTheResultFrameAndWritesNoTable)
     ASSERT_NE(run.DosageFrame(), nullptr);
     EXPECT_TRUE(run.ResultFramePending());
     EXPECT_FALSE(run.BtDetail->isEnabled());
+    Shot(&run, "seawater_dosage.png");
     EXPECT_EQ(run.DosageFrame()->LpH->text(), "Dosage required to acidify from pH 7.50 to 6.00:");
     EXPECT_GT(run.Dosage(), 0);
     EXPECT_EQ(Key("REAC_1"), "HCl");
@@ -285,6 +294,7 @@ TEST_F(RunWindows, GermanFailureTextOfACarbonBalance)
     Use("mine.sol", "C(4)", false);
     TFormRunA run(nullptr, RunWindowSwitches{});
     ASSERT_EQ(run.RunEquilibrium(), -1);
+    Shot(&run, "mine_failure_de.png");
     EXPECT_EQ(run.MessageFrame()->L1->text(), "Kein Ladungsausgleich");
     EXPECT_EQ(run.MessageFrame()->L2->text(), QString::fromUtf8("mit  DIC  möglich !"));
 }
@@ -317,6 +327,7 @@ TEST_F(RunWindows, ResultFrameDetailViewShowsSoluteChanges)
     EXPECT_EQ(fi1->LabC->text(), "Charge balance");
     EXPECT_TRUE(fi1->LabC->isVisibleTo(fi1));
     run.BtDetailClick();
+    Shot(&run, "seawater_run_detail.png");
     EXPECT_TRUE(fi1->Detail);
     EXPECT_TRUE(fi1->LInp->isVisibleTo(fi1));
     // Dolomite precipitates from this sea water: calcium and magnesium change, and the largest change
