@@ -20,14 +20,8 @@
 #include "ui_layout.h"
 #include "ui_modal.h"
 
-#if __has_include("workdb.h")
 #include "workdb.h"
-#define NERIX_HAVE_WORKDB 1
-#endif
-#if __has_include("fedit.h")
 #include "fedit.h"
-#define NERIX_HAVE_EDITOR 1
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -355,17 +349,12 @@ void TFormMain::Construct()
     // Display numbers use the user's decimal separator, as the fields do.
     numfmt::SetUserDecimalSeparator(static_cast<char>(DecimalSeparator().toLatin1()));
 
-#ifdef NERIX_HAVE_WORKDB
     MakeWorkDBase(basePath, DbFile, DirTmp, add, met, org, ree);
     SetAmmNitDBase(this);
     InstallIniFiles(DirConfig, VersionTag, JoinPath(DirCur, "LIB"));
     SOL::SetDataDir(DirTmp);
     ChmIniFiles(DirConfig, DirTmp, DbWork, DbName);
     CloseOnShow = CheckDataAccess(Engl, DirTmp);
-#else
-    (void)add, (void)met, (void)org, (void)ree;
-    SOL::SetDataDir(DirTmp);
-#endif
 
     WriteExampleFiles(Engl, DirInp);
     if (TestMode)
@@ -397,16 +386,8 @@ QWidget* TFormMain::CreateEditorFrame(QWidget* parent, QWidget* existing, const 
 {
     if (existing)
         return existing;
-#ifdef NERIX_HAVE_EDITOR
     auto* frame = new TFEdit(parent);
     Editor = frame;
-#else
-    // Until the editor is built in, its area shows where it will be.
-    auto* frame = new QLabel(parent);
-    static_cast<QLabel*>(frame)->setAlignment(Qt::AlignCenter);
-    static_cast<QLabel*>(frame)->setText(Engl ? QStringLiteral("Water-analysis editor") : QStringLiteral("Wasseranalyse-Editor"));
-    frame->setAutoFillBackground(true);
-#endif
     frame->setParent(parent);
     frame->setObjectName(name);
     frame->setGeometry(0, 0, kEditorWidth, PanEd->height());
@@ -521,7 +502,6 @@ void TFormMain::ResetReactionTemperature()
 
 bool TFormMain::CheckEditorInput()
 {
-#ifdef NERIX_HAVE_EDITOR
     if (!Editor)
         return false;
     if (!Editor->CheckPH() || !Editor->CheckPE())
@@ -529,9 +509,6 @@ bool TFormMain::CheckEditorInput()
     if (Editor->IsChanged())
         Editor->SaveSolution(0);
     return true;
-#else
-    return false;
-#endif
 }
 
 bool TFormMain::OpenInputWater(bool engl)
@@ -576,10 +553,8 @@ void TFormMain::BtH2OClick()
 {
     ResetRunFlags();
     ResetReactionTemperature();
-#ifdef NERIX_HAVE_EDITOR
     if (Editor)
         Editor->NewSolution();
-#endif
 }
 
 void TFormMain::BtOpenClick()
@@ -587,19 +562,15 @@ void TFormMain::BtOpenClick()
     OpenInputWater(Engl);
     ResetRunFlags();
     ResetReactionTemperature();
-#ifdef NERIX_HAVE_EDITOR
     if (Editor)
         Editor->LoadSolution();
-#endif
     QDir::setCurrent(PathText(DirCur));
 }
 
 void TFormMain::BtSaveClick()
 {
-#ifdef NERIX_HAVE_EDITOR
     if (Editor)
         Editor->SaveSolution(1);
-#endif
     QDir::setCurrent(PathText(DirCur));
 }
 

@@ -72,7 +72,7 @@ public:
     bool TestMode = false;
     bool CloseOnShow = false;
     TFEdit* Editor = nullptr;
-    // The editor's area: the editor frame, or a placeholder while the editor is not built in.
+    // The editor frame as a plain widget (the area hidden while a window runs).
     QWidget* EditorArea = nullptr;
 
     // ---- Controls ----

@@ -7,14 +7,8 @@
 #include "textfile.h"
 #include "ui_modal.h"
 
-#if __has_include("chemserv.h")
 #include "chemserv.h"
-#define NERIX_HAVE_CHEMSERV 1
-#endif
-#if __has_include("fedit.h")
 #include "fedit.h"
-#define NERIX_HAVE_EDITOR 1
-#endif
 
 #include <QApplication>
 #include <QDialog>
@@ -80,10 +74,8 @@ void TFormMain::MenuCalcClick()
 void TFormMain::RunCalculation(int mode)
 {
     EnableMainWindow(false);
-#ifdef NERIX_HAVE_EDITOR
     if (Editor)
         LInpFile->setText(Editor->EdInpFile->text());
-#endif
     ShowRunBanner(true);
     {
         BatchDialogGuard guard(BatchRun, DirTmp.empty() ? std::string("error.txt") : DirTmp + "/error.txt");
@@ -109,7 +101,6 @@ void TFormMain::RunWaterAnalysis()
     const StandardRunWindows& windows = GetStandardRunWindows();
     if (!windows.HasStandardRun())
         return;
-#ifdef NERIX_HAVE_CHEMSERV
     bool goOn = false;
     const bool skipCheck = !CheckCharge && (ReactionMode || PhFixMode);
     {
@@ -153,11 +144,8 @@ void TFormMain::RunWaterAnalysis()
         SetChrgElement(true, "pH");
     if (showDetails)
         ShowDetailsForm();
-#endif
-#ifdef NERIX_HAVE_EDITOR
     if (Editor)
         Editor->LoadSolution();
-#endif
 }
 
 void TFormMain::ShowDetailsForm()

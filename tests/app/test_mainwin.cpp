@@ -2,10 +2,8 @@
 // waters), its keys, its commands, the clean-up at close, and the start-up of the program.
 #include "formmain.h"
 #include "formzero.h"
-#if __has_include("fedit.h")
 #include "fedit.h"
 #include <QLineEdit>
-#endif
 #include "helppages.h"
 #include "../services/ui_test_helpers.h"
 #include "mainwin_fixture.h"
@@ -271,7 +269,6 @@ TEST_F(MainWindowTest, OpenCommandStoresTheChosenWaterAndCancelKeepsIt)
     EXPECT_TRUE(flagsReset());
 }
 
-#if __has_include("workdb.h")
 TEST_F(MainWindowTest, FailedDataAccessClosesTheWindowWhenFirstShown)
 {
     {
@@ -286,7 +283,6 @@ TEST_F(MainWindowTest, FailedDataAccessClosesTheWindowWhenFirstShown)
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible());
 }
-#endif
 
 TEST(GuardedHandler, AnExceptionBecomesAMessageInTheUsersLanguage)
 {
@@ -384,12 +380,10 @@ TEST_F(StartUpTest, NormalStartGivesTheMainWindowAndDropsTheSplash)
     EXPECT_EQ(FormMain, w);
     EXPECT_EQ(FormZero, nullptr);
     EXPECT_EQ(w->windowTitle(), "  nerix - 8.8.5");
-#if __has_include("fedit.h")
     // The editor shows the current water.
     ASSERT_NE(w->Editor, nullptr);
     EXPECT_EQ(w->Editor->EdInpFile->text(), "H2O");
     EXPECT_EQ(w->Editor->objectName(), "FEdit");
-#endif
     delete w;
     FormMain = nullptr;
 }

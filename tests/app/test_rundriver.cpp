@@ -7,7 +7,6 @@
 #include "rundriver.h"
 #include "textfile.h"
 
-#if __has_include("chemserv.h")
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
@@ -262,4 +261,3 @@ TEST_F(RunDriverTest, WithoutRunWindowsTheStartCommandIsDisabled)
 }
 
 } // namespace
-#endif
