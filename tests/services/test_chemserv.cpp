@@ -349,10 +349,9 @@ TEST(ElemDisplayName, AmmoniumOnlyWhenDecoupled)
     EXPECT_EQ(ElemDisplayName("N(5)", true), "N(5)");
 }
 
-// The program runs under the user's C locale (the application sets it from the environment). The
-// engine library still writes its selected output with that locale's decimal separator, so under a
-// German locale every number read back is cut at the comma: enable this once it writes '.'.
-TEST_F(ChemServ, DISABLED_InputRunUnderAGermanLocaleGivesTheSameResult)
+// The program runs under the user's C locale (the application sets it from the environment): a
+// German one must not change a single number of the run.
+TEST_F(ChemServ, InputRunUnderAGermanLocaleGivesTheSameResult)
 {
     PHRESOL english;
     SOL a;
