@@ -185,8 +185,8 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     bool reacts = sim.hasMix || sim.hasReaction || sim.hasEquilibriumPhases || sim.hasExchange || sim.hasSurface;
     if (!reacts)
         return;
-    if (sim.hasExchange || sim.hasSurface) {
-        out.errors.push_back("ERROR: EXCHANGE and SURFACE are not supported by this engine");
+    if (sim.hasSurface) {
+        out.errors.push_back("ERROR: SURFACE is not supported by this engine");
         return;
     }
     std::vector<std::pair<const SolutionState*, double>> mix;
@@ -222,6 +222,9 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     }
     ReactionSetup setup;
     setup.reactants = sim.reaction;
+    // an exchanger enters with the composition given: its sites and the ions it holds
+    for (auto& x : sim.exchange)
+        setup.reactants.emplace_back(x.name, x.amount);
     setup.phases = sim.equilibriumPhases;
     SolutionState st;
     std::string err;

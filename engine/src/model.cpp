@@ -42,6 +42,8 @@ struct Act {
     double alk = 0.0;
     double pH = 0.0, pE = 0.0, pW = 0.0;
     double lg = 0.0, dlg = 0.0, m = 0.0;
+    bool exch = false;     // an exchange species: m holds moles, its activity is the equivalent fraction
+    double exchScale = 1.0; // exchange capacity per exchange site of the species
 };
 
 /// An equilibrium phase of a reaction step.
@@ -204,7 +206,10 @@ public:
         act.clear();
         for (size_t i = 0; i < db_.species.size(); ++i) {
             const Species& s = db_.species[i];
-            if (!s.ok || s.kind != SpeciesKind::Aqueous)
+            if (!s.ok || s.kind == SpeciesKind::Surface || (s.kind == SpeciesKind::Exchange && !reaction))
+                continue;
+            // the free exchange site is the unknown only: the sites are all occupied
+            if (s.kind == SpeciesKind::Exchange && s.master >= 0)
                 continue;
             int si = static_cast<int>(i);
             if (si == db_.core.electron || si == db_.core.water)
@@ -237,6 +242,20 @@ public:
             if (!ok)
                 continue;
             a.z = s.z;
+            if (s.kind == SpeciesKind::Exchange) {
+                // Gaines-Thomas: activity = equivalent fraction; moles = fraction * capacity / sites
+                a.exch = true;
+                double sites = 0.0, capacity = 0.0;
+                for (auto& [c, cnt] : a.comp)
+                    if (db_.species[comps[c].sp].kind == SpeciesKind::Exchange) {
+                        sites += cnt;
+                        capacity = T[c];
+                    }
+                if (sites <= 0 || capacity <= 0)
+                    continue;
+                a.exchScale = capacity / sites;
+                a.z = 0.0;
+            }
             if (std::fabs(s.z) < 1e-12)
                 a.gtype = 0;
             else if (s.hasGamma) {
@@ -265,6 +284,11 @@ public:
         double sd = std::max(s, 1e-10);
         for (auto& a : act) {
             double z2 = a.z * a.z;
+            if (a.exch) {
+                a.lg = 0.0;
+                a.dlg = 0.0;
+                continue;
+            }
             switch (a.gtype) {
             case 0:
                 a.lg = 0.1 * I;
@@ -296,6 +320,8 @@ public:
             if (lm > 200)
                 lm = 200;
             a.m = lm < -330 ? 0.0 : Exp10(lm);
+            if (a.exch)
+                a.m *= a.exchScale;
         }
     }
 
@@ -365,25 +391,28 @@ public:
                 continue;
             double m = a.m;
             for (auto& [c, cnt] : a.comp)
-                dissolved[c] += cnt * m * W;
+                dissolved[c] += cnt * m * (a.exch ? 1.0 : W);
             touch.clear();
+            const double wf = a.exch ? 1.0 : W;
             for (auto& [c, cnt] : a.comp)
                 if (mbEq[c] >= 0)
-                    touch.emplace_back(mbEq[c], cnt * W);
-            if (chargeEq >= 0 && a.z != 0)
-                touch.emplace_back(chargeEq, a.z * W);
-            if (alkEq >= 0 && a.alk != 0)
-                touch.emplace_back(alkEq, a.alk);
+                    touch.emplace_back(mbEq[c], cnt * wf);
             if (protonEq >= 0 && a.pH != 0)
-                touch.emplace_back(protonEq, a.pH * W);
+                touch.emplace_back(protonEq, a.pH * wf);
             if (electronEq >= 0 && a.pE != 0)
-                touch.emplace_back(electronEq, a.pE * W);
+                touch.emplace_back(electronEq, a.pE * wf);
             if (waterEq >= 0 && a.pW != 0)
-                touch.emplace_back(waterEq, a.pW * W);
-            if (muEq >= 0 && a.z != 0)
-                touch.emplace_back(muEq, -0.5 * a.z * a.z);
-            if (awEq >= 0)
-                touch.emplace_back(awEq, 0.017);
+                touch.emplace_back(waterEq, a.pW * wf);
+            if (!a.exch) {
+                if (chargeEq >= 0 && a.z != 0)
+                    touch.emplace_back(chargeEq, a.z * W);
+                if (alkEq >= 0 && a.alk != 0)
+                    touch.emplace_back(alkEq, a.alk);
+                if (muEq >= 0 && a.z != 0)
+                    touch.emplace_back(muEq, -0.5 * a.z * a.z);
+                if (awEq >= 0)
+                    touch.emplace_back(awEq, 0.017);
+            }
             for (auto& [e, c] : touch) {
                 f[e] += c * m;
                 scale[e] += std::fabs(c * m);
@@ -404,7 +433,7 @@ public:
                 double* row = &J[e * n];
                 for (auto& [v, d] : dm)
                     row[v] += c * d;
-                if (wVar >= 0 && (eqs[e].kind == EMb || eqs[e].kind == EProton || eqs[e].kind == EElectron ||
+                if (wVar >= 0 && !a.exch && (eqs[e].kind == EMb || eqs[e].kind == EProton || eqs[e].kind == EElectron ||
                                   eqs[e].kind == EWater || eqs[e].kind == ECharge))
                     row[wVar] += c / W * m;
             }
@@ -764,6 +793,8 @@ public:
             Molalities();
             double sumz2 = 0, summ = 0;
             for (auto& a : act) {
+                if (a.exch)
+                    continue;
                 sumz2 += a.z * a.z * a.m;
                 summ += a.m;
             }
@@ -771,7 +802,7 @@ public:
             std::fill(slope.begin(), slope.end(), 0.0);
             for (auto& a : act)
                 for (auto& [c, cnt] : a.comp) {
-                    double v = cnt * a.m * W;
+                    double v = cnt * a.m * (a.exch ? 1.0 : W);
                     have[c] += v;
                     for (auto& [i, nu] : a.nu)
                         if (i == c)
@@ -877,6 +908,10 @@ void FillState(const System& sys, SolutionState& out)
     out.lgamma.assign(db.species.size(), 0.0);
     double cat = 0, an = 0, alk = 0, charge = 0;
     for (auto& a : sys.act) {
+        if (a.exch) {
+            out.molal[a.sp] = a.m / sys.W;
+            continue;
+        }
         out.molal[a.sp] = a.m;
         out.lgamma[a.sp] = a.lg;
         alk += a.alk * a.m;
@@ -1163,7 +1198,7 @@ double ElementTotal(const Database& db, const SolutionState& s, const std::strin
     double t = 0;
     for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
         double m = s.molal[i];
-        if (m == 0.0)
+        if (m == 0.0 || db.species[i].kind != SpeciesKind::Aqueous)
             continue;
         for (auto& [msp, cnt] : db.species[i].mcomp) {
             if (md.valence) {
@@ -1582,7 +1617,7 @@ double SpecificConductance(const Database& db, const SolutionState& s)
     for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
         const Species& sp = db.species[i];
         double m = s.molal[i];
-        if (m <= 0 || sp.dw <= 0 || sp.z == 0)
+        if (m <= 0 || sp.dw <= 0 || sp.z == 0 || sp.kind != SpeciesKind::Aqueous)
             continue;
         double z = std::fabs(sp.z);
         double alpha = 0.6 / std::sqrt(z);

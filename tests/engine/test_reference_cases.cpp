@@ -30,7 +30,7 @@ std::string DatabaseFile()
 const std::string kCases = NERIX_TESTS_DIR "/engine/cases";
 
 // Cases of features this engine does not compute yet.
-const std::set<std::string> kNotYet = {"exchange_Y_softening", "surface_hfo_metals",
+const std::set<std::string> kNotYet = {"surface_hfo_metals",
 
                                        "react_mineral_calcite"};
 
