@@ -171,6 +171,7 @@ void TFormTab3::LoadMineralTables(const QString& amountsPath, const QString& ind
     const QSignalBlocker block(UpDown);
     UpDown->setMaximum(Gd2->rowCount());
     ChMol->setEnabled(mineralsPresent_);
+    resize(width(), minimumSizeHint().height()); // the two grids, 5 and 20 rows, and the panels
 }
 
 void TFormTab3::LayoutMineralTable(QTableWidget* grid, int which)

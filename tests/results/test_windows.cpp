@@ -10,6 +10,8 @@
 #include "results_fixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QComboBox>
@@ -359,6 +361,51 @@ TEST_F(Windows, PictureOfTheOutputTable)
     const QString png = QString::fromLatin1(NERIX_BUILD_DIR) + "/screenshots/output_table_seawater.png";
     std::filesystem::create_directories(std::string(NERIX_BUILD_DIR) + "/screenshots");
     EXPECT_TRUE(form.grab().save(png));
+
+    TFormTab2 species(nullptr, true, Tables() + "/wa2.pun", false);
+    species.RbCat->setChecked(true);
+    species.RbIonsClick(species.RbCat);
+    species.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(species.grab().save(QString::fromLatin1(NERIX_BUILD_DIR) + "/screenshots/species_table.png"));
+    TFormTab3 minerals(nullptr, true, Tables() + "/wa3.pun", Tables() + "/wa7.pun", false);
+    minerals.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(minerals.grab().save(QString::fromLatin1(NERIX_BUILD_DIR) + "/screenshots/mineral_table.png"));
+}
+
+TEST_F(Windows, CopyKeyAndLineButton)
+{
+    TFormTabM form(nullptr, Tables(), false, false);
+    {
+        DialogRecorder dialogs;
+        QTest::keyClick(form.Gd, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_EQ(dialogs.texts.size(), 1);
+        EXPECT_EQ(dialogs.texts[0], "Table copied to clipboard.");
+        const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+        EXPECT_EQ(lines.value(0), "\t\tInput\tOutput 1\tOutput 2");
+        EXPECT_EQ(lines.value(14), "Ca\tmmol/L\t10.7\t10.7\t10.5");
+    }
+    EXPECT_EQ(form.BtLine->text(), "To Bottom");
+    form.BtLineClick();
+    EXPECT_EQ(form.Gd->currentRow(), form.Gd->rowCount() - 1);
+    EXPECT_EQ(form.BtLine->text(), "To Top");
+    form.BtLineClick();
+    EXPECT_EQ(form.Gd->currentRow(), 2);
+    EXPECT_EQ(form.BtLine->text(), "To Bottom");
+}
+
+TEST_F(Windows, GermanSpeciesHeadings)
+{
+    WriteFileAtomic(root + "/tmp/wd2.pun", fixture::Wd2(true));
+    TFormTab2 form(nullptr, false, Tables() + "/wa2.pun", false);
+    form.RbCat->setChecked(true);
+    form.RbIonsClick(form.RbCat);
+    EXPECT_EQ(form.CationRow(), 1);
+    EXPECT_EQ(form.AnionRow(), 8);
+    EXPECT_EQ(form.NeutralRow(), 14);
+    EXPECT_EQ(form.RbCat->text(), "Kationen/Anionen [meq/L]");
+    EXPECT_EQ(form.UpDown->value(), 1);
 }
 
 } // namespace
