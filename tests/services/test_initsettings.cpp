@@ -418,7 +418,9 @@ TEST_F(InitSettingsTest, ProgramStartsOnAnEmptyHomeFolder)
 
     const fs::path par = TmpDir() / "nerix.par";
     std::vector<std::string> lines;
-    for (int i = 0; i < 200 && lines.size() < 160; ++i) {
+    // The template is copied first (with its comment lines) and rewritten after: wait for the
+    // rewritten file, not merely for a long enough one.
+    for (int i = 0; i < 200 && lines.size() != 160; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         lines.clear();
         ReadTextLines(par.string(), lines);
