@@ -15,17 +15,10 @@
 
 namespace {
 
-// The thermodynamic database the cases were computed with (shared/ lies beside the checkout).
-const std::string kDatabasePath = "/shared/data/reference/wateq4f.dat";
-
+// The program's own default database, as the build ships it next to the program.
 std::string DatabaseFile()
 {
-    for (const char* up : {"/..", "/../.."}) {
-        std::string p = std::string(NERIX_SOURCE_DIR) + up + kDatabasePath;
-        if (std::filesystem::exists(p))
-            return p;
-    }
-    return std::string(NERIX_SOURCE_DIR) + "/.." + kDatabasePath;
+    return std::string(NERIX_BUILD_DIR) + "/LIB/wateq4f.dat";
 }
 const std::string kCases = NERIX_TESTS_DIR "/engine/cases";
 
