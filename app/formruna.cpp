@@ -12,6 +12,7 @@
 #include "sdata.h"
 #include "sol.h"
 #include "ui_captions.h"
+#include "ui_dialogs.h"
 #include "ui_modal.h"
 
 #if __has_include("formtabm.h")
@@ -23,6 +24,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <cmath>
@@ -129,8 +131,18 @@ int TFormRunA::RunEquilibrium()
         RunError = RunPass(2);
     if (RunError != 0)
         return RunError;
+    bool stored = true;
     for (int k = 0; k < 3; ++k)
-        StoreMixSol(recs_.data(), k, waterName_, charge_.c_str());
+        stored = StoreMixSol(recs_.data(), k, waterName_, charge_.c_str()) && stored;
+    if (!stored) {
+        // The output table and the carbonate window read these files: a run whose files could not
+        // be written stops here instead of showing the results of an earlier run later.
+        TFMsg* frame = MessageFrameForFailure();
+        frame->L1->setText(Tr(engl_, "The result files cannot be written.",
+                              "Die Ergebnisdateien können nicht geschrieben werden."));
+        frame->L2->clear();
+        return RunError = -1;
+    }
     if (phTarget_)
         ShowDosageFrame();
     else
@@ -436,8 +448,16 @@ bool TFormRunA::OpenRunTable()
         par.IncKey("NUMB");
         written = WriteResultPuns(recs_.data(), 2, table, false, par);
     }
-    if (!written)
+    if (!written) {
+        QMessageBox box(this);
+        ResetTaskDialog(&box);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(Tr(engl_, "The result tables cannot be written.",
+                       "Die Ergebnistabellen können nicht geschrieben werden."));
+        box.setStandardButtons(QMessageBox::Ok);
+        RunModal(box);
         return false;
+    }
 #ifdef NERIX_HAVE_OUTPUT_TABLE
     TFormTabM tables(this, QFromCp1252(tmpFolder_), reaction_, false);
     RunModal(tables);

@@ -13,6 +13,7 @@
 #include "par.h"
 #include "sdata.h"
 #include "sol.h"
+#include "test_locale.h"
 
 #include "resulttables.h"
 
@@ -70,12 +71,13 @@ struct RoadResult {
 class MainRoad : public FreshStart {
 protected:
     // Runs "Charge balance and water analysis" on the water, accepting the balance on choice.
-    RoadResult Run(TFormMain& w, const std::string& water, const QString& choice, const std::string& shotPrefix = {})
+    RoadResult Run(TFormMain& w, const std::string& water, const QString& choice, const std::string& shotPrefix = {},
+                   bool engl = true)
     {
         {
             PAR par;
             par.SetStr("FILENAME", water);
-            par.SetVal("ENGL", 1);
+            par.SetVal("ENGL", engl ? 1 : 0);
         }
         if (w.Editor)
             w.Editor->LoadSolution(); // the user opened the water
@@ -227,6 +229,22 @@ TEST_F(MainRoad, SeaWaterBalancedOnPh)
     EXPECT_EQ(Key("CHRG"), "pH");
     ExpectTripleWritten();
     ExpectTables("tab_equi_pH");
+    ExpectMainWindowBack(w);
+}
+
+TEST_F(MainRoad, GermanUserUnderAGermanLocale)
+{
+    ScopedLocale locale("de_DE.UTF-8");
+    TFormMain w;
+    RemoveTriple();
+    const RoadResult road = Run(w, "seawater.sol", QStringLiteral("Na"), "seawater_de", false);
+    ASSERT_TRUE(road.runShown);
+    EXPECT_EQ(road.headline, QString::fromUtf8("Lösung ist ladungsausgeglichen:"));
+    EXPECT_EQ(road.cbeText, "| Ionenbilanzfehler | < 0.03 %");
+    EXPECT_EQ(road.phInput, "7.50");
+    EXPECT_NEAR(road.perc1, 0.0, 0.01);
+    ExpectTripleWritten();
+    ExpectTables("tab_equi_Na");
     ExpectMainWindowBack(w);
 }
 

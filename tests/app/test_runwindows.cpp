@@ -299,6 +299,72 @@ TEST_F(RunWindows, GermanFailureTextOfACarbonBalance)
     EXPECT_EQ(run.MessageFrame()->L2->text(), QString::fromUtf8("mit  DIC  möglich !"));
 }
 
+TEST_F(RunWindows, ResultFileThatCannotBeWrittenStopsTheRunWithAMessage)
+{
+    Use("seawater.sol", "pH");
+    {
+        PAR par;
+        par.SetStr("FILE_SOL_C", tmp + "/no such folder/c_sol.tmp");
+    }
+    TFormRunA run(nullptr, RunWindowSwitches{});
+    EXPECT_EQ(run.RunEquilibrium(), -1);
+    ASSERT_NE(run.MessageFrame(), nullptr);
+    EXPECT_EQ(run.MessageFrame()->L1->text(), "The result files cannot be written.");
+    EXPECT_FALSE(run.BtRun->isEnabled());
+    run.BtRunClick();
+    EXPECT_FALSE(run.ShowDetails);
+}
+
+TEST_F(RunWindows, ResultFrameRanksMineralsAndSolutesAndShowsATemperatureChange)
+{
+    {
+        PAR par;
+        par.SetVal("ENGL", 1);
+        par.SetVal("REAC_TEMP", 1);
+        par.SetVal("IS_REAC_CLICK", 1);
+    }
+    SOL in, out1, out2;
+    SOL* sols[3] = {&in, &out1, &out2};
+    in.SetConst("temp", 25);
+    out1.SetConst("temp", 40);
+    in.SetConst("#temp", 25);
+    out1.SetConst("#temp", 40);
+    const SP* phases = out2.Part(PART_PHS);
+    for (const char* name : {"Calcite", "Gypsum", "Dolomite", "Aragonite", "Siderite"})
+        ASSERT_GE(phases->Find(name), 0) << name;
+    out2.SetPhaseValue("Calcite", 0.5, 0);
+    out2.SetPhaseValue("Gypsum", 0.5, 0);
+    out2.SetPhaseValue("Dolomite", 0.2, 0);
+    out2.SetPhaseValue("Aragonite", 0.1, 0);
+    out2.SetPhaseValue("Siderite", 0.05, 0);
+    out1.SetPhaseValue("Calcite", 1.0, 0);
+    out2.SetElem("Ca", 1e-7, 0);   // a change of exactly 1e-7 mmol/L is not listed
+    out2.SetElem("Mg", 1.1e-7, 0); // 1.1e-7 is
+
+    TFI1 frame;
+    frame.ShowReacResult(sols, "pH", false, true, true);
+    // Five precipitated: the four largest; of two equal amounts the later entry of the list first.
+    const bool gypsumLater = phases->Find("Gypsum") > phases->Find("Calcite");
+    EXPECT_EQ(frame.Phs.name[0]->text(), gypsumLater ? " Gypsum" : " Calcite");
+    EXPECT_EQ(frame.Phs.name[1]->text(), gypsumLater ? " Calcite" : " Gypsum");
+    EXPECT_EQ(frame.Phs.name[3]->text(), " Aragonite");
+    EXPECT_EQ(frame.Phs.amount[2]->text(), "0.200");
+    // One dissolved: the bottom row, the headings just above it.
+    EXPECT_TRUE(frame.Dis.name[3]->isVisibleTo(&frame));
+    EXPECT_FALSE(frame.Dis.name[0]->isVisibleTo(&frame));
+    EXPECT_EQ(frame.Dis.name[3]->text(), " Calcite");
+    EXPECT_EQ(frame.LDname->y(), frame.Dis.name[3]->y() - 20);
+    // A run that only changed the temperature: no reactant panel, the temperature line.
+    EXPECT_FALSE(frame.PanR->isVisibleTo(&frame));
+    EXPECT_EQ(frame.LabC->text(), QString::fromUtf8("T = 25.0 °C ===> 40.0 °C"));
+
+    frame.ToggleResultDetail();
+    EXPECT_TRUE(frame.PanE->isVisibleTo(&frame));
+    EXPECT_EQ(frame.Ln[0]->text(), "Mg");
+    EXPECT_FALSE(frame.Ln[1]->isVisibleTo(&frame));
+    EXPECT_EQ(frame.Lc[0]->text(), "1.1e-07");
+}
+
 TEST_F(RunWindows, CalciteRunClosesWithoutTheTableAndAsksForTheDetails)
 {
     Use("seawater.sol", "pH");
