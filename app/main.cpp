@@ -1,4 +1,5 @@
 // nerix: water chemistry.
+#include "par.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -27,9 +28,11 @@ public:
 private:
     static void Report(const QString& detail)
     {
+        const double engl = PAR::ParFile().empty() ? 1 : PAR::ReadKeyVal(PAR::ParFile(), "ENGL", 1);
+        const QString text = engl != 0 ? QStringLiteral("An unexpected error occurred.")
+                                       : QStringLiteral("Ein unerwarteter Fehler ist aufgetreten.");
         QMessageBox::critical(nullptr, QStringLiteral("nerix"),
-                              QStringLiteral("An unexpected error occurred.") +
-                                  (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail));
+                              text + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail));
     }
 };
 } // namespace

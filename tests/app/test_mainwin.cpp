@@ -12,6 +12,8 @@
 #include "textfile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -131,6 +133,19 @@ TEST_F(MainWindowTest, F1OpensTheAboutWindowOnlyOutsideTestMode)
     ModalLog log;
     w.FormKeyDown(Qt::Key_F1, Qt::NoModifier);
     EXPECT_TRUE(log.names.empty());
+}
+
+TEST_F(MainWindowTest, EnterMovesTheFocusToTheNextControl)
+{
+    TFormMain w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.Editor->EdpH->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.Editor->EdpH);
+    QTest::keyClick(w.Editor->EdpH, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w.Editor->EdpH);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
 }
 
 TEST_F(MainWindowTest, RunBannerAndButtonsWhileAWindowRuns)
