@@ -403,15 +403,18 @@ void Engine::ReportState(const Simulation& sim, const Database& db, const Soluti
         for (size_t k = 0; k < sim.equilibriumPhases.size() && k < s.phaseMoles.size(); ++k) {
             const auto& ep = sim.equilibriumPhases[k];
             int p = db.FindPhase(ep.name);
-            double si = -999.999, lk = 0;
-            if (p >= 0) {
-                SaturationIndex(db, s, p, si);
+            double si = 0, lk = 0;
+            bool known = p >= 0 && SaturationIndex(db, s, p, si);
+            if (p >= 0)
                 lk = db.phases[p].mk.At(s.tempC + 273.15);
-            }
             double fin = s.phaseMoles[k], delta = s.phaseDelta[k];
-            std::snprintf(buf, sizeof buf, "%-18s %6.2f %8.2f %8.2f %12.3e %12.3e %12.3e%s\n", ep.name.c_str(), si,
-                          si + lk, lk, fin - delta, fin, delta,
-                          ep.alternative.empty() ? "" : ("  " + ep.alternative).c_str());
+            std::string alt = ep.alternative.empty() ? "" : "  " + ep.alternative;
+            if (known)
+                std::snprintf(buf, sizeof buf, "%-18s %6.2f %8.2f %8.2f %12.3e %12.3e %12.3e%s\n", ep.name.c_str(), si,
+                              si + lk, lk, fin - delta, fin, delta, alt.c_str());
+            else
+                std::snprintf(buf, sizeof buf, "%-18s %24s %12.3e %12.3e %12.3e%s\n", ep.name.c_str(),
+                              "(elements absent)", fin - delta, fin, delta, alt.c_str());
             r += buf;
         }
     }

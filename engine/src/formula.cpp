@@ -167,6 +167,10 @@ bool ParseFormula(const std::string& body, ElementCounts& counts, std::string* e
         ElementCounts part;
         if (!p.Sequence(part))
             break;
+        if (part.empty()) {
+            p.err = "empty part in formula " + body;
+            break;
+        }
         if (p.pos < body.size() && body[p.pos] == ')') {
             p.err = "unbalanced parenthesis in formula " + body;
             break;
@@ -313,10 +317,13 @@ bool ParseReaction(const std::string& text, ReactionLine& out, std::string* erro
             *error = "a reaction needs exactly one '=': " + text;
         return false;
     }
-    if (!ParseSide(text.substr(0, eq), out.left, error))
+    if (!ParseSide(text.substr(0, eq), out.left, error) || !ParseSide(text.substr(eq + 1), out.right, error)) {
+        if (error) {
+            size_t colon = error->find(": ");
+            *error = (colon == std::string::npos ? *error : error->substr(0, colon)) + ": " + text;
+        }
         return false;
-    if (!ParseSide(text.substr(eq + 1), out.right, error))
-        return false;
+    }
     for (auto& t : out.right)
         t.coef = -t.coef;
     // validate species names

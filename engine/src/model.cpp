@@ -657,10 +657,6 @@ public:
                 for (size_t j = 0; j < n; ++j)
                     a[e * n + j] *= s;
             }
-            if (std::getenv("PHRE33_DEBUG")) {
-                for (size_t e = 0; e < n; ++e)
-                    std::fprintf(stderr, "it %d eq %zu kind %d idx %d f %g scale %g\n", it, e, eqs[e].kind, eqs[e].idx, f[e], scale[e]);
-            }
             if (!SolveLinear(a, b, n)) {
                 why = "singular equations";
                 return false;
@@ -1432,8 +1428,6 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         sys.AddComp(c);
         sys.T.push_back(baseTotals[b]);
     }
-    if (std::getenv("PHRE33_DEBUG"))
-        std::fprintf(stderr, "TH %g TE %g TW %g\n", TH, TE, TW);
     sys.TH = TH;
     sys.TE = TE;
     sys.TW = TW;
@@ -1567,13 +1561,6 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         }
     }
     FillState(sys, out);
-    if (std::getenv("PHRE33_DEBUG"))
-        for (auto& e : sys.eph)
-        {
-            double si2 = -999; SaturationIndex(db, out, e.phase, si2);
-            std::fprintf(stderr, "phase %s in %d n %g SI %g out %g logk %g\n", db.phases[e.phase].name.c_str(), e.in, e.n, sys.PhaseSI(e), si2, e.logk);
-            for (auto& [i, c] : e.nu) std::fprintf(stderr, "   nu %d %g la %g\n", i, c, sys.la[i]);
-        }
     if (ok && !AllFinite(out)) {
         ok = false;
         why = "numbers out of range";

@@ -1,0 +1,146 @@
+// The C interface, formulas and the readers: independent instances, clear errors, no crash on any text.
+#include "formula.h"
+#include "phre33.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(Formula, CountsElementsAndCharges)
+{
+    struct Case {
+        const char* name;
+        const char* element;
+        double count;
+        double charge;
+    };
+    const Case cases[] = {
+        {"KAl(SO4)2:12H2O", "O", 20, 0},       {"(NH4)2SO4", "H", 8, 0},
+        {"Fe8O8(OH)5.9(SO4)1.05", "O", 18.1, 0}, {"Mg2Si3O7.5(OH)", "O", 8.5, 0},
+        {"H2O-0.01", "H", 2, -0.01},           {"Fe2(OH)2+4", "Fe", 2, 4},
+        {"K4FeCyanide6", "Cyanide", 6, 0},     {"NaH2Citrate", "Citrate", 1, 0},
+        {"Al2O3(CaO)3", "Ca", 3, 0},           {"CO3-2", "C", 1, -2},
+        {"Hfo_wOH2+", "Hfo_w", 1, 1},          {"Fe+++", "Fe", 1, 3},
+    };
+    for (auto& c : cases) {
+        phre33::ElementCounts counts;
+        double z = 0;
+        ASSERT_TRUE(phre33::ParseSpecies(c.name, counts, z)) << c.name;
+        EXPECT_NEAR(counts[c.element], c.count, 1e-12) << c.name;
+        EXPECT_NEAR(z, c.charge, 1e-12) << c.name;
+    }
+    phre33::ElementCounts counts;
+    double z = 0;
+    for (const char* bad : {"", "Ca(OH", "Ca)2", "2", "ca", "Ca::H2O", "Na$"})
+        EXPECT_FALSE(phre33::ParseSpecies(bad, counts, z)) << bad;
+    EXPECT_EQ(phre33::NormalizeElementName("Fe(+3)"), "Fe(3)");
+    EXPECT_EQ(phre33::NormalizeElementName("N(-3)"), "N(-3)");
+}
+
+TEST(Formula, ReadsReactionLines)
+{
+    phre33::ReactionLine r;
+    std::string err;
+    ASSERT_TRUE(phre33::ParseReaction("UO2+2 + 4H2O - 4H+ - 2e- = U+4 + 0.5 SO4-2", r, &err)) << err;
+    ASSERT_EQ(r.left.size(), 4u);
+    EXPECT_DOUBLE_EQ(r.left[2].coef, -4);
+    EXPECT_EQ(r.left[3].species, "e-");
+    EXPECT_DOUBLE_EQ(r.right[1].coef, -0.5);
+    EXPECT_FALSE(phre33::ParseReaction("Ca+2 CO3-2 = CaCO3", r, &err));
+    EXPECT_FALSE(phre33::ParseReaction("Ca+2 + = CaCO3", r, &err));
+    EXPECT_FALSE(phre33::ParseReaction("Ca+2 + CO3-2", r, &err));
+}
+
+TEST(EngineApi, InstancesAreIndependentAndCallsAreSafe)
+{
+    EXPECT_LT(DestroyIPhreeqc(-5), 0);
+    EXPECT_LT(RunString(123456, "END"), 0);
+    EXPECT_STREQ(GetSelectedOutputStringLine(123456, 0), "");
+    int a = CreateIPhreeqc(), b = CreateIPhreeqc();
+    ASSERT_GE(a, 0);
+    ASSERT_NE(a, b);
+    // no database: every run reports it
+    EXPECT_GT(LoadDatabase(b, "/nonexistent/wateq4f.dat"), 0);
+    EXPECT_GT(RunString(b, "SOLUTION 1\nEND\n"), 0);
+    EXPECT_EQ(std::string(GetErrorStringLine(b, 0)).rfind("ERROR: ", 0), 0u);
+    ASSERT_EQ(LoadDatabase(a, kDatabase.c_str()), 0) << GetErrorString(a);
+    EXPECT_EQ(RunString(a, "SELECTED_OUTPUT\n -high_precision true\nSOLUTION 1\n units mol/kgw\n Na 0.01\n Cl 0.01\nEND"), 0)
+        << GetErrorString(a);
+    EXPECT_EQ(GetSelectedOutputStringLineCount(a), 2);
+    EXPECT_STREQ(GetSelectedOutputStringLine(a, 7), "");
+    std::string head = GetSelectedOutputStringLine(a, 0);
+    EXPECT_EQ(head.rfind("                 sim\t               state\t", 0), 0u) << head;
+    EXPECT_EQ(head.back(), '\t');
+    EXPECT_GT(GetSelectedOutputStringLineCount(b), -1);
+    EXPECT_EQ(DestroyIPhreeqc(a), 0);
+    EXPECT_EQ(DestroyIPhreeqc(b), 0);
+    EXPECT_LT(DestroyIPhreeqc(a), 0);
+}
+
+TEST(EngineInput, BadInputGivesAClearErrorNamingTheFault)
+{
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    struct Case {
+        const char* input;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"SOLUTION 1\n Na abc\nEND", "Na abc"},
+        {"SOLUTION 1\n Xx 1\nEND", "Xx"},
+        {"BOGUS_KEYWORD\nEND", "BOGUS_KEYWORD"},
+        {"SOLUTION 1\nEQUILIBRIUM_PHASES 1\n Unobtainium 0 1\nEND", "Unobtainium"},
+        {"SOLUTION 1\nREACTION 1\n Xyz2O 1e-3\nEND", "Xyz"},
+        {"SELECTED_OUTPUT\n -nonsense true\nEND", "-nonsense"},
+        {"SOLUTION_SPECIES\n Ca+2 + = CaX\nEND", "CaX"},
+        {"SOLUTION 1\n pH 7 charge\n Na 1 charge\nEND", "charge"},
+    };
+    for (auto& c : cases) {
+        EXPECT_GT(RunString(id, c.input), 0) << c.input;
+        std::string err = GetErrorString(id);
+        EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.word), std::string::npos) << c.input << " -> " << err;
+    }
+    DestroyIPhreeqc(id);
+}
+
+TEST(EngineInput, NoCrashOnAnyText)
+{
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    const std::string text = ReadFile(NERIX_TESTS_DIR "/engine/cases/react_NaOH.pqi");
+    // every prefix of a real input
+    for (size_t n = 0; n <= text.size(); n += 7)
+        RunString(id, text.substr(0, n).c_str());
+    // random damage
+    std::mt19937 rng(42);
+    const std::string alphabet = "SOLUTION END =+-()#:\t\n0123456789.eECaClNaOHg_ REACTION EQUILIBRIUM_PHASES";
+    for (int k = 0; k < 300; ++k) {
+        std::string t = text;
+        for (int j = 0; j < 10; ++j)
+            t[rng() % t.size()] = alphabet[rng() % alphabet.size()];
+        RunString(id, t.c_str());
+        for (int i = 0; i < GetSelectedOutputStringLineCount(id); ++i) {
+            std::string line = GetSelectedOutputStringLine(id, i);
+            EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+        }
+    }
+    DestroyIPhreeqc(id);
+}
+
+} // namespace
