@@ -4,6 +4,7 @@
 #include "fi1.h"
 #include "fi2.h"
 #include "fmmsg.h"
+#include "formtabm.h"
 #include "par.h"
 #include "paths.h"
 #include "phresol.h"
@@ -15,10 +16,6 @@
 #include "ui_dialogs.h"
 #include "ui_modal.h"
 
-#if __has_include("formtabm.h")
-#include "formtabm.h"
-#define NERIX_HAVE_OUTPUT_TABLE 1
-#endif
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -458,13 +455,9 @@ bool TFormRunA::OpenRunTable()
         RunModal(box);
         return false;
     }
-#ifdef NERIX_HAVE_OUTPUT_TABLE
     TFormTabM tables(this, QFromCp1252(tmpFolder_), reaction_, false);
     RunModal(tables);
     return tables.IsContinue();
-#else
-    return false;
-#endif
 }
 
 void TFormRunA::BuildTableHeads(PAR& par)

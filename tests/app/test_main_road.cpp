@@ -214,6 +214,8 @@ TEST_F(MainRoad, SeaWaterBalancedOnSodium)
     EXPECT_EQ(Key("CHRG_ALIAS"), "Na");
     ExpectTripleWritten();
     ExpectTables("tab_equi_Na");
+    // "next >>" reached the output table of the run.
+    EXPECT_EQ(road.otherDialogs, std::vector<std::string>{"TFormTabM"});
     ExpectMainWindowBack(w);
 }
 

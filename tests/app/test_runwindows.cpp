@@ -165,6 +165,24 @@ TEST_F(RunWindows, DrivenWithoutShowingStoresTheFirstEntryAndAStoredNoBecomesPh)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(RunWindows, FailedInputRunStopsTheRunButStoresTheChoice)
+{
+    Use("seawater.sol", "pH");
+    std::filesystem::rename(tmp + "/db.dat", tmp + "/db.away");
+    TFormStart start(nullptr, 0, 0, 800, 600);
+    start.show();
+    std::filesystem::rename(tmp + "/db.away", tmp + "/db.dat");
+    EXPECT_EQ(start.EvalResult, -1);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], "ERROR -99:\nNo thermodynamic database!");
+    EXPECT_EQ(messages[1], "No numerical solution possible.");
+    EXPECT_TRUE(start.LabB->text().isEmpty()); // nothing else of the window is filled
+    start.CBchrg->setCurrentIndex(start.CBchrg->findText("Na"));
+    start.BtRunClick();
+    EXPECT_FALSE(start.GoOn);
+    EXPECT_EQ(Key("CHRG_ALIAS"), "Na");
+}
+
 TEST_F(RunWindows, EvaluationRunsOnceAndTheUsersTickStays)
 {
     Use("mine.sol", "pH");
