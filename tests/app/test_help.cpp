@@ -84,6 +84,8 @@ TEST_F(HelpTest, PanelsShowOnlyAddedTopicsAndTheLastCallForAPanelWins)
     EXPECT_EQ(help.P2->Tag, 20);
     EXPECT_EQ(help.BtBack->text(), "<< &back");
     EXPECT_EQ(help.windowTitle(), "  Online Help");
+    help.show();
+    EXPECT_TRUE(help.grab().save(QString(NERIX_BUILD_DIR) + "/help_window.png"));
 }
 
 TEST_F(HelpTest, GermanPageIsNumberTwoTruncatedAndUnknownKeyGivesPageZero)
@@ -185,6 +187,7 @@ TEST_F(HelpTest, AboutWindowGermanManualPageIsTruncatedAndEscCloses)
     EXPECT_EQ(info.ManualAddress(), BuildBase() + "/site/102.html");
     info.show();
     EXPECT_TRUE(info.Shape2->isHidden());
+    EXPECT_TRUE(info.grab().save(QString(NERIX_BUILD_DIR) + "/about_window.png"));
     QTest::keyClick(&info, Qt::Key_A);
     EXPECT_TRUE(info.isVisible());
     QTest::keyClick(&info, Qt::Key_Escape);
