@@ -110,14 +110,29 @@ std::vector<std::string> CaseNames()
 
 class ReferenceCase : public ::testing::TestWithParam<std::string> {};
 
+// The project's own database must reproduce the cases as well.
+const std::string kProjectDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
+
+void RunCase(const std::string& name, const std::string& database);
+
 TEST_P(ReferenceCase, ReproducesTheReferenceEngine)
 {
     const std::string name = GetParam();
     if (kNotYet.count(name))
         GTEST_SKIP() << name << ": not reproduced yet";
+    if (std::filesystem::exists(DatabaseFile())) {
+        SCOPED_TRACE("reference database");
+        RunCase(name, DatabaseFile());
+    }
+    SCOPED_TRACE("project database");
+    RunCase(name, kProjectDatabase);
+}
+
+void RunCase(const std::string& name, const std::string& database)
+{
     int id = CreateIPhreeqc();
     ASSERT_GE(id, 0);
-    ASSERT_EQ(LoadDatabase(id, DatabaseFile().c_str()), 0) << GetErrorString(id);
+    ASSERT_EQ(LoadDatabase(id, database.c_str()), 0) << GetErrorString(id);
     const std::string input = ReadFile(kCases + "/" + name + ".pqi");
     int errors = RunString(id, input.c_str());
     std::vector<std::string> got;
