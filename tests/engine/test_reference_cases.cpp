@@ -22,7 +22,8 @@ std::string DatabaseFile()
 }
 const std::string kCases = NERIX_TESTS_DIR "/engine/cases";
 
-// Cases of features this engine does not compute yet.
+// Cases not reproduced: the surface complexation (diffuse layer) is not computed yet; pure water with calcite
+// has no redox couple, so its pe rests only on traces of O2 and H2 that the reference leaves at rounding level.
 const std::set<std::string> kNotYet = {"surface_hfo_metals",
 
                                        "react_mineral_calcite"};
