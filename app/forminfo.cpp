@@ -99,8 +99,9 @@ TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner)
         Engl = par.IsSet("ENGL");
         TestMode = par.IsSet("TEST");
         LPhre1->setText(Engl ? QStringLiteral("Hydrochemistry.") : QStringLiteral("Hydrochemie."));
-        LPhre3->setText(Engl ? QStringLiteral("Numerical solver: PhreeqC [U.S.G.S.]")
-                             : QStringLiteral("Numerik-Solver: Open-Source PhreeqC [U.S.G.S.]"));
+        // The equilibria come from nerix's own engine library; name it, not another solver.
+        LPhre3->setText(Engl ? QStringLiteral("Numerical solver: phre33 (nerix engine)")
+                             : QStringLiteral("Numerik-Solver: phre33 (nerix-Engine)"));
         LabM->setText(Engl ? QStringLiteral("Check for updates here:") : QStringLiteral("Info zu neuen Updates:"));
         const char* vers = par.GetStr("VERS");
         Lvers->setText(QString::fromLocal8Bit(vers ? vers : ""));
