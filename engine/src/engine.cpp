@@ -185,10 +185,6 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     bool reacts = sim.hasMix || sim.hasReaction || sim.hasEquilibriumPhases || sim.hasExchange || sim.hasSurface;
     if (!reacts)
         return;
-    if (sim.hasSurface) {
-        out.errors.push_back("ERROR: SURFACE is not supported by this engine");
-        return;
-    }
     std::vector<std::pair<const SolutionState*, double>> mix;
     if (sim.hasMix) {
         for (auto& [n, f] : sim.mix) {
@@ -225,6 +221,16 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     // an exchanger enters with the composition given: its sites and the ions it holds
     for (auto& x : sim.exchange)
         setup.reactants.emplace_back(x.name, x.amount);
+    // a surface likewise; its area carries the diffuse layer
+    for (auto& x : sim.surface) {
+        setup.reactants.emplace_back(x.name, x.amount);
+        if (x.area > 0 && x.mass > 0 && setup.surfaceArea == 0.0)
+            setup.surfaceArea = x.area * x.mass;
+    }
+    if (sim.hasSurface && setup.surfaceArea <= 0) {
+        out.errors.push_back("ERROR: SURFACE needs a specific area and a mass for its diffuse layer");
+        return;
+    }
     setup.phases = sim.equilibriumPhases;
     SolutionState st;
     std::string err;

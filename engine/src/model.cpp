@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kLn10 = 2.302585092994046;
 constexpr double kMolesPerKgWater = 1.0 / 0.01801528;
+constexpr double kFaraday = 96485.33212;
 
 inline double Exp10(double x) { return std::exp(kLn10 * x); }
 
@@ -42,6 +43,7 @@ struct Act {
     double alk = 0.0;
     double pH = 0.0, pE = 0.0, pW = 0.0;
     double lg = 0.0, dlg = 0.0, m = 0.0;
+    bool surf = false;     // a surface species: molality without activity coefficient, charge on the surface
     bool exch = false;     // an exchange species: m holds moles, its activity is the equivalent fraction
     double exchScale = 1.0; // exchange capacity per exchange site of the species
 };
@@ -60,7 +62,7 @@ struct EqPhase {
 };
 
 enum VarKind { VLa, VMu, VAw, VW, VPhase };
-enum EqKind { EMb, ECharge, EAlk, ESi, EProton, EElectron, EWater, EMu, EAw };
+enum EqKind { EMb, ECharge, EAlk, ESi, EProton, EElectron, EWater, EMu, EAw, ESurf };
 
 struct Var {
     VarKind kind;
@@ -86,7 +88,8 @@ public:
     std::vector<Comp> comps;
     std::unordered_map<int, int> spComp;
     std::unordered_map<std::string, int> baseComp;
-    int iH = 0, iE = 0, iW = 0;
+    int iH = 0, iE = 0, iW = 0, iPsi = -1;
+    double surfaceArea = 0.0; // m2 of the surface with a diffuse layer
     std::vector<double> la;
     double mu = 1e-7, aw = 1.0, W = 1.0;
     std::vector<Act> act;
@@ -203,10 +206,14 @@ public:
         iE = nc + 1;
         iW = nc + 2;
         la.resize(nc + 3, 0.0);
+        if (surfaceArea > 0) {
+            iPsi = nc + 3;
+            la.resize(nc + 4, 0.0);
+        }
         act.clear();
         for (size_t i = 0; i < db_.species.size(); ++i) {
             const Species& s = db_.species[i];
-            if (!s.ok || s.kind == SpeciesKind::Surface || (s.kind == SpeciesKind::Exchange && !reaction))
+            if (!s.ok || (s.kind != SpeciesKind::Aqueous && !reaction))
                 continue;
             // the free exchange site is the unknown only: the sites are all occupied
             if (s.kind == SpeciesKind::Exchange && s.master >= 0)
@@ -256,6 +263,11 @@ public:
                 a.exchScale = capacity / sites;
                 a.z = 0.0;
             }
+            if (s.kind == SpeciesKind::Surface) {
+                a.surf = true;
+                if (iPsi >= 0 && s.z != 0)
+                    a.nu.emplace_back(iPsi, s.z);
+            }
             if (std::fabs(s.z) < 1e-12)
                 a.gtype = 0;
             else if (s.hasGamma) {
@@ -284,7 +296,7 @@ public:
         double sd = std::max(s, 1e-10);
         for (auto& a : act) {
             double z2 = a.z * a.z;
-            if (a.exch) {
+            if (a.exch || a.surf) {
                 a.lg = 0.0;
                 a.dlg = 0.0;
                 continue;
@@ -369,7 +381,8 @@ public:
             }
         }
         std::vector<int> mbEq(comps.size(), -1);
-        int chargeEq = -1, alkEq = -1, protonEq = -1, electronEq = -1, waterEq = -1, muEq = -1, awEq = -1;
+        int chargeEq = -1, alkEq = -1, protonEq = -1, electronEq = -1, waterEq = -1, muEq = -1, awEq = -1,
+            surfEq = -1;
         for (size_t e = 0; e < eqs.size(); ++e) {
             switch (eqs[e].kind) {
             case EMb: mbEq[eqs[e].idx] = static_cast<int>(e); break;
@@ -380,6 +393,7 @@ public:
             case EWater: waterEq = static_cast<int>(e); break;
             case EMu: muEq = static_cast<int>(e); break;
             case EAw: awEq = static_cast<int>(e); break;
+            case ESurf: surfEq = static_cast<int>(e); break;
             case ESi: break;
             }
         }
@@ -403,7 +417,10 @@ public:
                 touch.emplace_back(electronEq, a.pE * wf);
             if (waterEq >= 0 && a.pW != 0)
                 touch.emplace_back(waterEq, a.pW * wf);
-            if (!a.exch) {
+            if (a.surf) {
+                if (surfEq >= 0 && a.z != 0)
+                    touch.emplace_back(surfEq, a.z * W * kFaraday / surfaceArea);
+            } else if (!a.exch) {
                 if (chargeEq >= 0 && a.z != 0)
                     touch.emplace_back(chargeEq, a.z * W);
                 if (alkEq >= 0 && a.alk != 0)
@@ -434,7 +451,7 @@ public:
                 for (auto& [v, d] : dm)
                     row[v] += c * d;
                 if (wVar >= 0 && !a.exch && (eqs[e].kind == EMb || eqs[e].kind == EProton || eqs[e].kind == EElectron ||
-                                  eqs[e].kind == EWater || eqs[e].kind == ECharge))
+                                  eqs[e].kind == EWater || eqs[e].kind == ECharge || eqs[e].kind == ESurf))
                     row[wVar] += c / W * m;
             }
         }
@@ -533,6 +550,23 @@ public:
                 }
                 f[e] = si;
                 scale[e] = 1.0;
+                break;
+            }
+            case ESurf: {
+                // Gouy-Chapman: sigma = sqrt(8000 eps eps0 R T I) sinh(F psi / 2RT), la_psi = -F psi / (RT ln10)
+                const double R = 8.314462618, eps0 = 8.8541878128e-12;
+                double eps = WaterDielectric(tempC_);
+                double I = std::max(mu, 1e-12);
+                double k = std::sqrt(8000.0 * eps * eps0 * R * tk_ * I);
+                double x = -kLn10 * la[iPsi] / 2.0;
+                f[e] -= k * std::sinh(x);
+                scale[e] += std::fabs(k * std::sinh(x));
+                if (withJ) {
+                    if (laVar[iPsi] >= 0)
+                        row[laVar[iPsi]] += k * std::cosh(x) * kLn10 / 2.0;
+                    if (muVar >= 0)
+                        row[muVar] -= 0.5 * k / I * std::sinh(x);
+                }
                 break;
             }
             case ECharge:
@@ -789,7 +823,7 @@ public:
             Molalities();
             double sumz2 = 0, summ = 0;
             for (auto& a : act) {
-                if (a.exch)
+                if (a.exch || a.surf)
                     continue;
                 sumz2 += a.z * a.z * a.m;
                 summ += a.m;
@@ -906,6 +940,10 @@ void FillState(const System& sys, SolutionState& out)
     for (auto& a : sys.act) {
         if (a.exch) {
             out.molal[a.sp] = a.m / sys.W;
+            continue;
+        }
+        if (a.surf) {
+            out.molal[a.sp] = a.m;
             continue;
         }
         out.molal[a.sp] = a.m;
@@ -1428,6 +1466,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         sys.AddComp(c);
         sys.T.push_back(baseTotals[b]);
     }
+    sys.surfaceArea = setup.surfaceArea;
     sys.TH = TH;
     sys.TE = TE;
     sys.TW = TW;
@@ -1506,6 +1545,10 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         sys.eqs.push_back({EMu, 0});
         sys.vars.push_back({VAw, 0});
         sys.eqs.push_back({EAw, 0});
+        if (sys.iPsi >= 0) {
+            sys.vars.push_back({VLa, sys.iPsi});
+            sys.eqs.push_back({ESurf, 0});
+        }
         for (size_t p = 0; p < sys.eph.size(); ++p)
             if (sys.eph[p].in) {
                 sys.vars.push_back({VPhase, static_cast<int>(p)});

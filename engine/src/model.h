@@ -35,6 +35,7 @@ struct SolutionState {
 struct ReactionSetup {
     std::vector<std::pair<std::string, double>> reactants; // REACTION: name or formula, moles
     std::vector<EquilibriumPhaseInput> phases;
+    double surfaceArea = 0.0; // m2 of a surface with a diffuse double layer (0: none)
 };
 
 /// Options of the Newton solver.

@@ -22,11 +22,9 @@ std::string DatabaseFile()
 }
 const std::string kCases = NERIX_TESTS_DIR "/engine/cases";
 
-// Cases not reproduced: the surface complexation (diffuse layer) is not computed yet; pure water with calcite
-// has no redox couple, so its pe rests only on traces of O2 and H2 that the reference leaves at rounding level.
-const std::set<std::string> kNotYet = {"surface_hfo_metals",
-
-                                       "react_mineral_calcite"};
+// Pure water with calcite has no redox couple: its pe rests only on traces of O2 and H2 that the reference
+// engine leaves at the level of rounding, so that one case is not reproduced.
+const std::set<std::string> kNotYet = {"react_mineral_calcite"};
 
 std::string ReadFile(const std::string& path)
 {
