@@ -79,6 +79,7 @@ int Engine::RunString(const std::string& input)
     out.log.clear();
     out.report.clear();
     headingsWritten_ = false;
+    printOn_ = true;
     sel_ = SelectedOutputDef{};
     if (!loaded_) {
         out.errors.push_back("ERROR: no database is loaded");
@@ -156,7 +157,10 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         headingsWritten_ = false;
     }
     out.log += "Simulation " + std::to_string(sim.number) + (sim.title.empty() ? "" : ": " + sim.title) + "\n";
-    if (reportOn) {
+    if (sim.printSet)
+        printOn_ = sim.printReset;
+    const bool report = reportOn && printOn_;
+    if (report) {
         out.report += "\n------------------------------------\nBeginning of simulation " +
                       std::to_string(sim.number) + ".\n------------------------------------\n";
         if (!sim.title.empty())
@@ -179,7 +183,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
                    " iterations\n";
         saved[in.number] = st;
         WriteSelected(sim, *db, st, "i_soln", false, false);
-        if (reportOn)
+        if (report)
             ReportState(sim, *db, st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
     }
     bool reacts = sim.hasMix || sim.hasReaction || sim.hasEquilibriumPhases || sim.hasExchange || sim.hasSurface;
@@ -242,7 +246,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         st.number = sim.mixNumber;
     out.log += "  reaction step: solved in " + std::to_string(st.iterations) + " iterations\n";
     WriteSelected(sim, *db, st, "react", true, sim.hasReaction);
-    if (reportOn)
+    if (report)
         ReportState(sim, *db, st, "Batch-reaction step 1.");
 }
 

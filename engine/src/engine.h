@@ -44,6 +44,7 @@ private:
     bool cacheValid_ = false;
     SelectedOutputDef sel_;
     bool headingsWritten_ = false;
+    bool printOn_ = true; // PRINT -reset of the run so far
     std::vector<std::string> headings_;
 };
 

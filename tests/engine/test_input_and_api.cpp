@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -90,6 +91,26 @@ TEST(EngineApi, InstancesAreIndependentAndCallsAreSafe)
     EXPECT_EQ(DestroyIPhreeqc(a), 0);
     EXPECT_EQ(DestroyIPhreeqc(b), 0);
     EXPECT_LT(DestroyIPhreeqc(a), 0);
+}
+
+TEST(EngineApi, OutputFileHoldsTheReadableReport)
+{
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    const std::string path = "engine_report_test.out";
+    SetOutputFileName(id, path.c_str());
+    SetOutputFileOn(id, 1);
+    std::string input = ReadFile(NERIX_TESTS_DIR "/engine/cases/react_NaOH.pqi");
+    input.replace(input.find("-reset false"), 12, "-reset true ");
+    ASSERT_EQ(RunString(id, input.c_str()), 0) << GetErrorString(id);
+    std::string report = ReadFile(path);
+    for (const char* part : {"Reading input data", "Initial solution 0", "Description of solution", "pH  = ",
+                             "Distribution of species", "Saturation indices", "Calcite", "Batch-reaction step 1",
+                             "Phase assemblage", "Specific Conductance"})
+        EXPECT_NE(report.find(part), std::string::npos) << part;
+    EXPECT_EQ(report.find("nan"), std::string::npos);
+    std::remove(path.c_str());
+    DestroyIPhreeqc(id);
 }
 
 TEST(EngineInput, BadInputGivesAClearErrorNamingTheFault)
