@@ -129,11 +129,12 @@ void TFormMain::RunWaterAnalysis()
         switches.calciteRun = CalciteRun;
         switches.reactionMode = ReactionMode;
         std::unique_ptr<RunStep> run = windows.run(this, switches);
-        run->RunEquilibrium(); // the window shows its own failures
+        const int runResult = run->RunEquilibrium(); // the window shows its own failures
         run->SetMemo(LInpFile->text());
         ShowRunBanner(false);
-        const bool showWindow =
-            chargeOn || switches.pco2Fixed || ReactionMode || switches.inputHasMinerals || PhFixMode;
+        // A failed run is always shown, so that its message reaches the user.
+        const bool showWindow = runResult != 0 || chargeOn || switches.pco2Fixed || ReactionMode ||
+                                switches.inputHasMinerals || PhFixMode;
         if (BatchRun || !showWindow)
             run->BtRunClick();
         else

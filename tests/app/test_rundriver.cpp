@@ -23,6 +23,7 @@ struct RunLog {
     std::string memo;
     std::string chrgDuringRun;
     bool goOn = true;
+    int runResult = 0; // what the run window's engine runs return
     bool showDetails = false;
     bool detailsThrow = false;
     bool detailsShown = false;
@@ -63,7 +64,7 @@ public:
     {
         log_.calls.push_back("run.equilibrium");
         log_.chrgDuringRun = Chrg();
-        return 0;
+        return log_.runResult;
     }
     void SetMemo(const QString& text) override { log_.memo = text.toStdString(); }
     void BtRunClick() override { log_.calls.push_back("run.next"); }
@@ -146,6 +147,16 @@ TEST_F(RunDriverTest, NoChargeBalanceChosenSkipsTheRunWindow)
     TFormMain w;
     w.RunCalculation(1);
     EXPECT_EQ(log.calls, (Calls{"start.shown", "run.equilibrium", "run.next"}));
+}
+
+TEST_F(RunDriverTest, FailedRunWithoutChargeBalanceShowsTheRunWindowWithItsMessage)
+{
+    UseWater("seawater.sol");
+    log.chrgChosen = "no";
+    log.runResult = -1;
+    TFormMain w;
+    w.RunCalculation(1);
+    EXPECT_EQ(log.calls, (Calls{"start.shown", "run.equilibrium", "run.shown"}));
 }
 
 TEST_F(RunDriverTest, BackInTheChargeBalanceWindowEndsTheRun)
