@@ -176,13 +176,11 @@ inline std::vector<std::string> RunCase(int id, const std::string& name)
     return diffs;
 }
 
-// Cases of engine features that are not finished yet (the same list as the engine's own
-// reference-case test); they are skipped until the engine reproduces them.
+// Cases the engine does not reproduce (the same list as the engine's own reference-case test): in
+// react_mineral_calcite pure water has no redox couple, so the reference pe rests on rounding noise.
 inline bool NotYetReproduced(const std::string& name)
 {
-    static const std::set<std::string> names = {"exchange_Y_softening", "surface_hfo_metals", "calcite_target_co2",
-                                                "fix_pH_4_3_HCl", "fix_pH_8_2_NaOH", "open_co2_calcite",
-                                                "react_mineral_calcite"};
+    static const std::set<std::string> names = {"react_mineral_calcite"};
     return names.count(name) > 0;
 }
 
