@@ -2,11 +2,11 @@
 
 #include "gridcells.h"
 #include "resgrid.h"
+#include "tablewindow.h"
 #include "texttable.h"
 #include "tools.h"
 #include "ui_captions.h"
 #include "ui_grid.h"
-#include "ui_layout.h"
 #include "ui_modal.h"
 
 #include "formhelp.h"
@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -30,28 +29,13 @@ TFormTab2::TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool
     : QDialog(owner), english_(engl), mixMode_(mixMode)
 {
     setObjectName(QStringLiteral("FormTab2"));
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    ChMol = new QCheckBox(Panel1);
-    ChMol->setObjectName(QStringLiteral("ChMol"));
-    CBdig = new QComboBox(Panel1);
-    CBdig->setObjectName(QStringLiteral("CBdig"));
-    for (int d = 2; d <= 8; ++d)
-        CBdig->addItem(QString::number(d));
-    BtLine = new QPushButton(Panel1);
-    BtLine->setObjectName(QStringLiteral("BtLine"));
-    BtHelp = new QPushButton(QStringLiteral("?"), Panel1);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtEnd = new QPushButton(Panel1);
-    BtEnd->setObjectName(QStringLiteral("BtEnd"));
-    auto* top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(ChMol);
-    top->addWidget(CBdig);
-    top->addWidget(BtLine);
-    top->addStretch();
-    top->addWidget(BtHelp);
-    top->addWidget(BtEnd);
+    const TableToolBar bar = BuildTableToolBar(this);
+    Panel1 = bar.panel;
+    ChMol = bar.ChMol;
+    CBdig = bar.CBdig;
+    BtLine = bar.BtLine;
+    BtHelp = bar.BtHelp;
+    BtEnd = bar.BtEnd;
 
     Gd = new QTableWidget(this);
     Gd->setObjectName(QStringLiteral("Gd"));
@@ -253,11 +237,7 @@ void TFormTab2::ChMolClick()
 
 void TFormTab2::BtLineClick()
 {
-    const int row = lineToggle_ ? 1 : Gd->rowCount() - 1;
-    if (row >= 0 && row < Gd->rowCount()) {
-        Gd->setCurrentCell(row, std::max(0, Gd->currentColumn()));
-        Gd->scrollToItem(Gd->item(row, 0));
-    }
+    JumpToGridEnd(Gd, 1, lineToggle_);
     lineToggle_ = !lineToggle_;
     SetCaptionTopBottom(BtLine, english_, lineToggle_);
 }
@@ -282,10 +262,7 @@ void TFormTab2::CopyTableClick()
 
 void TFormTab2::FormShow()
 {
-    if (!FitFormsToScreen()) {
-        setMinimumSize(size());
-        setMaximumSize(static_cast<int>(width() * 1.05), static_cast<int>(height() * 1.05));
-    }
+    LimitWindowGrowth(this, 1.05);
 }
 
 void TFormTab2::showEvent(QShowEvent* event)
@@ -296,29 +273,13 @@ void TFormTab2::showEvent(QShowEvent* event)
 
 void TFormTab2::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        BtHelpClick();
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::Copy)) {
-        CopyGridToClipboard(Gd, english_);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleTableWindowKey(event, Gd, english_, [this] { BtHelpClick(); }))
+        QDialog::keyPressEvent(event);
 }
 
 bool TFormTab2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Gd && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        CopyGridToClipboard(Gd, english_);
+    if (HandleResultGridEvent(Gd, watched, event, english_, hintColumn_, hintRow_))
         return true;
-    }
-    if (watched == Gd->viewport() && event->type() == QEvent::MouseMove) {
-        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-        GridCellHint(Gd, p.x(), p.y(), 2, hintColumn_, hintRow_);
-    }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,10 +2,10 @@
 
 #include "gridcells.h"
 #include "resgrid.h"
+#include "tablewindow.h"
 #include "texttable.h"
 #include "ui_captions.h"
 #include "ui_grid.h"
-#include "ui_layout.h"
 #include "ui_modal.h"
 
 #include "formhelp.h"
@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -31,28 +30,13 @@ TFormTab3::TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, cons
     : QDialog(owner), english_(engl), mixMode_(mixMode)
 {
     setObjectName(QStringLiteral("FormTab3"));
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    ChMol = new QCheckBox(Panel1);
-    ChMol->setObjectName(QStringLiteral("ChMol"));
-    CBdig = new QComboBox(Panel1);
-    CBdig->setObjectName(QStringLiteral("CBdig"));
-    for (int d = 2; d <= 8; ++d)
-        CBdig->addItem(QString::number(d));
-    BtLine = new QPushButton(Panel1);
-    BtLine->setObjectName(QStringLiteral("BtLine"));
-    BtHelp = new QPushButton(QStringLiteral("?"), Panel1);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtEnd = new QPushButton(Panel1);
-    BtEnd->setObjectName(QStringLiteral("BtEnd"));
-    auto* top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(ChMol);
-    top->addWidget(CBdig);
-    top->addWidget(BtLine);
-    top->addStretch();
-    top->addWidget(BtHelp);
-    top->addWidget(BtEnd);
+    const TableToolBar bar = BuildTableToolBar(this);
+    Panel1 = bar.panel;
+    ChMol = bar.ChMol;
+    CBdig = bar.CBdig;
+    BtLine = bar.BtLine;
+    BtHelp = bar.BtHelp;
+    BtEnd = bar.BtEnd;
 
     PanelPHS = new QLabel(this);
     PanelPHS->setObjectName(QStringLiteral("PanelPHS"));
@@ -270,16 +254,9 @@ void TFormTab3::UpDownChanging(int position)
 
 void TFormTab3::BtLineClick()
 {
-    auto jump = [this](QTableWidget* grid) {
-        const int row = lineToggle_ ? 1 : grid->rowCount() - 1;
-        if (row >= 0 && row < grid->rowCount()) {
-            grid->setCurrentCell(row, std::max(0, grid->currentColumn()));
-            grid->scrollToItem(grid->item(row, 0));
-        }
-    };
     if (Gd1->rowCount() > 5)
-        jump(Gd1);
-    jump(Gd2);
+        JumpToGridEnd(Gd1, 1, lineToggle_);
+    JumpToGridEnd(Gd2, 1, lineToggle_);
     lineToggle_ = !lineToggle_;
     SetCaptionTopBottom(BtLine, english_, lineToggle_);
 }
@@ -308,10 +285,7 @@ void TFormTab3::CopyTableClick(QTableWidget* grid)
 
 void TFormTab3::FormShow()
 {
-    if (!FitFormsToScreen()) {
-        setMinimumSize(size());
-        setMaximumSize(static_cast<int>(width() * 1.05), static_cast<int>(height() * 1.05));
-    }
+    LimitWindowGrowth(this, 1.05);
 }
 
 void TFormTab3::showEvent(QShowEvent* event)
@@ -323,20 +297,12 @@ void TFormTab3::showEvent(QShowEvent* event)
 bool TFormTab3::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTableWidget* grid : {Gd1, Gd2}) {
-        if (watched == grid && event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Copy)) {
-                CopyGridToClipboard(grid, english_);
-                return true;
-            }
-            if (key->key() == Qt::Key_F1) {
-                BtHelpClick();
-                return true;
-            }
-        }
-        if (watched == grid->viewport() && event->type() == QEvent::MouseMove) {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            GridCellHint(grid, p.x(), p.y(), 2, hintColumn_, hintRow_);
+        if (HandleResultGridEvent(grid, watched, event, english_, hintColumn_, hintRow_))
+            return true;
+        if (watched == grid && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            BtHelpClick();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

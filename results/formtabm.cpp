@@ -8,10 +8,10 @@
 #include "paths.h"
 #include "qcp1252.h"
 #include "resgrid.h"
+#include "tablewindow.h"
 #include "texttable.h"
 #include "ui_captions.h"
 #include "ui_grid.h"
-#include "ui_layout.h"
 #include "ui_modal.h"
 #include "ui_solfile.h"
 
@@ -26,7 +26,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -61,8 +60,7 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
     ChMol->setObjectName(QStringLiteral("ChMol"));
     CBdig = new QComboBox(PanelTop);
     CBdig->setObjectName(QStringLiteral("CBdig"));
-    for (int d = 2; d <= 8; ++d)
-        CBdig->addItem(QString::number(d));
+    AddDigitChoices(CBdig);
     BtIons = new QPushButton(PanelTop);
     BtIons->setObjectName(QStringLiteral("BtIons"));
     BtPhas = new QPushButton(PanelTop);
@@ -269,10 +267,7 @@ void TFormTabM::ChMolClick()
 
 void TFormTabM::FormShow()
 {
-    if (!FitFormsToScreen()) {
-        setMinimumSize(size());
-        setMaximumSize(static_cast<int>(width() * 1.1), static_cast<int>(height() * 1.05));
-    }
+    LimitWindowGrowth(this, 1.1);
 }
 
 void TFormTabM::showEvent(QShowEvent* event)
@@ -372,11 +367,7 @@ void TFormTabM::BtBackClick()
 
 void TFormTabM::BtLineClick()
 {
-    const int row = lineToggle_ ? 2 : Gd->rowCount() - 1;
-    if (row >= 0 && row < Gd->rowCount()) {
-        Gd->setCurrentCell(row, std::max(0, Gd->currentColumn()));
-        Gd->scrollToItem(Gd->item(row, 0));
-    }
+    JumpToGridEnd(Gd, 2, lineToggle_);
     lineToggle_ = !lineToggle_;
     SetCaptionTopBottom(BtLine, english_, lineToggle_);
 }
@@ -388,29 +379,13 @@ void TFormTabM::CopyTableClick()
 
 void TFormTabM::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        BtHelpClick();
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::Copy)) {
-        CopyGridToClipboard(Gd, english_);
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleTableWindowKey(event, Gd, english_, [this] { BtHelpClick(); }))
+        QDialog::keyPressEvent(event);
 }
 
 bool TFormTabM::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Gd && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        CopyGridToClipboard(Gd, english_);
+    if (HandleResultGridEvent(Gd, watched, event, english_, hintColumn_, hintRow_))
         return true;
-    }
-    if (watched == Gd->viewport() && event->type() == QEvent::MouseMove) {
-        const auto* move = static_cast<QMouseEvent*>(event);
-        GridCellHint(Gd, move->position().toPoint().x(), move->position().toPoint().y(), 2, hintColumn_, hintRow_);
-    }
     return QDialog::eventFilter(watched, event);
 }

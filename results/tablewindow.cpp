@@ -1,0 +1,97 @@
+#include "tablewindow.h"
+
+#include "texttable.h"
+#include "ui_grid.h"
+#include "ui_layout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <algorithm>
+
+void AddDigitChoices(QComboBox* box)
+{
+    for (int d = 2; d <= 8; ++d)
+        box->addItem(QString::number(d));
+}
+
+TableToolBar BuildTableToolBar(QWidget* parent)
+{
+    TableToolBar bar;
+    bar.panel = new QFrame(parent);
+    bar.panel->setObjectName(QStringLiteral("Panel1"));
+    bar.ChMol = new QCheckBox(bar.panel);
+    bar.ChMol->setObjectName(QStringLiteral("ChMol"));
+    bar.CBdig = new QComboBox(bar.panel);
+    bar.CBdig->setObjectName(QStringLiteral("CBdig"));
+    AddDigitChoices(bar.CBdig);
+    bar.BtLine = new QPushButton(bar.panel);
+    bar.BtLine->setObjectName(QStringLiteral("BtLine"));
+    bar.BtHelp = new QPushButton(QStringLiteral("?"), bar.panel);
+    bar.BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    bar.BtEnd = new QPushButton(bar.panel);
+    bar.BtEnd->setObjectName(QStringLiteral("BtEnd"));
+    auto* top = new QHBoxLayout(bar.panel);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(bar.ChMol);
+    top->addWidget(bar.CBdig);
+    top->addWidget(bar.BtLine);
+    top->addStretch();
+    top->addWidget(bar.BtHelp);
+    top->addWidget(bar.BtEnd);
+    return bar;
+}
+
+void JumpToGridEnd(QTableWidget* grid, int firstRow, bool toFirst)
+{
+    const int row = toFirst ? firstRow : grid->rowCount() - 1;
+    if (row >= 0 && row < grid->rowCount()) {
+        grid->setCurrentCell(row, std::max(0, grid->currentColumn()));
+        grid->scrollToItem(grid->item(row, 0));
+    }
+}
+
+void LimitWindowGrowth(QDialog* window, double widthGrowth)
+{
+    if (!FitFormsToScreen()) {
+        window->setMinimumSize(window->size());
+        window->setMaximumSize(static_cast<int>(window->width() * widthGrowth),
+                               static_cast<int>(window->height() * 1.05));
+    }
+}
+
+bool HandleResultGridEvent(QTableWidget* grid, QObject* watched, QEvent* event, bool engl, int& hintColumn,
+                           int& hintRow)
+{
+    if (watched == grid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(grid, engl);
+        return true;
+    }
+    if (watched == grid->viewport() && event->type() == QEvent::MouseMove) {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        GridCellHint(grid, p.x(), p.y(), 2, hintColumn, hintRow);
+    }
+    return false;
+}
+
+bool HandleTableWindowKey(QKeyEvent* event, QTableWidget* grid, bool engl, const std::function<void()>& help)
+{
+    if (event->key() == Qt::Key_F1) {
+        help();
+        event->accept();
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(grid, engl);
+        event->accept();
+        return true;
+    }
+    return false;
+}
