@@ -88,6 +88,31 @@ std::string Name1Calcite(bool engl, int n)
                                        : "Beispiel " + k + " (Calcits\xe4ttigung)");
 }
 
+// A calcite example in mmol/L: the head lines with its source and `note` (the line after them),
+// the solution block, `alkalinity` (a line; none when empty) and the eight totals under `names`.
+std::vector<std::string> CalciteExampleLines(bool engl, int n, const std::string& source, const std::string& note,
+                                             double temp, double pH, const std::string& alkalinity,
+                                             const char* const names[8], const double totals[8])
+{
+    std::vector<std::string> l;
+    l.push_back("SOLUTION 1 # calcite_example_" + std::to_string(n));
+    l.push_back(Name1Calcite(engl, n));
+    l.push_back("#name2\t0\t" + Quoted(source));
+    l.push_back(note);
+    l.push_back(Dash);
+    l.push_back("\tunits\tmmol/L\t#ON");
+    l.push_back("\ttemp \t" + Num(temp));
+    l.push_back("\tpH   \t" + Num(pH));
+    l.push_back(Dash);
+    if (!alkalinity.empty())
+        l.push_back(alkalinity);
+    for (int i = 0; i < 8; ++i)
+        l.push_back(Padded(names[i], 7) + "\t" + Num(totals[i]));
+    l.push_back(Dash);
+    l.push_back("END");
+    return l;
+}
+
 } // namespace
 
 const std::vector<const char*>& ExampleElementNames()
@@ -162,45 +187,19 @@ std::vector<std::string> CalciteExmpl1995Lines(bool engl, int n, double tempEval
                                                const double totals[8])
 {
     static const char* const names[8] = {"C(4)", "Ca", "Mg", "Na", "K", "Cl", "N(5)", "S(6)"};
-    std::vector<std::string> l;
-    l.push_back("SOLUTION 1 # calcite_example_" + std::to_string(n));
-    l.push_back(Name1Calcite(engl, n));
-    l.push_back("#name2\t0\t" + Quoted(engl ? "taken from German norm DIN 38404 (1995)"
-                                            : "DIN 38404 (1995) - C10 (Tabelle 6)"));
-    l.push_back("#temp \t" + Num(tempEval));
-    l.push_back(Dash);
-    l.push_back("\tunits\tmmol/L\t#ON");
-    l.push_back("\ttemp \t" + Num(temp));
-    l.push_back("\tpH   \t" + Num(pH));
-    l.push_back(Dash);
-    for (int i = 0; i < 8; ++i)
-        l.push_back(Padded(names[i], 7) + "\t" + Num(totals[i]));
-    l.push_back(Dash);
-    l.push_back("END");
-    return l;
+    return CalciteExampleLines(engl, n,
+                               engl ? "taken from German norm DIN 38404 (1995)" : "DIN 38404 (1995) - C10 (Tabelle 6)",
+                               "#temp \t" + Num(tempEval), temp, pH, std::string(), names, totals);
 }
 
 std::vector<std::string> CalciteExmpl2012Lines(bool engl, int n, double temp, double pH, double alk,
                                                const double totals[8])
 {
     static const char* const names[8] = {"Ca", "Mg", "Na", "K", "Cl", "N(5)", "S(6)", "P"};
-    std::vector<std::string> l;
-    l.push_back("SOLUTION 1 # calcite_example_" + std::to_string(n));
-    l.push_back(Name1Calcite(engl, n));
-    l.push_back("#name2\t0\t" + Quoted(engl ? "taken from German norm DIN 38404-10 (2012)"
-                                            : "DIN 38404-10 (2012) - Tabelle 4"));
-    l.push_back("#Alk \t" + Num(alk) + "\tON");
-    l.push_back(Dash);
-    l.push_back("\tunits\tmmol/L\t#ON");
-    l.push_back("\ttemp \t" + Num(temp));
-    l.push_back("\tpH   \t" + Num(pH));
-    l.push_back(Dash);
-    l.push_back("Alkalinity\t" + Num(Times1000(alk)) + "\t# in mmol/L");
-    for (int i = 0; i < 8; ++i)
-        l.push_back(Padded(names[i], 7) + "\t" + Num(totals[i]));
-    l.push_back(Dash);
-    l.push_back("END");
-    return l;
+    return CalciteExampleLines(engl, n,
+                               engl ? "taken from German norm DIN 38404-10 (2012)" : "DIN 38404-10 (2012) - Tabelle 4",
+                               "#Alk \t" + Num(alk) + "\tON", temp, pH,
+                               "Alkalinity\t" + Num(Times1000(alk)) + "\t# in mmol/L", names, totals);
 }
 
 std::vector<std::string> TestSolHaldeDLines()
