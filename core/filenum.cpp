@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <system_error>
 
 namespace filenum {
@@ -32,6 +33,18 @@ std::string Scientific(double v, int decimals)
 std::string Fixed(double v, int decimals)
 {
     return Format(v, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+}
+
+void Put(std::ostream& os, double v)
+{
+    const int prec = static_cast<int>(os.precision());
+    const auto field = os.flags() & std::ios::floatfield;
+    if (field == std::ios::scientific)
+        os << Scientific(v, prec);
+    else if (field == std::ios::fixed)
+        os << Fixed(v, prec);
+    else
+        os << General(v, prec);
 }
 
 bool Parse(std::string_view text, double& value)

@@ -1,6 +1,7 @@
 // Numbers in files (parameter file, solution files, engine input, data-definition and list files):
 // always '.', whatever the user's locale. Display formats with the user's separator live elsewhere.
 #pragma once
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ std::string Scientific(double v, int decimals);
 
 // Fixed notation with the given digits after the point ("%.*f").
 std::string Fixed(double v, int decimals);
+
+// Writes `v` in the stream's current notation (scientific, fixed or general) and precision, always
+// with '.', whatever locale the stream carries.
+void Put(std::ostream& os, double v);
 
 // Parses a whole number text in the C locale (leading and trailing blanks allowed, nothing else).
 // False for an empty text, trailing garbage, "inf" or "nan".

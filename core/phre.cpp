@@ -316,18 +316,6 @@ void PHRE::SetOutPrint(const std::string& name)
 
 // ---------------------------------------------------------------- snippets
 
-void PHRE::WriteNumber(std::ostream& os, double v)
-{
-    const int prec = static_cast<int>(os.precision());
-    const auto field = os.flags() & std::ios::floatfield;
-    if (field == std::ios::scientific)
-        os << filenum::Scientific(v, prec);
-    else if (field == std::ios::fixed)
-        os << filenum::Fixed(v, prec);
-    else
-        os << filenum::General(v, prec);
-}
-
 void PHRE::WriteSeparator(std::ostream& os)
 {
     os << "#---------------------------------------------------------\n";
@@ -380,17 +368,17 @@ void PHRE::WriteFixLines(std::ostream& os) const
     // are reversed; an absent reagent is written as an empty word (the engine then reports it).
     if (FixH > TargetOff) {
         os << "\tFix_H  \t";
-        WriteNumber(os, -FixH);
+        filenum::Put(os, -FixH);
         os << "\t" << ReagentH.value_or("") << "\n";
     }
     if (FixE > TargetOff) {
         os << "\tFix_e  \t";
-        WriteNumber(os, -FixE);
+        filenum::Put(os, -FixE);
         os << "\t" << ReagentE.value_or("") << "\n";
     }
     if (FixCalcite > TargetOff) {
         os << "\tCalcite\t";
-        WriteNumber(os, FixCalcite);
+        filenum::Put(os, FixCalcite);
         os << "\t" << CalcitePartner.value_or("") << "\n";
     }
 }

@@ -128,10 +128,6 @@ public:
     // Maximum number of input (and of output) prints one object arms.
     static constexpr int MaxPrints = 101;
 
-    // A number in the stream's current notation and precision, always with '.' (the engine
-    // reads nothing else, whatever locale the stream carries).
-    static void WriteNumber(std::ostream& os, double v);
-
 private:
     bool engineReady_ = false; // database loaded and first-run switches set
 };

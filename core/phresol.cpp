@@ -1,5 +1,6 @@
 #include "phresol.h"
 
+#include "filenum.h"
 #include "sol.h"
 #include "textfile.h"
 
@@ -132,7 +133,7 @@ std::string PHRESOL::BuildInput(SOL* records, int first, int last, const std::st
         os << "MIX\n";
         for (int i = first; i <= last; ++i) {
             os << "\t" << std::to_string(i) << "\t";
-            WriteNumber(os, records[i].Const("#frac"));
+            filenum::Put(os, records[i].Const("#frac"));
             os << "\t# " << records[i].name << "\n";
         }
     }
@@ -167,7 +168,7 @@ void PHRESOL::WriteUserPhases(std::ostream& os) const
         os << "  " << name << "\n";
         os << "\t" << list->name(i, 1) << "\n";
         os << "\tlog_k\t";
-        WriteNumber(os, list->ouK(i));
+        filenum::Put(os, list->ouK(i));
         os << "\n";
     }
     WriteSeparator(os);
@@ -193,7 +194,7 @@ void PHRESOL::WriteExchangeMaster(std::ostream& os) const
         for (int i = 0; i <= list->LastIndex(); ++i) {
             os << "\t" << list->name(i, 1) << "\n";
             os << "\tlog_k \t";
-            WriteNumber(os, list->ouK(i));
+            filenum::Put(os, list->ouK(i));
             os << "\n";
             const std::string text = list->TextAt(i);
             if (text.size() > 1)

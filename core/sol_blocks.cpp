@@ -10,19 +10,6 @@
 
 namespace {
 
-// A number in the stream's current notation (scientific, fixed or general) and precision.
-void PutNum(std::ostream& os, double v)
-{
-    const int prec = static_cast<int>(os.precision());
-    const auto field = os.flags() & std::ios::floatfield;
-    if (field == std::ios::scientific)
-        os << filenum::Scientific(v, prec);
-    else if (field == std::ios::fixed)
-        os << filenum::Fixed(v, prec);
-    else
-        os << filenum::General(v, prec);
-}
-
 // A name right-aligned in 20 characters; a longer name is written whole.
 void PutName20(std::ostream& os, const std::string& name)
 {
@@ -107,13 +94,13 @@ void SOL::WriteElementLine(std::ostream& os, int i)
     else if (name == "N(-3)" && NoNH4)
         name = "Amm";
     os << '\t' << name << '\t';
-    PutNum(os, elm.out(i, UNIT_MOLL, 1.0));
+    filenum::Put(os, elm.out(i, UNIT_MOLL, 1.0));
     if (i == ChargeIndex) {
         os << "\tcharge";
         ChargeWritten = true;
     }
     os << "\t# ";
-    PutNum(os, elm.out(i, UNIT_MGL, 1.0));
+    filenum::Put(os, elm.out(i, UNIT_MGL, 1.0));
     os << " ppm\n";
 }
 
@@ -133,14 +120,14 @@ void SOL::WriteSolutionBlock(std::ostream& os, int n, bool all)
         if (cname == "pE" && PeAbsent)
             continue;
         os << '\t' << cname << '\t';
-        PutNum(os, cns.out(i, UNIT_STORED, 1.0));
+        filenum::Put(os, cns.out(i, UNIT_STORED, 1.0));
         if (cname.find("#name") != std::string::npos)
             os << "\t\"" << cns.TextAt(i) << '"';
         else
             os << '\t' << cns.TextAt(i);
         if (cname == "pH" && PhByPhase) {
             os << '\t';
-            PutNum(os, cns.ouK(i));
+            filenum::Put(os, cns.ouK(i));
         } else if (i == -ChargeIndex) {
             os << "\tcharge";
             ChargeWritten = true;
@@ -152,7 +139,7 @@ void SOL::WriteSolutionBlock(std::ostream& os, int n, bool all)
     const bool c4Positive = elm.HasName("C(4)") && elm.Value("C(4)", UNIT_STORED, 1.0) > 0;
     if (Text(PART_CNS, "#Alk").size() >= 2 && !c4Positive) {
         os << "\tAlkalinity\t";
-        PutNum(os, Const("#Alk"));
+        filenum::Put(os, Const("#Alk"));
         os << '\n';
     }
 
@@ -188,11 +175,11 @@ void SOL::WriteEquiPhases(std::ostream& os, int n, bool all)
         PutName20(os, pname);
         os << '\t';
         if (SiTargetsOn)
-            PutNum(os, phs.ou3(i));
+            filenum::Put(os, phs.ou3(i));
         else
             os << '0';
         os << '\t';
-        PutNum(os, amount < 0 ? 0.0 : amount);
+        filenum::Put(os, amount < 0 ? 0.0 : amount);
         const int option = phs.OptionAt(i);
         if (option == 1)
             os << "\tdissolve_only";
@@ -202,7 +189,7 @@ void SOL::WriteEquiPhases(std::ostream& os, int n, bool all)
     }
     if (pco2 != 0) {
         os << "\tCO2(g)\t";
-        PutNum(os, pco2);
+        filenum::Put(os, pco2);
         os << '\n';
     }
 }
@@ -219,7 +206,7 @@ void SOL::WriteExchange(std::ostream& os, int n)
         os << '\t';
         PutName20(os, exc.name(i, 0));
         os << '\t';
-        PutNum(os, exc.out(i, UNIT_MOLL, 1.0));
+        filenum::Put(os, exc.out(i, UNIT_MOLL, 1.0));
         os << '\n';
     }
 }
@@ -237,19 +224,19 @@ void SOL::WriteSurface(std::ostream& os, int n)
         const std::string text = sur.TextAt(i);
         if (text.size() < 3) {
             os << '\t';
-            PutNum(os, value);
+            filenum::Put(os, value);
             if (sur.mass(i) > 0) {
                 os << '\t';
-                PutNum(os, sur.ouK(i));
+                filenum::Put(os, sur.ouK(i));
                 os << '\t';
-                PutNum(os, sur.mass(i));
+                filenum::Put(os, sur.mass(i));
             }
         } else {
             os << '\t' << text << '\t';
-            PutNum(os, value);
+            filenum::Put(os, value);
             if (sur.ouK(i) > 0) {
                 os << '\t';
-                PutNum(os, sur.ouK(i));
+                filenum::Put(os, sur.ouK(i));
             }
         }
         os << '\n';
@@ -279,7 +266,7 @@ void SOL::WriteReaction(std::ostream& os, int n)
         os << '\t';
         PutName20(os, written);
         os << '\t';
-        PutNum(os, value);
+        filenum::Put(os, value);
         os << '\n';
     }
 }
