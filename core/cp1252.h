@@ -11,3 +11,6 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-8 -> code page 1252. A character the code page lacks becomes '?'; an invalid
 // UTF-8 byte is taken as a code page 1252 byte as it stands.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// Appends the UTF-8 bytes of the code point `c` to `out`.
+void AppendUtf8(std::string& out, char32_t c);

@@ -14,23 +14,6 @@ namespace {
 
 std::string g_errorFile;
 
-// Fields of one line split at tabs; a tab at the end of the line adds no empty field.
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start < line.size()) {
-        size_t tab = line.find('\t', start);
-        if (tab == std::string::npos) {
-            fields.emplace_back(line, start);
-            break;
-        }
-        fields.emplace_back(line, start, tab - start);
-        start = tab + 1;
-    }
-    return fields;
-}
-
 // The non-empty lines of a file (CR LF or LF); false when it cannot be read.
 bool NonEmptyLines(const std::string& path, std::vector<std::string>& lines)
 {
@@ -123,7 +106,7 @@ int FDAT::CountCols(const std::string& path)
     std::vector<std::string> lines;
     if (!ReadTextLines(path, lines) || lines.empty())
         return 0;
-    return static_cast<int>(SplitFields(lines.front()).size());
+    return static_cast<int>(SplitTabFields(lines.front()).size());
 }
 
 void FDAT::ReadCells(DDAT& grid, const std::string& path)
@@ -134,7 +117,7 @@ void FDAT::ReadCells(DDAT& grid, const std::string& path)
     // Empty lines are skipped here exactly as CountRows skips them, so no row shifts.
     const int n = std::min(grid.rows, static_cast<int>(lines.size()));
     for (int r = 0; r < n; ++r) {
-        std::vector<std::string> fields = SplitFields(lines[r]);
+        std::vector<std::string> fields = SplitTabFields(lines[r]);
         for (int c = 0; c < grid.cols && c < static_cast<int>(fields.size()); ++c)
             grid.cells[r][c] = std::move(fields[c]);
     }
@@ -156,10 +139,10 @@ bool FDAT::ReadTable(DDAT& grid, const std::string& path)
                 lines.push_back(std::move(l));
         grid.rows = static_cast<int>(lines.size());
         // The columns come from the file's first line, also when that line is empty.
-        grid.cols = firstEmpty ? 0 : static_cast<int>(SplitFields(lines.front()).size());
+        grid.cols = firstEmpty ? 0 : static_cast<int>(SplitTabFields(lines.front()).size());
         grid.cells.assign(grid.rows + 1, std::vector<std::string>(grid.cols));
         for (int r = 0; r < grid.rows; ++r) {
-            std::vector<std::string> fields = SplitFields(lines[r]);
+            std::vector<std::string> fields = SplitTabFields(lines[r]);
             for (int c = 0; c < grid.cols && c < static_cast<int>(fields.size()); ++c)
                 grid.cells[r][c] = std::move(fields[c]);
         }

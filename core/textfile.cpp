@@ -36,6 +36,22 @@ std::vector<std::string> SplitLines(const std::string& bytes)
     return lines;
 }
 
+std::vector<std::string> SplitTabFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < line.size()) {
+        size_t tab = line.find('\t', start);
+        if (tab == std::string::npos) {
+            fields.emplace_back(line, start);
+            break;
+        }
+        fields.emplace_back(line, start, tab - start);
+        start = tab + 1;
+    }
+    return fields;
+}
+
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
 {
     std::string bytes;

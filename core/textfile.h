@@ -13,6 +13,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Splits bytes into lines as ReadTextLines does.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
+// Fields of one line split at tabs; a tab at the end of the line adds no empty field.
+std::vector<std::string> SplitTabFields(const std::string& line);
+
 // Replaces (or creates) a file through a temporary file beside it and a rename, so a failure
 // never leaves half a file. The content is written as it stands (callers put "\r\n" themselves).
 // False when anything failed; the old file is then untouched.

@@ -14,25 +14,6 @@ namespace {
 
 std::string g_errorFile;
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string Utf16ToUtf8(const std::string& bytes, size_t start, bool bigEndian)
 {
     std::string out;
@@ -62,23 +43,6 @@ std::string TextOf(const std::string& bytes)
     if (bytes.rfind("\xFE\xFF", 0) == 0)
         return Utf8ToCp1252(Utf16ToUtf8(bytes, 2, true));
     return bytes;
-}
-
-// Fields of a line split at tabs; a tab at the end of the line adds no empty field.
-std::vector<std::string> SplitFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start < line.size()) {
-        size_t tab = line.find('\t', start);
-        if (tab == std::string::npos) {
-            fields.emplace_back(line, start);
-            break;
-        }
-        fields.emplace_back(line, start, tab - start);
-        start = tab + 1;
-    }
-    return fields;
 }
 
 } // namespace
@@ -143,7 +107,7 @@ int TransposeTableFile(const std::string& inputPath, const std::string& outputPa
     std::vector<std::vector<std::string>> rows;
     for (const auto& l : lines)
         if (!l.empty())
-            rows.push_back(SplitFields(l));
+            rows.push_back(SplitTabFields(l));
     std::string out;
     const bool empty = rows.empty() || rows.front().empty();
     if (!empty) {
