@@ -758,14 +758,11 @@ bool TFEdit::StoreToSolution(bool report)
     Sol->SetConst("#temp", CkTb->isChecked() ? TextToNumber(EdTb->text()) : 0.0);
     Sol->SetConst("pE", CkRed->isChecked() ? TextToNumber(Edpe->text()) : PeLoaded);
 
-    for (const char* n : {"Ca", "Mg"})
-        StoreElement(n, n == std::string("Ca") ? EcCa : EcMg);
-    for (const auto& [n, f] : {std::pair{"Na", EcNa}, {"K", EcK}, {"Al", EcAl}, {"Mn", EcMn}, {"Si", EcSi},
-                               {"As", EcAs}, {"Sr", EcSr}, {"B", EcB}, {"F", EcF}, {"Br", EcBr}, {"Cu", EcCu},
-                               {"Cr", EcCr}, {"Ni", EcNi}, {"Zn", EcZn}, {"Pb", EcPb}, {"U", EcU}, {"Cl", EcCl},
-                               {"S(6)", EcS6}, {"C(4)", EcC4}})
+    for (const auto& [n, f] : {std::pair{"Ca", EcCa}, {"Mg", EcMg}, {"Na", EcNa}, {"K", EcK}, {"Al", EcAl},
+                               {"Mn", EcMn}, {"Si", EcSi}, {"As", EcAs}, {"Sr", EcSr}, {"B", EcB}, {"F", EcF},
+                               {"Br", EcBr}, {"Cu", EcCu}, {"Cr", EcCr}, {"Ni", EcNi}, {"Zn", EcZn}, {"Pb", EcPb},
+                               {"U", EcU}, {"Cl", EcCl}, {"S(6)", EcS6}, {"C(4)", EcC4}, {"N(5)", EcN5}})
         StoreElement(n, f);
-    StoreElement("N(5)", EcN5);
     StoreElement(AmmName(), EcNH);
     StoreElement("P", EcP);
     if (RBFe2->isChecked()) {

@@ -179,12 +179,13 @@ void TFEdit::NewSolution()
     {
         PAR par;
         const char* inp = par.GetStr("DIR_INP");
+        const std::string folder = inp ? inp : "";
         try {
-            WriteSolH2O(inp ? inp : "", "new");
+            WriteSolH2O(folder, "new");
         } catch (const std::exception&) {
-            ShowMessage(Engl ? QStringLiteral("The file could not be written:\n%1").arg(FromPath(JoinPath(inp ? inp : "", "new.sol")))
-                             : QStringLiteral("Die Datei konnte nicht geschrieben werden:\n%1")
-                                   .arg(FromPath(JoinPath(inp ? inp : "", "new.sol"))));
+            const QString path = FromPath(JoinPath(folder, "new.sol"));
+            ShowMessage(Engl ? QStringLiteral("The file could not be written:\n%1").arg(path)
+                             : QStringLiteral("Die Datei konnte nicht geschrieben werden:\n%1").arg(path));
         }
         EdInpFile->setText(QStringLiteral("new"));
         par.SetStr("FILENAME", "new.sol");
@@ -264,14 +265,15 @@ bool TFEdit::SaveSolution(int mode)
                     break;
             }
             const QString name = FromPath(p.filename().string());
+            const QString proposal = FromPath(std::filesystem::path(other).filename().string());
             ShowMessage(Engl ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start: "
                                               "a water saved under this name would be lost.\n"
                                               "Please save it under another name, for example \"%2\".")
-                                   .arg(name, FromPath(std::filesystem::path(other).filename().string()))
+                                   .arg(name, proposal)
                              : QStringLiteral("\"%1\" ist ein Beispielwasser, das nerix bei jedem Start neu schreibt: "
                                               "ein unter diesem Namen gespeichertes Wasser ginge verloren.\n"
                                               "Bitte speichern Sie es unter einem anderen Namen, z. B. \"%2\".")
-                                   .arg(name, FromPath(std::filesystem::path(other).filename().string())));
+                                   .arg(name, proposal));
             target = other;
         }
         QString chosen;
