@@ -106,7 +106,7 @@ int FDAT::CountCols(const std::string& path)
     std::vector<std::string> lines;
     if (!ReadTextLines(path, lines) || lines.empty())
         return 0;
-    return static_cast<int>(SplitTabFields(lines.front()).size());
+    return static_cast<int>(SplitFields(lines.front()).size());
 }
 
 void FDAT::ReadCells(DDAT& grid, const std::string& path)
@@ -117,7 +117,7 @@ void FDAT::ReadCells(DDAT& grid, const std::string& path)
     // Empty lines are skipped here exactly as CountRows skips them, so no row shifts.
     const int n = std::min(grid.rows, static_cast<int>(lines.size()));
     for (int r = 0; r < n; ++r) {
-        std::vector<std::string> fields = SplitTabFields(lines[r]);
+        std::vector<std::string> fields = SplitFields(lines[r]);
         for (int c = 0; c < grid.cols && c < static_cast<int>(fields.size()); ++c)
             grid.cells[r][c] = std::move(fields[c]);
     }
@@ -139,10 +139,10 @@ bool FDAT::ReadTable(DDAT& grid, const std::string& path)
                 lines.push_back(std::move(l));
         grid.rows = static_cast<int>(lines.size());
         // The columns come from the file's first line, also when that line is empty.
-        grid.cols = firstEmpty ? 0 : static_cast<int>(SplitTabFields(lines.front()).size());
+        grid.cols = firstEmpty ? 0 : static_cast<int>(SplitFields(lines.front()).size());
         grid.cells.assign(grid.rows + 1, std::vector<std::string>(grid.cols));
         for (int r = 0; r < grid.rows; ++r) {
-            std::vector<std::string> fields = SplitTabFields(lines[r]);
+            std::vector<std::string> fields = SplitFields(lines[r]);
             for (int c = 0; c < grid.cols && c < static_cast<int>(fields.size()); ++c)
                 grid.cells[r][c] = std::move(fields[c]);
         }

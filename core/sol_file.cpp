@@ -17,20 +17,8 @@ namespace {
 // Words are taken whole, however long.
 std::vector<std::string> FirstWords(const std::string& line, size_t count)
 {
-    std::vector<std::string> words(count);
-    size_t pos = 0, k = 0;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (k < count) {
-        while (pos < line.size() && isSpace(line[pos]))
-            ++pos;
-        if (pos >= line.size())
-            break;
-        size_t end = pos;
-        while (end < line.size() && !isSpace(line[end]))
-            ++end;
-        words[k++] = line.substr(pos, end - pos);
-        pos = end;
-    }
+    std::vector<std::string> words = SplitWords(line);
+    words.resize(count);
     return words;
 }
 

@@ -5,30 +5,12 @@
 #include "filenum.h"
 #include "sol.h"
 #include "sol_errors.h"
+#include "textfile.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> words;
-    size_t pos = 0;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (pos < line.size()) {
-        while (pos < line.size() && isSpace(line[pos]))
-            ++pos;
-        if (pos >= line.size())
-            break;
-        size_t end = pos;
-        while (end < line.size() && !isSpace(line[end]))
-            ++end;
-        words.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    return words;
-}
 
 bool Contains(const std::string& text, const char* part)
 {
@@ -47,7 +29,7 @@ bool SOL::HeaderHasExchange(const std::string& header) const
     if (exc.LastMainIndex() < 0)
         return false;
     const std::string column = "m_" + exc.name(0, 0);
-    for (const std::string& word : Words(header))
+    for (const std::string& word : SplitWords(header))
         if (word == column)
             return true;
     return false;
@@ -60,7 +42,7 @@ int SOL::ReadSelOutStrings(const std::string& header, const std::string& values)
     const bool fix = Contains(header, "Fix_");
     const bool exchange = HeaderHasExchange(header);
 
-    std::vector<std::string> words = Words(values);
+    std::vector<std::string> words = SplitWords(values);
     if (words.size() < 3) {
         SolFileError("Selected output line too short in ReadSelOutStrings().");
         return -1;

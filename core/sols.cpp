@@ -125,23 +125,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes)
 
 // ---- Word list ----
 
-std::vector<std::string> WordList::SplitWords(const std::string& text, char delimiter)
-{
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t d = text.find(delimiter, start);
-        if (d == std::string::npos) {
-            words.emplace_back(text, start);
-            break;
-        }
-        words.emplace_back(text, start, d - start);
-        start = d + 1;
-    }
-    return words;
-}
-
-WordList::WordList(const std::string& text, char delimiter) : words(SplitWords(text, delimiter)) {}
+WordList::WordList(const std::string& text, char delimiter) : words(SplitFields(text, delimiter)) {}
 
 // ---- Class-wide state ----
 

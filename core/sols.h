@@ -16,7 +16,6 @@ class SOL;
 class WordList {
 public:
     WordList(const std::string& text, char delimiter);
-    static std::vector<std::string> SplitWords(const std::string& text, char delimiter);
     std::vector<std::string> words;
 };
 

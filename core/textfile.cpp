@@ -36,20 +36,39 @@ std::vector<std::string> SplitLines(const std::string& bytes)
     return lines;
 }
 
-std::vector<std::string> SplitTabFields(const std::string& line)
+std::vector<std::string> SplitFields(const std::string& line, char delimiter)
 {
     std::vector<std::string> fields;
     size_t start = 0;
     while (start < line.size()) {
-        size_t tab = line.find('\t', start);
-        if (tab == std::string::npos) {
+        size_t d = line.find(delimiter, start);
+        if (d == std::string::npos) {
             fields.emplace_back(line, start);
             break;
         }
-        fields.emplace_back(line, start, tab - start);
-        start = tab + 1;
+        fields.emplace_back(line, start, d - start);
+        start = d + 1;
     }
     return fields;
+}
+
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    size_t pos = 0;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (pos < line.size()) {
+        while (pos < line.size() && isSpace(line[pos]))
+            ++pos;
+        if (pos >= line.size())
+            break;
+        size_t end = pos;
+        while (end < line.size() && !isSpace(line[end]))
+            ++end;
+        words.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+    return words;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)

@@ -13,8 +13,12 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Splits bytes into lines as ReadTextLines does.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
-// Fields of one line split at tabs; a tab at the end of the line adds no empty field.
-std::vector<std::string> SplitTabFields(const std::string& line);
+// Fields of a line split at `delimiter`: two delimiters in a row give an empty field, a delimiter
+// at the end adds no empty field and an empty line gives none.
+std::vector<std::string> SplitFields(const std::string& line, char delimiter = '\t');
+
+// Words of a line separated by white space (blank, tab, CR, LF, VT, FF); words are taken whole.
+std::vector<std::string> SplitWords(const std::string& line);
 
 // Replaces (or creates) a file through a temporary file beside it and a rename, so a failure
 // never leaves half a file. The content is written as it stands (callers put "\r\n" themselves).

@@ -107,7 +107,7 @@ int TransposeTableFile(const std::string& inputPath, const std::string& outputPa
     std::vector<std::vector<std::string>> rows;
     for (const auto& l : lines)
         if (!l.empty())
-            rows.push_back(SplitTabFields(l));
+            rows.push_back(SplitFields(l));
     std::string out;
     const bool empty = rows.empty() || rows.front().empty();
     if (!empty) {
