@@ -24,26 +24,6 @@ namespace {
 enum Column { ColName = 0, ColFormula = 1, ColAmount = 2, ColSI = 3, ColMark = 4 };
 constexpr int SelectedRole = Qt::UserRole + 1;
 
-// Words of a data-definition line (blanks and tabs separate them).
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> words;
-    size_t pos = 0;
-    auto isSep = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (pos < line.size()) {
-        while (pos < line.size() && isSep(line[pos]))
-            ++pos;
-        if (pos >= line.size())
-            break;
-        size_t end = pos;
-        while (end < line.size() && !isSep(line[end]))
-            ++end;
-        words.push_back(line.substr(pos, end - pos));
-        pos = end;
-    }
-    return words;
-}
-
 bool IsNumberWord(const std::string& w)
 {
     return !w.empty() && (w[0] == '-' || std::isdigit(static_cast<unsigned char>(w[0])));
@@ -87,7 +67,7 @@ std::vector<std::string> MergePhaseLines(const std::vector<std::string>& oldLine
     std::vector<std::string> lines;
     std::vector<bool> written(rows.size(), false);
     for (const std::string& old : oldLines) {
-        const std::vector<std::string> w = Words(old);
+        const std::vector<std::string> w = SplitWords(old, " \t\r"); // a data-definition line
         auto it = w.empty() ? rows.end()
                             : std::find_if(rows.begin(), rows.end(), [&](const PhaseFileRow& r) { return r.name == w[0]; });
         if (it == rows.end()) {

@@ -15,20 +15,8 @@ namespace {
 // Words separated by blanks or tabs.
 std::vector<std::string> LineWords(const std::string& line, size_t count)
 {
-    std::vector<std::string> words(count);
-    size_t pos = 0, k = 0;
-    auto isSep = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (k < count) {
-        while (pos < line.size() && isSep(line[pos]))
-            ++pos;
-        if (pos >= line.size())
-            break;
-        size_t end = pos;
-        while (end < line.size() && !isSep(line[end]))
-            ++end;
-        words[k++] = line.substr(pos, end - pos);
-        pos = end;
-    }
+    std::vector<std::string> words = SplitWords(line, " \t\r");
+    words.resize(count);
     return words;
 }
 

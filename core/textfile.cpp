@@ -52,11 +52,11 @@ std::vector<std::string> SplitFields(const std::string& line, char delimiter)
     return fields;
 }
 
-std::vector<std::string> SplitWords(const std::string& line)
+std::vector<std::string> SplitWords(const std::string& line, std::string_view separators)
 {
     std::vector<std::string> words;
     size_t pos = 0;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    auto isSpace = [separators](char c) { return separators.find(c) != std::string_view::npos; };
     while (pos < line.size()) {
         while (pos < line.size() && isSpace(line[pos]))
             ++pos;

@@ -1,6 +1,7 @@
 // Text files of nerix: 8-bit text (code page 1252), CR LF line ends on disk, read with CR LF or LF.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Whole file as bytes; false when it cannot be read.
@@ -17,8 +18,9 @@ std::vector<std::string> SplitLines(const std::string& bytes);
 // at the end adds no empty field and an empty line gives none.
 std::vector<std::string> SplitFields(const std::string& line, char delimiter = '\t');
 
-// Words of a line separated by white space (blank, tab, CR, LF, VT, FF); words are taken whole.
-std::vector<std::string> SplitWords(const std::string& line);
+// Words of a line separated by runs of the `separators` (by default white space: blank, tab, CR,
+// LF, VT, FF); words are taken whole.
+std::vector<std::string> SplitWords(const std::string& line, std::string_view separators = " \t\r\n\v\f");
 
 // Replaces (or creates) a file through a temporary file beside it and a rename, so a failure
 // never leaves half a file. The content is written as it stands (callers put "\r\n" themselves).
