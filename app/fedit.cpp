@@ -324,7 +324,7 @@ void TFEdit::BuildControls()
     PanElm = new QFrame(this);
     PanElm->setFrameShape(QFrame::Box);
     PanElm->setGeometry(1469, 328, 530, 196);
-    SetBack(PanElm, QColor(0, 64, 128));
+    SetBack(PanElm, kFrameColour);
     const int py = 6, pdy = 31;
     BuildElement(PanElm, LbCr, QStringLiteral("Cr"), EcCr, CBCr, 8, py, 0);
     BuildElement(PanElm, LbNi, QStringLiteral("Ni"), EcNi, CBNi, 8, py + pdy, 0);
