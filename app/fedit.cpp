@@ -142,8 +142,6 @@ TFEdit::TFEdit(QWidget* owner) : QWidget(owner)
     SetElementLabels();
     SetBack(this, kFrameColour);
     SetColours();
-    for (QWidget* w : {static_cast<QWidget*>(CkMol), static_cast<QWidget*>(CkElm), static_cast<QWidget*>(CkPhs)})
-        SetBack(w, kFrameColour);
 }
 
 TFEdit::~TFEdit()
