@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "textfile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -34,9 +35,14 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines)
     std::string bytes;
     for (const std::string& line : lines)
         bytes += line + "\r\n";
-    if (!WriteFileAtomic(path, bytes))
+    errno = 0;
+    if (!WriteFileAtomic(path, bytes)) {
+        // The system's reason (no such folder, permission denied, disk full) tells the user what to mend.
+        const int reason = errno;
         throw fs::filesystem_error("cannot write the example file", fs::path(path),
-                                   std::make_error_code(std::errc::io_error));
+                                   reason ? std::error_code(reason, std::generic_category())
+                                          : std::make_error_code(std::errc::io_error));
+    }
 }
 
 // The alkalinity products of the Alkalinity line, formed in extended precision as the tables give them.

@@ -91,7 +91,13 @@ TEST(ExampleFilesRestart, ASecondStartRewritesTheUsersChangeAndKeepsTheOtherLang
 TEST(ExampleFilesFailure, AMissingFolderThrowsToTheCaller)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(WriteExampleFiles(true, dir.path().toStdString() + "/missing"), fs::filesystem_error);
+    try {
+        WriteExampleFiles(true, dir.path().toStdString() + "/missing");
+        ADD_FAILURE() << "no exception";
+    } catch (const fs::filesystem_error& e) {
+        // The message names the real cause, not a disk fault.
+        EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory) << e.what();
+    }
 }
 
 TEST(DelTestFiles, RemovesBothResultFilesAndPassesOverMissingOnes)
