@@ -176,10 +176,10 @@ void Database::Read(const std::string& text, std::vector<std::string>& errors, s
     };
     for (auto& [num, line] : lines) {
         auto w = Words(line);
-        if (LooksLikeKeyword(w[0])) {
+        if (IsBlockKeyword(w[0])) {
             flush();
             keyword = w[0];
-            if (keyword == "END")
+            if (Lower(keyword) == "end")
                 keyword.clear();
             continue;
         }

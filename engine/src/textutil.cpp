@@ -96,14 +96,26 @@ int MatchOption(const std::string& word, const std::vector<std::string>& names)
     return found;
 }
 
-bool LooksLikeKeyword(const std::string& word)
+bool IsBlockKeyword(const std::string& word)
 {
-    if (word.size() < 3)
-        return false;
-    for (char c : word)
-        if (!(std::isupper(static_cast<unsigned char>(c)) || c == '_'))
-            return false;
-    return true;
+    // the keywords of the block language; any other word at the start of a line is data of the block it
+    // stands in (a phase may well be named SULFUR)
+    static const char* const kKnown[] = {
+        "SOLUTION_MASTER_SPECIES", "SOLUTION_SPECIES", "PHASES", "EXCHANGE_MASTER_SPECIES", "EXCHANGE_SPECIES",
+        "SURFACE_MASTER_SPECIES", "SURFACE_SPECIES", "RATES", "END", "TITLE", "COMMENT", "PRINT",
+        "SELECTED_OUTPUT", "SOLUTION", "MIX", "REACTION", "REACTIONS", "EQUILIBRIUM_PHASES", "EQUILIBRIUM_PHASE",
+        "PURE_PHASES", "PURE_PHASE", "EXCHANGE", "SURFACE", "KNOBS", "USER_PUNCH", "USER_PRINT", "USE", "SAVE",
+        // blocks of other databases that we skip
+        "LLNL_AQUEOUS_MODEL_PARAMETERS", "NAMED_EXPRESSIONS", "CALCULATE_VALUES", "ISOTOPES", "ISOTOPE_RATIOS",
+        "ISOTOPE_ALPHAS", "MEAN_GAMMAS", "GAS_BINARY_PARAMETERS", "SOLID_SOLUTIONS", "GAS_PHASE", "KINETICS",
+        "PITZER", "SIT"};
+    std::string u = word;
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* k : kKnown)
+        if (u == k)
+            return true;
+    return false;
 }
 
 } // namespace phre33

@@ -16,7 +16,7 @@ std::string Trim(const std::string& s);
 /// Matches an option word (leading '-' optional, case-insensitive, unambiguous prefix) against names.
 /// Returns the index of the match, -1 for none, -2 for an ambiguous prefix.
 int MatchOption(const std::string& word, const std::vector<std::string>& names);
-/// True when a word reads as a keyword of the block language (all capitals and '_').
-bool LooksLikeKeyword(const std::string& word);
+/// True when a word is a keyword of the block language (case-insensitive); other words are data.
+bool IsBlockKeyword(const std::string& word);
 
 } // namespace phre33
