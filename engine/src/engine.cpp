@@ -3,8 +3,8 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -13,26 +13,37 @@ namespace phre33 {
 
 namespace {
 
-std::string Fmt(const char* f, double v)
+// Numbers are written with '.' whatever the locale of the calling program.
+std::string Num(double v, int width, int precision, bool scientific)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
-    return buf;
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v,
+                           scientific ? std::chars_format::scientific : std::chars_format::fixed, precision);
+    std::string t = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+    if (static_cast<int>(t.size()) < width)
+        t.insert(0, width - t.size(), ' ');
+    return t;
 }
 
-std::string FmtInt(int width, int v)
+std::string Right(const std::string& s, int width)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*d", width, v);
-    return buf;
+    std::string t = s.substr(0, 400);
+    if (static_cast<int>(t.size()) < width)
+        t.insert(0, width - t.size(), ' ');
+    return t;
 }
 
-std::string FmtStr(int width, const std::string& s)
+std::string Left(const std::string& s, int width)
 {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%*s", width, s.substr(0, 400).c_str());
-    return buf;
+    std::string t = s;
+    if (static_cast<int>(t.size()) < width)
+        t.append(width - t.size(), ' ');
+    return t;
 }
+
+std::string FmtInt(int width, int v) { return Right(std::to_string(v), width); }
+
+std::string FmtStr(int width, const std::string& s) { return Right(s, width); }
 
 } // namespace
 
@@ -256,13 +267,13 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     const SelectedOutputDef& d = sel_;
     const bool hp = d.highPrecision;
     const int w = hp ? 20 : 12;
-    const char* ff = hp ? "%20.12e" : "%12.4e";
+    const int digits = hp ? 12 : 4;
     std::vector<std::string> heads, vals;
     auto num = [&](const std::string& h, double v) {
         heads.push_back(h);
         if (!std::isfinite(v))
             v = 0.0;
-        vals.push_back(Fmt(ff, v));
+        vals.push_back(Num(v, w, digits, true));
     };
     auto integer = [&](const std::string& h, int v) {
         heads.push_back(h);
@@ -349,7 +360,6 @@ void Engine::ReportState(const Simulation& sim, const Database& db, const Soluti
 {
     (void)sim;
     std::string& r = out.report;
-    char buf[512];
     r += "\n-----------------------------------------\n";
     r += std::string(what) + "\n";
     r += "-----------------------------------------\n\n";
@@ -365,20 +375,23 @@ void Engine::ReportState(const Simulation& sim, const Database& db, const Soluti
             totals[m.name] = t;
     }
     for (auto& [n, t] : totals) {
-        std::snprintf(buf, sizeof buf, "\t%-15s %12.3e %12.3e\n", n.c_str(), t, t * s.massWater);
-        r += buf;
+        r += "\t" + Left(n, 15) + " " + Num(t, 12, 3, true) + " " + Num(t * s.massWater, 12, 3, true) + "\n";
     }
     r += "\n----------------------------Description of solution----------------------------\n\n";
-    std::snprintf(buf, sizeof buf,
-                  "%45s%9.3f\n%45s%9.3f\n%45s%9.3f\n%45s%12.3e\n%45s%12.3e\n%45s%12.3e\n%45s%9.3f\n%45s%12.3e\n%45s%9.2f\n",
-                  "pH  = ", s.pH, "pe  = ", s.pe, "Temperature (oC)  = ", s.tempC, "Ionic strength (mol/kgw)  = ", s.mu,
-                  "Mass of water (kg)  = ", s.massWater, "Total alkalinity (eq/kg)  = ", s.alk,
-                  "Activity of water  = ", s.aw, "Electrical balance (eq)  = ", s.charge,
-                  "Percent error, 100*(Cat-|An|)/(Cat+|An|)  = ", s.pctErr);
-    r += buf;
+    auto line = [&](const char* label, double v, int width, int precision, bool scientific) {
+        r += Right(label, 45) + Num(v, width, precision, scientific) + "\n";
+    };
+    line("pH  = ", s.pH, 9, 3, false);
+    line("pe  = ", s.pe, 9, 3, false);
+    line("Temperature (oC)  = ", s.tempC, 9, 3, false);
+    line("Ionic strength (mol/kgw)  = ", s.mu, 12, 3, true);
+    line("Mass of water (kg)  = ", s.massWater, 12, 3, true);
+    line("Total alkalinity (eq/kg)  = ", s.alk, 12, 3, true);
+    line("Activity of water  = ", s.aw, 9, 3, false);
+    line("Electrical balance (eq)  = ", s.charge, 12, 3, true);
+    line("Percent error, 100*(Cat-|An|)/(Cat+|An|)  = ", s.pctErr, 9, 2, false);
     double sc = SpecificConductance(db, s);
-    std::snprintf(buf, sizeof buf, "%45s%9.0f\n", "Specific Conductance (uS/cm, 25 oC)  = ", sc);
-    r += std::string(buf).replace(std::string(buf).find("25 oC"), 5, Fmt("%.0f oC", s.tempC));
+    line(("Specific Conductance (uS/cm, " + Num(s.tempC, 0, 0, false) + " oC)  = ").c_str(), sc, 9, 0, false);
     r += "\n----------------------------Distribution of species----------------------------\n\n";
     r += "   Species             Molality    Activity  log Molality  log Activity  log Gamma\n\n";
     std::vector<std::pair<double, int>> order;
@@ -388,9 +401,9 @@ void Engine::ReportState(const Simulation& sim, const Database& db, const Soluti
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (auto& [m, i] : order) {
         double lm = std::log10(m);
-        std::snprintf(buf, sizeof buf, "   %-18s %12.3e %12.3e %10.3f %12.3f %10.3f\n", db.species[i].name.c_str(), m,
-                      std::pow(10.0, lm + s.lgamma[i]), lm, lm + s.lgamma[i], s.lgamma[i]);
-        r += buf;
+        r += "   " + Left(db.species[i].name, 18) + " " + Num(m, 12, 3, true) + " " +
+             Num(std::pow(10.0, lm + s.lgamma[i]), 12, 3, true) + " " + Num(lm, 10, 3, false) + " " +
+             Num(lm + s.lgamma[i], 12, 3, false) + " " + Num(s.lgamma[i], 10, 3, false) + "\n";
     }
     r += "\n------------------------------Saturation indices-------------------------------\n\n";
     r += "  Phase               SI     log K   Formula\n\n";
@@ -402,9 +415,8 @@ void Engine::ReportState(const Simulation& sim, const Database& db, const Soluti
         double si;
         if (!SaturationIndex(db, s, p, si))
             continue;
-        std::snprintf(buf, sizeof buf, "  %-18s %7.2f %9.2f   %s\n", n.c_str(), si,
-                      db.phases[p].mk.At(s.tempC + 273.15), db.phases[p].formula.c_str());
-        r += buf;
+        r += "  " + Left(n, 18) + " " + Num(si, 7, 2, false) + " " + Num(db.phases[p].mk.At(s.tempC + 273.15), 9, 2, false) +
+             "   " + db.phases[p].formula + "\n";
     }
     if (!s.phaseMoles.empty()) {
         r += "\n-------------------------------Phase assemblage--------------------------------\n\n";
@@ -419,13 +431,13 @@ void Engine::ReportState(const Simulation& sim, const Database& db, const Soluti
                 lk = db.phases[p].mk.At(s.tempC + 273.15);
             double fin = s.phaseMoles[k], delta = s.phaseDelta[k];
             std::string alt = ep.alternative.empty() ? "" : "  " + ep.alternative;
+            std::string amounts = " " + Num(fin - delta, 12, 3, true) + " " + Num(fin, 12, 3, true) + " " +
+                                  Num(delta, 12, 3, true) + alt + "\n";
             if (known)
-                std::snprintf(buf, sizeof buf, "%-18s %6.2f %8.2f %8.2f %12.3e %12.3e %12.3e%s\n", ep.name.c_str(), si,
-                              si + lk, lk, fin - delta, fin, delta, alt.c_str());
+                r += Left(ep.name, 18) + " " + Num(si, 6, 2, false) + " " + Num(si + lk, 8, 2, false) + " " +
+                     Num(lk, 8, 2, false) + amounts;
             else
-                std::snprintf(buf, sizeof buf, "%-18s %24s %12.3e %12.3e %12.3e%s\n", ep.name.c_str(),
-                              "(elements absent)", fin - delta, fin, delta, alt.c_str());
-            r += buf;
+                r += Left(ep.name, 18) + " " + Right("(elements absent)", 24) + amounts;
         }
     }
 }

@@ -1,0 +1,151 @@
+// Engine faults found in use: numbers under a German locale, phases named like keywords.
+#include "phre33.h"
+
+#include "../common/test_locale.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kLib = NERIX_BUILD_DIR "/LIB/";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The project database with add-on files appended, written beside the test.
+std::string Database(const std::vector<std::string>& addOns, const std::string& extra = "")
+{
+    std::string text = ReadFile(kLib + "wateq4f.dat");
+    EXPECT_FALSE(text.empty());
+    for (auto& a : addOns)
+        text += "\n" + ReadFile(kLib + a);
+    text += "\n" + extra;
+    std::string path = "engine_fixes_db";
+    for (auto& a : addOns)
+        path += "_" + a;
+    path += extra.empty() ? ".dat" : "_extra.dat";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+struct RunResult {
+    int errors = -1;
+    std::vector<std::string> lines;
+    std::string errorText;
+};
+
+RunResult RunOnce(const std::string& database, const std::string& input, const std::string& report = "")
+{
+    RunResult r;
+    int id = CreateIPhreeqc();
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(LoadDatabase(id, database.c_str()), 0) << GetErrorString(id);
+    if (!report.empty()) {
+        SetOutputFileName(id, report.c_str());
+        SetOutputFileOn(id, 1);
+    }
+    r.errors = RunString(id, input.c_str());
+    r.errorText = GetErrorString(id);
+    for (int i = 0; i < GetSelectedOutputStringLineCount(id); ++i)
+        r.lines.push_back(GetSelectedOutputStringLine(id, i));
+    DestroyIPhreeqc(id);
+    return r;
+}
+
+// Value of a column of the last line, by heading.
+double Column(const RunResult& r, const std::string& heading)
+{
+    if (r.lines.size() < 2)
+        return -12345;
+    std::istringstream h(r.lines.front()), v(r.lines.back());
+    std::string hw, vw;
+    while (h >> hw && v >> vw)
+        if (hw == heading)
+            return std::stod(vw);
+    ADD_FAILURE() << "no column " << heading;
+    return -12345;
+}
+
+const char* kWaterInput = "SELECTED_OUTPUT\n"
+                          " -high_precision true\n"
+                          " -totals Ca C(4) Na\n"
+                          " -saturation_indices Calcite Gypsum\n"
+                          "SOLUTION 1\n"
+                          " units mmol/kgw\n"
+                          " temp 25\n"
+                          " pH 7.5\n"
+                          " Ca 1.5\n"
+                          " Na 2.25\n"
+                          " Alkalinity 2.5\n"
+                          " S(6) 1.0\n"
+                          " Cl 1.25 charge\n"
+                          "EQUILIBRIUM_PHASES 1\n"
+                          " Calcite 0 0.001\n"
+                          "END\n";
+
+TEST(EngineLocale, OutputIsTheSameUnderAGermanLocale)
+{
+    const std::string db = Database({});
+    RunResult c = RunOnce(db, kWaterInput, "engine_fixes_report_c.out");
+    RunResult de;
+    {
+        ScopedLocale german("de_DE.UTF-8");
+        de = RunOnce(db, kWaterInput, "engine_fixes_report_de.out");
+    }
+    ASSERT_EQ(c.errors, 0) << c.errorText;
+    ASSERT_EQ(de.errors, 0) << de.errorText;
+    ASSERT_EQ(c.lines.size(), 3u);
+    EXPECT_EQ(c.lines, de.lines);
+    EXPECT_NE(c.lines[1].find("\t  7.500000000000e+00\t"), std::string::npos) << c.lines[1];
+    EXPECT_EQ(c.lines[1].find(','), std::string::npos);
+    std::string reportC = ReadFile("engine_fixes_report_c.out");
+    EXPECT_NE(reportC.find("pH  =     7.500"), std::string::npos);
+    EXPECT_EQ(reportC, ReadFile("engine_fixes_report_de.out"));
+}
+
+TEST(EngineKeywords, PhaseNamedInCapitalsIsData)
+{
+    // SULFUR stands in the middle of a PHASES block; the phase after it must still be defined
+    const std::string extra = "PHASES\n"
+                              "SULFUR\n"
+                              "\tS + H2O = 0.5O2 + H+ + HS-\n"
+                              "\tlog_k -45.098\n"
+                              "Sulfur_copy\n"
+                              "\tS + H2O = 0.5O2 + H+ + HS-\n"
+                              "\tlog_k -45.098\n"
+                              "Calcite_copy\n"
+                              "\tCaCO3 = CO3-2 + Ca+2\n"
+                              "\tlog_k -8.48\n"
+                              "phases # a keyword in small letters still starts a block\n"
+                              "Gypsum_copy\n"
+                              "\tCaSO4:2H2O = Ca+2 + SO4-2 + 2H2O\n"
+                              "\tlog_k -4.58\n";
+    const std::string input = "SELECTED_OUTPUT\n -high_precision true\n"
+                              " -saturation_indices SULFUR Sulfur_copy Calcite_copy Calcite Gypsum_copy Gypsum\n"
+                              "SOLUTION 1\n units mmol/kgw\n pH 7\n pe -3\n Ca 2\n C(4) 4\n S(6) 1\n S(-2) 0.1\n"
+                              "END\n";
+    RunResult r = RunOnce(Database({}, extra), input);
+    ASSERT_EQ(r.errors, 0) << r.errorText;
+    EXPECT_GT(Column(r, "si_SULFUR"), -900);
+    EXPECT_NEAR(Column(r, "si_SULFUR"), Column(r, "si_Sulfur_copy"), 1e-9);
+    EXPECT_NEAR(Column(r, "si_Calcite_copy"), Column(r, "si_Calcite"), 0.02);
+    EXPECT_NEAR(Column(r, "si_Gypsum_copy"), Column(r, "si_Gypsum"), 0.02);
+
+    // the add-on file keeps SULFUR last; with every add-on appended it is defined too
+    RunResult all = RunOnce(Database({"a_add.dat", "a_met.dat", "a_org.dat", "a_ree.dat"}), input);
+    ASSERT_EQ(all.errors, 0) << all.errorText;
+    EXPECT_NEAR(Column(all, "si_SULFUR"), Column(r, "si_SULFUR"), 0.05);
+}
+
+
+} // namespace
