@@ -718,17 +718,26 @@ public:
                     if (W + lambda * d < 0.2 * W)
                         lambda = 0.8 * W / std::fabs(d);
                     break;
-                case VPhase: {
-                    // a phase cannot take up more than the solution holds
-                    const EqPhase& e = eph[vars[v].idx];
-                    if (d > 0)
-                        for (auto& [c, phi] : e.phi)
-                            if (phi > 0 && dissolved[c] >= 0 && d * lambda * phi > 0.9 * dissolved[c])
-                                lambda = 0.9 * dissolved[c] / (d * phi);
+                case VPhase:
                     break;
                 }
-                }
             }
+            // the phases together cannot take up more than the solution holds; what one phase gives up as
+            // another grows (two iron minerals trading the little iron there is) is no uptake
+            std::vector<double> uptake(comps.size(), 0.0);
+            for (size_t v = 0; v < n; ++v)
+                if (vars[v].kind == VPhase)
+                    for (auto& [c, phi] : eph[vars[v].idx].phi)
+                        uptake[c] += b[v] * phi;
+            // what the solution holds once its balance is met: a phase that just dissolved (its amount
+            // back in the balance, the activities not yet) gives it all
+            std::vector<double> avail = dissolved;
+            for (size_t e = 0; e < n; ++e)
+                if (eqs[e].kind == EMb && reaction && eqs[e].idx < static_cast<int>(avail.size()))
+                    avail[eqs[e].idx] = std::max(avail[eqs[e].idx], dissolved[eqs[e].idx] - f[e]);
+            for (size_t c = 0; c < comps.size(); ++c)
+                if (uptake[c] > 0 && avail[c] >= 0 && uptake[c] * lambda > 0.9 * avail[c])
+                    lambda = 0.9 * avail[c] / uptake[c];
             std::vector<double> x0 = Get();
             double merit0 = Merit();
             std::vector<double> x(n);
@@ -1528,7 +1537,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     sys.PreIterate(20);
     std::string why;
     bool ok = false;
-    for (int round = 0; round < 30; ++round) {
+    auto buildEquations = [&]() {
         sys.vars.clear();
         sys.eqs.clear();
         for (size_t c = 0; c < sys.comps.size(); ++c) {
@@ -1554,9 +1563,55 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 sys.vars.push_back({VPhase, static_cast<int>(p)});
                 sys.eqs.push_back({ESi, static_cast<int>(p)});
             }
+    };
+    // the state after the last solve that converged, to go back to when a phase joins and the solve fails
+    struct Snapshot {
+        std::vector<double> la;
+        double mu = 0, aw = 1, W = 1;
+        std::vector<EqPhase> eph;
+    } good;
+    auto save = [&]() { good = {sys.la, sys.mu, sys.aw, sys.W, sys.eph}; };
+    auto restore = [&]() {
+        sys.la = good.la;
+        sys.mu = good.mu;
+        sys.aw = good.aw;
+        sys.W = good.W;
+        sys.eph = good.eph;
+    };
+    auto shareComponent = [&](const EqPhase& a, const EqPhase& b) {
+        for (auto& [ca, pa] : a.phi)
+            for (auto& [cb, pb] : b.phi)
+                if (ca == cb && pa != 0 && pb != 0)
+                    return true;
+        return false;
+    };
+    int joined = -1;
+    for (int round = 0; round < 30; ++round) {
+        buildEquations();
         ok = sys.Newton(opt.tolerance, opt.maxIterations, why);
+        if (!ok && joined >= 0) {
+            // two phases that fix the same activities cannot both stay (hematite and an iron hydroxysulfate
+            // over the little iron of a groundwater): the one that joined stays, a phase that shares its
+            // elements dissolves back to its lower bound; the active set below takes it up again if the
+            // solution turns out supersaturated with it after all
+            std::string firstWhy = why;
+            for (size_t q = 0; q < good.eph.size() && !ok; ++q) {
+                if (static_cast<int>(q) == joined || !good.eph[q].in || !shareComponent(good.eph[q], good.eph[joined]))
+                    continue;
+                restore();
+                sys.eph[joined].in = true;
+                sys.eph[q].in = false;
+                sys.eph[q].n = sys.eph[q].lo;
+                buildEquations();
+                ok = sys.Newton(opt.tolerance, opt.maxIterations, why);
+            }
+            if (!ok)
+                why = firstWhy;
+        }
         if (!ok)
             break;
+        save();
+        joined = -1;
         // active set: the worst violation changes, then solve again
         int worst = -1;
         double worstVal = 0;
@@ -1592,9 +1647,10 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         if (worst < 0)
             break;
         EqPhase& e = sys.eph[worst];
-        if (toIn)
+        if (toIn) {
             e.in = true;
-        else {
+            joined = worst;
+        } else {
             e.in = false;
             e.n = e.n < e.lo ? e.lo : e.hi;
         }

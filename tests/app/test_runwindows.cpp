@@ -307,9 +307,9 @@ TEST_F(RunWindows, PhTargetOnAMissingChargeElementNamesIt)
 
 TEST_F(RunWindows, GermanFailureTextOfACarbonBalance)
 {
-    // The acid mine water has far more anions than cations and little carbonate: balancing on
-    // carbonate would need a negative amount. The message names it as the user knows it.
-    Use("mine.sol", "C(4)", false);
+    // The mining heap water lacks anion charge at pH 2.8, where carbonate is dissolved CO2 and carries
+    // next to no charge: no amount of carbonate balances it. The message names it as the user knows it.
+    Use("heap.sol", "C(4)", false);
     TFormRunA run(nullptr, RunWindowSwitches{});
     ASSERT_EQ(run.RunEquilibrium(), -1);
     Shot(&run, "mine_failure_de.png");

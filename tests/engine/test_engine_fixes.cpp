@@ -1,4 +1,4 @@
-// Engine faults found in use: numbers under a German locale, phases named like keywords.
+// Engine faults found in use: numbers under a German locale, phases named like keywords, two iron phases.
 #include "phre33.h"
 
 #include "../common/test_locale.h"
@@ -147,5 +147,63 @@ TEST(EngineKeywords, PhaseNamedInCapitalsIsData)
     EXPECT_NEAR(Column(all, "si_SULFUR"), Column(r, "si_SULFUR"), 0.05);
 }
 
+// The groundwater example (mg/L) with two iron phases. Hematite is by far the more stable: it takes up the iron
+// and the hydroxysulfate stays undersaturated (or dissolves completely when some is present).
+std::string GroundwaterWithPhases(const std::string& phases)
+{
+    return "SELECTED_OUTPUT\n -high_precision true\n -totals Fe S(6)\n"
+           " -equilibrium_phases Hematite Fe8O8(OH)6SO4(e)\n"
+           " -saturation_indices Hematite Fe8O8(OH)6SO4(e)\n"
+           "SOLUTION 0\n units mg/L\n temp 11.5\n pH 6.9\n pe 4\n Ca 84.3\n Mg 25.5\n Na 8.26\n K 1.17\n"
+           " Fe 0.24\n Mn 0.03\n S(6) 22.2\n C(4) 91.464\n Cl 12.8\n N(5) 2.61\n N(-3) 0.12\n P 0.02\n"
+           "EQUILIBRIUM_PHASES 1\n" +
+           phases + "END\n";
+}
+
+TEST(EngineConvergence, TwoIronPhasesOverLittleIron)
+{
+    const std::string db = Database({"a_add.dat"});
+    RunResult alone = RunOnce(db, GroundwaterWithPhases(" Hematite 0 0\n"));
+    ASSERT_EQ(alone.errors, 0) << alone.errorText;
+    ASSERT_EQ(alone.lines.size(), 3u);
+    // iron total of the water before the step: 0.24 mg/L, a little less per kg of water
+    double feTotal = 0;
+    {
+        std::istringstream h(alone.lines[0]), v(alone.lines[1]);
+        std::string hw, vw;
+        while (h >> hw && v >> vw)
+            if (hw == "Fe")
+                feTotal = std::stod(vw);
+    }
+    EXPECT_NEAR(feTotal, 0.24e-3 / 55.845, 0.01 * 0.24e-3 / 55.845);
+    // practically all of it goes into hematite, two Fe per formula
+    EXPECT_NEAR(Column(alone, "Hematite"), feTotal / 2, 1e-3 * feTotal);
+    EXPECT_NEAR(Column(alone, "si_Hematite"), 0.0, 1e-8);
+    EXPECT_LT(Column(alone, "Fe"), 1e-3 * feTotal);
+
+    const struct {
+        const char* phases;
+        double fe8Initial;
+    } cases[] = {
+        {" Hematite 0 0\n Fe8O8(OH)6SO4(e) 0 0\n", 0.0},
+        {" Fe8O8(OH)6SO4(e) 0 0\n Hematite 0 0\n", 0.0},
+        {" Hematite 0 0\n Fe8O8(OH)6SO4(e) 0 1e-6\n", 1e-6}, // dissolves completely
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.phases);
+        RunResult r = RunOnce(db, GroundwaterWithPhases(c.phases));
+        ASSERT_EQ(r.errors, 0) << r.errorText;
+        ASSERT_EQ(r.lines.size(), 3u);
+        EXPECT_EQ(Column(r, "Fe8O8(OH)6SO4(e)"), 0.0);
+        EXPECT_NEAR(Column(r, "d_Fe8O8(OH)6SO4(e)"), -c.fe8Initial, 1e-15);
+        EXPECT_LT(Column(r, "si_Fe8O8(OH)6SO4(e)"), -1.0);
+        EXPECT_NEAR(Column(r, "si_Hematite"), 0.0, 1e-8);
+        EXPECT_NEAR(Column(r, "Hematite"), (feTotal + 8 * c.fe8Initial) / 2, 1e-3 * feTotal);
+        if (c.fe8Initial == 0) {
+            EXPECT_NEAR(Column(r, "pH"), Column(alone, "pH"), 1e-8);
+            EXPECT_NEAR(Column(r, "S(6)"), Column(alone, "S(6)"), 1e-12);
+        }
+    }
+}
 
 } // namespace
