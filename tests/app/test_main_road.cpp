@@ -259,14 +259,10 @@ TEST_F(MainRoad, GroundwaterBalancedOnSodiumAgreesWithTheEngineReference)
     EXPECT_EQ(casecmp::CompareValue("pH", ref.at("pH"), Num(road.ph1)), "");
     EXPECT_EQ(casecmp::CompareValue("Na", ref.at("Na"), Num(road.na1)), "");
     EXPECT_NEAR(road.perc1, 0.0, 0.01);
-    // Output 2 (with mineral equilibria) of this water does not converge in the engine yet; until
-    // it does the window shows its failure and stores nothing.
-    if (road.message1.isEmpty()) {
-        ExpectTripleWritten();
-        ExpectTables("tab_equi_Na");
-    } else {
-        std::cout << "groundwater with mineral equilibria: " << road.message1.toStdString() << "\n";
-    }
+    // Output 2 holds the mineral equilibria of the water (several iron phases compete for little iron).
+    EXPECT_TRUE(road.message1.isEmpty()) << road.message1.toStdString();
+    ExpectTripleWritten();
+    ExpectTables("tab_equi_Na");
     ExpectMainWindowBack(w);
 }
 
