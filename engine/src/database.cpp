@@ -108,6 +108,30 @@ double ReadDeltaH(const std::vector<std::string>& w, size_t first, bool& ok)
     return v;
 }
 
+// The log K options shared by species and phases (log_k, delta_h, -analytic). True when the option
+// was one of them; ok tells whether its numbers could be read.
+bool ReadLogKOption(int opt, const std::vector<std::string>& w, LogKInput& k, bool& ok)
+{
+    switch (opt) {
+    case OptLogK:
+        ok = w.size() > 1 && ParseNumber(w[1], k.logk);
+        return true;
+    case OptDeltaH:
+        k.deltaH = ReadDeltaH(w, 1, ok);
+        return true;
+    case OptAnalytic:
+        k.hasAnalytic = true;
+        for (int i = 0; i < 6; ++i)
+            k.analytic[i] = 0;
+        ok = w.size() > 1;
+        for (size_t i = 1; i < w.size() && i <= 6; ++i)
+            ok = ok && ParseNumber(w[i], k.analytic[i - 1]);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::string SpeciesKey(const std::string& name)
@@ -273,21 +297,8 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             auto w = Words(line);
             int opt = FindOption(w[0]);
             bool ok = true;
+            if (!ReadLogKOption(opt, w, cur->k, ok))
             switch (opt) {
-            case OptLogK:
-                ok = w.size() > 1 && ParseNumber(w[1], cur->k.logk);
-                break;
-            case OptDeltaH:
-                cur->k.deltaH = ReadDeltaH(w, 1, ok);
-                break;
-            case OptAnalytic:
-                cur->k.hasAnalytic = true;
-                for (int i = 0; i < 6; ++i)
-                    cur->k.analytic[i] = 0;
-                for (size_t i = 1; i < w.size() && i <= 6; ++i)
-                    ok = ok && ParseNumber(w[i], cur->k.analytic[i - 1]);
-                ok = ok && w.size() > 1;
-                break;
             case OptGamma:
                 ok = w.size() > 2 && ParseNumber(w[1], cur->gammaA) && ParseNumber(w[2], cur->gammaB);
                 cur->hasGamma = ok;
@@ -365,21 +376,8 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             auto w = Words(line);
             int opt = FindOption(w[0]);
             bool ok = true;
+            if (!ReadLogKOption(opt, w, cur->k, ok))
             switch (opt) {
-            case OptLogK:
-                ok = w.size() > 1 && ParseNumber(w[1], cur->k.logk);
-                break;
-            case OptDeltaH:
-                cur->k.deltaH = ReadDeltaH(w, 1, ok);
-                break;
-            case OptAnalytic:
-                cur->k.hasAnalytic = true;
-                for (int i = 0; i < 6; ++i)
-                    cur->k.analytic[i] = 0;
-                for (size_t i = 1; i < w.size() && i <= 6; ++i)
-                    ok = ok && ParseNumber(w[i], cur->k.analytic[i - 1]);
-                ok = ok && w.size() > 1;
-                break;
             case OptGamma:
             case OptDw:
             case OptMassBalance:
