@@ -5,8 +5,6 @@
 #include "phre33.h"
 #include "textfile.h"
 
-#include <clocale>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
@@ -28,31 +26,6 @@ bool PHRE::NoN2 = false;
 bool PHRE::NoNH4 = false;
 
 namespace {
-
-// The engine formats and parses numbers with the C library, which follows LC_NUMERIC; the
-// program runs under the user's locale (a German one writes "7,5"). Engine calls therefore run
-// in the C locale and put the caller's back afterwards.
-class CNumericLocale {
-public:
-    CNumericLocale()
-    {
-        const char* old = std::setlocale(LC_NUMERIC, nullptr);
-        if (old && std::strcmp(old, "C") != 0) {
-            old_ = old;
-            std::setlocale(LC_NUMERIC, "C");
-        }
-    }
-    ~CNumericLocale()
-    {
-        if (!old_.empty())
-            std::setlocale(LC_NUMERIC, old_.c_str());
-    }
-    CNumericLocale(const CNumericLocale&) = delete;
-    CNumericLocale& operator=(const CNumericLocale&) = delete;
-
-private:
-    std::string old_;
-};
 
 bool FileExists(const std::string& path)
 {
@@ -148,7 +121,6 @@ int PHRE::Exec(const std::string& text)
     }
     // The first execution that finds the database sets the instance up. A database that the
     // engine refuses is reported here and tried again by the next execution.
-    CNumericLocale cLocale;
     bool loadFailed = false;
     std::string loadErrors;
     if (!engineReady_ && EngineId >= 0) {
