@@ -1,8 +1,8 @@
 #include "initsettings.h"
 
-#include "cp1252.h"
 #include "par.h"
 #include "paths.h"
+#include "qcp1252.h"
 #include "textfile.h"
 
 #include <QCoreApplication>
@@ -65,11 +65,6 @@ const char* const ParFileName = "nerix.par";
 QString FromBytes(const std::string& s)
 {
     return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QString FromCp1252(const std::string& s)
-{
-    return QString::fromStdString(Cp1252ToUtf8(s));
 }
 
 bool IsFolder(const std::string& path)
@@ -179,7 +174,7 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
         tmpName = "TEMP";
     bool english = TemplateEnglish(templatePath);
     if (!IsPlainFolderName(tmpName))
-        throw SettingsError(FolderNameErrorText("DIR_TMP", FromCp1252(tmpName), english));
+        throw SettingsError(FolderNameErrorText("DIR_TMP", QFromCp1252(tmpName), english));
     wf.tmpDir = JoinPath(wf.dataDir, tmpName);
     wf.errFile = JoinPath(wf.dataDir, "error.txt");
 
@@ -201,7 +196,7 @@ void EnsureFolder(PAR& par, const char* key)
     const char* name = par.GetStr(key);
     std::string folderName = name ? name : "";
     if (!IsPlainFolderName(folderName))
-        throw SettingsError(FolderNameErrorText(key, FromCp1252(folderName), english));
+        throw SettingsError(FolderNameErrorText(key, QFromCp1252(folderName), english));
     const char* app = par.GetStr("DIR_APP");
     std::string path = JoinPath(app ? app : "", folderName);
     par.SetStr(key, path);
