@@ -10,6 +10,7 @@
 #include "phresol.h"
 #include "qcp1252.h"
 #include "resulttables.h"
+#include "runcomposer.h"
 #include "sdata.h"
 #include "sol.h"
 #include "ui_captions.h"
@@ -47,13 +48,6 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The two local copies of the input water that a run starts from: A as stored, B without phase
-// amounts.
-struct InputCopies {
-    SOL a, b;
-    explicit InputCopies(const std::string& path) : a(path), b(path) { b.ScalePhases(0); }
-};
-
 } // namespace
 
 TFormRunA::TFormRunA(QWidget* owner, const RunWindowSwitches& switches)
@@ -61,8 +55,7 @@ TFormRunA::TFormRunA(QWidget* owner, const RunWindowSwitches& switches)
 {
     FMsg = nullptr;
     setObjectName(QStringLiteral("FormRunA"));
-    engine_ = std::make_unique<PHRESOL>();
-    SetReacPhasKeys();
+    engine_ = NewEngine();
     for (int k = 0; k < 3; ++k) {
         records_[k] = std::make_unique<SOL>();
         recs_[k] = records_[k].get();
@@ -95,14 +88,13 @@ TFormRunA::TFormRunA(QWidget* owner, const RunWindowSwitches& switches)
     {
         PAR par;
         tmpFolder_ = Str(par.GetStr("DIR_TMP"));
-        inputPath_ = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
-        waterName_ = Str(par.FileStem("FILENAME"));
-        charge_ = Str(par.GetStr("CHRG")).substr(0, 9);
-        phTarget_ = par.IsSet("IS_PH_FIX");
-        withPrecipitation_ = par.IsSet("IS_PH_FIX_PRECIP");
-        testMode_ = par.IsSet("TEST");
         engl_ = par.IsSet("ENGL");
     }
+    settings_ = ReadRunSettings();
+    waterName_ = settings_.waterName;
+    charge_ = settings_.charge.substr(0, 9);
+    phTarget_ = settings_.phTarget;
+    testMode_ = settings_.testMode;
     SetCaptionsNextBack(engl_, BtRun, BtBack);
     if (owner) {
         const QRect r = owner->geometry();
@@ -116,7 +108,7 @@ int TFormRunA::RunEquilibrium()
 {
     {
         WaitCursor wait;
-        RunError = RunChrgInput(*engine_, *records_[0], inputPath_, waterName_);
+        RunError = RunChrgInput(*engine_, *records_[0], settings_.inputPath, waterName_);
     }
     if (RunError != 0)
         return ShowNoSolution();
@@ -149,142 +141,64 @@ int TFormRunA::RunEquilibrium()
 
 int TFormRunA::RunPhTarget()
 {
-    const int k = withPrecipitation_ ? 2 : 1;
-    int r = 0;
-    bool chargeMissing = false;
+    const int k = settings_.precipitation ? 2 : 1;
+    RunOutcome run;
     {
         WaitCursor wait;
-        PAR par;
-        SOL::SetChargeName(Str(par.GetStr("CHRG")));
-        InputCopies copies(inputPath_);
-        WritePunHead(copies.a.Text(PART_CNS, "#name1"), par);
-        engine_->SetSiOutput(true);
-        engine_->SetEquiPhases(true);
-        engine_->SetReaction(false);
-        SOL& input = k == 1 ? copies.b : copies.a;
-        if (k == 1)
-            copies.b.InitPhaseTargets();
-        engine_->SetFixH(par.GetVal("PH_FIX"), par.GetStr("PH_FIX"));
-        if (par.IsSet("IS_PE_FIX"))
-            engine_->SetFixE(par.GetVal("PE_FIX"), par.GetStr("PE_FIX"));
-        if (par.IsSet("PCO2")) {
-            copies.a.SetPco2(-par.GetVal2("PCO2"));
-            copies.b.SetPco2(-par.GetVal2("PCO2"));
-        }
-        const double c4 = records_[0]->Elem("C(4)", 0);
-        copies.a.SetElem("C(4)", c4, 0);
-        copies.b.SetElem("C(4)", c4, 0);
-        if (testMode_) {
-            engine_->SetInpPrint("runA_pH");
-            engine_->SetOutPrint("runA_pH");
-        }
-        r = engine_->Run(*records_[k], &input, 0, 0, "pH_fix_out");
-        chargeMissing = copies.a.HasName(PART_ELM, charge_) && copies.a.Elem(charge_, 0) <= 0;
+        PrepareRun();
+        run = RunEngine(*engine_, PhTargetRun(settings_, records_[0]->Elem("C(4)", 0)), records_[k].get());
     }
     // A charge element that the water lacks is the cause of the engine's failure too: the user is
     // told which element cannot balance the charge. Otherwise the run is judged by its own result,
     // never by an error flag of an earlier run.
-    if (chargeMissing)
+    if (run.chargeElementAbsent)
         return ShowChargeBalanceFailure();
-    if (r != 0)
+    if (!run.Ok())
         return ShowPhFixFailure();
-    dosage_ = engine_->FixHDosage(*records_[k]);
+    dosage_ = run.dosageH;
     if (dosage_ >= 10000 || dosage_ <= 0)
         return ShowPhFixFailure();
     {
         PAR par;
-        const std::string chemical = Str(par.GetStr("PH_FIX"));
-        par.PutStr("REAC_1", chemical);
+        par.PutStr("REAC_1", settings_.ph.reagent);
         par.SetVal("REAC_1", dosage_);
     }
-    engine_->ResetFixH();
+    settings_.reactants[0] = RunReactant{settings_.ph.reagent.substr(0, 79), dosage_};
     if (k == 2 && std::fabs(records_[0]->Const("pH") - records_[2]->Const("pH")) < 1e-6)
         return ShowPhFixFailure();
     reaction_ = true;
     return 0;
 }
 
-void TFormRunA::FloorChargeElement(SOL& copy) const
+void TFormRunA::PrepareRun() const
 {
-    if (copy.HasName(PART_ELM, charge_) && copy.Elem(charge_, 0) <= 0)
-        copy.SetElem(charge_, 1e-8, 0);
+    // Every record made from now on balances its charge as the user chose (the carbonate window
+    // reads the stored waters with it).
+    SOL::SetChargeName(settings_.charge);
+    PAR par;
+    WritePunHead(records_[0]->Text(PART_CNS, "#name1"), par);
 }
 
 int TFormRunA::RunPass(int k)
 {
-    int r = 0;
-    std::unique_ptr<InputCopies> copies;
+    RunOutcome run;
+    EngineRun pass;
     {
         WaitCursor wait;
-        PAR par;
-        SOL::SetChargeName(Str(par.GetStr("CHRG")));
-        copies = std::make_unique<InputCopies>(inputPath_);
-        WritePunHead(copies->a.Text(PART_CNS, "#name1"), par);
-        SOL& a = copies->a;
-        SOL& b = copies->b;
-        a.SetName(waterName_);
-        b.SetName(waterName_);
-        const bool tempOnly = par.IsSet("REAC_TEMP") && par.IsSet("IS_REAC_CLICK");
-        const bool peFix = par.IsSet("IS_PE_FIX");
-        const bool pco2 = par.IsSet("PCO2");
-        const bool reactionOn = reaction_ && !tempOnly;
-        engine_->SetSiOutput(true);
-        engine_->SetEquiPhases(k == 2 || peFix || pco2);
-        engine_->SetReaction(reactionOn);
-        if (k == 1)
-            b.InitPhaseTargets();
-        if (peFix)
-            engine_->SetFixE(par.GetVal("PE_FIX"), par.GetStr("PE_FIX"));
-        if (pco2) {
-            a.SetPco2(-par.GetVal2("PCO2"));
-            b.SetPco2(-par.GetVal2("PCO2"));
-        }
-        if (reactionOn) {
-            for (int i = 1; i <= 4; ++i) {
-                const std::string key = "REAC_" + std::to_string(i);
-                Reactant& slot = reactants_[i - 1];
-                slot.display = Str(par.GetStr(key)).substr(0, 79);
-                slot.amount = par.GetVal(key);
-                if (i == 1 && phTarget_)
-                    slot.amount = dosage_;
-                slot.engine.clear();
-                if (slot.amount > 0) {
-                    AddReactant(a, slot.engine, slot.display, slot.amount, i);
-                    AddReactant(b, slot.engine, slot.display, slot.amount, i);
-                    if (i == 1 &&
-                        (slot.display.find("SO") != std::string::npos || slot.display.find("Na2S") != std::string::npos ||
-                         slot.display.find("NaHS") != std::string::npos) &&
-                        a.HasName(PART_ELM, "S")) {
-                        // Sulfur of the reactant needs a trace of total S in the water to start from.
-                        a.SetElem("S", 1e-12, 0);
-                        b.SetElem("S", 1e-12, 0);
-                    }
-                }
-            }
-        }
-        if (tempOnly && par.GetVal("REA_T") >= 0) {
-            a.SetConst("temp", par.GetVal("REA_T"));
-            b.SetConst("temp", par.GetVal("REA_T"));
-        }
-        const double c4 = records_[0]->Elem("C(4)", 0);
-        a.SetElem("C(4)", c4, 0);
-        b.SetElem("C(4)", c4, 0);
-        FloorChargeElement(a);
-        FloorChargeElement(b);
-        if (testMode_) {
-            engine_->SetInpPrint("runA");
-            engine_->SetOutPrint("runA");
-        }
-        r = engine_->Run(*records_[k], k == 1 ? &b : &a, 0, 0, "Chrg_out");
+        PrepareRun();
+        pass = StandardPass(settings_, k, records_[0]->Elem("C(4)", 0), reaction_, dosage_);
+        run = RunEngine(*engine_, pass, records_[k].get());
     }
-    if (r != 0) {
+    if (!run.Ok()) {
         if (phTarget_)
             return ShowPhFixFailure();
         if (charge_ == "no")
             return ShowNoSolution();
         return ShowChargeBalanceFailure();
     }
-    SOL& a = copies->a;
+    for (int i = 0; i < 4; ++i)
+        reactants_[i] = Reactant{pass.reactants[i].name, run.engineNames[i], pass.reaction ? pass.reactants[i].amount : 0};
+    SOL& a = *run.input;
     SOL& rec = *records_[k];
     std::string title = waterName_;
     if (const auto pos = title.find(".tmp"); pos != std::string::npos)
@@ -297,13 +211,6 @@ int TFormRunA::RunPass(int k)
     rec.SetConst("#temp", a.Const("#temp"));
     if (reaction_)
         StoreReactantEntry(rec);
-    bool peFix = false;
-    {
-        PAR par;
-        peFix = par.IsSet("IS_PE_FIX");
-    }
-    if (peFix)
-        engine_->FixEDosage(rec);
     if (testMode_) {
         a.WriteDump(JoinPath(tmpFolder_, "runA_inp.txt"));
         for (int i = 0; i < 3; ++i)

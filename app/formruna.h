@@ -7,6 +7,7 @@
 // writes the run's result tables and opens the output table.
 #pragma once
 #include "rundriver.h"
+#include "runcomposer.h"
 
 #include <QDialog>
 #include <QString>
@@ -57,7 +58,7 @@ protected:
 private:
     int RunPhTarget();
     int RunPass(int k);
-    void FloorChargeElement(SOL& copy) const;
+    void PrepareRun() const;
     void StoreReactantEntry(SOL& record) const;
     TFMsg* MessageFrameForFailure();
     int ShowNoSolution();
@@ -83,10 +84,10 @@ private:
     TFI1* fi1_ = nullptr;
     TFI2* fi2_ = nullptr;
     TFMsg* fmsg_ = nullptr;
-    std::string tmpFolder_, inputPath_, waterName_, charge_;
+    RunSettings settings_; // the run's settings, read once at construction
+    std::string tmpFolder_, waterName_, charge_;
     bool engl_ = true;
     bool phTarget_ = false;
-    bool withPrecipitation_ = false;
     bool testMode_ = false;
     bool pending_ = false;
     std::array<Reactant, 4> reactants_;

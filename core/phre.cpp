@@ -168,6 +168,11 @@ int PHRE::GetSelOutLineCount() const
     return GetSelectedOutputStringLineCount(EngineId);
 }
 
+std::string PHRE::ErrorText() const
+{
+    return EngineId >= 0 ? EngineText(GetErrorString(EngineId)) : std::string();
+}
+
 std::string PHRE::GetSelOutLine(int n) const
 {
     return EngineText(GetSelectedOutputStringLine(EngineId, n));

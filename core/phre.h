@@ -86,6 +86,8 @@ public:
     // database is missing.
     int Exec(const std::string& text);
     int GetSelOutLineCount() const;
+    // The engine's error lines of the last execution (empty after a success).
+    std::string ErrorText() const;
     std::string GetSelOutLine(int n) const;
     void DumpEngineErrors(int id);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <locale>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -52,9 +53,33 @@ void PHRESOL::LoadDataFile(int type)
 
 // ---------------------------------------------------------------- run
 
+namespace {
+
+// Pointers to records[0..last] of an array of records.
+std::vector<SOL*> Pointers(SOL* records, int last)
+{
+    std::vector<SOL*> out;
+    for (int i = 0; records && i <= last; ++i)
+        out.push_back(records + i);
+    return out;
+}
+
+} // namespace
+
 int PHRESOL::Run(SOL& result, SOL* records, int first, int last, const std::string& label)
 {
-    if (last < first || !records) {
+    const std::vector<SOL*> list = Pointers(records, last);
+    return RunRange(result, records ? list.data() : nullptr, first, last, label);
+}
+
+int PHRESOL::Run(SOL& result, SOL* const records[], int count, const std::string& label)
+{
+    return RunRange(result, records, 0, count - 1, label);
+}
+
+int PHRESOL::RunRange(SOL& result, SOL* const records[], int first, int last, const std::string& label)
+{
+    if (last < first || first < 0 || !records) {
         PhresolError(1);
         return -1;
     }
@@ -84,6 +109,12 @@ int PHRESOL::Run(SOL& result, SOL* records, int first, int last, const std::stri
 
 std::string PHRESOL::BuildInput(SOL* records, int first, int last, const std::string& label)
 {
+    const std::vector<SOL*> list = Pointers(records, last);
+    return BuildInput(list.data(), first, last, label);
+}
+
+std::string PHRESOL::BuildInput(SOL* const records[], int first, int last, const std::string& label)
+{
     std::ostringstream os;
     // Whole numbers and '.' whatever the user's locale; general 12 digits until the first
     // SOLUTION block switches the stream to scientific notation.
@@ -95,7 +126,7 @@ std::string PHRESOL::BuildInput(SOL* records, int first, int last, const std::st
     else
         os << "TITLE\tMix and Reac\n";
 
-    SOL& head = records[first];
+    SOL& head = *records[first];
     head.PrintReset = OutPrintPending;
     head.SiLists = SiOutputOn;
     head.SurfaceOn = SurfaceOn;
@@ -117,9 +148,9 @@ std::string PHRESOL::BuildInput(SOL* records, int first, int last, const std::st
         WriteCarbamate(os);
 
     for (int i = first; i <= last; ++i) {
-        records[i].NoNO2 = NoNO2;
-        records[i].NoN2 = NoN2;
-        records[i].NoNH4 = NoNH4;
+        records[i]->NoNO2 = NoNO2;
+        records[i]->NoN2 = NoN2;
+        records[i]->NoNH4 = NoNH4;
     }
 
     const bool exchange = ExchangerType > 0 && ExchangeOn && head.ExchangeCapacity() > 0;
@@ -127,14 +158,14 @@ std::string PHRESOL::BuildInput(SOL* records, int first, int last, const std::st
         WriteExchangeMaster(os);
 
     for (int i = first; i <= last; ++i)
-        records[i].WriteSolutionBlock(os, i, false);
+        records[i]->WriteSolutionBlock(os, i, false);
 
     if (first < last) {
         os << "MIX\n";
         for (int i = first; i <= last; ++i) {
             os << "\t" << std::to_string(i) << "\t";
-            filenum::Put(os, records[i].Const("#frac"));
-            os << "\t# " << records[i].name << "\n";
+            filenum::Put(os, records[i]->Const("#frac"));
+            os << "\t# " << records[i]->name << "\n";
         }
     }
     if (SurfaceOn)
@@ -208,10 +239,16 @@ void PHRESOL::WriteExchangeMaster(std::ostream& os) const
 
 SOL* PHRESOL::MixSolutions(SOL* records, int first, int last)
 {
+    const std::vector<SOL*> list = Pointers(records, last);
+    return MixSolutions(list.data(), first, last);
+}
+
+SOL* PHRESOL::MixSolutions(SOL* const records[], int first, int last)
+{
     if (!MixRecord)
         MixRecord = std::make_unique<SOL>();
     MixRecord->Clear();
-    const SOL& head = records[first];
+    const SOL& head = *records[first];
     MixRecord->SetConst("#pCO2", head.Const("#pCO2"));
     SP* mixPhases = MixRecord->Part(PART_PHS);
     const int lastPhase = head.LastIndex(PART_PHS);
@@ -221,7 +258,7 @@ SOL* PHRESOL::MixSolutions(SOL* records, int first, int last)
             amount = head.PhaseValueAt(i, UNIT_STORED);
         } else {
             for (int j = first; j <= last; ++j)
-                amount += records[j].Const("#frac") * records[j].PhaseValueAt(i, UNIT_STORED);
+                amount += records[j]->Const("#frac") * records[j]->PhaseValueAt(i, UNIT_STORED);
         }
         if (mixPhases)
             mixPhases->inp(i, amount, UNIT_STORED, 1.0);

@@ -24,12 +24,16 @@ public:
     // result. 0 success, -1 last < first, -99 no database, > 0 the engine's error lines (the
     // result is then named "no_convergence" and keeps its values).
     int Run(SOL& result, SOL* records, int first, int last, const std::string& label);
+    // The same over records held apart: records[0..count-1] (a MIX of them when count > 1).
+    int Run(SOL& result, SOL* const records[], int count, const std::string& label);
 
     // The engine input text of records[first..last].
     std::string BuildInput(SOL* records, int first, int last, const std::string& label);
+    std::string BuildInput(SOL* const records[], int first, int last, const std::string& label);
 
     // The record whose phase amounts are the "#frac"-weighted sums over records[first..last].
     SOL* MixSolutions(SOL* records, int first, int last);
+    SOL* MixSolutions(SOL* const records[], int first, int last);
 
     // Reads the last run's selected output into result. False when the engine gave no line of
     // values (the result is then untouched).
@@ -52,6 +56,7 @@ public:
     std::unique_ptr<SOL> MixRecord;  // phase amounts of a mixture
 
 private:
+    int RunRange(SOL& result, SOL* const records[], int first, int last, const std::string& label);
     void WriteUserPhases(std::ostream& os) const;
     void WriteExchangeMaster(std::ostream& os) const;
 };

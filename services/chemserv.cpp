@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "phresol.h"
 #include "qcp1252.h"
+#include "runcomposer.h"
 #include "sol.h"
 #include "sols.h"
 #include "ui_modal.h"
@@ -193,25 +194,25 @@ void SetRunOptions(PHRE& engine, SOL* /*solution*/, PAR& settings)
 
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name)
 {
-    engine.SetSiOutput(true);
-    engine.SetEquiPhases(false);
-    SOL input(inputFile);
-    input.ClearChargeBalance();
-    const int r = engine.Run(result, &input, 0, 0, "Chrg_inp");
-    if (r == -99)
+    const RunOutcome run = RunEngine(engine, InputRun(inputFile), &result);
+    if (run.code == RunCode::NoDatabase)
         ShowMessage(QStringLiteral("ERROR -99:\nNo thermodynamic database!"));
     result.SetName(name);
-    for (const char* key : {"#name1", "#name2", "#name3"})
-        result.SetText(PART_CNS, key, input.Text(PART_CNS, key));
-    result.SetConst("#temp", input.Const("#temp"));
-    if (r == -99)
-        return -99; // a run without a database never counts as a success
-    if (engine.HasError() == 0) {
-        SOLS::CopyPhases(result, input);
-        SOLS::CopySurface(result, input);
-        SOLS::CopyExchange(result, input);
+    if (run.input) {
+        const SOL& input = *run.input;
+        for (const char* key : {"#name1", "#name2", "#name3"})
+            result.SetText(PART_CNS, key, input.Text(PART_CNS, key));
+        result.SetConst("#temp", input.Const("#temp"));
+        if (run.Ok()) {
+            SOLS::CopyPhases(result, input);
+            SOLS::CopySurface(result, input);
+            SOLS::CopyExchange(result, input);
+        }
     }
-    return engine.HasError();
+    if (run.code == RunCode::NoDatabase)
+        return -99; // a run without a database never counts as a success
+    // Judged by this run alone: an earlier failure of the same engine does not count.
+    return run.Ok() ? 0 : 1;
 }
 
 bool AddReactant(SOL& solution, std::string& out, const std::string& name, double amount, int slot)

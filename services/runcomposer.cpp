@@ -1,0 +1,316 @@
+#include "runcomposer.h"
+
+#include "chemserv.h"
+#include "par.h"
+#include "phresol.h"
+#include "sol.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string Str(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+bool Contains(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// True when the blank-separated name list holds the name as one of its words.
+bool ListHolds(const std::string& list, const std::string& name)
+{
+    size_t pos = 0;
+    while ((pos = list.find(name, pos)) != std::string::npos) {
+        const bool startOk = pos == 0 || list[pos - 1] == ' ';
+        const size_t end = pos + name.size();
+        if (startOk && (end == list.size() || list[end] == ' '))
+            return true;
+        pos = end;
+    }
+    return false;
+}
+
+// Adds the phase names the run lists for itself and takes them out again when the run ends;
+// names the lists already hold stay as they are.
+class ExtraPhaseNames {
+public:
+    explicit ExtraPhaseNames(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names) {
+            if (name.empty() || ListHolds(SOL::DefaultNames(PART_PHS), name))
+                continue;
+            SOL::AddDefaultName(PART_PHS, name);
+            added_.push_back(name);
+        }
+    }
+    ~ExtraPhaseNames()
+    {
+        for (const std::string& name : added_)
+            SOL::RemoveDefaultName(PART_PHS, name);
+    }
+    ExtraPhaseNames(const ExtraPhaseNames&) = delete;
+    ExtraPhaseNames& operator=(const ExtraPhaseNames&) = delete;
+
+private:
+    std::vector<std::string> added_;
+};
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// The settings of the description that belong to the water itself, in the order the standard
+// run has always applied them.
+void PrepareWater(SOL& w, const EngineRun& run, RunOutcome& out, bool first)
+{
+    if (run.charge)
+        w.SetCharge(*run.charge);
+    if (!run.waterName.empty())
+        w.SetName(run.waterName);
+    if (!run.phaseAmounts)
+        w.ScalePhases(0);
+    if (run.allTargets)
+        w.SetAllSI(*run.allTargets);
+    if (!run.precipitation)
+        w.InitPhaseTargets();
+    for (const auto& [phase, si] : run.phaseTargets)
+        if (w.HasName(PART_PHS, phase))
+            w.SetPhaseSI(phase, si);
+    if (run.co2Commented)
+        w.SetOptionByte(true);
+    if (run.pco2)
+        w.SetPco2(-*run.pco2);
+    if (run.reaction && first) {
+        for (int i = 0; i < 4; ++i) {
+            const RunReactant& r = run.reactants[i];
+            if (!(r.amount > 0))
+                continue;
+            AddReactant(w, out.engineNames[i], r.name, r.amount, i + 1);
+            if (i == 0 && run.sulfurTrace &&
+                (Contains(r.name, "SO") || Contains(r.name, "Na2S") || Contains(r.name, "NaHS")) &&
+                w.HasName(PART_ELM, "S")) {
+                // Sulfur of the reactant needs a trace of total S in the water to start from.
+                w.SetElem("S", 1e-12, 0);
+            }
+        }
+    }
+    if (run.temperature)
+        w.SetConst("temp", *run.temperature);
+    if (run.carbon)
+        w.SetElem("C(4)", *run.carbon, 0);
+    const std::string charge = run.charge ? *run.charge : w.ChargeName();
+    if (w.HasName(PART_ELM, charge) && w.Elem(charge, 0) <= 0) {
+        if (first)
+            out.chargeElementAbsent = true;
+        if (run.floorChargeElement)
+            w.SetElem(charge, 1e-8, 0);
+    }
+    if (run.phByPhase) {
+        w.SetText(PART_CNS, "pH", run.phByPhase->reagent);
+        w.SetK(PART_CNS, "pH", run.phByPhase->value);
+    }
+}
+
+void SetTargets(PHRESOL& engine, const EngineRun& run)
+{
+    engine.SetSiOutput(run.siOutput);
+    engine.SetEquiPhases(run.equiPhases);
+    engine.SetReaction(run.reaction);
+    engine.SetPhByPhase(run.phByPhase.has_value());
+    if (run.fixPh)
+        engine.SetFixH(run.fixPh->value, run.fixPh->reagent.c_str());
+    else
+        engine.ResetFixH();
+    if (run.fixPe)
+        engine.SetFixE(run.fixPe->value, run.fixPe->reagent.c_str());
+    else
+        engine.ResetFixE();
+    if (run.fixCalcite)
+        engine.SetFixCalcite(run.fixCalcite->value, run.fixCalcite->reagent.c_str());
+    else
+        engine.ResetFixCalcite();
+    if (!run.printName.empty()) {
+        engine.SetInpPrint(run.printName);
+        engine.SetOutPrint(run.printName);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<PHRESOL> NewEngine()
+{
+    auto engine = std::make_unique<PHRESOL>();
+    SetReacPhasKeys();
+    return engine;
+}
+
+RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, std::string& chargeName)
+{
+    firstLine.clear();
+    chargeName.clear();
+    size_t from = 0;
+    while (from < errors.size()) {
+        size_t end = errors.find('\n', from);
+        if (end == std::string::npos)
+            end = errors.size();
+        std::string line = errors.substr(from, end - from);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        from = end + 1;
+        if (!line.empty()) {
+            firstLine = line;
+            break;
+        }
+    }
+    static const std::string Prefix = "ERROR: Charge balance impossible with ";
+    if (firstLine.rfind(Prefix, 0) != 0)
+        return RunCode::SolverFailure;
+    const size_t start = Prefix.size();
+    const size_t stop = firstLine.find_first_of(" \t", start);
+    chargeName = firstLine.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+    return RunCode::ChargeBalanceImpossible;
+}
+
+RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
+{
+    RunOutcome out;
+    ExtraPhaseNames extra(run.extraPhases);
+
+    // The input records: read from their files, or the caller's.
+    std::unique_ptr<SOL> second;
+    SOL* waters[2] = {nullptr, nullptr};
+    const RunWater* given[2] = {&run.water, &run.mixWith};
+    const int count = run.mixWith.Given() ? 2 : 1;
+    for (int i = 0; i < count; ++i) {
+        const RunWater& w = *given[i];
+        if (w.record) {
+            waters[i] = w.record;
+            continue;
+        }
+        if (w.file.empty() || !FileExists(w.file)) {
+            out.detail = w.file.empty() ? std::string("no input water") : "no such file: " + w.file;
+            return out;
+        }
+        auto record = std::make_unique<SOL>(w.file);
+        waters[i] = record.get();
+        if (i == 0)
+            out.input = std::move(record);
+        else
+            second = std::move(record);
+    }
+    for (int i = 0; i < count; ++i) {
+        PrepareWater(*waters[i], run, out, i == 0);
+        if (given[i]->frac >= 0)
+            waters[i]->SetConst("#frac", given[i]->frac);
+    }
+
+    if (!result) {
+        out.own = std::make_unique<SOL>();
+        result = out.own.get();
+    }
+    out.result = result;
+    SetTargets(engine, run);
+    out.engineResult = engine.Run(*result, waters, count, run.label);
+    if (out.engineResult == 0) {
+        out.code = RunCode::Ok;
+        if (run.fixPh)
+            out.dosageH = engine.FixHDosage(*result);
+        if (run.fixPe)
+            out.dosageE = engine.FixEDosage(*result);
+    } else if (out.engineResult == -99) {
+        out.code = RunCode::NoDatabase;
+        out.detail = PHRE::DatabasePath;
+    } else if (out.engineResult < 0) {
+        out.detail = "bad range of input records";
+    } else {
+        out.code = ClassifyEngineError(engine.ErrorText(), out.engineError, out.chargeName);
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ the standard run
+
+RunSettings ReadRunSettings()
+{
+    RunSettings s;
+    PAR par;
+    s.inputPath = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+    s.waterName = Str(par.FileStem("FILENAME"));
+    s.charge = Str(par.GetStr("CHRG"));
+    s.phTarget = par.IsSet("IS_PH_FIX");
+    s.precipitation = par.IsSet("IS_PH_FIX_PRECIP");
+    s.ph = Target{par.GetVal("PH_FIX"), Str(par.GetStr("PH_FIX"))};
+    s.peFixed = par.IsSet("IS_PE_FIX");
+    s.pe = Target{par.GetVal("PE_FIX"), Str(par.GetStr("PE_FIX"))};
+    if (par.IsSet("PCO2"))
+        s.pco2 = par.GetVal2("PCO2");
+    s.temperatureOnly = par.IsSet("REAC_TEMP") && par.IsSet("IS_REAC_CLICK");
+    s.temperature = par.GetVal("REA_T");
+    for (int i = 0; i < 4; ++i) {
+        const std::string key = "REAC_" + std::to_string(i + 1);
+        s.reactants[i] = RunReactant{Str(par.GetStr(key)).substr(0, 79), par.GetVal(key)};
+    }
+    s.testMode = par.IsSet("TEST");
+    return s;
+}
+
+EngineRun InputRun(const std::string& path)
+{
+    EngineRun r;
+    r.label = "Chrg_inp";
+    r.water.file = path;
+    r.equiPhases = false;
+    r.charge = "no";
+    return r;
+}
+
+EngineRun PhTargetRun(const RunSettings& s, double carbon)
+{
+    EngineRun r;
+    r.label = "pH_fix_out";
+    r.water.file = s.inputPath;
+    r.charge = s.charge;
+    r.equiPhases = true;
+    r.phaseAmounts = s.precipitation;
+    r.precipitation = s.precipitation;
+    r.fixPh = s.ph;
+    if (s.peFixed)
+        r.fixPe = s.pe;
+    r.pco2 = s.pco2;
+    r.carbon = carbon;
+    if (s.testMode)
+        r.printName = "runA_pH";
+    return r;
+}
+
+EngineRun StandardPass(const RunSettings& s, int k, double carbon, bool reaction, double dosage)
+{
+    EngineRun r;
+    r.label = "Chrg_out";
+    r.water.file = s.inputPath;
+    r.waterName = s.waterName;
+    r.charge = s.charge;
+    r.equiPhases = k == 2 || s.peFixed || s.pco2.has_value();
+    r.phaseAmounts = k == 2;
+    r.precipitation = k == 2;
+    r.reaction = reaction && !s.temperatureOnly;
+    r.reactants = s.reactants;
+    if (s.phTarget)
+        r.reactants[0].amount = dosage;
+    r.sulfurTrace = true;
+    if (s.temperatureOnly && s.temperature >= 0)
+        r.temperature = s.temperature;
+    if (s.peFixed)
+        r.fixPe = s.pe;
+    r.pco2 = s.pco2;
+    r.carbon = carbon;
+    r.floorChargeElement = true;
+    if (s.testMode)
+        r.printName = "runA";
+    return r;
+}

@@ -1,0 +1,298 @@
+// The run composer without any window: the standard passes, targets, reactants, the open CO2
+// system, fixed pe, a mixture, the calcite targets and the pH fixed by calcite on the real engine,
+// with figures from textbook chemistry (water's ion product, carbonic-acid constants, mass and
+// charge balances); and the codes of failed runs.
+#include "svc_start.h"
+
+#include "phresol.h"
+#include "runcomposer.h"
+#include "ui_modal.h"
+
+#include <QDialog>
+
+#include <cmath>
+
+namespace {
+
+// log10 of the activity coefficient of an ion of charge z at ionic strength I (Davies).
+double LogGamma(int z, double I)
+{
+    const double s = std::sqrt(I);
+    return -0.5085 * z * z * (s / (1 + s) - 0.3 * I);
+}
+
+class Composer : public ServicesStart {
+protected:
+    void SetUp() override
+    {
+        ServicesStart::SetUp();
+        engine = NewEngine();
+    }
+    std::string Water(const char* name) const { return inp + "/" + name; }
+
+    // A water made in code: 25 degC, pH 7, pe 4, the elements in mmol/L.
+    static std::unique_ptr<SOL> Made(std::initializer_list<std::pair<const char*, double>> elements, double pH = 7)
+    {
+        auto w = std::make_unique<SOL>();
+        w->SetConst("temp", 25);
+        w->SetConst("pH", pH);
+        w->SetConst("pE", 4);
+        for (const auto& [name, value] : elements)
+            w->SetElem(name, value, 0);
+        return w;
+    }
+
+    std::unique_ptr<PHRESOL> engine;
+    ScopedModalRunner runner{[](QDialog&) { return int(QDialog::Rejected); }};
+};
+
+TEST_F(Composer, StandardPassesBalanceTheSeaWaterAndLetItsMineralsReachEquilibrium)
+{
+    {
+        PAR par;
+        par.SetStr("FILENAME", "seawater.sol");
+        par.PutStr("CHRG", "pH");
+    }
+    const RunSettings s = ReadRunSettings();
+    EXPECT_EQ(s.inputPath, Water("seawater.sol"));
+    SOL input, out1, out2;
+    ASSERT_TRUE(RunEngine(*engine, InputRun(s.inputPath), &input).Ok());
+    EXPECT_EQ(input.ChargeEntry(), SOL::NoChargeBalance);
+
+    const EngineRun pass1 = StandardPass(s, 1, input.Elem("C(4)", 0), false, 0);
+    EXPECT_TRUE(pass1.equiPhases == false && pass1.precipitation == false && pass1.phaseAmounts == false);
+    const RunOutcome r1 = RunEngine(*engine, pass1, &out1);
+    ASSERT_TRUE(r1.Ok()) << r1.engineError;
+    EXPECT_EQ(out1.name, "Chrg_out [no 2]"); // the engine's second run
+    // Balanced on pH: no charge left, and the analysed totals stay.
+    EXPECT_LT(std::fabs(out1.Const("#perc")), 0.01);
+    EXPECT_NEAR(out1.Elem("Ca", 0), input.Elem("Ca", 0), 1e-9 + 1e-6 * input.Elem("Ca", 0));
+
+    const RunOutcome r2 = RunEngine(*engine, StandardPass(s, 2, input.Elem("C(4)", 0), false, 0), &out2);
+    ASSERT_TRUE(r2.Ok()) << r2.engineError;
+    // With minerals: no phase of the list stays supersaturated.
+    for (int i = 0; i <= out2.LastMainIndex(PART_PHS); ++i)
+        EXPECT_LT(out2.PhaseSIAt(i), 0.01) << out2.NameAt(PART_PHS, i);
+}
+
+TEST_F(Composer, PhTargetWithNaohDosesWhatTheIonProductOfWaterAsks)
+{
+    // 1 mmol/L NaCl to pH 10: the base added is [OH-] - [H+] = 10^(pH - pKw) / gamma(OH-), pKw
+    // 13.995.
+    auto w = Made({{"Na", 1}, {"Cl", 1}});
+    EngineRun r;
+    r.label = "pH_fix_out";
+    r.water.record = w.get();
+    r.charge = "no";
+    r.precipitation = false;
+    r.fixPh = Target{10.0, "NaOH"};
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok()) << out.engineError;
+    EXPECT_NEAR(out.result->Const("pH"), 10.0, 0.005);
+    const double oh = std::pow(10, 10 - 13.995 - LogGamma(1, 1.1e-3)) * 1000;
+    EXPECT_NEAR(out.dosageH, oh - 1e-7, 0.01 * oh);
+    EXPECT_EQ(out.result->Text(PART_CNS, "#fixH"), "NaOH");
+    // The next run of the same engine has no target unless it asks for one.
+    const RunOutcome plain = RunEngine(*engine, InputRun(Water("H2O.sol")));
+    ASSERT_TRUE(plain.Ok());
+    EXPECT_NEAR(plain.result->Const("pH"), 7.0, 0.01);
+}
+
+TEST_F(Composer, TwoReactantsAddUpInOneReaction)
+{
+    // 2 mmol/L NaOH and 1 mmol/L HCl in pure water leave 1 mmol/L NaOH: pH = pKw - pOH.
+    EngineRun r;
+    r.label = "reac";
+    r.water.file = Water("H2O.sol");
+    r.charge = "no";
+    r.equiPhases = false;
+    r.reaction = true;
+    r.reactants[0] = {"NaOH", 2};
+    r.reactants[1] = {"HCl", 1};
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok()) << out.engineError;
+    EXPECT_EQ(out.engineNames[0], "NaOH");
+    EXPECT_EQ(out.engineNames[1], "HCl");
+    EXPECT_TRUE(out.engineNames[2].empty());
+    EXPECT_NEAR(out.result->Elem("Na", 0), 2.0, 2e-4);
+    EXPECT_NEAR(out.result->Elem("Cl", 0), 1.0, 1e-4);
+    EXPECT_NEAR(out.result->Const("pH"), 13.995 - (3 - LogGamma(1, 2e-3)), 0.02);
+}
+
+TEST_F(Composer, OpenCo2SystemSetsThePhOfABicarbonateWater)
+{
+    // 2 mmol/L NaHCO3 at log pCO2 = -3.5: pH = pK1 + log a(HCO3-) - log(KH pCO2),
+    // pK1 6.352, log KH -1.468 (25 degC).
+    auto w = Made({{"Na", 2}, {"C(4)", 2}}, 8.3);
+    EngineRun r;
+    r.label = "open";
+    r.water.record = w.get();
+    r.charge = "pH";
+    r.pco2 = 3.5;
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok()) << out.engineError;
+    const double expected = 6.352 + std::log10(2e-3) + LogGamma(1, 2e-3) + 1.468 + 3.5;
+    EXPECT_NEAR(out.result->Const("pH"), expected, 0.05);
+    EXPECT_NEAR(out.result->Elem("Na", 0), 2.0, 1e-6);
+}
+
+TEST_F(Composer, FixedPeIsReachedWithTheRedoxReagent)
+{
+    EngineRun r;
+    r.label = "pe";
+    r.water.file = Water("gw.sol");
+    r.charge = "no";
+    r.precipitation = false;
+    r.phaseAmounts = false;
+    r.fixPe = Target{8.0, "O2"};
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok()) << out.engineError;
+    EXPECT_NEAR(out.result->Const("pE"), 8.0, 0.01);
+    EXPECT_EQ(out.result->Text(PART_CNS, "#fixE"), "O2");
+    EXPECT_NE(out.dosageE, 0);
+}
+
+TEST_F(Composer, TwoWatersMixByTheirFractions)
+{
+    // 1 L of 10 mmol/L NaCl with 3 L of 2 mmol/L CaCl2.
+    auto a = Made({{"Na", 10}, {"Cl", 10}});
+    auto b = Made({{"Ca", 2}, {"Cl", 4}});
+    EngineRun r;
+    r.label = "MixWater";
+    r.equiPhases = false;
+    r.charge = "no";
+    r.water = RunWater{"", a.get(), 0.25};
+    r.mixWith = RunWater{"", b.get(), 0.75};
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok()) << out.engineError;
+    EXPECT_NEAR(out.result->Elem("Na", 0), 2.5, 1e-6);
+    EXPECT_NEAR(out.result->Elem("Ca", 0), 1.5, 1e-6);
+    EXPECT_NEAR(out.result->Elem("Cl", 0), 5.5, 1e-6);
+}
+
+TEST_F(Composer, CalciteTargetsByDissolvingCalciteOrByCo2Exchange)
+{
+    // A soft, CO2-rich water: Ca(HCO3)2 1 mmol/L with 1 mmol/L free CO2 dissolves calcite.
+    auto w = Made({{"Ca", 1}, {"C(4)", 3}}, 6.5);
+    EngineRun base;
+    base.label = "calc";
+    base.water.record = w.get();
+    base.charge = "pH";
+    base.equiPhases = false;
+    const RunOutcome start = RunEngine(*engine, base);
+    ASSERT_TRUE(start.Ok()) << start.engineError;
+    ASSERT_LT(start.result->PhaseSI("Calcite"), -0.5);
+
+    // CaCO3: calcium and carbon grow by the same amount until calcite is saturated.
+    EngineRun dissolve = base;
+    dissolve.equiPhases = true;
+    dissolve.precipitation = false;
+    dissolve.fixCalcite = Target{0, "CaCO3"};
+    const RunOutcome d = RunEngine(*engine, dissolve);
+    ASSERT_TRUE(d.Ok()) << d.engineError;
+    EXPECT_NEAR(d.result->PhaseSI("Calcite"), 0, 0.01);
+    const double dCa = d.result->Elem("Ca", 0) - start.result->Elem("Ca", 0);
+    const double dC = d.result->Elem("C(4)", 0) - start.result->Elem("C(4)", 0);
+    EXPECT_GT(dCa, 0.1);
+    EXPECT_NEAR(dC, dCa, 1e-4 * dCa);
+
+    // CO2(g): calcium stays, carbon goes as CO2 and the pH rises to saturation.
+    EngineRun strip = dissolve;
+    strip.fixCalcite = Target{0, "CO2(g)"};
+    const RunOutcome c = RunEngine(*engine, strip);
+    ASSERT_TRUE(c.Ok()) << c.engineError;
+    EXPECT_NEAR(c.result->PhaseSI("Calcite"), 0, 0.01);
+    EXPECT_NEAR(c.result->Elem("Ca", 0), 1.0, 1e-6);
+    EXPECT_LT(c.result->Elem("C(4)", 0), 3.0);
+    EXPECT_GT(c.result->Const("pH"), d.result->Const("pH"));
+}
+
+TEST_F(Composer, PhFixedByCalciteIsTheSaturationPh)
+{
+    // Ca 2 mmol/L, alkalinity 4 meq/L: pH_S = pK2 - pKsp + p[Ca] + p[HCO3] - activity terms
+    // = 10.329 - 8.48 + 2.699 + 2.398 + (4 + 1) * Davies term at I ~ 6 mmol/L, about 7.2.
+    auto w = Made({{"Ca", 2}, {"C(4)", 4.2}, {"Na", 0.0}}, 7.5);
+    w->SetElem("Cl", 0, 0);
+    EngineRun r;
+    r.label = "CalcGG_5/5";
+    r.water.record = w.get();
+    r.charge = "no";
+    r.equiPhases = false;
+    r.phByPhase = Target{0, "Calcite"};
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok()) << out.engineError;
+    EXPECT_NEAR(out.result->PhaseSI("Calcite"), 0, 0.01);
+    const double I = 6e-3;
+    const double pHs = 10.329 - 8.48 + 2.699 + std::log10(1 / 4.0e-3) - LogGamma(2, I) - LogGamma(1, I);
+    EXPECT_NEAR(out.result->Const("pH"), pHs, 0.15);
+}
+
+TEST_F(Composer, ExtraPhaseNamesHoldForOneRun)
+{
+    const std::string before = SOL::DefaultNames(PART_PHS);
+    ASSERT_EQ(before.find("CO2(g)"), std::string::npos);
+    EngineRun r = InputRun(Water("seawater.sol"));
+    r.extraPhases = {"CO2(g)", "Calcite"};
+    const RunOutcome out = RunEngine(*engine, r);
+    ASSERT_TRUE(out.Ok());
+    // The example's sea water (pH 7.5) holds a few times the air's CO2 (log pCO2 -3.4).
+    ASSERT_TRUE(out.result->HasName(PART_PHS, "CO2(g)"));
+    EXPECT_GT(out.result->PhaseSI("CO2(g)"), -3.4);
+    EXPECT_LT(out.result->PhaseSI("CO2(g)"), -2.0);
+    EXPECT_EQ(SOL::DefaultNames(PART_PHS).find("CO2(g)"), std::string::npos);
+    EXPECT_NE(SOL::DefaultNames(PART_PHS).find("Calcite"), std::string::npos); // it was listed before
+}
+
+TEST_F(Composer, FailedRunsSayWhatFailed)
+{
+    const RunOutcome missing = RunEngine(*engine, InputRun(Water("no such water.sol")));
+    EXPECT_EQ(missing.code, RunCode::Other);
+    EXPECT_NE(missing.detail.find("no such water.sol"), std::string::npos);
+
+    std::filesystem::rename(tmp + "/db.dat", tmp + "/db.away");
+    auto fresh = NewEngine();
+    const RunOutcome nodb = RunEngine(*fresh, InputRun(Water("seawater.sol")));
+    std::filesystem::rename(tmp + "/db.away", tmp + "/db.dat");
+    EXPECT_EQ(nodb.code, RunCode::NoDatabase);
+
+    // A pH target that needs more base taken back than the water holds sodium.
+    EngineRun r;
+    r.label = "pH_fix_out";
+    r.water.file = Water("H2O.sol");
+    r.charge = "no";
+    r.precipitation = false;
+    r.fixPh = Target{2.0, "NaOH"};
+    const RunOutcome bad = RunEngine(*engine, r);
+    EXPECT_EQ(bad.code, RunCode::SolverFailure);
+    EXPECT_FALSE(bad.engineError.empty());
+    EXPECT_EQ(bad.result->name, "no_convergence");
+}
+
+TEST(ComposerErrors, EngineErrorTextsAreSortedByTheirFirstLine)
+{
+    struct Case {
+        const char* text;
+        RunCode code;
+        const char* first;
+        const char* charge;
+    } cases[] = {
+        {"ERROR: Charge balance impossible with Na in solution 1: 0.2 meq/L missing.\nStopping.\n",
+         RunCode::ChargeBalanceImpossible, "ERROR: Charge balance impossible with Na in solution 1: 0.2 meq/L missing.",
+         "Na"},
+        {"\r\nERROR: Charge balance impossible with pH\r\n", RunCode::ChargeBalanceImpossible,
+         "ERROR: Charge balance impossible with pH", "pH"},
+        {"ERROR: Charge balance impossible with C(4) in solution 0\n", RunCode::ChargeBalanceImpossible,
+         "ERROR: Charge balance impossible with C(4) in solution 0", "C(4)"},
+        {"ERROR: Model did not converge.\nERROR: Charge balance impossible with Na\n", RunCode::SolverFailure,
+         "ERROR: Model did not converge.", ""},
+        {"", RunCode::SolverFailure, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string first, charge;
+        EXPECT_EQ(ClassifyEngineError(c.text, first, charge), c.code) << c.text;
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(charge, c.charge);
+    }
+}
+
+} // namespace
