@@ -59,7 +59,9 @@ void ReadSolution(Simulation& sim, const std::vector<std::string>& head, int hea
     }
     static const std::vector<std::string> opts = {"units", "temp", "temperature", "ph", "pe", "redox", "density",
                                                   "water", "isotope", "pressure", "-units", "alkalinity"};
-    for (auto& [num, line] : lines) {
+    for (const auto& entry : lines) {
+        const int num = entry.first;
+        const std::string& line = entry.second;
         auto w = Words(line);
         std::string first = Lower(w[0]);
         while (!first.empty() && first[0] == '-')

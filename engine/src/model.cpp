@@ -1016,8 +1016,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         return false;
     }
     if (in.pHCharge && in.hasAlkalinity) {
-        error = "pH cannot be adjusted for charge balance while the alkalinity is fixed (solution " +
-                std::to_string(in.number) + ")";
+        error = "Charge balance impossible with pH in solution " + std::to_string(in.number) +
+                ": pH cannot be adjusted for charge balance while the alkalinity is fixed";
         return false;
     }
     double volumeToMass = 1.0 / std::max(0.1, in.density); // L of solution per kg, roughly per kgw
@@ -1177,17 +1177,16 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     if (ok) {
         // a charge balance that needs a negative amount ends at a vanishing total
         for (size_t c = 0; c < sys.comps.size(); ++c)
-            if (sys.comps[c].kind == Comp::Charge && sys.la[c] < -30) {
+            if (sys.comps[c].kind == Comp::Charge && sys.la[c] < -30)
                 ok = false;
-                why = "charge balance cannot be reached by adjusting " + sys.comps[c].name +
-                      " (it would need a negative amount)";
-            }
-    } else {
-        for (size_t c = 0; c < sys.comps.size(); ++c)
-            if (sys.comps[c].kind == Comp::Charge && sys.la[c] < -20)
-                why = "charge balance cannot be reached by adjusting " + sys.comps[c].name +
-                      " (it would need a negative amount)";
     }
+    for (size_t c = 0; c < sys.comps.size(); ++c)
+        if (!ok && sys.comps[c].kind == Comp::Charge && sys.la[c] < -20) {
+            error = "Charge balance impossible with " + sys.comps[c].name + " in solution " +
+                    std::to_string(in.number) + ": it would need a negative amount";
+            out.valid = false;
+            return false;
+        }
     if (ok && !AllFinite(out)) {
         ok = false;
         why = "numbers out of range";

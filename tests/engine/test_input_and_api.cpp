@@ -140,6 +140,35 @@ TEST(EngineInput, BadInputGivesAClearErrorNamingTheFault)
     DestroyIPhreeqc(id);
 }
 
+// A charge balance that cannot be reached is its own error, naming what was to be adjusted as the input
+// wrote it, so that a caller can tell it from a solver failure.
+TEST(EngineInput, UnreachableChargeBalanceNamesWhatWasAdjusted)
+{
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    struct Case {
+        const char* solution;
+        const char* start;
+    };
+    const Case cases[] = {
+        // the other ions alone leave a charge that the adjusted one could only offset by going negative
+        {" Na 1 charge\n Cl 5\n Ca 4\n", "ERROR: Charge balance impossible with Na in solution 1"},
+        {" Na 1\n S(6) 5\n Cl 1 charge\n", "ERROR: Charge balance impossible with Cl in solution 1"},
+        {" Na 1\n Cl 4\n S(+6) 1 charge\n", "ERROR: Charge balance impossible with S(+6) in solution 1"},
+        {" pH 7 charge\n Na 1\n Alkalinity 1\n", "ERROR: Charge balance impossible with pH in solution 1"},
+    };
+    for (const Case& c : cases) {
+        const std::string input = std::string("SOLUTION 1\n units mmol/kgw\n pH 7\n") + c.solution + "END\n";
+        EXPECT_GT(RunString(id, input.c_str()), 0) << c.solution;
+        const std::string err = GetErrorString(id);
+        EXPECT_EQ(err.rfind(c.start, 0), 0u) << c.solution << " -> " << err;
+        EXPECT_EQ(GetSelectedOutputStringLineCount(id), 0) << c.solution;
+    }
+    // a balance that can be reached, also from a total of zero
+    EXPECT_EQ(RunString(id, "SOLUTION 1\n units mmol/kgw\n Na 0 charge\n Cl 2\nEND\n"), 0) << GetErrorString(id);
+    DestroyIPhreeqc(id);
+}
+
 TEST(EngineInput, NoCrashOnAnyText)
 {
     int id = CreateIPhreeqc();
