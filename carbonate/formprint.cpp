@@ -1,0 +1,200 @@
+#include "formprint.h"
+
+#include "par.h"
+#include "qcp1252.h"
+#include "report_layout.h"
+#include "textfile.h"
+#include "ui_dialogs.h"
+#include "ui_modal.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QString Lang(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+// The report font: 10 point; a face that every machine of nerix has, so pages look alike.
+QFont ReportFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(10);
+    return font;
+}
+
+} // namespace
+
+QString DefaultPdfName(const QString& name)
+{
+    QString stem = name;
+    const qsizetype i = stem.indexOf(QStringLiteral(".tmp"));
+    if (i >= 0)
+        stem.remove(i, 4);
+    return stem + QStringLiteral(".pdf");
+}
+
+bool WriteReportPdf(const QString& path, const std::array<ReportGrid, 5>& grids, bool engl, QString& reason)
+{
+    // The document is made in memory and written with the project's atomic file write, which
+    // notices a short write (a full disk): the old file stays whole when anything fails.
+    QByteArray document;
+    bool drawn = false;
+    {
+        QBuffer buffer(&document);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(ReportResolution);
+        writer.setTitle(QStringLiteral("nerix"));
+        writer.setCreator(QStringLiteral("nerix"));
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            const QFont font = ReportFont();
+            painter.setFont(font);
+            const QFontMetrics fm(font, &writer);
+            const int lh = fm.height();
+            const std::vector<ReportPage> pages =
+                PaginateReport(LayoutReport(grids, writer.width(), lh), writer.height(), lh);
+            for (size_t k = 0; k < pages.size(); ++k) {
+                if (k > 0)
+                    writer.newPage();
+                for (const ReportDrawing& d : pages[k]) {
+                    if (d.kind == ReportDrawing::Text) {
+                        painter.setPen(d.colour);
+                        painter.drawText(QPoint(d.x1, d.y1 + fm.ascent()), d.text);
+                    } else {
+                        painter.setPen(QPen(d.colour, 4));
+                        painter.drawLine(d.x1, d.y1, d.x2, d.y2);
+                    }
+                }
+            }
+            drawn = painter.end();
+        }
+    }
+    if (!drawn || document.isEmpty()) {
+        reason = Lang(engl, "The PDF writer could not start.", "Der PDF-Schreiber konnte nicht starten.");
+        return false;
+    }
+    errno = 0;
+    if (!WriteFileAtomic(QFile::encodeName(path).toStdString(), document.toStdString())) {
+        reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+        return false;
+    }
+    return true;
+}
+
+TFormPrint::TFormPrint(QWidget* owner, const QString& name) : QWidget(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormPrint"));
+    {
+        PAR par;
+        const char* folder = par.GetStr("DIR_PDF");
+        PdfFolder = QFromCp1252(folder ? folder : "");
+        Engl = par.IsSet("ENGL");
+    }
+    DefaultName = DefaultPdfName(name);
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    TD = new QMessageBox(this);
+    TD->setObjectName(QStringLiteral("TD"));
+    ResetTaskDialog(TD);
+    TD->setStandardButtons(QMessageBox::Ok);
+    TD->setWindowTitle(QStringLiteral("  nerix"));
+}
+
+TFormPrint::~TFormPrint() = default;
+
+void TFormPrint::PlaceOver(int left, int top, int width, int height)
+{
+    setGeometry(left, top, width, height);
+}
+
+QString TFormPrint::AskFile()
+{
+    SaveDialog->setWindowTitle(QStringLiteral("Print to PDF"));
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+    SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    // The question before a file is replaced is asked after the choice (ConfirmOverwrite), the
+    // same whether the dialog was shown or answered by a test.
+    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    SaveDialog->setOption(QFileDialog::ReadOnly, false);
+    SaveDialog->setDirectory(PdfFolder);
+    SaveDialog->setDefaultSuffix(QStringLiteral("pdf"));
+    SaveDialog->selectFile(DefaultName);
+    if (RunModal(*SaveDialog) != QDialog::Accepted)
+        return QString();
+    const QStringList files = SaveDialog->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return QString();
+    QString path = files.first();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool TFormPrint::ConfirmOverwrite(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("OverwriteQuestion"));
+    box.setWindowTitle(QStringLiteral("Print to PDF"));
+    box.setIcon(QMessageBox::Question);
+    box.setText(Lang(Engl, "%1 already exists.\nDo you want to replace it?", "%1 ist schon vorhanden.\nMöchten Sie sie ersetzen?")
+                    .arg(QFileInfo(path).fileName()));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return RunModal(box) == QMessageBox::Yes;
+}
+
+void TFormPrint::ShowMessage(const QString& text, bool error)
+{
+    ResetTaskDialog(TD);
+    TD->setWindowTitle(QStringLiteral("  nerix"));
+    TD->setStandardButtons(QMessageBox::Ok);
+    TD->setIcon(error ? QMessageBox::Warning : QMessageBox::Information);
+    TD->setText(text);
+    TD->adjustSize();
+    TD->move(CenteredPos(x(), y(), width(), height(), TD->size()));
+    RunModal(*TD);
+}
+
+bool TFormPrint::PrintToPdf(std::array<ReportGrid, 5>& grids)
+{
+    ChosenPath.clear();
+    const QString path = AskFile();
+    if (path.isEmpty() || !ConfirmOverwrite(path))
+        return false;
+    ChosenPath = path;
+    // The file's name stands in the header's input-file row.
+    if (grids[0].RowCount() > 2 && grids[0].Cell(0, 2) != QStringLiteral("Name:"))
+        grids[0].SetCell(1, 2, QFileInfo(path).fileName());
+    QString reason;
+    if (!WriteReportPdf(path, grids, Engl, reason)) {
+        ShowMessage(Lang(Engl, "The PDF file could not be written:\n%1\n%2",
+                         "Die PDF-Datei konnte nicht geschrieben werden:\n%1\n%2")
+                        .arg(path, reason),
+                    true);
+        return false;
+    }
+    ShowMessage(Lang(Engl, "PDF file is successfuly saved as\n", "PDF File wurde wurde gespeichert:\n") + path, false);
+    return true;
+}

@@ -1,0 +1,245 @@
+#include "capacity_eval.h"
+
+#include "sdata.h"
+#include "shownum.h"
+#include "sol.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString Lang(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+QString NoSolutionText(bool engl)
+{
+    return Lang(engl, "  no numerical solution !", "  keine numerische Lösung !");
+}
+
+// A pCO2 this large means the run gave no saturation index of CO2(g).
+constexpr double NoPressure = 100;
+
+} // namespace
+
+bool TitrationRuns(Titration t, double pH)
+{
+    switch (t) {
+    case Titration::KB82:
+        return pH <= 8.2;
+    case Titration::KB43:
+        return pH <= 4.3;
+    case Titration::KS43:
+        return pH >= 4.3;
+    case Titration::KS82:
+        return pH >= 8.2;
+    }
+    return false;
+}
+
+double& CapacityOf(CapacityPass& pass, Titration t)
+{
+    switch (t) {
+    case Titration::KB82:
+        return pass.kb82;
+    case Titration::KB43:
+        return pass.kb43;
+    case Titration::KS43:
+        return pass.ks43;
+    case Titration::KS82:
+        break;
+    }
+    return pass.ks82;
+}
+
+bool MissedTargetPH(double pH, double target)
+{
+    return !(std::fabs(pH - target) <= 0.5);
+}
+
+void TakeSpeciation(const SOL& water, CapacityPass& pass)
+{
+    pass.dic = water.Elem("C(4)", UNIT_MMOLL);
+    pass.hco3 = water.Ion("HCO3-", UNIT_MMOLL);
+    pass.co2 = water.Ion("CO2", UNIT_MMOLL);
+    pass.co3 = water.Ion("CO3-2", UNIT_MMOLL);
+    pass.pCO2 = -water.PhaseSI("CO2(g)");
+    pass.pH = water.Const("pH");
+    pass.mAlk = water.Alkalinity(0);
+    pass.th = water.Hardness(0);
+    pass.kh = water.AlkalinityIn(0);
+    pass.nch = pass.th - pass.kh;
+}
+
+QString HardnessClass(double th, bool engl)
+{
+    if (engl) {
+        if (th <= 1.2)
+            return QStringLiteral("soft water");
+        if (th <= 2.4)
+            return QStringLiteral("moderatly hard");
+        if (th <= 3.6)
+            return QStringLiteral("hard water");
+        return QStringLiteral("very hard water");
+    }
+    if (th <= 3.0)
+        return QStringLiteral("\"weich\"");
+    if (th <= 5.0)
+        return QStringLiteral("\"mittel\"");
+    return QStringLiteral("\"hart\"");
+}
+
+PanelTexts CapacityFixedCaptions(bool engl)
+{
+    PanelTexts p;
+    auto& t = p.text;
+    auto set = [&](const char* name, const char* english, const char* german) {
+        t[QString::fromLatin1(name)] = Lang(engl, english, german);
+    };
+    set("LS43a", "ANC to pH 4.3:", "Säurekapazität");
+    set("LS82a", "ANC to pH 8.2:", "Säurekapazität");
+    set("LB43a", "BNC to pH 4.3:", "Basekapazität");
+    set("LB82a", "BNC to pH 8.2:", "Basekapazität");
+    set("LS43b", "", "KS43 =");
+    set("LS82b", "", "KS82 =");
+    set("LB43b", "", "KB43 =");
+    set("LB82b", "", "KB82 =");
+    set("LbMP", "M - P", "m - p");
+    set("LMAlk0", "M alkalinity =", "m-Wert =");
+    set("LPAlk0", "P alkalinity =", "p-Wert  =");
+    set("LSpec", "Carbonate species", "Carbonat-Spezies");
+    set("Latm3", "with  pCO2(g) =", "mit  pCO2(g) =");
+    set("Latm1", "CO2 pressure ", "CO2-Partialdruck");
+    set("Latm", "", "");
+    set("LbCmp", "other C-complexes", "Carbonat-Komplexe");
+    set("LGH0", "TH", "GH");
+    set("LKH0", "CH", "KH");
+    set("LbHdTitle", "Water Hardness:", "Wasserhärte:");
+    set("LbHdWord", "Water Type:", "Das Wasser gehört zum Härtebereich:");
+    // The form's own captions.
+    t[QStringLiteral("LbCO2")] = QStringLiteral("CO2");
+    t[QStringLiteral("LbHCO")] = QStringLiteral("HCO3-");
+    t[QStringLiteral("LbCO3")] = QStringLiteral("CO3-2");
+    t[QStringLiteral("LbDIC")] = QStringLiteral("total DIC ");
+    t[QStringLiteral("LbUnit")] = QStringLiteral("mmol/L");
+    t[QStringLiteral("LbPow")] = QStringLiteral(" = 10");
+    t[QStringLiteral("LbExp")] = QStringLiteral("- pCO2(g)");
+
+    auto hint = [&](std::initializer_list<const char*> names, const char* english, const char* german) {
+        for (const char* n : names)
+            p.hint[QString::fromLatin1(n)] = Lang(engl, english, german);
+    };
+    hint({"LS43a", "LS43b", "LS43"}, " approximation for M alkalinity (Total Alkalinity) ",
+         " Näherung für m-Wert bzw. m-Alkalinität ");
+    hint({"LS82a", "LS82b", "LS82"}, " approximation for P alkalinity ", " Näherung für p-Wert bzw. p-Alkalinität ");
+    hint({"LB43a", "LB43b", "LB43"}, " ", " Näherung für negativer m-Wert ");
+    hint({"LB82a", "LB82b", "LB82"}, " ", " Näherung für negativer p-Wert ");
+    hint({"LMAlk0", "LMAlk1"}, " total Alkalinity ", " m-Alkalinität (Gesamtalkalinität) ");
+    hint({"LPAlk0", "LPAlk1"}, " P alkalinity ", " p-Alkalinität ");
+    hint({"LGH0", "LGH"}, " Total Hardness ", " Gesamthärte ");
+    hint({"LKH0", "LKH"}, " Temporary Hardness (Carbonate Hardness) ", " Carbonat-Härte (temporäre Härte) ");
+    return p;
+}
+
+CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool highPrecision, char sep)
+{
+    CapacityDisplay d;
+    static_cast<PanelTexts&>(d) = CapacityFixedCaptions(engl);
+    auto& t = d.text;
+    auto num = [sep](const char* format, double x) { return ShowNum(format, x, sep); };
+    const CapacityPass& n = v.pass[0];
+    const CapacityPass& w = v.pass[1];
+    const bool solved = n.speciationSolved;
+    const QString failed = QStringLiteral("---");
+    const char* f2 = highPrecision ? "%.3f" : "%.2f";
+    const char* f1 = highPrecision ? "%.2f" : "%.1f";
+    const char* m2 = highPrecision ? "%.3f" : "%.2f";
+    const char* m1 = highPrecision ? "%.2f" : "%.1f";
+    const QString meq = QStringLiteral(" meq/L");
+
+    t[QStringLiteral("LHead")] = (engl ? QStringLiteral("Carbonate System of  \"%1\"") : QStringLiteral("Carbonat System von  \"%1\""))
+                                     .arg(v.fileStem);
+
+    // Carbonate species; the complexes are what DIC leaves beside CO2, CO3-2 and HCO3-.
+    const char* fs = n.dic < 10 ? f2 : f1;
+    auto species = [&](double x) { return solved ? num(fs, x) : failed; };
+    t[QStringLiteral("LDIC")] = species(n.dic);
+    t[QStringLiteral("LCO2")] = species(n.co2);
+    t[QStringLiteral("LHCO")] = species(n.hco3);
+    t[QStringLiteral("LCO3")] = species(n.co3);
+    t[QStringLiteral("LCmp")] = species(std::max(0.0, n.dic - n.co2 - n.co3 - n.hco3));
+    t[QStringLiteral("LpH")] = solved ? QStringLiteral("pH = ") + num("%.2f", n.pH) : QStringLiteral("pH = ") + failed;
+
+    // Capacities, each judged by its own titration.
+    d.withMinerals = w.minerals;
+    struct Row {
+        const char* value;
+        const char* withMinerals;
+        double CapacityPass::*field;
+    };
+    static const Row rows[4] = {{"LS43", "LS43p", &CapacityPass::ks43},
+                                {"LS82", "LS82p", &CapacityPass::ks82},
+                                {"LB43", "LB43p", &CapacityPass::kb43},
+                                {"LB82", "LB82p", &CapacityPass::kb82}};
+    for (const Row& r : rows) {
+        const double nv = n.*r.field;
+        const double wv = w.*r.field;
+        const QString valueName = QString::fromLatin1(r.value);
+        if (nv <= CapacityFailed) {
+            t[valueName] = NoSolutionText(engl);
+            d.failedRows << valueName;
+        } else if (nv == CapacityNotDetermined) {
+            t[valueName] = QStringLiteral("< 0 meq/L");
+        } else {
+            t[valueName] = num(nv < 10 ? "%.2f" : "%.1f", nv) + meq;
+        }
+        QString p;
+        if (wv <= CapacityFailed)
+            p = Lang(engl, "(no solution *)", "(keine Lösung *)");
+        else if (wv != CapacityNotDetermined)
+            p = QStringLiteral("( ") + num(wv < 10 ? "%.2f" : "%.1f", wv) + QStringLiteral(" *)");
+        t[QString::fromLatin1(r.withMinerals)] = p;
+    }
+
+    // Alkalinity: P alkalinity is M alkalinity less DIC.
+    const char* fa = n.mAlk < 10 ? m2 : m1;
+    t[QStringLiteral("LMAlk1")] = solved ? num(fa, n.mAlk) + meq : failed;
+    t[QStringLiteral("LPAlk1")] = solved ? num(fa, n.mAlk - n.dic) + meq : failed;
+
+    // Hardness and its class.
+    const char* fh = n.th < 10 && n.kh < 10 ? m2 : m1;
+    t[QStringLiteral("LGH")] = solved ? num(fh, n.th) + meq : failed;
+    t[QStringLiteral("LKH")] = solved ? num(fh, n.kh) + meq : failed;
+    t[QStringLiteral("LNKH")] = solved ? num(fh, std::fabs(n.nch)) + meq : failed;
+    d.pseudoHardness = solved && n.nch < 0;
+    t[QStringLiteral("LNKH0")] = d.pseudoHardness ? Lang(engl, "PsH", "SH") : Lang(engl, "NCH", "NKH");
+    d.hint[QStringLiteral("LNKH0")] = d.pseudoHardness
+                                          ? Lang(engl, " Pseudo Hardness ", " Scheinbare Härte ")
+                                          : Lang(engl, " Permanent Hardness (Noncarbonate Hardness) ",
+                                                 " Nichtcarbonat-Härte (permanente Härte) ");
+    if (solved) {
+        t[QStringLiteral("LbHdWord")] = Lang(engl, "Water Type:", "Das Wasser gehört zum Härtebereich:");
+        t[QStringLiteral("LbHdType")] = HardnessClass(n.th, engl);
+    } else {
+        t[QStringLiteral("LbHdWord")] = NoSolutionText(engl);
+        t[QStringLiteral("LbHdType")] = QString();
+        d.hardnessClassFailed = true;
+    }
+
+    // CO2 partial pressure.
+    if (!solved || n.pCO2 >= NoPressure) {
+        t[QStringLiteral("LCO2g")] = QStringLiteral("...");
+        t[QStringLiteral("Latm")] = QString();
+    } else {
+        t[QStringLiteral("LCO2g")] = num(f2, n.pCO2);
+        t[QStringLiteral("Latm")] = QStringLiteral("= ") + num(highPrecision ? "%.3g" : "%.2g", std::pow(10.0, -n.pCO2)) +
+                                    QStringLiteral(" atm");
+    }
+
+    t[QStringLiteral("LbFE")] = w.minerals ? Lang(engl, "*) value for the case when minerals precipitate.",
+                                                  "*) Dieser Wert gilt, wenn Minerale ausfallen.")
+                                           : QString();
+    return d;
+}

@@ -1,0 +1,286 @@
+#include "carb_report.h"
+
+#include "filenum.h"
+#include "qcp1252.h"
+#include "sdata.h"
+#include "shownum.h"
+#include "sol.h"
+
+namespace {
+
+QString Lang(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+QString TextOf(const SOL& s, const char* key)
+{
+    return QFromCp1252(s.Text(PART_CNS, key));
+}
+
+// A label text without its first "=", trimmed ("=            at 25.0 °C" -> "at 25.0 °C").
+QString WithoutFirstEquals(QString text)
+{
+    const qsizetype i = text.indexOf(QLatin1Char('='));
+    if (i >= 0)
+        text.remove(i, 1);
+    return text.trimmed();
+}
+
+} // namespace
+
+QString ReportGrid::Cell(int col, int row) const
+{
+    if (row < 0 || row >= RowCount() || col < 0 || col >= cols)
+        return QString();
+    return rows[static_cast<size_t>(row)][static_cast<size_t>(col)];
+}
+
+void ReportGrid::SetCell(int col, int row, const QString& text)
+{
+    if (row < 0 || col < 0 || col >= cols)
+        return;
+    while (RowCount() <= row)
+        rows.emplace_back(static_cast<size_t>(cols));
+    rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = text;
+}
+
+QString FormatNumber(const char* format, double v, char sep)
+{
+    double rounded = 0;
+    if (!filenum::Parse(ShowNum(format, v, '.').toStdString(), rounded))
+        return QString();
+    return QString::fromStdString(numfmt::General(rounded, 15, 0, sep));
+}
+
+bool ReactionsPresent(const SOL& model)
+{
+    return model.Const("#reac_1") + model.Const("#reac_2") + model.Const("#reac_3") + model.Const("#reac_4") > 0;
+}
+
+QString ReactionsLine(const ReportSettings& s, char sep)
+{
+    QString line;
+    for (size_t n = 0; n < s.reactants.size(); ++n) {
+        const ReportSettings::Reactant& r = s.reactants[n];
+        if (!(r.amount > 0))
+            continue;
+        line += (n == 0 ? QString() : QStringLiteral("+ ")) + ShowNum("%g", r.amount, sep) + QLatin1Char(' ') + r.unit +
+                QLatin1Char(' ') + r.name + QLatin1Char(' ');
+    }
+    line.replace(QStringLiteral("mmol/L"), QStringLiteral("mM"));
+    return line;
+}
+
+ReportGrid FillReportHeader(const ReportSettings& s, const SOL& input, bool reactions, char sep)
+{
+    ReportGrid g(7, 2);
+    g.SetCell(0, 0, QStringLiteral("nerix ") + s.version);
+    g.SetCell(6, 0, s.dateTime);
+    int row = 2;
+    if (!s.fileName.contains(QStringLiteral("new.tmp"))) {
+        g.SetCell(0, row, Lang(s.engl, "Input file:", "Inputfile:"));
+        g.SetCell(1, row++, s.fileName);
+    }
+    const QString name1 = TextOf(input, "#name1");
+    g.SetCell(0, row, QStringLiteral("Name:"));
+    g.SetCell(1, row++, name1.size() > 1 ? name1 : QStringLiteral(".............. "));
+    const QString name2 = TextOf(input, "#name2");
+    if (name2.size() > 1)
+        g.SetCell(1, row++, name2);
+    if (reactions) {
+        g.SetCell(0, row, Lang(s.engl, "Reactions:", "Reaktionen:"));
+        g.SetCell(1, row++, ReactionsLine(s, sep));
+    }
+    return g;
+}
+
+ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, bool reactions, char sep)
+{
+    ReportGrid g(7, 8);
+    auto both = [&](int row, const char* format, double in, double out) {
+        g.SetCell(1, row, FormatNumber(format, in, sep));
+        g.SetCell(5, row, FormatNumber(format, out, sep));
+    };
+    g.SetCell(1, 0, Lang(engl, "Input water (analytical sample)", "Input (Wasseranalyse)"));
+    g.SetCell(5, 0, Lang(engl, "Model (chem. equilibrium)", "Modell (chem. Gleichgewicht)") +
+                        (reactions ? QStringLiteral(" + Reac") : QString()));
+    const QString degrees = QString::fromUtf8("°C");
+    g.SetCell(0, 2, QStringLiteral("T"));
+    both(2, "%.1f", input.Const("temp"), model.Const("temp"));
+    g.SetCell(2, 2, degrees);
+    g.SetCell(6, 2, degrees);
+    g.SetCell(0, 3, QStringLiteral("pH"));
+    both(3, "%.2f", input.Const("pH"), model.Const("pH"));
+    if (model.ChargeName() == "pH")
+        g.SetCell(6, 3, Lang(engl, "← after charge balance", "← nach Ladungsausgleich"));
+    g.SetCell(0, 4, QStringLiteral("pe"));
+    both(4, "%.2f", input.Const("pE"), model.Const("pE"));
+    g.SetCell(0, 5, QStringLiteral("Eh"));
+    both(5, "%.1f", input.Eh(), model.Eh());
+    g.SetCell(2, 5, QStringLiteral("mV"));
+    g.SetCell(6, 5, QStringLiteral("mV"));
+    const QString temp = ShowNum("%.0f", input.Const("temp"), sep);
+    g.SetCell(0, 6, (engl ? QStringLiteral("EC at %1 ") : QStringLiteral("LF bei %1 ")).arg(temp) + degrees);
+    g.SetCell(5, 6, FormatNumber("%.1f", model.Conductivity(2), sep));
+    g.SetCell(6, 6, QStringLiteral("uS/cm"));
+    g.SetCell(0, 7, Lang(engl, "EC at 25 °C", "LF bei 25 °C"));
+    g.SetCell(5, 7, FormatNumber("%.1f", model.ConductivityAt25(2), sep));
+    g.SetCell(6, 7, QStringLiteral("uS/cm"));
+    return g;
+}
+
+ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, char sep)
+{
+    ReportGrid g(8, 0);
+    int row = 0;
+    const double alk = input.Const("#Alk") * 1000;
+    for (int i = 0; i <= model.LastIndex(PART_ELM); ++i) {
+        const std::string second = model.NameAt(PART_ELM, i, 1);
+        if (second == "S")
+            continue;
+        bool redoxState = false;
+        for (const char* state : {"U(", "Mn(", "As(", "Cu(", "Cr("})
+            redoxState = redoxState || second.find(state) != std::string::npos;
+        if (redoxState || !(model.ElemValueAt(i, UNIT_STORED) > 0))
+            continue;
+        // The input water is looked up by name: its list may hold entries the model's lacks.
+        const std::string name = model.NameAt(PART_ELM, i);
+        const bool inInput = input.HasName(PART_ELM, name);
+        auto in = [&](int unit) { return inInput ? input.Elem(name, unit) : 0.0; };
+        g.SetCell(0, row, QFromCp1252(second));
+        if (second.find("DIC") != std::string::npos && !(alk < 0)) {
+            g.SetCell(1, row, FormatNumber("%8.3f", in(UNIT_MMOLL), sep));
+            g.SetCell(2, row, QStringLiteral("mM"));
+            g.SetCell(3, row, QStringLiteral("(Alk = ") + ShowNum("%5.2f", alk, sep) + QStringLiteral(" meq/L)"));
+            g.SetCell(4, row, QString());
+        } else {
+            g.SetCell(1, row, FormatNumber("%8.3f", in(UNIT_MGL), sep));
+            g.SetCell(2, row, QStringLiteral("mg/L"));
+            g.SetCell(3, row, FormatNumber("%8.3f", in(UNIT_MMOLL), sep));
+            g.SetCell(4, row, QStringLiteral("mM"));
+        }
+        g.SetCell(5, row, FormatNumber("%8.3f", model.ElemValueAt(i, UNIT_MMOLL), sep));
+        g.SetCell(6, row, QStringLiteral("mM"));
+        if (i == model.ChargeEntry())
+            g.SetCell(7, row, Lang(engl, "← charge balance", "← Ladungsausgleich"));
+        ++row;
+    }
+    ++row; // one empty row
+    struct Sum {
+        const char* en;
+        const char* de;
+        double (SOL::*value)() const;
+    };
+    for (const Sum& s : {Sum{"Cations", "Kationen", &SOL::CationsFromBalance},
+                         Sum{"Anions", "Anion", &SOL::AnionsFromBalance}}) {
+        g.SetCell(0, row, Lang(engl, s.en, s.de));
+        g.SetCell(1, row, FormatNumber("%.3f", (input.*s.value)(), sep));
+        g.SetCell(2, row, QStringLiteral("mM"));
+        g.SetCell(5, row, FormatNumber("%.3f", (model.*s.value)(), sep));
+        g.SetCell(6, row, QStringLiteral("mM"));
+        ++row;
+    }
+    g.SetCell(0, row, Lang(engl, "CBE", "Bilanzfehler"));
+    g.SetCell(1, row, FormatNumber("%.2f", input.Const("#perc"), sep) + QStringLiteral(" %"));
+    g.SetCell(2, row, engl ? QStringLiteral("(charge balance error)") : QString());
+    g.SetCell(5, row, FormatNumber("%.2f", model.Const("#perc"), sep) + QStringLiteral(" %"));
+    return g;
+}
+
+ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl)
+{
+    ReportGrid g(10, 10);
+    struct Row {
+        const char* a;
+        const char* b;
+        const char* value;
+        const char* withMinerals;
+        const char* species;
+        const char* speciesDE;
+        const char* amount;
+    };
+    static const Row rows[4] = {{"LS43a", "LS43b", "LS43", "LS43p", "CO2", "CO2", "LCO2"},
+                                {"LS82a", "LS82b", "LS82", "LS82p", "HCO3-", "HCO3-", "LHCO"},
+                                {"LB43a", "LB43b", "LB43", "LB43p", "CO3-2", "CO3-2", "LCO3"},
+                                {"LB82a", "LB82b", "LB82", "LB82p", "C complexes", "C-Komplexe", "LCmp"}};
+    const QString mM = QStringLiteral(" mM");
+    for (int r = 0; r < 4; ++r) {
+        const Row& x = rows[r];
+        g.SetCell(0, r + 1, capc[QString::fromLatin1(x.a)]);
+        g.SetCell(1, r + 1, capc[QString::fromLatin1(x.b)]);
+        g.SetCell(2, r + 1, capc[QString::fromLatin1(x.value)]);
+        if (minerals)
+            g.SetCell(3, r + 1, capc[QString::fromLatin1(x.withMinerals)]);
+        g.SetCell(5, r + 1, Lang(engl, x.species, x.speciesDE));
+        g.SetCell(6, r + 1, capc[QString::fromLatin1(x.amount)] + mM);
+    }
+    if (minerals)
+        g.SetCell(0, 5, capc[QStringLiteral("LbFE")]);
+    g.SetCell(5, 5, QStringLiteral("DIC"));
+    g.SetCell(6, 5, capc[QStringLiteral("LDIC")] + mM);
+    g.SetCell(0, 7, Lang(engl, "M alkalinity:", "m-Wert:"));
+    g.SetCell(1, 7, capc[QStringLiteral("LMAlk1")]);
+    g.SetCell(4, 7, Lang(engl, "TH:", "GH:"));
+    g.SetCell(5, 7, capc[QStringLiteral("LGH")]);
+    g.SetCell(6, 7, Lang(engl, "(total hardness)", "(Gesamthärte)"));
+    g.SetCell(0, 8, Lang(engl, "P alkalinity:", "p-Wert:"));
+    g.SetCell(1, 8, capc[QStringLiteral("LPAlk1")]);
+    g.SetCell(4, 8, Lang(engl, "CH:", "KH:"));
+    g.SetCell(5, 8, capc[QStringLiteral("LKH")]);
+    g.SetCell(6, 8, Lang(engl, "(carbonate hardness)", "(Karbonathärte)"));
+    g.SetCell(4, 9, capc[QStringLiteral("LbHdWord")] + QStringLiteral("  ") + capc[QStringLiteral("LbHdType")]);
+    return g;
+}
+
+ReportGrid FillReportCalcite(const PanelTexts& calc, bool engl)
+{
+    ReportGrid g(10, 0);
+    const QString l = engl ? QStringLiteral("_EN") : QStringLiteral("_DE");
+    auto t = [&](const char* stem) { return calc[QString::fromLatin1(stem) + l]; };
+    g.SetCell(0, 0, t("LHead").trimmed() + QLatin1Char(':'));
+    g.SetCell(3, 0, t("LL1") + QLatin1Char(' ') + t("LL2"));
+    g.SetCell(3, 1, t("Lphas") + QLatin1Char(' ') + t("LLphas"));
+    // Row 2: the input water's pH at its own temperature.
+    g.SetCell(0, 2, t("LabpH0"));
+    g.SetCell(1, 2, t("LpH0"));
+    g.SetCell(2, 2, WithoutFirstEquals(t("LbpH0")));
+    g.SetCell(0, 3, t("LabpH"));
+    g.SetCell(1, 3, t("LpH"));
+    g.SetCell(2, 3, WithoutFirstEquals(t("LbpH")));
+    g.SetCell(0, 4, t("LabpHc"));
+    g.SetCell(1, 4, t("LpHc"));
+    g.SetCell(2, 4, WithoutFirstEquals(t("LbpHc")));
+    int row = 5;
+    if (engl) {
+        g.SetCell(0, row, QStringLiteral("LSI = pH - pH_S"));
+        g.SetCell(3, row++, calc[QStringLiteral("LabLSI_EN")]);
+    }
+    g.SetCell(0, row, Lang(engl, "Saturation index of calcite:", "Calcit-Sättigungsindex:"));
+    g.SetCell(3, row++, t("LSI"));
+    g.SetCell(0, row, Lang(engl, "Calcite Precipitation Potential (CCPP):", "Calcitlöse- / -abscheidekapazität:"));
+    g.SetCell(3, row, t("Ld"));
+    return g;
+}
+
+std::string GridCsv(const ReportGrid& grid)
+{
+    std::string out;
+    for (const auto& row : grid.rows) {
+        QString line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            QString cell = row[c];
+            bool quote = false;
+            for (QChar ch : cell)
+                quote = quote || ch == QLatin1Char(' ') || ch.category() == QChar::Other_Control ||
+                        ch == QLatin1Char(',') || ch == QLatin1Char('"');
+            if (quote)
+                cell = QLatin1Char('"') + cell.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            if (c > 0)
+                line += QLatin1Char(',');
+            line += cell;
+        }
+        out += QToCp1252(line) + "\r\n";
+    }
+    return out;
+}

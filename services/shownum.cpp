@@ -1,0 +1,37 @@
+#include "shownum.h"
+
+#include "filenum.h"
+
+#include <cctype>
+
+QString ShowNum(const char* format, double v, char sep)
+{
+    if (!format || *format != '%')
+        return QString();
+    const char* p = format + 1;
+    int width = 0;
+    while (std::isdigit(static_cast<unsigned char>(*p)))
+        width = width * 10 + (*p++ - '0');
+    int precision = 6;
+    if (*p == '.') {
+        ++p;
+        precision = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            precision = precision * 10 + (*p++ - '0');
+    }
+    std::string text;
+    if (*p == 'f')
+        text = filenum::Fixed(v, precision);
+    else if (*p == 'g')
+        text = filenum::General(v, precision == 0 ? 1 : precision);
+    else
+        return QString();
+    if (p[1] != '\0')
+        return QString();
+    for (char& c : text)
+        if (c == '.')
+            c = sep;
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
+    return QString::fromLatin1(text.c_str());
+}

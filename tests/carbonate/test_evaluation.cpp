@@ -1,0 +1,416 @@
+// What the calcite and buffer-capacity panels compute from values, without any window or engine:
+// the calcite verdict and Langelier index, the parts of the carbonic acid, the dissolution
+// capacity, which titrations run and when one failed, hardness and its class, and the label
+// texts in both languages (numbers formatted from values, never read back from a label).
+#include "calcite_eval.h"
+#include "capacity_eval.h"
+#include "shownum.h"
+#include "sol.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
+// A water at 25 degrees C near calcite saturation, as the calcite runs would leave it.
+CalciteValues Water()
+{
+    CalciteValues v;
+    v.tIn = 12.0;
+    v.t = 25.0;
+    v.pH0 = 7.61;
+    v.pH = 7.50;
+    v.pHC = 7.50;
+    v.pHA = 7.42;
+    v.pHL = 7.46;
+    v.si = 0.01;
+    v.mCO2 = 44.01;
+    v.mCalcite = 100.09;
+    v.freeCO2 = 20.0;
+    v.equilibriumCO2 = 15.0;
+    v.halfBoundCO2 = 100.0;
+    v.firmlyBoundCO2 = 2.0;
+    return v;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- calcite
+
+TEST(CalciteVerdict, ToleranceOfThreeHundredthsIsEquilibriumOnItsEdges)
+{
+    struct Case {
+        double pH, pHC;
+        CalciteVerdict verdict;
+    };
+    const Case cases[] = {
+        {7.96, 8.00, CalciteVerdict::Corrosive},    {7.97, 8.00, CalciteVerdict::Equilibrium},
+        {8.00, 8.00, CalciteVerdict::Equilibrium},  {8.03, 8.00, CalciteVerdict::Equilibrium},
+        {8.04, 8.00, CalciteVerdict::ScaleForming}, {6.50, 7.90, CalciteVerdict::Corrosive},
+        {8.80, 7.60, CalciteVerdict::ScaleForming},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JudgeCalcite(c.pH, c.pHC), c.verdict) << c.pH << " against " << c.pHC;
+}
+
+TEST(CalciteTexts, VerdictLinesInBothLanguages)
+{
+    struct Case {
+        double pH;
+        const char *ll1en, *ll2en, *ll3en, *ll2de, *ll3de;
+    };
+    const Case cases[] = {
+        {7.40, "The water tends", "to be corrosive.", "=           < -0.03", "calcitlösend.", "pH < pH_C - 0.03"},
+        {7.60, "The water tends", "to be scale forming.", "=           > 0.03", "calcitabscheidend.", "pH > pH_C + 0.03"},
+        {7.47, "Water in equilibrium", "with calcite.", "=", "calcitgesättigt.", "pH = pH_C ± 0.03"},
+    };
+    for (const Case& c : cases) {
+        CalciteValues v = Water();
+        v.pH = c.pH;
+        const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+        EXPECT_EQ(S(d[QStringLiteral("LL1_EN")]), c.ll1en);
+        EXPECT_EQ(S(d[QStringLiteral("LL2_EN")]), c.ll2en);
+        EXPECT_EQ(S(d[QStringLiteral("LL3_EN")]), c.ll3en);
+        EXPECT_EQ(S(d[QStringLiteral("LL1_DE")]), "Das Wasser ist");
+        EXPECT_EQ(S(d[QStringLiteral("LL2_DE")]), c.ll2de);
+        EXPECT_EQ(S(d[QStringLiteral("LL3_DE")]), c.ll3de);
+    }
+}
+
+TEST(CalciteTexts, HeadlinePhRowsIndexAndPrecision)
+{
+    CalciteValues v = Water();
+    v.t = 10.0;
+    v.pH = 7.856;
+    v.pHC = 7.5;
+    v.si = 0.3449;
+    const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LHead_EN")]), "  Calcite Saturation at 10.0 °C");
+    EXPECT_EQ(S(d[QStringLiteral("LHead_DE")]), "  Calcitsättigung bei 10.0 °C");
+    // The pH row is at the evaluation temperature, the pH_0 row at the water's own.
+    EXPECT_EQ(S(d[QStringLiteral("LbpH_EN")]), "=            at 10.0 °C");
+    EXPECT_EQ(S(d[QStringLiteral("LbpH0_EN")]), "=            at 12.0 °C  (input water)");
+    EXPECT_EQ(S(d[QStringLiteral("LbpH0_DE")]), "=            bei T = 12.0 °C");
+    EXPECT_EQ(S(d[QStringLiteral("LpH_EN")]), "7.86");
+    EXPECT_EQ(S(d[QStringLiteral("LSI_DE")]), "0.34");
+    EXPECT_EQ(S(d[QStringLiteral("LabLSI_EN")]), "0.36"); // pH - pH_C = 0.356
+    const CalciteDisplay high = CalciteResultTexts(v, true, '.');
+    EXPECT_EQ(S(high[QStringLiteral("LpH_EN")]), "7.856");
+    EXPECT_EQ(S(high[QStringLiteral("LSI_EN")]), "0.345");
+    EXPECT_EQ(S(high[QStringLiteral("LabLSI_EN")]), "0.36"); // always two decimals
+    // A German user's separator in shown numbers.
+    const CalciteDisplay de = CalciteResultTexts(v, false, ',');
+    EXPECT_EQ(S(de[QStringLiteral("LpH_DE")]), "7,86");
+    EXPECT_EQ(S(de[QStringLiteral("LHead_DE")]), "  Calcitsättigung bei 10,0 °C");
+}
+
+TEST(CalciteTexts, DissolutionCapacityAndAmountLine)
+{
+    struct Case {
+        double dCa; // mmol/L
+        const char *ld_en, *ld_de, *lphas_en, *llphas_en, *lphas_de, *llphas_de;
+    };
+    const Case cases[] = {
+        // 0.1 mmol/L of calcite (100.09 g/mol) dissolves: 10.0 mg/L.
+        {0.1, "-0.10 mmol/L", "10.0 mg/L", "10.0 mg/L", "calcite dissolves.", "0.100 mM", "Calcit werden aufgelöst."},
+        // 9.999 mg/L keeps two decimals and reads 10.00.
+        {-9.999 / 100.09, "0.10 mmol/L", "-10.0 mg/L", "10.00 mg/L", "calcite precipitates.", "0.100 mM", "Calcit fällt aus."},
+        {0.0, "0.00 mmol/L", "0.0 mg/L", "0.00 mg/L", "calcite dissolves.", "0.000 mM", "Calcit werden aufgelöst."},
+        {-0.52, "0.52 mmol/L", "-52.0 mg/L", "52.0 mg/L", "calcite precipitates.", "0.520 mM", "Calcit fällt aus."},
+    };
+    for (const Case& c : cases) {
+        CalciteValues v = Water();
+        v.dCa = c.dCa;
+        const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+        EXPECT_EQ(S(d[QStringLiteral("Ld_EN")]), c.ld_en) << c.dCa;
+        EXPECT_EQ(S(d[QStringLiteral("Ld_DE")]), c.ld_de) << c.dCa;
+        EXPECT_EQ(S(d[QStringLiteral("Lphas_EN")]), c.lphas_en) << c.dCa;
+        EXPECT_EQ(S(d[QStringLiteral("LLphas_EN")]), c.llphas_en) << c.dCa;
+        EXPECT_EQ(S(d[QStringLiteral("Lphas_DE")]), c.lphas_de) << c.dCa;
+        EXPECT_EQ(S(d[QStringLiteral("LLphas_DE")]), c.llphas_de) << c.dCa;
+        EXPECT_FALSE(d.germanLineSwapped);
+    }
+    // With higher precision the English value takes three decimals and the German line repeats
+    // the verdict, in swapped colours.
+    CalciteValues v = Water();
+    v.dCa = 0.1234;
+    v.pH = 7.3;
+    const CalciteDisplay high = CalciteResultTexts(v, true, '.');
+    EXPECT_EQ(S(high[QStringLiteral("Ld_EN")]), "-0.123 mmol/L");
+    EXPECT_EQ(S(high[QStringLiteral("Lphas_DE")]), "Das Wasser ist");
+    EXPECT_EQ(S(high[QStringLiteral("LLphas_DE")]), "calcitlösend.");
+    EXPECT_TRUE(high.germanLineSwapped);
+}
+
+TEST(CalciteTexts, CarbonicAcidRowsFollowTheSignOfTheExcessAndTakeTheDifferenceOfValues)
+{
+    CalciteValues v = Water();
+    // Shown as 10.0 and 5.0; their difference is 5.08, shown 5.1 (the shown figures would give 5.0).
+    v.freeCO2 = 10.04;
+    v.equilibriumCO2 = 4.96;
+    CalciteDisplay d = CalciteResultTexts(v, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("L1A_EN")]), "free CO2");
+    EXPECT_EQ(S(d[QStringLiteral("L1B_EN")]), "10.0 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L2A_DE")]), "Kohlensäure im Calcit-Gleichgewicht");
+    EXPECT_EQ(S(d[QStringLiteral("L2B_DE")]), "5.0 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L3A_EN")]), "CO2 in excess (aggressive CO2)");
+    EXPECT_EQ(S(d[QStringLiteral("L3B_EN")]), "5.1 mg/L");
+    EXPECT_EQ(S(d.hint[QStringLiteral("L3B_EN")]), " = 0.115 mM x 44.01 g/mol ");
+    EXPECT_EQ(S(d.hint[QStringLiteral("L2A_EN")]), " \"corresponding CO2\" ");
+
+    v.freeCO2 = 4.0;
+    v.equilibriumCO2 = 12.0;
+    d = CalciteResultTexts(v, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("L1A_EN")]), "CO2 in calcite equilibrium");
+    EXPECT_EQ(S(d[QStringLiteral("L1B_DE")]), "12.0 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L2A_DE")]), "freie Kohlensäure");
+    EXPECT_EQ(S(d[QStringLiteral("L3A_EN")]), "CO2 deficit");
+    EXPECT_EQ(S(d[QStringLiteral("L3A_DE")]), "Kohlensäure im Defizit");
+    EXPECT_EQ(S(d[QStringLiteral("L3B_DE")]), "8.0 mg/L");
+    EXPECT_EQ(S(d.hint[QStringLiteral("L3A_DE")]), " CO2-Defizit ");
+}
+
+TEST(CalciteTexts, VisibilityOfTheCarbonicAcidPanelAndThePhARow)
+{
+    CalciteValues v = Water();
+    v.pH = 3.9;
+    EXPECT_FALSE(CalciteResultTexts(v, false, '.').co2PanelVisible);
+    v.pH = 4.0;
+    EXPECT_TRUE(CalciteResultTexts(v, false, '.').co2PanelVisible);
+    v.pHA = 0; // no pH after CO2 exchange, and no failure either
+    EXPECT_FALSE(CalciteResultTexts(v, false, '.').pHaRowVisible);
+}
+
+TEST(CalciteTexts, RunsThatDidNotSolveAreShownAsFailedNotAsZeros)
+{
+    CalciteValues v = Water();
+    v.saturationSolved = false;
+    v.co2ExchangeSolved = false;
+    v.langelierSolved = false;
+    v.pHC = v.pHA = v.pHL = 0; // what an unread result would hold
+    v.equilibriumCO2 = 0;
+    const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+    for (const char* name : {"LpHc_EN", "LpHa_DE", "LpHb_EN", "Ld_EN", "Ld_DE", "LabLSI_EN", "L2B_EN", "L3B_DE"})
+        EXPECT_EQ(S(d[QString::fromLatin1(name)]), "---") << name;
+    EXPECT_EQ(S(d[QStringLiteral("LL1_EN")]), "No numerical solution");
+    EXPECT_EQ(S(d[QStringLiteral("LL2_DE")]), "zur Calcitsättigung.");
+    EXPECT_EQ(S(d[QStringLiteral("LbpHc_EN")]), "=            saturation pH (no numerical solution)");
+    EXPECT_EQ(S(d[QStringLiteral("LabSL_DE")]), "=            STROHECKER / LANGELIER (keine numerische Lösung)");
+    EXPECT_TRUE(d.pHaRowVisible); // the failure is shown, not hidden
+    EXPECT_EQ(d.hint.count(QStringLiteral("L2B_EN")), 0u);
+    // What did solve is still shown.
+    EXPECT_EQ(S(d[QStringLiteral("LpH_EN")]), "7.50");
+    EXPECT_EQ(S(d[QStringLiteral("L1B_EN")]), "20.0 mg/L");
+}
+
+TEST(CalciteTexts, MessagesNameTheMissingComponent)
+{
+    EXPECT_EQ(S(CalciteMissingComponent(QStringLiteral("DIC"))[QStringLiteral("LMsg_EN")]),
+              "Calculation of calcite saturation is not possible.\nSolution does not contain DIC.");
+    EXPECT_EQ(S(CalciteMissingComponent(QStringLiteral("Ca"))[QStringLiteral("LMsg_DE")]),
+              "Berechnung Calcitsättigung ist nicht möglich.\nLösung enthält kein Ca.");
+    EXPECT_EQ(S(CalciteNoSolution()[QStringLiteral("LMsg_EN")]),
+              "Calculation of calcite saturation is not possible.\nNumerical solution fails.");
+}
+
+TEST(CarbonicAcid, PartsOfTheTotalCo2ByHand)
+{
+    // DIC 2 mmol/L = 88.02 mg/L CO2; free CO2 0.5 mmol/L = 22.005 mg/L; bicarbonate species
+    // 1.4 mmol/L = 61.614 mg/L half bound; the rest, 0.1 mmol/L = 4.401 mg/L, firmly bound.
+    CalciteValues v;
+    v.mCO2 = 44.01;
+    v.freeCO2 = 22.005;
+    SetCarbonicAcidParts(v, 2.0, 1.4);
+    EXPECT_NEAR(v.boundCO2, 66.015, 1e-9);
+    EXPECT_NEAR(v.halfBoundCO2, 61.614, 1e-9);
+    EXPECT_NEAR(v.firmlyBoundCO2, 4.401, 1e-9);
+    // Rounding in the engine's species can leave a tiny negative rest: never below 0.
+    SetCarbonicAcidParts(v, 2.0, 1.5001);
+    EXPECT_EQ(v.firmlyBoundCO2, 0.0);
+}
+
+// ---------------------------------------------------------------- buffer capacities
+
+TEST(Titrations, WhichRunAtAPh)
+{
+    struct Case {
+        double pH;
+        bool kb82, kb43, ks43, ks82;
+    };
+    const Case cases[] = {
+        {4.0, true, true, false, false}, {4.3, true, true, true, false},  {7.0, true, false, true, false},
+        {8.2, true, false, true, true},  {9.5, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TitrationRuns(Titration::KB82, c.pH), c.kb82) << c.pH;
+        EXPECT_EQ(TitrationRuns(Titration::KB43, c.pH), c.kb43) << c.pH;
+        EXPECT_EQ(TitrationRuns(Titration::KS43, c.pH), c.ks43) << c.pH;
+        EXPECT_EQ(TitrationRuns(Titration::KS82, c.pH), c.ks82) << c.pH;
+    }
+}
+
+TEST(Titrations, HalfAPhUnitFromTheTargetStillCounts)
+{
+    EXPECT_FALSE(MissedTargetPH(8.2, 8.2));
+    EXPECT_FALSE(MissedTargetPH(7.7, 8.2));
+    EXPECT_FALSE(MissedTargetPH(4.8, 4.3));
+    EXPECT_TRUE(MissedTargetPH(7.6, 8.2));
+    EXPECT_TRUE(MissedTargetPH(0.0, 4.3)); // an unread result
+    EXPECT_TRUE(MissedTargetPH(std::nan(""), 4.3));
+}
+
+TEST(Hardness, FromCalciumAndMagnesiumByHand)
+{
+    // Ca 2.0 and Mg 0.5 mmol/L: 2 x 2.5 = 5.00 meq/L (14.0 degrees German hardness).
+    SOL water;
+    water.SetElem("Ca", 2.0, UNIT_MMOLL);
+    water.SetElem("Mg", 0.5, UNIT_MMOLL);
+    water.SetConst("#Alk", 0.0042); // 4.2 meq/L
+    CapacityValues v;
+    TakeSpeciation(water, v.pass[0]);
+    v.pass[0].speciationSolved = true;
+    EXPECT_NEAR(v.pass[0].th, 5.0, 1e-12);
+    EXPECT_NEAR(v.pass[0].kh, 4.2, 1e-12);
+    const CapacityDisplay d = CapacityResultTexts(v, true, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LGH")]), "5.00 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LKH")]), "4.20 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LNKH")]), "0.80 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LNKH0")]), "NCH");
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water");
+    EXPECT_EQ(S(CapacityResultTexts(v, false, false, ',')[QStringLiteral("LGH")]), "5,00 meq/L");
+}
+
+TEST(Hardness, ClassesOnTheirBoundaries)
+{
+    struct Case {
+        double th;
+        const char *en, *de;
+    };
+    const Case cases[] = {
+        {0.5, "soft water", "\"weich\""},        {1.2, "soft water", "\"weich\""},
+        {1.21, "moderatly hard", "\"weich\""},   {2.4, "moderatly hard", "\"weich\""},
+        {3.0, "hard water", "\"weich\""},        {3.6, "hard water", "\"mittel\""},
+        {3.61, "very hard water", "\"mittel\""}, {5.0, "very hard water", "\"mittel\""},
+        {5.01, "very hard water", "\"hart\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(S(HardnessClass(c.th, true)), c.en) << c.th;
+        EXPECT_EQ(S(HardnessClass(c.th, false)), c.de) << c.th;
+    }
+}
+
+TEST(CapacityTexts, CapacityRows)
+{
+    CapacityValues v;
+    v.fileStem = QStringLiteral("gw");
+    CapacityPass& n = v.pass[0];
+    n.speciationSolved = true;
+    n.dic = 3.0;
+    n.ks43 = 2.456;
+    n.kb82 = 12.34;
+    n.ks82 = CapacityNotDetermined;
+    n.kb43 = CapacityFailed;
+    CapacityDisplay d = CapacityResultTexts(v, true, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LHead")]), "Carbonate System of  \"gw\"");
+    EXPECT_EQ(S(d[QStringLiteral("LS43")]), "2.46 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LB82")]), "12.3 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LS82")]), "< 0 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LB43")]), "  no numerical solution !");
+    EXPECT_EQ(d.failedRows, QStringList{QStringLiteral("LB43")});
+    EXPECT_FALSE(d.withMinerals);
+    // The capacity formats do not change with the precision.
+    EXPECT_EQ(S(CapacityResultTexts(v, true, true, '.')[QStringLiteral("LS43")]), "2.46 meq/L");
+    EXPECT_EQ(S(CapacityResultTexts(v, false, false, '.')[QStringLiteral("LB43")]), "  keine numerische Lösung !");
+
+    // With minerals: the second values in brackets and the note.
+    CapacityPass& w = v.pass[1];
+    w.minerals = true;
+    w.kb82 = 1.234;
+    w.ks43 = 2.4;
+    w.kb43 = CapacityFailed; // judged on its own: the value without minerals still stands
+    n.kb43 = 0.5;
+    d = CapacityResultTexts(v, true, false, '.');
+    EXPECT_TRUE(d.withMinerals);
+    EXPECT_EQ(S(d[QStringLiteral("LB82p")]), "( 1.23 *)");
+    EXPECT_EQ(S(d[QStringLiteral("LS82p")]), "");
+    EXPECT_EQ(S(d[QStringLiteral("LB43")]), "0.50 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LB43p")]), "(no solution *)");
+    EXPECT_EQ(S(d[QStringLiteral("LbFE")]), "*) value for the case when minerals precipitate.");
+}
+
+TEST(CapacityTexts, SpeciesAlkalinityAndPressureFromValues)
+{
+    CapacityValues v;
+    CapacityPass& n = v.pass[0];
+    n.speciationSolved = true;
+    n.pH = 7.234;
+    n.dic = 2.996;
+    n.co2 = 0.304;
+    n.hco3 = 2.604;
+    n.co3 = 0.004;
+    n.mAlk = 2.504;
+    n.pCO2 = 2.5;
+    CapacityDisplay d = CapacityResultTexts(v, true, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LpH")]), "pH = 7.23");
+    EXPECT_EQ(S(d[QStringLiteral("LDIC")]), "3.00");
+    EXPECT_EQ(S(d[QStringLiteral("LHCO")]), "2.60");
+    // Complexes: 2.996 - 0.304 - 0.004 - 2.604 = 0.084 (the shown figures would give 0.09).
+    EXPECT_EQ(S(d[QStringLiteral("LCmp")]), "0.08");
+    // P alkalinity: 2.504 - 2.996 = -0.492 (the shown figures would give -0.50).
+    EXPECT_EQ(S(d[QStringLiteral("LMAlk1")]), "2.50 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LPAlk1")]), "-0.49 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LCO2g")]), "2.50");
+    EXPECT_EQ(S(d[QStringLiteral("Latm")]), "= 0.0032 atm");
+    const CapacityDisplay high = CapacityResultTexts(v, true, true, '.');
+    EXPECT_EQ(S(high[QStringLiteral("LDIC")]), "2.996");
+    EXPECT_EQ(S(high[QStringLiteral("Latm")]), "= 0.00316 atm");
+
+    // Ten or more: one decimal fewer; no CO2(g) index: "...".
+    n.dic = 12.0;
+    n.mAlk = 11.0;
+    n.pCO2 = 999.999;
+    d = CapacityResultTexts(v, true, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LDIC")]), "12.0");
+    EXPECT_EQ(S(d[QStringLiteral("LMAlk1")]), "11.0 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LCO2g")]), "...");
+    EXPECT_EQ(S(d[QStringLiteral("Latm")]), "");
+}
+
+TEST(CapacityTexts, PseudoHardnessAndAFailedSpeciation)
+{
+    CapacityValues v;
+    CapacityPass& n = v.pass[0];
+    n.speciationSolved = true;
+    n.th = 1.0;
+    n.kh = 3.0;
+    n.nch = -2.0;
+    CapacityDisplay d = CapacityResultTexts(v, false, false, '.');
+    EXPECT_TRUE(d.pseudoHardness);
+    EXPECT_EQ(S(d[QStringLiteral("LNKH0")]), "SH");
+    EXPECT_EQ(S(d.hint[QStringLiteral("LNKH0")]), " Scheinbare Härte ");
+    EXPECT_EQ(S(d[QStringLiteral("LNKH")]), "2.00 meq/L");
+
+    n.speciationSolved = false;
+    d = CapacityResultTexts(v, true, false, '.');
+    EXPECT_TRUE(d.hardnessClassFailed);
+    EXPECT_EQ(S(d[QStringLiteral("LbHdWord")]), "  no numerical solution !");
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "");
+    EXPECT_EQ(S(d[QStringLiteral("LGH")]), "---");
+    EXPECT_EQ(S(d[QStringLiteral("LCO2g")]), "...");
+}
+
+TEST(ShownNumbers, PrintfFormatsWithTheUsersSeparator)
+{
+    EXPECT_EQ(S(ShowNum("%.2f", 2.675, '.')), "2.67"); // the binary value lies below 2.675
+    EXPECT_EQ(S(ShowNum("%5.2f", 2.5, ',')), " 2,50");
+    EXPECT_EQ(S(ShowNum("%8.3f", -0.1234, '.')), "  -0.123");
+    EXPECT_EQ(S(ShowNum("%.2g", 3.16e-5, '.')), "3.2e-05");
+    EXPECT_EQ(S(ShowNum("%g", 1.5, ',')), "1,5");
+    EXPECT_EQ(S(ShowNum("%d", 1, '.')), "");
+}
