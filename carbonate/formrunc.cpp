@@ -1,0 +1,252 @@
+#include "formrunc.h"
+
+#include "chemserv.h"
+#include "fcalc.h"
+#include "fcapc.h"
+#include "formhelp.h"
+#include "formprint.h"
+#include "par.h"
+#include "paths.h"
+#include "qcp1252.h"
+#include "sol.h"
+#include "textfile.h"
+#include "ui_captions.h"
+#include "ui_layout.h"
+#include "ui_modal.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+
+
+namespace {
+
+std::string Str(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+QString Lang(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+} // namespace
+
+TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormRunC"));
+    {
+        PAR par;
+        Engl = par.IsSet("ENGL");
+        TestMode = par.IsSet("TEST");
+        DirTmp = Str(par.GetStr("DIR_TMP"));
+        FileSolB = Str(par.GetStr("FILE_SOL_B"));
+        FileSolC = Str(par.GetStr("FILE_SOL_C"));
+        FileStem = Str(par.FileStem("FILENAME"));
+        FileName = Str(par.GetStr("FILENAME"));
+        Version = Str(par.GetStr("VERS"));
+    }
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    PanCp = new QFrame(this);
+    PanCp->setObjectName(QStringLiteral("PanCp"));
+    PanCp->setGeometry(8, 8, 400, 470);
+    PanCc = new QFrame(this);
+    PanCc->setObjectName(QStringLiteral("PanCc"));
+    PanCc->setGeometry(416, 8, 430, 470);
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(8, 486, 838, 40);
+    BtPrn = new QPushButton(QStringLiteral("&Print to PDF"), Panel3);
+    BtPrn->setObjectName(QStringLiteral("BtPrn"));
+    BtPrn->setGeometry(0, 6, 130, 28);
+    CkDig = new QCheckBox(Panel3);
+    CkDig->setObjectName(QStringLiteral("CkDig"));
+    CkDig->setGeometry(150, 6, 220, 28);
+    CkDig->setStyleSheet(QStringLiteral("color: white;"));
+    BtHelp = new QPushButton(QStringLiteral("?"), Panel3);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    BtHelp->setGeometry(838 - 130 - 46, 6, 36, 28);
+    BtEnd = new QPushButton(Panel3);
+    BtEnd->setObjectName(QStringLiteral("BtEnd"));
+    BtEnd->setGeometry(838 - 120, 6, 120, 28);
+    SetTitle();
+    connect(BtPrn, &QPushButton::clicked, this, [this] { BtPrnClick(); });
+    connect(BtHelp, &QPushButton::clicked, this, [this] { BtHelpClick(); });
+    connect(BtEnd, &QPushButton::clicked, this, [this] { BtEndClick(); });
+    connect(CkDig, &QCheckBox::toggled, this, [this] { CkDigClick(); });
+
+    // The frames take the bounds of their placeholders.
+    FCapc = new TFCapc(this);
+    FCapc->setGeometry(PanCp->geometry());
+    FCalc = new TFCalc(this);
+    FCalc->setGeometry(PanCc->geometry());
+    setFixedSize(PanCp->width() + PanCc->width() + 25, Panel3->y() + Panel3->height() + 15);
+    if (owner) {
+        const QRect r = owner->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+
+    FCapc->Run(FileSolC, DirTmp);
+    CalciteSucceeded = FCalc->Calculate(FileSolC, DirTmp) == 0;
+    MineralsPrecipitated = FCapc->Minerals();
+}
+
+TFormRunC::~TFormRunC() = default;
+
+void TFormRunC::SetTitle()
+{
+    setWindowTitle(QStringLiteral("    nerix - ") + QFromCp1252(Version));
+    CkDig->setText(Lang(Engl, " higher precision", " 3 Dezimalstellen"));
+    BtEnd->setText(Lang(Engl, "&Close", "&Fertig"));
+    SetHintHelp(Engl, BtHelp);
+}
+
+void TFormRunC::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TFormRunC::FormShow()
+{
+    if (FitFormsToScreen())
+        return;
+    setMinimumSize(size());
+    setMaximumSize(int(width() * 1.05), int(height() * 1.05));
+}
+
+void TFormRunC::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        BtHelpClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormRunC::BtEndClick()
+{
+    accept();
+}
+
+void TFormRunC::BtHelpClick()
+{
+    TFormHelp help(this);
+    AddHelpTopic(&help, 1, QStringLiteral("Carbonate System Parameters"), QStringLiteral("Parameter des Carbonatsystems"),
+                 "H_CARB_PARAM");
+    AddHelpTopic(&help, 2, QStringLiteral("Calcite Saturation Parameters"), QStringLiteral("Paramater zur Calcitsättigung"),
+                 "H_CALC_PARAM");
+    AddHelpTopic(&help, 3, QStringLiteral("Examples Calcite Saturation"), QStringLiteral("Beispiele zur Calcitsättigung"),
+                 "H_CALC_EXMPL");
+    AddHelpTopic(&help, 4, QStringLiteral("Water Hardness"), QStringLiteral("Wasserhärte"), "H_TABM_HARD");
+    RunModal(help);
+}
+
+void TFormRunC::CkDigClick()
+{
+    FCapc->ShowResults(CkDig->isChecked());
+    FCalc->ShowResults(CkDig->isChecked());
+}
+
+void TFormRunC::BtPrnClick()
+{
+    CkDig->setChecked(true); // both panels show their higher-precision texts, which the report takes
+    PrintResultsToPdf();
+}
+
+void TFormRunC::ShowError(const QString& text)
+{
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setWindowTitle(QStringLiteral(" nerix"));
+    box.setIcon(QMessageBox::Critical);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    RunModal(box);
+}
+
+bool TFormRunC::LoadReportSolutions()
+{
+    LoadChemLists();
+    // Fresh records for every print: nothing of an earlier print or of a file read halfway stays.
+    input_ = std::make_unique<SOL>();
+    model_ = std::make_unique<SOL>();
+    for (auto [record, path] : {std::pair{input_.get(), &FileSolB}, std::pair{model_.get(), &FileSolC}}) {
+        if (path->empty() || record->ReadSolFile(*path) != 1) {
+            ShowError(Lang(Engl, "The report cannot be made: the water file cannot be read:\n%1",
+                           "Der Bericht kann nicht erstellt werden: die Wasserdatei kann nicht gelesen werden:\n%1")
+                          .arg(QFromCp1252(*path)));
+            input_.reset();
+            model_.reset();
+            return false;
+        }
+        record->SumRedoxStates();
+    }
+    Reactions = ReactionsPresent(*model_);
+    return true;
+}
+
+std::array<ReportGrid, 5> TFormRunC::FillReport() const
+{
+    ReportSettings s;
+    s.engl = Engl;
+    s.version = QFromCp1252(Version);
+    s.fileName = QFromCp1252(FileName);
+    s.dateTime = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    {
+        PAR par;
+        for (int n = 0; n < 4; ++n) {
+            const std::string unitKey = "REA_UNIT_" + std::to_string(n + 1);
+            const std::string nameKey = "REA_NAME_" + std::to_string(n + 1);
+            s.reactants[n].amount = par.GetVal(unitKey.c_str());
+            s.reactants[n].unit = QFromCp1252(Str(par.GetStr(unitKey.c_str())));
+            s.reactants[n].name = QFromCp1252(Str(par.GetStr(nameKey.c_str())));
+        }
+    }
+    std::array<ReportGrid, 5> grids;
+    grids[0] = FillReportHeader(s, *input_, Reactions);
+    grids[1] = FillReportConditions(*input_, *model_, Engl, Reactions);
+    grids[2] = FillReportElements(*input_, *model_, Engl);
+    grids[3] = FillReportCarbonate(FCapc->Texts(true), MineralsPrecipitated, Engl);
+    grids[4] = CalciteSucceeded ? FillReportCalcite(FCalc->Texts(true), Engl) : ReportGrid(10, 0);
+    return grids;
+}
+
+void TFormRunC::DumpGridCsv(const ReportGrid& grid, const char* key) const
+{
+    WriteFileAtomic(JoinPath(DirTmp, std::string("pdf_") + key + "_" + FileStem + ".csv"), GridCsv(grid));
+}
+
+bool TFormRunC::PrintResultsToPdf()
+{
+    try {
+        if (!LoadReportSolutions())
+            return false;
+        std::array<ReportGrid, 5> grids = FillReport();
+        if (TestMode) {
+            static const char* const keys[5] = {"GH", "G0", "G1", "G2", "G3"};
+            for (int k = 0; k < 5; ++k)
+                if (k < 4 || CalciteSucceeded)
+                    DumpGridCsv(grids[k], keys[k]);
+        }
+        TFormPrint print(this, QFromCp1252(FileStem));
+        print.PlaceOver(x(), y(), width(), height());
+        return print.PrintToPdf(grids);
+    } catch (...) {
+        // The window stays open; the message below says what happened.
+    }
+    ShowError(QStringLiteral("Sorry. There is an Error while creating the PDF."));
+    return false;
+}

@@ -1,0 +1,312 @@
+// The carbonate window and its two panels with stand-in evaluations (the values that the engine
+// runs would give): what the panels show, refusals and failures, the precision switch, the test
+// dumps, and the report printed from the window: the texts of both panels and of both waters in
+// the PDF, a water file that cannot be read, and pictures of the window in both languages.
+#include "../app/mainwin_fixture.h"
+#include "fcalc.h"
+#include "fcapc.h"
+#include "formmain.h"
+#include "formrunc.h"
+#include "sdata.h"
+#include "sol.h"
+#include "textfile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
+std::string PdfText(const fs::path& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return p.readAllStandardOutput().toStdString();
+}
+
+CalciteValues Corrosive()
+{
+    CalciteValues v;
+    v.tIn = v.t = 10.0;
+    v.pH0 = v.pH = 7.20;
+    v.pHC = 7.62;
+    v.pHA = 7.55;
+    v.pHL = 7.58;
+    v.si = -0.41;
+    v.dCa = 0.35;
+    v.ionicStrength = 8.1;
+    v.mCO2 = 44.01;
+    v.mCalcite = 100.09;
+    v.freeCO2 = 30.0;
+    v.equilibriumCO2 = 12.0;
+    v.halfBoundCO2 = 180.0;
+    v.firmlyBoundCO2 = 0.5;
+    return v;
+}
+
+CapacityValues Capacities()
+{
+    CapacityValues v;
+    CapacityPass& n = v.pass[0];
+    n.speciationSolved = true;
+    n.pH = 7.2;
+    n.dic = 4.8;
+    n.co2 = 0.7;
+    n.hco3 = 4.05;
+    n.co3 = 0.004;
+    n.ks43 = 4.1;
+    n.kb82 = 0.72;
+    n.mAlk = 4.1;
+    n.th = 5.0;
+    n.kh = 4.1;
+    n.nch = 0.9;
+    n.pCO2 = 1.6;
+    v.pass[1] = n;
+    v.pass[1].minerals = true;
+    v.pass[1].kb82 = 0.95;
+    return v;
+}
+
+class CarbonateWindow : public FreshStart {
+protected:
+    void SetUp() override
+    {
+        FreshStart::SetUp();
+        main = std::make_unique<TFormMain>(); // the start: lists, database, data files
+        tmp = Str("DIR_TMP");
+        pdfDir = DataDir() / "OUT_PDF";
+        // The waters of a run as the run window stores them.
+        WriteWater(tmp + "/b_sol.tmp", 7.3, 2.0);
+        WriteWater(tmp + "/c_sol.tmp", 7.2, 2.0);
+        PAR par;
+        par.SetStr("FILE_SOL_B", tmp + "/b_sol.tmp");
+        par.SetStr("FILE_SOL_C", tmp + "/c_sol.tmp");
+        par.SetStr("FILENAME", "gw.sol");
+        par.SetVal("NUMB", 3);
+        calcite = Corrosive();
+        capacities = Capacities();
+        oldCalc = SetCalciteEvaluation([this](const std::string& file, const std::string&, bool) {
+            files.push_back(file);
+            CalciteResult r;
+            r.outcome = outcome;
+            r.values = calcite;
+            return r;
+        });
+        oldCapc = SetCapacityEvaluation([this](const std::string& file, bool) {
+            files.push_back(file);
+            return CapacityResult{capacities, 0};
+        });
+    }
+    void TearDown() override
+    {
+        SetCalciteEvaluation(std::move(oldCalc));
+        SetCapacityEvaluation(std::move(oldCapc));
+        main.reset();
+        FreshStart::TearDown();
+    }
+    static void WriteWater(const std::string& path, double pH, double ca)
+    {
+        SOL w;
+        w.SetConst("pH", pH);
+        w.SetConst("temp", 10.0);
+        w.SetConst("pE", 4.0);
+        w.SetElem("Ca", ca, UNIT_MMOLL);
+        w.SetElem("C(4)", 4.8, UNIT_MMOLL);
+        w.SetText(PART_CNS, "#name1", "Grundwasser S\xFC" "d"); // code page 1252
+        ASSERT_EQ(w.WriteSolFile(path, false, false), 1);
+    }
+    static void SetLanguage(bool engl)
+    {
+        PAR par;
+        par.SetVal("ENGL", engl ? 1 : 0);
+    }
+    static QString Text(const QWidget* root, const char* name)
+    {
+        const auto* l = root->findChild<const QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(l, nullptr) << name;
+        return l ? l->text() : QString();
+    }
+    // Prints the report into file (empty: cancel); returns the messages shown.
+    std::vector<std::string> Print(TFormRunC& w, const fs::path& file)
+    {
+        std::vector<std::string> messages;
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                if (file.empty())
+                    return int(QDialog::Rejected);
+                fd->selectFile(QString::fromStdString(file.string()));
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                messages.push_back(box->text().toStdString());
+            return int(QMessageBox::Ok);
+        });
+        w.BtPrnClick();
+        return messages;
+    }
+    void Shot(QWidget& w, const std::string& name)
+    {
+        w.show();
+        QApplication::processEvents();
+        const fs::path dir = fs::path(NERIX_BUILD_DIR) / "shots";
+        fs::create_directories(dir);
+        EXPECT_TRUE(w.grab().save(QString::fromStdString((dir / name).string())));
+    }
+
+    std::unique_ptr<TFormMain> main;
+    std::string tmp;
+    fs::path pdfDir;
+    CalciteValues calcite;
+    CapacityValues capacities;
+    CalciteOutcome outcome = CalciteOutcome::Done;
+    std::vector<std::string> files;
+    CalciteEvaluation oldCalc;
+    CapacityEvaluation oldCapc;
+};
+
+} // namespace
+
+TEST_F(CarbonateWindow, EvaluatesTheModelWaterInBothPanelsWhenBuilt)
+{
+    TFormRunC w(nullptr);
+    EXPECT_EQ(files, (std::vector<std::string>{tmp + "/c_sol.tmp", tmp + "/c_sol.tmp"}));
+    EXPECT_TRUE(w.CalciteSucceeded);
+    EXPECT_TRUE(w.MineralsPrecipitated);
+    EXPECT_EQ(S(w.windowTitle()), "    nerix - 8.8.5");
+    EXPECT_EQ(S(w.CkDig->text()), " higher precision");
+    EXPECT_TRUE(w.FCalc->PanEN->isVisibleTo(&w));
+    EXPECT_FALSE(w.FCalc->PanDE->isVisibleTo(&w));
+    EXPECT_EQ(S(Text(w.FCalc, "LL2_EN")), "to be corrosive.");
+    EXPECT_EQ(S(Text(w.FCalc, "LpHc_EN")), "7.62");
+    EXPECT_EQ(S(Text(w.FCapc, "LHead")), "Carbonate System of  \"gw\"");
+    EXPECT_EQ(S(Text(w.FCapc, "LS43")), "4.10 meq/L");
+    EXPECT_EQ(S(Text(w.FCapc, "LB82p")), "( 0.95 *)");
+    EXPECT_TRUE(w.FCapc->Find(QStringLiteral("LbFE"))->isVisibleTo(w.FCapc));
+    EXPECT_EQ(S(Text(w.FCapc, "LGH")), "5.00 meq/L");
+
+    // The precision box redraws both panels without new runs.
+    w.CkDig->setChecked(true);
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(S(Text(w.FCalc, "LpHc_EN")), "7.620");
+    EXPECT_EQ(S(Text(w.FCapc, "LDIC")), "4.800");
+    w.CkDig->setChecked(false);
+    EXPECT_EQ(S(Text(w.FCapc, "LDIC")), "4.80");
+    Shot(w, "carbonate_en.png");
+}
+
+TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
+{
+    SetLanguage(false);
+    TFormRunC w(nullptr);
+    EXPECT_FALSE(w.FCalc->PanEN->isVisibleTo(&w));
+    EXPECT_EQ(S(Text(w.FCalc, "LL2_DE")), "calcitlösend.");
+    EXPECT_EQ(S(Text(w.FCalc, "LIon_DE")), "Ionenstärke = 8.10 mM");
+    EXPECT_EQ(S(Text(w.FCapc, "LS43b")), "KS43 =");
+    EXPECT_EQ(S(Text(w.FCapc, "LbHdType")), "\"mittel\"");
+    EXPECT_EQ(S(w.BtEnd->text()), "&Fertig");
+    Shot(w, "carbonate_de.png");
+}
+
+TEST_F(CarbonateWindow, RefusalsAndFailuresAreShownInFrontOfTheCalcitePanel)
+{
+    struct Case {
+        CalciteOutcome outcome;
+        const char* message;
+    };
+    const Case cases[] = {
+        {CalciteOutcome::MissingDIC, "Calculation of calcite saturation is not possible.\nSolution does not contain DIC."},
+        {CalciteOutcome::MissingCa, "Calculation of calcite saturation is not possible.\nSolution does not contain Ca."},
+        {CalciteOutcome::NoSolution, "Calculation of calcite saturation is not possible.\nNumerical solution fails."},
+    };
+    for (const Case& c : cases) {
+        outcome = c.outcome;
+        TFormRunC w(nullptr);
+        EXPECT_FALSE(w.CalciteSucceeded);
+        EXPECT_TRUE(w.FCalc->LMsg_EN->isVisibleTo(w.FCalc));
+        EXPECT_EQ(S(w.FCalc->LMsg_EN->text()), c.message);
+        EXPECT_FALSE(w.FCalc->PanCO2_EN->isVisibleTo(w.FCalc));
+        if (c.outcome == CalciteOutcome::MissingCa)
+            Shot(w, "carbonate_refused.png");
+    }
+}
+
+TEST_F(CarbonateWindow, TestModeWritesThePanelDumps)
+{
+    {
+        PAR par;
+        par.SetVal("TEST", 1);
+    }
+    TFormRunC w(nullptr);
+    std::vector<std::string> calc, capc;
+    ASSERT_TRUE(ReadTextLines(tmp + "/panel_calc_3.txt", calc));
+    ASSERT_TRUE(ReadTextLines(tmp + "/panel_capc_3.txt", capc));
+    ASSERT_GE(calc.size(), 10u);
+    EXPECT_EQ(calc[0], "  Calcite Saturation at 10.0 \xB0"
+                       "C");
+    EXPECT_EQ(calc[1], std::string(21, '-'));
+    EXPECT_EQ(calc[2], "pH_0\t7.20\t=            at 10.0 \xB0"
+                       "C  (input water)");
+    EXPECT_EQ(calc[6], "LSI = pH - pH_S = -0.42\t=           < -0.03");
+    EXPECT_EQ(capc[0], "pH = 7.20");
+    EXPECT_EQ(capc[2], "ANC to pH 4.3:\t\t4.10 meq/L\t( 4.10 *)");
+    EXPECT_EQ(capc[17], "CO2\t0.70 mM");
+}
+
+TEST_F(CarbonateWindow, ReportCarriesBothWatersAndBothPanelsAtHigherPrecision)
+{
+    TFormRunC w(nullptr);
+    const fs::path pdf = pdfDir / "gw.pdf";
+    const std::vector<std::string> messages = Print(w, pdf);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "PDF file is successfuly saved as\n" + pdf.string());
+    EXPECT_TRUE(w.CkDig->isChecked()); // printing switched the precision on, and it stays
+    const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+    fs::create_directories(shots);
+    fs::copy_file(pdf, shots / "carbonate_report.pdf", fs::copy_options::overwrite_existing);
+    const std::string text = PdfText(pdf);
+    for (const char* t : {"nerix 8.8.5", "gw.pdf", "Grundwasser Süd", "Input water (analytical sample)", "7.3", "7.2",
+                          "ANC to pH 4.3:", "4.10 meq/L", "( 0.95 *)", "*) value for the case when minerals precipitate.",
+                          "4.800 mM", "5.000 meq/L", "Ca", "DIC", "(Alk =", "Calcite Saturation at 10.0 °C:", "The water tends to be corrosive.",
+                          "7.620", "-0.42", "-0.350 mmol/L"})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+}
+
+TEST_F(CarbonateWindow, AWaterFileThatCannotBeReadStopsTheReportWithItsName)
+{
+    TFormRunC w(nullptr);
+    ASSERT_FALSE(Print(w, pdfDir / "first.pdf").empty());
+    ASSERT_TRUE(fs::exists(pdfDir / "first.pdf"));
+    // The input water is gone before the second print: no report of the earlier values.
+    fs::remove(tmp + "/b_sol.tmp");
+    const std::vector<std::string> messages = Print(w, pdfDir / "second.pdf");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("cannot be read"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(tmp + "/b_sol.tmp"), std::string::npos) << messages[0];
+    EXPECT_FALSE(fs::exists(pdfDir / "second.pdf"));
+}
+
+TEST_F(CarbonateWindow, EachPrintReadsTheWatersAnew)
+{
+    TFormRunC w(nullptr);
+    Print(w, pdfDir / "one.pdf");
+    WriteWater(tmp + "/b_sol.tmp", 6.55, 2.0);
+    Print(w, pdfDir / "two.pdf");
+    EXPECT_NE(PdfText(pdfDir / "two.pdf").find("6.55"), std::string::npos);
+    EXPECT_EQ(PdfText(pdfDir / "one.pdf").find("6.55"), std::string::npos);
+}
