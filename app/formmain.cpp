@@ -295,6 +295,7 @@ void TFormMain::BuildMenu()
     connect(MenuSave, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtSaveClick); });
     connect(MenuStart, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtStartClick); });
     connect(MenuCalc, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuCalcClick); });
+    connect(MenuBuf, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuBufClick); });
     connect(Info, &QAction::triggered, this, [this] { Guarded(&TFormMain::InfoClick); });
 }
 
@@ -451,10 +452,11 @@ void TFormMain::UpdateCommandStates()
     MenuSave->setEnabled(editor);
     BtStart->setEnabled(run);
     MenuStart->setEnabled(run);
+    MenuBuf->setEnabled(run);
     // The windows of these commands are not part of this program yet.
     for (QPushButton* b : {BtMix, BtReac})
         b->setEnabled(false);
-    for (QAction* a : {MenuReac, MenuMix, MenuCalc, MenuPHS, MenuOpt, MenuPH, MenuBuf})
+    for (QAction* a : {MenuReac, MenuMix, MenuCalc, MenuPHS, MenuOpt, MenuPH})
         a->setEnabled(false);
 }
 

@@ -47,6 +47,7 @@ public:
     void BtSaveClick();
     void BtStartClick();
     void MenuCalcClick();
+    void MenuBufClick();
     void BtEndClick();
     void InfoClick();
     void FormShow();
@@ -59,6 +60,7 @@ public:
     void RunCalculation(int mode);
     void RunWaterAnalysis();
     void ShowDetailsForm();
+    void MarkBuffClicked();
 
     // ---- State ----
     std::string DirCur, DirInp, DirOut, DirTmp, DirConfig, DbName, DbFile, DbWork;

@@ -9,6 +9,7 @@
 
 #include "chemserv.h"
 #include "fedit.h"
+#include "formbf.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -69,6 +70,44 @@ void TFormMain::MenuCalcClick()
         ~Reset() { flag = false; }
     } reset{CalciteRun};
     BtStartClick();
+}
+
+void TFormMain::MarkBuffClicked()
+{
+    PAR par;
+    par.SetVal("IS_BUFF_CLICK", 1);
+    par.SetVal("REAC_TEMP", 0);
+}
+
+void TFormMain::MenuBufClick()
+{
+    if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
+        return;
+    // A buffer is always made from pure water.
+    BtH2OClick();
+    EnableMainWindow(false);
+    try {
+        MarkBuffClicked();
+        int runMode = -1;
+        {
+            TFormBf dialog(this);
+            RunModal(dialog);
+            runMode = dialog.RunMode;
+            CheckCharge = dialog.CheckCharge;
+        }
+        ReactionMode = runMode > 0;
+        if (ReactionMode)
+            RunCalculation(runMode);
+    } catch (...) {
+        // The main window comes back in every case; the caller's guard reports the failure.
+        EnableMainWindow(true);
+        ResetRunFlags();
+        throw;
+    }
+    EnableMainWindow(true);
+    ResetRunFlags();
+    if (Editor)
+        Editor->LoadSolution();
 }
 
 void TFormMain::RunCalculation(int mode)
