@@ -10,22 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace {
-
-QString Text(const char* bytes)
-{
-    return bytes ? QFromCp1252(bytes) : QString();
-}
-
-// Folders of the settings are paths of the file system.
-QString PathText(const char* bytes)
-{
-    return bytes ? QFile::decodeName(QByteArray(bytes)) : QString();
-}
 
 // The size of the diagram frame when the window opens.
 constexpr int kDiagramWidth = 900;
@@ -84,11 +72,12 @@ void TFormGraf1::ReadSettings()
     options_.pco2Fixed = par.IsSet("PCO2");
     options_.noMinerals = par.IsSet("PHASES_OFF");
     options_.temperatureProfile = par.IsSet("PLOT_TEMP");
-    programFolder_ = PathText(par.GetStr("DIR_CUR"));
-    outputFolder_ = PathText(par.GetStr("DIR_OUT"));
-    graphType_ = Text(par.GetStr("GRAF_TYPE"));
-    inputStem_ = Text(par.FileStem("FILENAME"));
-    graphName_ = GraphName(graphType_, Text(par.GetStr("GRAF_PH_NAME")), Text(par.GetStr("GRAF_REAC_NAME")));
+    programFolder_ = QSettingPath(par.GetStr("DIR_CUR"));
+    outputFolder_ = QSettingPath(par.GetStr("DIR_OUT"));
+    graphType_ = QSettingText(par.GetStr("GRAF_TYPE"));
+    inputStem_ = QSettingText(par.FileStem("FILENAME"));
+    graphName_ =
+        GraphName(graphType_, QSettingText(par.GetStr("GRAF_PH_NAME")), QSettingText(par.GetStr("GRAF_REAC_NAME")));
     // Built once, so every export of this window offers the same name.
     exportName_ = GraphExportName(options_, graphName_);
 }

@@ -34,17 +34,6 @@
 
 namespace {
 
-QString Text(const char* bytes)
-{
-    return bytes ? QFromCp1252(bytes) : QString();
-}
-
-// Folders and files of the settings are paths of the file system.
-QString PathText(const char* bytes)
-{
-    return bytes ? QFile::decodeName(QByteArray(bytes)) : QString();
-}
-
 constexpr int kShownRows = 31;
 
 } // namespace
@@ -169,13 +158,13 @@ void TFormTabM::BuildOutputNames()
         PAR par;
         english_ = par.IsSet("ENGL");
         ChMol->setChecked(!par.IsSet("UNIT"));
-        stem = Text(par.FileStem("FILENAME"));
-        alias = Text(par.GetStr("CHRG_ALIAS"));
+        stem = QSettingText(par.FileStem("FILENAME"));
+        alias = QSettingText(par.GetStr("CHRG_ALIAS"));
         numb = par.GetInt("NUMB");
-        reac1 = Text(par.GetStr("REAC_1"));
-        inputFolder_ = PathText(par.GetStr("DIR_INP"));
-        outputFolder_ = PathText(par.GetStr("DIR_OUT"));
-        programFolder_ = PathText(par.GetStr("DIR_CUR"));
+        reac1 = QSettingText(par.GetStr("REAC_1"));
+        inputFolder_ = QSettingPath(par.GetStr("DIR_INP"));
+        outputFolder_ = QSettingPath(par.GetStr("DIR_OUT"));
+        programFolder_ = QSettingPath(par.GetStr("DIR_CUR"));
     }
     outputName_ = ::OutputName(stem, alias, numb, reac1, reactionMode_, mixMode_);
     SetTexts();

@@ -2,6 +2,8 @@
 
 #include "cp1252.h"
 
+#include <QFile>
+
 QString QFromCp1252(std::string_view bytes)
 {
     const std::string utf8 = Cp1252ToUtf8(bytes);
@@ -12,4 +14,14 @@ std::string QToCp1252(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
     return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+QString QSettingText(const char* bytes)
+{
+    return bytes ? QFromCp1252(bytes) : QString();
+}
+
+QString QSettingPath(const char* bytes)
+{
+    return bytes ? QFile::decodeName(QByteArray(bytes)) : QString();
 }

@@ -10,3 +10,8 @@ QString QFromCp1252(std::string_view bytes);
 
 // QString -> bytes in code page 1252; a character the code page lacks becomes '?'.
 std::string QToCp1252(const QString& text);
+
+// Texts of the settings (PAR::GetStr and the like, null when a key has none): a text in code page
+// 1252, and a folder or file in the file system's encoding. Null gives an empty text.
+QString QSettingText(const char* bytes);
+QString QSettingPath(const char* bytes);
