@@ -33,3 +33,10 @@ QString VersionPageAddress(const QString& webBase, const QString& version, bool 
 // Runs the handler; an exception that it lets out is shown in a message box (in the user's
 // language) instead of leaving the event loop. Returns false after an exception.
 bool GuardHandler(bool engl, const std::function<void()>& handler);
+
+// A slot that runs the object's handler through GuardHandler, for connecting a control to it.
+template <class T>
+auto GuardedSlot(T* object, void (T::*handler)(), bool engl)
+{
+    return [object, handler, engl] { GuardHandler(engl, [object, handler] { (object->*handler)(); }); };
+}

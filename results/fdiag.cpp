@@ -3,6 +3,7 @@
 #include "diagdata.h"
 #include "fdat.h"
 #include "formtab.h"
+#include "helppages.h"
 #include "qcp1252.h"
 #include "resgrid.h"
 #include "ui_modal.h"
@@ -160,14 +161,16 @@ TFDiag::TFDiag(QWidget* owner, bool english) : QWidget(owner), english_(english)
     SerB->attachAxis(bottom_);
     MakeAxes(false);
 
+    // Handlers run guarded: a failure is shown, never let out of the event loop.
+    auto slot = [this](void (TFDiag::*handler)()) { return GuardedSlot(this, handler, english_); };
     Menu = new QMenu(this);
     Menu->setObjectName(QStringLiteral("Menu"));
     // These captions are the same in both languages.
-    Zoom = Menu->addAction(QStringLiteral("Zoom Reset"), this, &TFDiag::ZoomClick);
-    AutoScale = Menu->addAction(QStringLiteral("Auto Scale ON/OFF"), this, &TFDiag::AutoScaleClick);
-    TwoAxis = Menu->addAction(QStringLiteral("Two Axis  ON/OFF"), this, &TFDiag::TwoAxisClick);
-    BoldLine = Menu->addAction(QStringLiteral("Bold Line  ON/OFF"), this, &TFDiag::BoldLineClick);
-    LogScale = Menu->addAction(QStringLiteral("Log Scale ON/OFF"), this, &TFDiag::LogScaleClick);
+    Zoom = Menu->addAction(QStringLiteral("Zoom Reset"), this, slot(&TFDiag::ZoomClick));
+    AutoScale = Menu->addAction(QStringLiteral("Auto Scale ON/OFF"), this, slot(&TFDiag::AutoScaleClick));
+    TwoAxis = Menu->addAction(QStringLiteral("Two Axis  ON/OFF"), this, slot(&TFDiag::TwoAxisClick));
+    BoldLine = Menu->addAction(QStringLiteral("Bold Line  ON/OFF"), this, slot(&TFDiag::BoldLineClick));
+    LogScale = Menu->addAction(QStringLiteral("Log Scale ON/OFF"), this, slot(&TFDiag::LogScaleClick));
 
     Chart = new DiagramView(chart_, this, [this](const QPoint& at) {
         if (menuAutoOpen_)
@@ -226,13 +229,13 @@ TFDiag::TFDiag(QWidget* owner, bool english) : QWidget(owner), english_(english)
     CbUnitB->setCurrentIndex(0);
 
     // The handlers run on a user's choice only, so a box that sets another does not run its handler.
-    connect(CbTypA, &QComboBox::activated, this, &TFDiag::CbTypAChange);
-    connect(CbTypB, &QComboBox::activated, this, &TFDiag::CbTypBChange);
-    connect(CbUnitA, &QComboBox::activated, this, &TFDiag::CbUnitAChange);
-    connect(CbUnitB, &QComboBox::activated, this, &TFDiag::CbUnitBChange);
-    connect(CbColA, &QComboBox::activated, this, &TFDiag::CbColAChange);
-    connect(CbColB, &QComboBox::activated, this, &TFDiag::CbColBChange);
-    connect(CbAxis, &QComboBox::activated, this, &TFDiag::CbAxisChange);
+    connect(CbTypA, &QComboBox::activated, this, slot(&TFDiag::CbTypAChange));
+    connect(CbTypB, &QComboBox::activated, this, slot(&TFDiag::CbTypBChange));
+    connect(CbUnitA, &QComboBox::activated, this, slot(&TFDiag::CbUnitAChange));
+    connect(CbUnitB, &QComboBox::activated, this, slot(&TFDiag::CbUnitBChange));
+    connect(CbColA, &QComboBox::activated, this, slot(&TFDiag::CbColAChange));
+    connect(CbColB, &QComboBox::activated, this, slot(&TFDiag::CbColBChange));
+    connect(CbAxis, &QComboBox::activated, this, slot(&TFDiag::CbAxisChange));
 }
 
 TFDiag::~TFDiag() = default;

@@ -32,9 +32,7 @@ TFormGraf1::TFormGraf1(QWidget* owner, const QString& dataDir) : QDialog(owner),
     // The menu captions are the same in both languages.
     Plot = Menu->addMenu(QStringLiteral("Format"));
     Plot->setObjectName(QStringLiteral("Plot"));
-    auto guarded = [this](void (TFormGraf1::*handler)()) {
-        return [this, handler] { GuardHandler(options_.english, [this, handler] { (this->*handler)(); }); };
-    };
+    auto guarded = [this](void (TFormGraf1::*handler)()) { return GuardedSlot(this, handler, options_.english); };
     ZoomReset = Plot->addAction(QStringLiteral("Zoom Reset"), this, guarded(&TFormGraf1::ZoomResetClick));
     AutoScale = Plot->addAction(QStringLiteral("AutoScale ON/OFF"), this, guarded(&TFormGraf1::AutoScaleClick));
     TwoAxis = Plot->addAction(QStringLiteral("Two Axis ON/OFF"), this, guarded(&TFormGraf1::TwoAxisClick));

@@ -21,7 +21,6 @@ TFormTab::TFormTab(QWidget* owner, bool english) : QDialog(owner), english_(engl
 {
     setObjectName(QStringLiteral("FormTab"));
     setWindowTitle(QStringLiteral("  DataTable"));
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
 
     SG = new QTableWidget(this);
     SG->setObjectName(QStringLiteral("SG"));
@@ -66,6 +65,7 @@ TFormTab::TFormTab(QWidget* owner, bool english) : QDialog(owner), english_(engl
     const int gridWidth = 60 + 3 * 110 + 2 * SG->frameWidth() + 20;
     SG->setMinimumWidth(gridWidth);
     resize(gridWidth + 24, 520);
+    setFixedSize(size());
 
     connect(BtFirst, &QPushButton::clicked, this, &TFormTab::BtFirstClick);
     connect(BtLast, &QPushButton::clicked, this, &TFormTab::BtLastClick);

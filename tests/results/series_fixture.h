@@ -1,8 +1,8 @@
 // A titration series for the diagram tests, written by the program's own series-table writer
 // (WriteElemTables): NaOH added in 21 steps of 0.5 mmol/L to a calcium bicarbonate water, pH rising
-// along an S-shaped curve from 4.55 to 11.45, calcite precipitating after step 12. Step 7 failed ("no_convergence"), so its
-// row carries the missing-value marker. The values are closed formulas of the step, so a test
-// computes what the tables must hold without reading them.
+// along an S-shaped curve from 4.55 to 11.45, calcite precipitating after step 12. Step 7 failed
+// ("no_convergence"), so its row carries the missing-value marker. The values are closed formulas
+// of the step, so a test computes what the tables must hold without reading them.
 #pragma once
 #include "chemserv.h"
 #include "sol.h"

@@ -270,7 +270,8 @@ TEST_F(DiagData, GraphCaptionAndExportName)
         const char* title;
         const char* exportName;
     } cases[] = {
-        {{true, true, false, false, false}, "REAC", "   Reaction with Calcite | pCO2 fixed", "Mineral_Calcite_with_pCO2"},
+        {{true, true, false, false, false}, "REAC", "   Reaction with Calcite | pCO2 fixed",
+         "Mineral_Calcite_with_pCO2"},
         {{false, false, true, false, true}, "TEMP", "   T-\u00c4nderung  | pe fixiert", "_pe"},
         {{true, false, false, false, true}, "TEMP", "   change of T ", ""},
         {{true, true, true, true, false}, "PH", "   Reaction with NaOH | pCO2 fixed | pe fixed | no minerals",

@@ -14,6 +14,7 @@
 #include "textfile.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
@@ -158,7 +159,8 @@ TEST_F(Diagram, EachChoiceOfKindUnitColumnAndXAxis)
          {phMin - phMax / 100, phMax * 1.01}, {phMin - phMax / 100, phMax * 1.01}, 0, 0, "%.0f", "NaOH [mM]", "-",
          "-"},
         {"Ca and Na in mg/L", SeriesElements, "mg/L", "Ca", "Na", "pH", 20, 20, false,
-         {caMin - caMax / 100, caMax * 1.01}, {naMin - naMax / 100, naMax * 1.01}, 0, 0, "%.0f", "pH value", "mg/L", "mg/L"},
+         {caMin - caMax / 100, caMax * 1.01}, {naMin - naMax / 100, naMax * 1.01}, 0, 0, "%.0f", "pH value", "mg/L",
+         "mg/L"},
         {"ions, OH- on the right", SeriesIons, "mmol/L", "Ca+2", "OH-", "pH", 20, 20, false,
          {1.08 - 0.018, 1.818}, {ohMin - ohMax / 100, ohMax * 1.01}, 0, 0, "%.1f", "pH value", "mmol/L", "mmol/L"},
         {"a trace species", SeriesIons, "mmol/L", "CaCO3", "CaCO3", "Alkalinity", 20, 20, true,
@@ -288,7 +290,7 @@ TEST_F(Diagram, LogarithmicAxes)
     EXPECT_EQ(d.SerA->count(), 20);
 }
 
-TEST_F(Diagram, TwoAxesAndBoldLine)
+TEST_F(Diagram, TwoAxesZoomAndBoldLine)
 {
     Answer answer;
     TFDiag d(nullptr, true);
@@ -306,6 +308,21 @@ TEST_F(Diagram, TwoAxesAndBoldLine)
     d.TwoAxisClick();
     EXPECT_TRUE(d.SerB->attachedAxes().contains(d.AxisRight()));
     ExpectRange(d.AxisLeft(), 1.2 * kCa - 2 * kCa / 100, 2 * kCa * 1.01, "Ca alone");
+
+    // A zoom narrows the axes and the ticks follow; "Zoom Reset" brings the ranges back.
+    d.resize(800, 600);
+    d.show();
+    QApplication::processEvents();
+    const Range before = AxisRangeOf(d.AxisLeft());
+    auto* left = qobject_cast<QValueAxis*>(d.AxisLeft());
+    const double ticks = left->tickInterval();
+    d.Chart->chart()->zoom(4);
+    const Range zoomed = AxisRangeOf(d.AxisLeft());
+    EXPECT_LT(zoomed.max - zoomed.min, (before.max - before.min) / 3);
+    EXPECT_LT(left->tickInterval(), ticks);
+    d.ZoomClick();
+    ExpectRange(d.AxisLeft(), before.min, before.max, "zoom reset");
+    EXPECT_EQ(left->tickInterval(), ticks);
 
     EXPECT_EQ(d.SerA->pen().width(), 1);
     d.BoldLineClick();
@@ -496,7 +513,8 @@ TEST_F(Graph, ExportDataWritesTheSeriesThroughTheExportWindow)
     ASSERT_TRUE(ReadFileBytes(target.toStdString(), bytes));
     const QStringList lines = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())).split("\r\n");
     ASSERT_EQ(lines.size(), 2 + fx::kSteps + 1);
-    EXPECT_TRUE(lines[0].startsWith("step\treac_NaOH\tpH\tpe\tEh\tTemp\tEC_25\tAlkalinity\tpCO2\tCa\tNa\tDIC\tCl\tH+\t"));
+    EXPECT_TRUE(
+        lines[0].startsWith("step\treac_NaOH\tpH\tpe\tEh\tTemp\tEC_25\tAlkalinity\tpCO2\tCa\tNa\tDIC\tCl\tH+\t"));
     EXPECT_TRUE(lines[0].endsWith("\tCalcite\tSI_Calcite\tSI_CO2(g)"));
     EXPECT_TRUE(lines[3].startsWith("1\t0.5\t" + QString::number(fx::PH(1), 'f', 5) + "\t")) << lines[3].toStdString();
 
