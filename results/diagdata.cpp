@@ -206,6 +206,10 @@ AxisRange LogAxisRange(const AxisRange& linear, double minPositive)
     AxisRange r = linear;
     if (!(r.min > 0))
         r.min = minPositive;
+    // The chart labels a logarithmic axis at its powers of ten only: an axis within one decade
+    // would have no label at all.
+    r.min = std::pow(10.0, std::floor(std::log10(r.min) + 1e-9));
+    r.max = std::pow(10.0, std::ceil(std::log10(r.max) - 1e-9));
     return r;
 }
 

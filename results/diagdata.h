@@ -93,8 +93,9 @@ struct AxisRange {
 // minimum bottom - 1 % of |top|; from zero, the minimum is bottom when that is 0 or below, else 0.
 AxisRange VerticalAxisRange(double top, double bottom, bool fromZero);
 
-// The same axis made logarithmic: a minimum that is not above 0 becomes the smallest value above 0.
-// Only for values of which some are above 0 (hasPositive).
+// The same axis made logarithmic: a minimum that is not above 0 becomes the smallest value above 0;
+// then both ends widen to whole powers of ten, where a logarithmic axis has its labels. Only for
+// values of which some are above 0 (hasPositive).
 AxisRange LogAxisRange(const AxisRange& linear, double minPositive);
 
 // The bottom axis over the x values of both curves: their smallest and largest value; 0 to 1

@@ -162,12 +162,25 @@ TEST_F(DiagData, VerticalAxisRanges)
         EXPECT_NEAR(r.max, c.max, 1e-12) << c.top << " " << c.bottom << " " << c.fromZero;
     }
 
-    // Logarithmic: a minimum that is not above 0 becomes the smallest value above 0.
-    const AxisRange log = LogAxisRange(VerticalAxisRange(8, -3, false), 0.25);
-    EXPECT_DOUBLE_EQ(log.min, 0.25);
-    EXPECT_DOUBLE_EQ(log.max, 8.08);
-    EXPECT_DOUBLE_EQ(LogAxisRange(VerticalAxisRange(10, 2, false), 2).min, 1.9);
-    EXPECT_DOUBLE_EQ(LogAxisRange(VerticalAxisRange(10, 2, true), 2).min, 2);
+    // Logarithmic: a minimum that is not above 0 becomes the smallest value above 0, and the ends
+    // widen to whole decades.
+    struct Log {
+        AxisRange linear;
+        double minPositive;
+        double min, max;
+    } logs[] = {
+        {VerticalAxisRange(8, -3, false), 0.25, 0.1, 10},
+        {VerticalAxisRange(8, -3, false), 0.0003, 1e-4, 10},
+        {VerticalAxisRange(10, 2, false), 2, 1, 100},  // 1.9 to 10.1
+        {VerticalAxisRange(10, 2, true), 2, 1, 100},   // from zero: the smallest value, 2
+        {{1, 1000}, 1, 1, 1000},                        // decades stay as they are
+        {{3.5e-7, 2.9}, 3.5e-7, 1e-7, 10},
+    };
+    for (const Log& c : logs) {
+        const AxisRange r = LogAxisRange(c.linear, c.minPositive);
+        EXPECT_NEAR(r.min, c.min, c.min * 1e-12) << c.minPositive;
+        EXPECT_NEAR(r.max, c.max, c.max * 1e-12) << c.minPositive;
+    }
 
     const ValueExtent e = YExtent({{0, 0}, {1, -2}, {2, 0.5}, {3, 0.1}, {4, 7}});
     EXPECT_EQ(e.min, -2);

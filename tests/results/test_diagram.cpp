@@ -247,14 +247,19 @@ TEST_F(Diagram, LogarithmicAxes)
     EXPECT_TRUE(qobject_cast<QLogValueAxis*>(d.AxisLeft()));
     EXPECT_EQ(LabelFormat(d.AxisLeft()), "%.1E");
     EXPECT_EQ(LabelFormat(d.AxisRight()), "%.1E");
-    // Ca+2 keeps its range; OH- reaches below 0 with the margin, so its axis starts at its
-    // smallest value (pH 4.5) instead of failing.
-    ExpectRange(d.AxisLeft(), 1.062, 1.818, "Ca+2");
-    const double ohMax = 1000 * std::pow(10.0, fx::PH(20) - 14);
-    ExpectRange(d.AxisRight(), 1000 * std::pow(10.0, fx::PH(0) - 14), ohMax * 1.01, "OH-");
+    // Whole decades around the values: Ca+2 (1.08 to 1.8 mmol/L) from 1 to 10; OH- reaches below 0
+    // with the margin, so its axis starts at the decade of its smallest value (3.5E-7 at pH 4.55)
+    // instead of failing, and ends above its largest (2.8 at pH 11.45).
+    ExpectRange(d.AxisLeft(), 1, 10, "Ca+2");
+    ExpectRange(d.AxisRight(), 1e-7, 10, "OH-");
     EXPECT_EQ(d.SerB->count(), 20);
-    d.AutoScaleClick(); // from zero on a log axis: the smallest value again
-    ExpectRange(d.AxisLeft(), 1.08, 1.818, "Ca+2 from zero");
+    d.resize(900, 600);
+    d.show();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save(NERIX_BUILD_DIR "/graph_diagram_log.png"));
+    d.AutoScaleClick(); // from zero on a log axis: the smallest value's decade again
+    ExpectRange(d.AxisLeft(), 1, 10, "Ca+2 from zero");
     d.AutoScaleClick();
 
     // Zeros and negative values cannot stand on a log axis: the curves leave them out while it is on.
@@ -264,8 +269,8 @@ TEST_F(Diagram, LogarithmicAxes)
     EXPECT_TRUE(d.IsLogScale());
     EXPECT_EQ(d.SerA->count(), 8);  // steps 13 to 20
     EXPECT_EQ(d.SerB->count(), 10); // steps 11 to 20 (step 10 is 0)
-    ExpectRange(d.AxisLeft(), 0.1 - 0.008, 0.808, "calcite");
-    ExpectRange(d.AxisRight(), 0.3 - 0.03, 3.03, "SI");
+    ExpectRange(d.AxisLeft(), 0.01, 1, "calcite, 0.1 to 0.8");
+    ExpectRange(d.AxisRight(), 0.1, 10, "SI, 0.3 to 3");
 
     // An axis without any value above 0 is hidden, not given a range its curve does not have.
     Choose(d.CbColA, "SI_CO2(g)");
