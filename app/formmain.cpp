@@ -453,10 +453,11 @@ void TFormMain::UpdateCommandStates()
     BtStart->setEnabled(run);
     MenuStart->setEnabled(run);
     MenuBuf->setEnabled(run);
+    MenuCalc->setEnabled(run && GetStandardRunWindows().details != nullptr);
     // The windows of these commands are not part of this program yet.
     for (QPushButton* b : {BtMix, BtReac})
         b->setEnabled(false);
-    for (QAction* a : {MenuReac, MenuMix, MenuCalc, MenuPHS, MenuOpt, MenuPH})
+    for (QAction* a : {MenuReac, MenuMix, MenuPHS, MenuOpt, MenuPH})
         a->setEnabled(false);
 }
 

@@ -1,6 +1,7 @@
 #include "stdrun.h"
 
 #include "formruna.h"
+#include "formrunc.h"
 #include "formstart.h"
 #include "ui_modal.h"
 
@@ -42,6 +43,12 @@ StandardRunWindows ProgramStandardRunWindows()
     };
     windows.run = [](QWidget* owner, const RunWindowSwitches& switches) -> std::unique_ptr<RunStep> {
         return std::make_unique<RunWindow>(owner, switches);
+    };
+    // The carbonate window evaluates both panels when it is built; a batch run never shows it.
+    windows.details = [](QWidget* owner, bool show) {
+        TFormRunC form(owner);
+        if (show)
+            RunModal(form);
     };
     return windows;
 }

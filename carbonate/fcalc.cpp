@@ -1,5 +1,6 @@
 #include "fcalc.h"
 
+#include "carb_runs.h"
 #include "panelkit.h"
 #include "par.h"
 #include "paths.h"
@@ -14,7 +15,7 @@ namespace {
 
 CalciteEvaluation& Evaluation()
 {
-    static CalciteEvaluation evaluation;
+    static CalciteEvaluation evaluation = RunCalciteSaturation;
     return evaluation;
 }
 

@@ -1,5 +1,6 @@
 #include "fcapc.h"
 
+#include "carb_runs.h"
 #include "panelkit.h"
 #include "par.h"
 #include "paths.h"
@@ -15,7 +16,7 @@ namespace {
 
 CapacityEvaluation& Evaluation()
 {
-    static CapacityEvaluation evaluation;
+    static CapacityEvaluation evaluation = RunBufferCapacities;
     return evaluation;
 }
 
@@ -156,6 +157,7 @@ void TFCapc::LayoutRows(const CapacityDisplay& d)
         QLabel* value = f(v);
         value->move(260 - value->width(), value->y());
     }
+    PlaceRightOf(f("Latm3"), f("Latm"), 8);
     PlaceRightOf(f("LCO2g"), f("Latm3"), 5);
 }
 

@@ -1,0 +1,204 @@
+#include "carb_runs.h"
+
+#include "chemserv.h"
+#include "phresol.h"
+#include "runcomposer.h"
+#include "sdata.h"
+#include "sol.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+bool Readable(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode)
+{
+    CalciteResult result;
+    CalciteValues& v = result.values;
+    if (!Readable(file))
+        return result; // NoSolution: there is no water to evaluate
+    {
+        LoadChemLists();
+        const SOL water(file);
+        result.outcome = CalciteRefusal(water);
+        if (result.outcome != CalciteOutcome::Done)
+            return result;
+        v.pH0 = water.Const("pH");
+        v.tIn = water.Const("temp");
+        const double t = water.Const("#temp");
+        v.t = t >= 1.0 ? t : v.tIn;
+    }
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+    // Every record of the runs holds a Calcite phase entry: the composer adds the name for each
+    // run when the lists lack it, and the result records are made while it is there.
+    auto describe = [&](const char* label, int k) {
+        EngineRun r;
+        r.label = label;
+        r.extraPhases = {"Calcite"};
+        r.siOutput = true;
+        r.equiPhases = false;
+        if (testMode)
+            r.printName = "calc" + std::to_string(k);
+        return r;
+    };
+
+    // 1: the water at its own temperature; without a chosen balance it balances on C(4).
+    EngineRun r1 = describe("CalcGG_1/5", 1);
+    r1.water.file = file;
+    if (charge.find("no") != std::string::npos)
+        r1.charge = "C(4)";
+    RunOutcome o1 = RunEngine(*engine, r1);
+    if (!o1.Ok()) {
+        result.outcome = CalciteOutcome::NoSolution;
+        return result;
+    }
+
+    // 2: the water at the evaluation temperature, balanced on pH. Every later run starts from it,
+    // so a failure here is the failure of the whole evaluation.
+    EngineRun r2 = describe("CalcGG_2/5", 2);
+    r2.water.record = o1.own.get();
+    r2.charge = "pH";
+    r2.temperature = v.t;
+    RunOutcome o2 = RunEngine(*engine, r2);
+    if (!o2.Ok()) {
+        result.outcome = CalciteOutcome::NoSolution;
+        return result;
+    }
+    SOL& r0 = *o2.own;
+    TakeWaterAtT(r0, v);
+    const double ca0 = r0.Elem("Ca", UNIT_MMOLL);
+
+    // 3 and 4: calcite equilibrium reached by dissolving or precipitating calcite, and by taking
+    // up or giving off CO2; none of the other minerals may precipitate.
+    auto equilibrium = [&](const char* label, int k, const char* partner) {
+        EngineRun r = describe(label, k);
+        r.water.record = &r0;
+        r.charge = "pH";
+        r.equiPhases = true;
+        r.precipitation = false;
+        r.fixCalcite = Target{0.0, partner};
+        return RunEngine(*engine, r);
+    };
+    RunOutcome o3 = equilibrium("CalcGG_3/5", 3, "CaCO3");
+    v.saturationSolved = o3.Ok();
+    if (v.saturationSolved) {
+        v.pHC = o3.own->Const("pH");
+        v.dCa = o3.own->Elem("Ca", UNIT_MMOLL) - ca0;
+    }
+    RunOutcome o4 = equilibrium("CalcGG_4/5", 4, "CO2(g)");
+    v.co2ExchangeSolved = o4.Ok();
+    if (v.co2ExchangeSolved) {
+        v.pHA = o4.own->Const("pH");
+        v.equilibriumCO2 = o4.own->Ion("CO2", UNIT_MGL);
+    }
+
+    // 5: the pH at which the water, its calcium and carbonate unaltered, is saturated with calcite.
+    EngineRun r5 = describe("CalcGG_5/5", 5);
+    r5.water.record = &r0;
+    r5.charge = "pH";
+    r5.precipitation = false;
+    r5.phByPhase = Target{0.0, "Calcite"};
+    RunOutcome o5 = RunEngine(*engine, r5);
+    v.langelierSolved = o5.Ok();
+    if (v.langelierSolved)
+        v.pHL = o5.own->Const("pH");
+    result.outcome = CalciteOutcome::Done;
+    return result;
+}
+
+namespace {
+
+// One pass of titrations (p 0 without minerals, 1 with); its result: 1 when a titration failed,
+// plus the speciation run's engine result.
+int RunCapacityPass(const std::string& file, int p, bool testMode, CapacityPass& pass)
+{
+    const char* passName = p == 0 ? "no_phas" : "with_phas";
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+
+    EngineRun gg;
+    gg.label = "GG";
+    gg.water.file = file;
+    gg.extraPhases = {"CO2(g)"};
+    gg.equiPhases = false;
+    if (testMode)
+        gg.printName = "capc";
+    RunOutcome speciation = RunEngine(*engine, gg);
+    if (!speciation.Ok() || !speciation.input) {
+        // Without the water's pH no titration can be chosen: every capacity failed.
+        for (const TitrationPlan& t : Titrations)
+            CapacityOf(pass, t.which) = CapacityFailed;
+        return 1 + (speciation.engineResult > 0 ? speciation.engineResult : 1);
+    }
+    TakeSpeciation(*speciation.own, pass);
+    pass.speciationSolved = true;
+
+    // The water as read for the speciation run, with its CO2(g) entry; the titrations change it
+    // one after the other as the pass prescribes.
+    SOL& water = *speciation.input;
+    const double pe = water.Const("pE");
+    bool failed = false;
+    for (const TitrationPlan& t : Titrations) {
+        if (!TitrationRuns(t.which, pass.pH))
+            continue;
+        char label[64];
+        std::snprintf(label, sizeof label, t.labelFormat, passName);
+        EngineRun r;
+        r.label = label;
+        r.water.record = &water;
+        r.extraPhases = {"CO2(g)"};
+        r.equiPhases = true;
+        r.phaseTargets = {{"CO2(g)", 100.0}, {"Calcite", 100.0}};
+        if (p == 0) {
+            r.phaseAmounts = false;
+            r.allTargets = 100.0;
+        } else if (t.acid) {
+            // Every mineral may reach saturation; the pe target is off.
+            r.allTargets = 0.0;
+            r.phaseTargets.clear();
+        } else {
+            r.fixPe = Target{pe, "O2"};
+        }
+        r.fixPh = Target{t.targetPH, t.reagent};
+        if (testMode)
+            r.printName = label;
+        RunOutcome o = RunEngine(*engine, r);
+        double& capacity = CapacityOf(pass, t.which);
+        // Each titration is judged by its own outcome, never by a failure of an earlier run.
+        if (!o.Ok() || MissedTargetPH(o.own->Const("pH"), t.targetPH)) {
+            capacity = CapacityFailed;
+            failed = true;
+            continue;
+        }
+        capacity = CapacityFromReagentChange(o.own->K(PART_CNS, "pH"));
+        if (t.which == Titration::KB82)
+            pass.minerals = HasPhases(*o.own);
+    }
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+CapacityResult RunBufferCapacities(const std::string& file, bool testMode)
+{
+    CapacityResult result;
+    if (!Readable(file)) {
+        result.code = 1;
+        for (CapacityPass& pass : result.values.pass)
+            for (const TitrationPlan& t : Titrations)
+                CapacityOf(pass, t.which) = CapacityFailed;
+        return result;
+    }
+    result.code = RunCapacityPass(file, 0, testMode, result.values.pass[0]);
+    if (result.code == 0)
+        result.code = RunCapacityPass(file, 1, testMode, result.values.pass[1]);
+    return result;
+}

@@ -1,0 +1,20 @@
+// The engine runs of the carbonate evaluation of one water file, described for the run composer
+// (runcomposer.h) and judged each by its own outcome:
+//   the calcite saturation in five runs ("CalcGG_1/5" .. "CalcGG_5/5"): the water at its own
+//   temperature, at the evaluation temperature ("#temp" when 1 or more), calcite equilibrium by
+//   dissolving or precipitating calcite, by CO2 exchange, and the pH of calcite saturation at
+//   unaltered calcium and carbonate;
+//   the buffer capacities: a speciation run ("GG") and the titrations with NaOH and HCl to pH 8.2
+//   and 4.3, without minerals ("no_phas") and, when that pass solved, with minerals ("with_phas").
+#pragma once
+#include "calcite_eval.h"
+#include "capacity_eval.h"
+
+#include <string>
+
+// charge: CHRG of the standard run ("no": the first run balances on C(4)); testMode: the engine
+// prints "calc1" .. "calc5".
+CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode);
+
+// testMode: the engine prints "capc" and the titrations' labels.
+CapacityResult RunBufferCapacities(const std::string& file, bool testMode);

@@ -1,0 +1,235 @@
+// The carbonate evaluation with the real engine and the program's own database, checked against
+// textbook carbonate chemistry and hand figures: calcite equilibrium with air, under- and
+// supersaturated waters, the acid and base capacities against alkalinity and DIC, hardness; and
+// the calcite-carbonate command of the main window on every shipped example water.
+#include "../app/mainwin_fixture.h"
+#include "carb_runs.h"
+#include "fcalc.h"
+#include "fcapc.h"
+#include "formmain.h"
+#include "formrunc.h"
+#include "phresol.h"
+#include "rundriver.h"
+#include "runcomposer.h"
+#include "sdata.h"
+#include "sol.h"
+#include "stdrun.h"
+#include "textfile.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
+
+// A water analysis: pH, temperature and elements in mmol/L.
+struct Recipe {
+    double pH, temp;
+    std::vector<std::pair<const char*, double>> elements;
+};
+
+class EngineRuns : public FreshStart {
+protected:
+    void SetUp() override
+    {
+        FreshStart::SetUp();
+        main = std::make_unique<TFormMain>(); // the start: working database, lists, data files
+        tmp = Str("DIR_TMP");
+    }
+    void TearDown() override
+    {
+        main.reset();
+        FreshStart::TearDown();
+    }
+    // The model water of a run as the run window stores it: the analysis run through the engine,
+    // balanced on the element or pH, written as a solution file.
+    std::string ModelWater(const std::string& name, const Recipe& w, const std::string& charge)
+    {
+        SOL analysis;
+        analysis.SetConst("pH", w.pH);
+        analysis.SetConst("temp", w.temp);
+        analysis.SetConst("pE", 4.0);
+        for (const auto& [element, mmol] : w.elements)
+            analysis.SetElem(element, mmol, UNIT_MMOLL);
+        const std::string input = tmp + "/" + name + "_in.sol";
+        EXPECT_EQ(analysis.WriteSolFile(input, false, false), 1);
+        auto engine = NewEngine();
+        EngineRun r;
+        r.label = "model";
+        r.water.file = input;
+        r.equiPhases = false;
+        r.charge = charge;
+        RunOutcome o = RunEngine(*engine, r);
+        EXPECT_TRUE(o.Ok()) << name << ": " << o.engineError << o.detail;
+        const std::string path = tmp + "/" + name + ".sol";
+        if (o.own) {
+            o.own->ClearChargeBalance();
+            EXPECT_EQ(o.own->WriteSolFile(path, false, false), 1);
+        }
+        return path;
+    }
+
+    std::unique_ptr<TFormMain> main;
+    std::string tmp;
+};
+
+} // namespace
+
+TEST_F(EngineRuns, WaterInEquilibriumWithCalciteAndAirIsReportedAsInEquilibrium)
+{
+    // Pure water with calcite under CO2 at 10^-3.5 atm, 25 degrees C, computed by the engine. The
+    // water starts with a trace of calcium carbonate (0.001 mmol/L): from exactly pure water the
+    // engine does not converge yet.
+    SOL pure;
+    pure.SetElem("Ca", 0.001, UNIT_MMOLL);
+    pure.SetElem("C(4)", 0.002, UNIT_MMOLL);
+    pure.SetConst("pH", 7.0);
+    pure.SetConst("temp", 25.0);
+    pure.SetConst("pE", 4.0);
+    pure.SetPhaseValue("Calcite", 10.0, 0);
+    pure.SetPhaseSI("Calcite", 0.0);
+    const std::string input = tmp + "/calcite_air_in.sol";
+    ASSERT_EQ(pure.WriteSolFile(input, false, true), 1);
+    auto engine = NewEngine();
+    EngineRun r;
+    r.label = "calcite_air";
+    r.water.file = input;
+    r.charge = "pH";
+    r.equiPhases = true;
+    r.pco2 = 3.5;
+    RunOutcome o = RunEngine(*engine, r);
+    ASSERT_TRUE(o.Ok()) << o.engineError << o.detail;
+    // Textbook: pH 8.3, calcium 0.5 mmol/L (Stumm and Morgan: pH 8.26, Ca 0.49 mmol/L).
+    EXPECT_NEAR(o.own->Const("pH"), 8.26, 0.1);
+    EXPECT_NEAR(o.own->Elem("Ca", UNIT_MMOLL), 0.49, 0.05);
+    const std::string model = tmp + "/calcite_air.sol";
+    o.own->ClearChargeBalance();
+    ASSERT_EQ(o.own->WriteSolFile(model, false, false), 1);
+
+    const CalciteResult c = RunCalciteSaturation(model, "pH", false);
+    ASSERT_EQ(c.outcome, CalciteOutcome::Done);
+    EXPECT_NEAR(c.values.si, 0.0, 0.05);
+    EXPECT_LT(std::fabs(c.values.dCa), 0.02);
+    EXPECT_TRUE(c.values.saturationSolved && c.values.co2ExchangeSolved && c.values.langelierSolved);
+    EXPECT_EQ(JudgeCalcite(c.values.pH, c.values.pHC), CalciteVerdict::Equilibrium);
+    // At saturation the three saturation pH values meet the water's pH.
+    EXPECT_NEAR(c.values.pHC, c.values.pH, 0.03);
+    EXPECT_NEAR(c.values.pHA, c.values.pH, 0.05);
+    EXPECT_NEAR(c.values.pHL, c.values.pH, 0.05);
+    const CalciteDisplay d = CalciteResultTexts(c.values, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LL1_EN")]), "Water in equilibrium");
+    EXPECT_EQ(S(d[QStringLiteral("LL2_DE")]), "calcitgesättigt.");
+    // Carbonic acid: total CO2 = DIC x 44.01; free CO2 in equilibrium with air about 0.5 mg/L.
+    EXPECT_NEAR(c.values.freeCO2, 0.5, 0.1);
+    EXPECT_NEAR(c.values.freeCO2 + c.values.boundCO2, 44.01 * 0.98, 44.01 * 0.05);
+}
+
+TEST_F(EngineRuns, UnderAndSupersaturatedWatersGetTheRightSignAndText)
+{
+    struct Case {
+        const char* name;
+        Recipe water;
+        bool corrosive;
+    };
+    // At pH 7.0 with Ca 1 and DIC 2 mmol/L the ion activity product is about 10^-9.5, far below
+    // the solubility product 10^-8.48 (SI about -1); at pH 8.5 with Ca 3 and DIC 4 mmol/L it is
+    // about 10^-7.1 (SI about +1.4).
+    const Case cases[] = {
+        {"under", {7.0, 25, {{"Ca", 1.0}, {"C(4)", 2.0}, {"Cl", 2.0}, {"Na", 2.0}}}, true},
+        {"super", {8.5, 25, {{"Ca", 3.0}, {"C(4)", 4.0}, {"Cl", 2.0}, {"Na", 1.0}}}, false},
+    };
+    for (const Case& k : cases) {
+        const std::string model = ModelWater(k.name, k.water, "Na");
+        const CalciteResult c = RunCalciteSaturation(model, "Na", false);
+        ASSERT_EQ(c.outcome, CalciteOutcome::Done) << k.name;
+        const CalciteDisplay d = CalciteResultTexts(c.values, false, '.');
+        if (k.corrosive) {
+            EXPECT_NEAR(c.values.si, -1.0, 0.3);
+            EXPECT_GT(c.values.dCa, 0.1);
+            EXPECT_GT(c.values.pHC, c.values.pH);
+            EXPECT_EQ(S(d[QStringLiteral("LL2_EN")]), "to be corrosive.");
+            EXPECT_EQ(S(d[QStringLiteral("LLphas_EN")]), "calcite dissolves.");
+            EXPECT_GT(c.values.freeCO2, c.values.equilibriumCO2); // aggressive CO2
+        } else {
+            EXPECT_NEAR(c.values.si, 1.4, 0.3);
+            EXPECT_LT(c.values.dCa, -0.1);
+            EXPECT_LT(c.values.pHC, c.values.pH);
+            EXPECT_EQ(S(d[QStringLiteral("LL2_EN")]), "to be scale forming.");
+            EXPECT_EQ(S(d[QStringLiteral("LLphas_DE")]), "Calcit fällt aus.");
+        }
+        EXPECT_NEAR(c.values.pH, k.water.pH, 0.01) << k.name;
+    }
+}
+
+TEST_F(EngineRuns, RefusalsMakeNoEngineRun)
+{
+    const Recipe noCalcium{7.0, 25, {{"C(4)", 2.0}, {"Na", 2.0}}};
+    const Recipe noCarbon{7.0, 25, {{"Ca", 1.0}, {"Cl", 2.0}}};
+    EXPECT_EQ(RunCalciteSaturation(ModelWater("noca", noCalcium, "pH"), "pH", false).outcome, CalciteOutcome::MissingCa);
+    EXPECT_EQ(RunCalciteSaturation(ModelWater("nodic", noCarbon, "pH"), "pH", false).outcome,
+              CalciteOutcome::MissingDIC);
+    EXPECT_EQ(RunCalciteSaturation(tmp + "/missing.sol", "pH", false).outcome, CalciteOutcome::NoSolution);
+}
+
+TEST_F(EngineRuns, AcidCapacityIsTheAlkalinityAndBothCapacitiesAddUpToDic)
+{
+    struct Case {
+        const char* name;
+        Recipe water;
+    };
+    const Case cases[] = {
+        {"soft", {6.5, 10, {{"Ca", 0.5}, {"Na", 1.5}, {"C(4)", 2.0}, {"Cl", 0.8}}}},
+        {"hard", {7.2, 25, {{"Ca", 2.0}, {"Mg", 0.5}, {"Na", 1.0}, {"C(4)", 4.0}, {"Cl", 2.0}}}},
+        {"rich", {7.9, 15, {{"Ca", 3.0}, {"Mg", 1.0}, {"Na", 3.0}, {"C(4)", 7.0}, {"Cl", 3.0}, {"S(6)", 1.0}}}},
+    };
+    for (const Case& k : cases) {
+        const std::string model = ModelWater(k.name, k.water, "Cl");
+        const CapacityResult r = RunBufferCapacities(model, false);
+        const CapacityPass& p = r.values.pass[0];
+        ASSERT_TRUE(p.speciationSolved) << k.name;
+        EXPECT_EQ(r.code, 0) << k.name;
+        EXPECT_NEAR(p.ks43, p.mAlk, 0.1) << k.name;
+        EXPECT_NEAR(p.ks43 + p.kb82, p.dic, 0.05 * p.dic) << k.name;
+        EXPECT_EQ(p.ks82, CapacityNotDetermined) << k.name;
+        EXPECT_EQ(p.kb43, CapacityNotDetermined) << k.name;
+    }
+    // The hard water by hand: at pH 7.2 (pK1 6.35) 87.6 % of DIC 4 mmol/L is bicarbonate: an
+    // alkalinity of 3.5 meq/L; the CO2 left, about 0.5 mmol/L, is the base capacity to pH 8.2.
+    const CapacityResult hard = RunBufferCapacities(tmp + "/hard.sol", false);
+    const CapacityPass& p = hard.values.pass[0];
+    EXPECT_NEAR(p.ks43, 3.5, 0.1);
+    EXPECT_NEAR(p.kb82, 0.5, 0.1);
+    const CapacityDisplay d = CapacityResultTexts(hard.values, true, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LGH")]), "5.00 meq/L"); // Ca 2.0 and Mg 0.5 mmol/L: 14.0 degrees dH
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water");
+    EXPECT_NEAR(p.pCO2, 1.8, 0.15); // free CO2 0.5 mmol/L: 10^-1.8 atm (KH 10^-1.47)
+}
+
+TEST_F(EngineRuns, AnAlkalineWaterTitratesOnlyWithAcid)
+{
+    // pH 9.0: only the HCl titrations run; the base capacities are not determined.
+    const std::string alkaline = ModelWater("alkaline", {9.0, 25, {{"Na", 3.0}, {"C(4)", 2.5}, {"Cl", 0.2}}}, "Cl");
+    const CapacityResult r = RunBufferCapacities(alkaline, false);
+    const CapacityPass& b = r.values.pass[0];
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(b.kb82, CapacityNotDetermined);
+    EXPECT_EQ(b.kb43, CapacityNotDetermined);
+    // To pH 8.2 the carbonate takes up acid: CO3-2 (about 0.1 mmol/L at pH 9) and OH- and a little
+    // of the bicarbonate's buffer; to 4.3 the whole alkalinity.
+    EXPECT_GT(b.ks82, 0.05);
+    EXPECT_LT(b.ks82, b.ks43);
+    EXPECT_NEAR(b.ks43, b.mAlk, 0.1);
+    const CapacityDisplay d = CapacityResultTexts(r.values, true, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LB82")]), "< 0 meq/L");
+    EXPECT_EQ(S(d[QStringLiteral("LB43")]), "< 0 meq/L");
+}

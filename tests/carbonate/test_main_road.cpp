@@ -1,0 +1,162 @@
+// The calcite-carbonate command of the main window from end to end with the real windows and
+// engine: the standard run, then the carbonate window, which evaluates the model water of the run.
+// In a batch run the window is built (its evaluations run) but never shown; every shipped example
+// water completes or shows the panel's message; the command is enabled.
+#include "../app/mainwin_fixture.h"
+#include "fcalc.h"
+#include "fcapc.h"
+#include "fedit.h"
+#include "formmain.h"
+#include "formruna.h"
+#include "formstart.h"
+#include "textfile.h"
+#include "rundriver.h"
+#include "stdrun.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CalciteCommand : public FreshStart {
+protected:
+    void SetUp() override
+    {
+        FreshStart::SetUp();
+        // The program's evaluations, watched: what each returned.
+        realCalc = SetCalciteEvaluation({});
+        SetCalciteEvaluation([this](const std::string& f, const std::string& c, bool t) {
+            calcite.push_back(realCalc(f, c, t));
+            return calcite.back();
+        });
+        realCapc = SetCapacityEvaluation({});
+        SetCapacityEvaluation([this](const std::string& f, bool t) {
+            capacities.push_back(realCapc(f, t));
+            return capacities.back();
+        });
+        // The program's windows, with the carbonate window's showing watched.
+        StandardRunWindows windows = ProgramStandardRunWindows();
+        auto details = windows.details;
+        windows.details = [this, details](QWidget* owner, bool show) {
+            detailsShown.push_back(show);
+            details(owner, show);
+        };
+        oldWindows = SetStandardRunWindows(std::move(windows));
+    }
+    void TearDown() override
+    {
+        SetStandardRunWindows(std::move(oldWindows));
+        SetCalciteEvaluation(std::move(realCalc));
+        SetCapacityEvaluation(std::move(realCapc));
+        FreshStart::TearDown();
+    }
+    void Open(TFormMain& w, const std::string& water)
+    {
+        {
+            PAR par;
+            par.SetStr("FILENAME", water);
+        }
+        w.Editor->LoadSolution();
+    }
+
+    CalciteEvaluation realCalc;
+    CapacityEvaluation realCapc;
+    StandardRunWindows oldWindows;
+    std::vector<CalciteResult> calcite;
+    std::vector<CapacityResult> capacities;
+    std::vector<bool> detailsShown;
+};
+
+} // namespace
+
+TEST_F(CalciteCommand, EveryExampleWaterCompletesOrShowsThePanelsMessage)
+{
+    TFormMain w;
+    ASSERT_TRUE(w.MenuCalc->isEnabled());
+    w.BatchRun = true;
+    const std::vector<std::string> waters = {"C1.sol", "C2.sol", "C3.sol", "C4.sol",   "C5.sol",  "C6.sol", "C7.sol",
+                                             "C8.sol", "C9.sol", "C10.sol", "seawater.sol", "mine.sol", "heap.sol", "gw.sol"};
+    for (const std::string& water : waters) {
+        SCOPED_TRACE(water);
+        const size_t before = calcite.size();
+        Open(w, water);
+        w.MenuCalcClick();
+        EXPECT_FALSE(w.CalciteRun);
+        if (calcite.size() == before && water == "heap.sol") {
+            // The engine cannot balance the heap water yet: the standard run stops with its own
+            // message in the run window and no carbonate window follows.
+            continue;
+        }
+        // The carbonate window was built for the run's model water and evaluated, never shown.
+        ASSERT_EQ(calcite.size(), before + 1);
+        ASSERT_EQ(capacities.size(), before + 1);
+        EXPECT_EQ(detailsShown.back(), false);
+        const CalciteResult& c = calcite.back();
+        const CapacityPass& n = capacities.back().values.pass[0];
+        // Waters with calcium and carbonate are evaluated; the panel's speciation always solves.
+        EXPECT_EQ(c.outcome, CalciteOutcome::Done);
+        EXPECT_TRUE(n.speciationSolved);
+        if (c.outcome == CalciteOutcome::Done) {
+            EXPECT_TRUE(c.values.saturationSolved);
+            EXPECT_GT(c.values.pH, 0.0);
+            // The calcite index of the model water is the one its speciation gives.
+            EXPECT_NEAR(c.values.pH0, c.values.pH, c.values.t == c.values.tIn ? 0.02 : 1.0);
+        }
+        // In a water of 4.3 < pH < 8.2 the acid capacity to pH 4.3 is its alkalinity.
+        if (n.pH > 4.3 && n.pH < 8.2 && n.ks43 > CapacityNotDetermined)
+            EXPECT_NEAR(n.ks43, n.mAlk, 0.1);
+    }
+    EXPECT_GE(detailsShown.size(), waters.size() - 1);
+    // No window waited for a user: the batch run logs any dialog it answered, and none was the
+    // carbonate window.
+    std::vector<std::string> log;
+    ReadTextLines(Str("DIR_TMP") + "/error.txt", log);
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find("dialog not shown: nerix"), std::string::npos) << line;
+}
+
+TEST_F(CalciteCommand, OutsideABatchRunTheCarbonateWindowIsShown)
+{
+    struct Case {
+        const char* water;
+        bool engl;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"C3.sol", true}, Case{"seawater.sol", false}}) {
+        {
+            PAR par;
+            par.SetVal("ENGL", c.engl ? 1 : 0);
+        }
+        TFormMain w;
+        Open(w, c.water);
+        std::vector<std::string> shown;
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            shown.push_back(d.objectName().toStdString());
+            if (auto* start = qobject_cast<TFormStart*>(&d))
+                start->BtRunClick(); // the user accepts the charge balance
+            else if (auto* run = qobject_cast<TFormRunA*>(&d))
+                run->BtRunClick(); // "next >>"
+            else if (d.objectName() == QStringLiteral("FormRunC")) {
+                d.show();
+                QApplication::processEvents();
+                const fs::path dir = fs::path(NERIX_BUILD_DIR) / "shots";
+                fs::create_directories(dir);
+                d.grab().save(QString::fromStdString((dir / ("carbonate_run_" + std::string(c.water) + ".png")).string()));
+            }
+            return int(QDialog::Accepted);
+        });
+        w.MenuCalcClick();
+        ++n;
+        ASSERT_EQ(detailsShown.size(), size_t(n)) << c.water;
+        EXPECT_TRUE(detailsShown.back());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "FormRunC");
+        EXPECT_EQ(calcite.back().outcome, CalciteOutcome::Done);
+    }
+}
