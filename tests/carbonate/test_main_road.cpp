@@ -105,12 +105,13 @@ TEST_F(CalciteCommand, EveryExampleWaterCompletesOrShowsThePanelsMessage)
         if (c.outcome == CalciteOutcome::Done) {
             EXPECT_TRUE(c.values.saturationSolved);
             EXPECT_GT(c.values.pH, 0.0);
-            // The calcite index of the model water is the one its speciation gives.
+            // The model water is already balanced: at its own temperature its pH stays.
             EXPECT_NEAR(c.values.pH0, c.values.pH, c.values.t == c.values.tIn ? 0.02 : 1.0);
         }
         // In a water of 4.3 < pH < 8.2 the acid capacity to pH 4.3 is its alkalinity.
-        if (n.pH > 4.3 && n.pH < 8.2 && n.ks43 > CapacityNotDetermined)
+        if (n.pH > 4.3 && n.pH < 8.2 && n.ks43 > CapacityNotDetermined) {
             EXPECT_NEAR(n.ks43, n.mAlk, 0.1);
+        }
     }
     EXPECT_GE(detailsShown.size(), waters.size() - 1);
     // No window waited for a user: the batch run logs any dialog it answered, and none was the
