@@ -239,6 +239,7 @@ void TFormMain::BuildControls()
     connect(BtSave, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtSaveClick); });
     connect(BtStart, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtStartClick); });
     connect(BtEnd, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtEndClick); });
+    connect(BtMix, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtMixClick); });
 
     // The form previews the keys of all its controls.
     for (int key : {int(Qt::Key_F1), int(Qt::Key_F2), int(Qt::Key_F3)}) {
@@ -296,6 +297,7 @@ void TFormMain::BuildMenu()
     connect(MenuStart, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtStartClick); });
     connect(MenuCalc, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuCalcClick); });
     connect(MenuBuf, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuBufClick); });
+    connect(MenuMix, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtMixClick); });
     connect(Info, &QAction::triggered, this, [this] { Guarded(&TFormMain::InfoClick); });
 }
 
@@ -454,10 +456,12 @@ void TFormMain::UpdateCommandStates()
     MenuStart->setEnabled(run);
     MenuBuf->setEnabled(run);
     MenuCalc->setEnabled(run && GetStandardRunWindows().details != nullptr);
+    BtMix->setEnabled(editor);
+    MenuMix->setEnabled(editor);
     // The windows of these commands are not part of this program yet.
-    for (QPushButton* b : {BtMix, BtReac})
+    for (QPushButton* b : {BtReac})
         b->setEnabled(false);
-    for (QAction* a : {MenuReac, MenuMix, MenuPHS, MenuOpt, MenuPH})
+    for (QAction* a : {MenuReac, MenuPHS, MenuOpt, MenuPH})
         a->setEnabled(false);
 }
 

@@ -48,6 +48,7 @@ public:
     void BtStartClick();
     void MenuCalcClick();
     void MenuBufClick();
+    void BtMixClick();
     void BtEndClick();
     void InfoClick();
     void FormShow();

@@ -10,6 +10,7 @@
 #include "chemserv.h"
 #include "fedit.h"
 #include "formbf.h"
+#include "formmix.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -108,6 +109,21 @@ void TFormMain::MenuBufClick()
     ResetRunFlags();
     if (Editor)
         Editor->LoadSolution();
+}
+
+void TFormMain::BtMixClick()
+{
+    if (!CheckEditorInput())
+        return;
+    EnableMainButtons(false);
+    try {
+        TFormMix mix(this);
+        RunModal(mix);
+    } catch (...) {
+        EnableMainButtons(true);
+        throw;
+    }
+    EnableMainButtons(true);
 }
 
 void TFormMain::RunCalculation(int mode)

@@ -2,7 +2,6 @@
 
 #include "chemserv.h"
 #include "formbf2.h"
-#include "formhelp.h"
 #include "ndens.h"
 #include "ngas.h"
 #include "numcheck.h"
@@ -649,9 +648,7 @@ void TFormBf::BtBackClick()
 
 void TFormBf::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Prepare Solutions"), QStringLiteral("Pufferlösungen"), "H_BUFF");
-    RunModal(help);
+    ShowBufferHelp(this);
 }
 
 void TFormBf::keyPressEvent(QKeyEvent* event)

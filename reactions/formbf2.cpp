@@ -219,11 +219,16 @@ void TFormBf2::BtBackClick()
     done(QDialog::Rejected);
 }
 
-void TFormBf2::BtHelpClick()
+void ShowBufferHelp(QWidget* owner)
 {
-    TFormHelp help(this);
+    TFormHelp help(owner);
     AddHelpTopic(&help, 1, QStringLiteral("Prepare Solutions"), QStringLiteral("Pufferlösungen"), "H_BUFF");
     RunModal(help);
+}
+
+void TFormBf2::BtHelpClick()
+{
+    ShowBufferHelp(this);
 }
 
 void TFormBf2::keyPressEvent(QKeyEvent* event)

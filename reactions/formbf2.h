@@ -13,6 +13,9 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+// The help of the buffer dialog and its input preparation: one topic, "Prepare Solutions".
+void ShowBufferHelp(QWidget* owner);
+
 class TFormBf2 : public QDialog {
     Q_OBJECT
 public:

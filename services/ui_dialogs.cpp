@@ -46,7 +46,7 @@ void ResetTaskDialog(QMessageBox* dialog)
 }
 
 namespace {
-void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& text)
+void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& text, const QString& footer = {})
 {
     QMessageBox local;
     QMessageBox* box = dialog ? dialog : &local;
@@ -54,6 +54,7 @@ void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& tex
     box->setIcon(QMessageBox::Warning);
     box->setWindowTitle(caption);
     box->setText(text);
+    box->setInformativeText(footer);
     box->setStandardButtons(QMessageBox::Ok);
     RunModal(*box);
 }
@@ -67,11 +68,12 @@ int ShowNoSolution(QMessageBox* dialog, bool engl)
     return -1;
 }
 
-void ShowInputFileError(QMessageBox* dialog, bool engl)
+void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file)
 {
     ShowWarning(dialog, QStringLiteral(" Error Message"),
                 engl ? QStringLiteral("Input file cannot be read.")
-                     : QStringLiteral("Inputfile kann nicht gelesen werden."));
+                     : QStringLiteral("Inputfile kann nicht gelesen werden."),
+                QDir::toNativeSeparators(file));
 }
 
 namespace {
@@ -130,6 +132,6 @@ bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMess
     const bool ph = ContainsPh(chosen);
     const bool ok = exists && sol && ph;
     if (!ok)
-        ShowInputFileError(taskDialog, engl);
+        ShowInputFileError(taskDialog, engl, chosen);
     return ok;
 }

@@ -28,8 +28,8 @@ void ResetTaskDialog(QMessageBox* dialog);
 // that the callers pass on.
 int ShowNoSolution(QMessageBox* dialog, bool engl);
 
-// " Error Message": "Input file cannot be read." with a warning icon.
-void ShowInputFileError(QMessageBox* dialog, bool engl);
+// " Error Message": "Input file cannot be read." with a warning icon; a file given is named below.
+void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file = {});
 
 // Runs the open dialog for a solution file. True when the chosen file exists, has the extension
 // ".sol" (exactly, in this case) and contains "pH"; the caller reads it from selectedFiles().
@@ -39,5 +39,6 @@ bool OpenSolFile(QFileDialog* dialog, const QString& initialFolder, const QStrin
                  QMessageBox* taskDialog);
 
 // The same for the mixing window: the extension in any case, no change of the current folder,
-// and the program's folder when the given folder is empty or missing.
+// the program's folder when the given folder is empty or missing, and a refused file named in the
+// message.
 bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMessageBox* taskDialog);

@@ -100,12 +100,13 @@ TEST_F(MainWindowTest, CaptionsMenuAndCommandStatesInBothLanguages)
         EXPECT_EQ(w.MenuFile->title(), "File");
         EXPECT_EQ(w.Info->text(), "Info");
         // Commands whose windows the program does not hold yet are disabled, not pretending.
-        for (QAction* a : {w.MenuReac, w.MenuMix, w.MenuPHS, w.MenuOpt, w.MenuPH})
+        for (QAction* a : {w.MenuReac, w.MenuPHS, w.MenuOpt, w.MenuPH})
             EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_TRUE(w.MenuBuf->isEnabled());
         EXPECT_TRUE(w.MenuCalc->isEnabled());
+        EXPECT_TRUE(w.MenuMix->isEnabled());
         EXPECT_FALSE(w.BtReac->isEnabled());
-        EXPECT_FALSE(w.BtMix->isEnabled());
+        EXPECT_TRUE(w.BtMix->isEnabled());
         EXPECT_TRUE(w.BtOpen->isEnabled());
         EXPECT_TRUE(w.BtEnd->isEnabled());
         EXPECT_TRUE(w.Info->isEnabled());

@@ -12,6 +12,16 @@
 #include <string>
 
 class WindowStart : public ServicesStart {
+public:
+    // A grab of the window under build/screenshots, to look at.
+    static void Shot(QWidget* window, const std::string& name)
+    {
+        const std::filesystem::path dir = std::filesystem::path(NERIX_BUILD_DIR) / "screenshots";
+        std::filesystem::create_directories(dir);
+        window->show();
+        EXPECT_TRUE(window->grab().save(QString::fromStdString((dir / name).string())));
+    }
+
 protected:
     void SetUp() override
     {
@@ -33,14 +43,5 @@ protected:
     {
         PAR par;
         par.SetVal("ENGL", engl ? 1 : 0);
-    }
-
-    // A grab of the window under build/screenshots, to look at.
-    static void Shot(QWidget* window, const std::string& name)
-    {
-        const std::filesystem::path dir = std::filesystem::path(NERIX_BUILD_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        window->show();
-        EXPECT_TRUE(window->grab().save(QString::fromStdString((dir / name).string())));
     }
 };

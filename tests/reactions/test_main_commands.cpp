@@ -1,11 +1,13 @@
-// Standard buffers prepared the way a user prepares them: the main window's buffer command, the
-// buffer dialog with its input preparation, and the standard run with the real engine, which adds
-// the chemicals to pure water. The pH reached is checked against the standard buffer tables.
+// The main window's commands of the buffer and mixing windows. Standard buffers are prepared the way
+// a user prepares them: the buffer command, the buffer dialog with its input preparation, and the
+// standard run with the real engine, which adds the chemicals to pure water; the pH reached is
+// checked against the standard buffer tables.
 #include "../app/mainwin_fixture.h"
 #include "fedit.h"
 #include "formbf.h"
 #include "formbf2.h"
 #include "formmain.h"
+#include "formmix.h"
 #include "formruna.h"
 #include "formtabm.h"
 #include "sol.h"
@@ -147,4 +149,27 @@ TEST_F(BufferRoad, TheCommandStartsFromPureWaterAndBackRunsNothing)
     EXPECT_EQ(par.GetInt("PCO2"), 0);
     EXPECT_EQ(par.GetInt("IS_BUFF_CLICK"), 0);
     EXPECT_TRUE(w.BtStart->isEnabled());
+}
+
+TEST_F(BufferRoad, MixOpensTheMixingWindowWithTheButtonsOff)
+{
+    TFormMain w;
+    w.show();
+    ASSERT_TRUE(w.BtMix->isEnabled());
+    int shown = 0;
+    bool buttonsOff = false;
+    {
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (qobject_cast<TFormMix*>(&d)) {
+                ++shown;
+                buttonsOff = !w.BtStart->isEnabled() && !w.BtMix->isEnabled();
+            }
+            return int(QDialog::Rejected);
+        });
+        w.BtMixClick();
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(buttonsOff);
+    EXPECT_TRUE(w.BtStart->isEnabled());
+    EXPECT_TRUE(w.BtMix->isEnabled());
 }

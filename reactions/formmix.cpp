@@ -1,0 +1,426 @@
+#include "formmix.h"
+
+#include "chemserv.h"
+#include "formtabm.h"
+#include "numcheck.h"
+#include "par.h"
+#include "phresol.h"
+#include "qcp1252.h"
+#include "resulttables.h"
+#include "runcomposer.h"
+#include "sdata.h"
+#include "sol.h"
+#include "tools.h"
+#include "ui_captions.h"
+#include "ui_dialogs.h"
+#include "ui_modal.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+const QColor FoundColour(0xA6, 0xCA, 0xF0);
+const QColor MissingColour(192, 192, 192);
+constexpr int PanelWidth = 420, PanelHeight = 48;
+
+QString Tr(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+// Paths in the settings are file-system bytes.
+QString PathText(const char* path)
+{
+    return path ? QFile::decodeName(QByteArray(path)) : QString();
+}
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// The hourglass while the engine runs; the arrow again on every way out.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+double BoxNumber(const QComboBox* box)
+{
+    double v = 0;
+    return LocaleToDouble(box->currentText().trimmed(), v) ? v : 0;
+}
+
+} // namespace
+
+TFormMix::TFormMix(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FormMix"));
+    engl_ = true;
+    {
+        PAR par;
+        tmpFolder_ = PathText(par.GetStr("DIR_TMP"));
+        engl_ = par.IsSet("ENGL");
+        testMode_ = par.IsSet("TEST");
+    }
+    BuildControls();
+    SetCaptions();
+    files_ = {noFile_, noFile_};
+    BtHelp->hide();
+    const int w = Panel1->width() + 2 * Panel1->x();
+    const int h = BtRun->geometry().bottom() + 13;
+    resize(w, h);
+    setMinimumSize(w, h);
+    setMaximumSize(static_cast<int>(w * 1.1), static_cast<int>(h * 1.05));
+}
+
+TFormMix::~TFormMix() = default;
+
+void TFormMix::BuildControls()
+{
+    LVol = new QLabel(this);
+    LVol->setObjectName(QStringLiteral("LVol"));
+    LVol->setGeometry(PanelWidth - 90, 6, 90, 20);
+    QFrame** panels[] = {&Panel1, &Panel2};
+    QPushButton** buttons[] = {&B1, &B2};
+    QLabel** labels[] = {&L1, &L2};
+    QComboBox** boxes[] = {&CB1, &CB2};
+    for (int k = 0; k < 2; ++k) {
+        auto* panel = new QFrame(this);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(k + 1));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setAutoFillBackground(true);
+        panel->setGeometry(10, 28 + k * (PanelHeight + 10), PanelWidth, PanelHeight);
+        auto* button = new QPushButton(panel);
+        button->setObjectName(QStringLiteral("B%1").arg(k + 1));
+        button->setGeometry(8, 10, 90, 28);
+        button->setAutoDefault(false);
+        auto* label = new QLabel(panel);
+        label->setObjectName(QStringLiteral("L%1").arg(k + 1));
+        label->setGeometry(108, 10, 200, 28);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        auto* box = new QComboBox(panel);
+        box->setObjectName(QStringLiteral("CB%1").arg(k + 1));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setGeometry(PanelWidth - 98, 12, 88, 24);
+        for (double v : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0})
+            box->addItem(QLocale().toString(v, 'g', 15));
+        box->setCurrentIndex(-1);
+        *panels[k] = panel;
+        *buttons[k] = button;
+        *labels[k] = label;
+        *boxes[k] = box;
+        // The services' checks of a number field: keys filtered, every change checked.
+        new NumFieldCheck(box, engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
+    }
+    const int y = Panel2->geometry().bottom() + 12;
+    BtEsc = new QPushButton(this);
+    BtEsc->setObjectName(QStringLiteral("BtEsc"));
+    BtEsc->setGeometry(10, y, 110, 28);
+    BtHelp = new QPushButton(QStringLiteral("?"), this);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    BtHelp->setGeometry(130, y, 32, 28);
+    BtRun = new QPushButton(this);
+    BtRun->setObjectName(QStringLiteral("BtRun"));
+    BtRun->setGeometry(10 + PanelWidth - 130, y, 130, 28);
+    for (QPushButton* b : {BtEsc, BtHelp, BtRun})
+        b->setAutoDefault(false);
+
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    TD = new QMessageBox(this);
+    TD->setObjectName(QStringLiteral("TD"));
+    TDconv = new QMessageBox(this);
+    TDconv->setObjectName(QStringLiteral("TDconv"));
+
+    connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
+    connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
+    connect(CB1, &QComboBox::editTextChanged, this, [this] { CB1Change(); });
+    connect(CB2, &QComboBox::editTextChanged, this, [this] { CB2Change(); });
+    connect(BtRun, &QPushButton::clicked, this, [this] { BtRunClick(); });
+    connect(BtEsc, &QPushButton::clicked, this, [this] { BtEscClick(); });
+    connect(BtHelp, &QPushButton::clicked, this, [this] { BtHelpClick(); });
+}
+
+void TFormMix::SetCaptions()
+{
+    setWindowTitle(Tr(engl_, "  Mixing of Waters", "  Mischen von 2 Wässern"));
+    noFile_ = Tr(engl_, "Please Select File ...", "Bitte File öffnen ...");
+    B1->setText(Tr(engl_, "water 1", "Wasser 1"));
+    B2->setText(Tr(engl_, "water 2", "Wasser 2"));
+    LVol->setText(QStringLiteral("Vol [dm³]"));
+    SetCaptionsRunBack(engl_, BtEsc, BtRun);
+    SetHintHelp(engl_, BtHelp);
+    TD->setWindowTitle(QStringLiteral("nerix"));
+    TDconv->setWindowTitle(QStringLiteral("nerix"));
+}
+
+// ---- Activation and the water panels -----------------------------------------------------------
+
+void TFormMix::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFormMix::FormActivate()
+{
+    // Read once: a message or the file chooser activates the window again, and the user's choice
+    // must survive it.
+    if (activated_)
+        return;
+    activated_ = true;
+    files_ = {noFile_, noFile_};
+    const bool pure = IsPureWaterInput(true);
+    double vol1 = 0, vol2 = 0;
+    {
+        PAR par;
+        vol1 = par.GetVal("MIX_VOL_1");
+        vol2 = par.GetVal("MIX_VOL_2");
+        if (par.HasStr("MIX_FILE_1") && vol1 > 0) {
+            files_[0] = PathText(par.GetStr("MIX_FILE_1"));
+        } else if (!pure) {
+            vol1 = 1.0;
+            files_[0] = PathText(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+        }
+        if (par.HasStr("MIX_FILE_2") && vol2 > 0)
+            files_[1] = PathText(par.GetStr("MIX_FILE_2"));
+    }
+    ShowWaterPanel(files_[0], vol1, Panel1, L1, CB1);
+    ShowWaterPanel(files_[1], vol2, Panel2, L2, CB2);
+}
+
+void TFormMix::ShowWaterPanel(const QString& path, double volume, QFrame* panel, QLabel* label, QComboBox* box)
+{
+    const QFileInfo file(path);
+    const bool exists = path != noFile_ && file.isFile();
+    label->setText(exists ? file.completeBaseName() : noFile_);
+    QPalette text = label->palette();
+    text.setColor(QPalette::WindowText, exists ? QColor(0, 0, 128) : QColor(Qt::white));
+    label->setPalette(text);
+    QPalette back = panel->palette();
+    back.setColor(QPalette::Window, exists ? FoundColour : MissingColour);
+    panel->setPalette(back);
+    const bool usable = exists && volume > 0;
+    box->setEditText(usable ? QLocale().toString(volume, 'g', 15) : QStringLiteral("0"));
+    box->setEnabled(usable);
+}
+
+void TFormMix::SelectWaterFile(int i)
+{
+    QString folder;
+    {
+        PAR par;
+        folder = PathText(par.GetStr("DIR_INP"));
+    }
+    // Cancelled or refused: the water chosen before stays (a refused file is named by the message).
+    if (!OpenSolFileMix(OpenDialog, folder, engl_, TD) || OpenDialog->selectedFiles().isEmpty())
+        return;
+    const auto k = static_cast<size_t>(i - 1);
+    files_[k] = OpenDialog->selectedFiles().first();
+    if (i == 1)
+        ShowWaterPanel(files_[k], 1.0, Panel1, L1, CB1);
+    else
+        ShowWaterPanel(files_[k], 1.0, Panel2, L2, CB2);
+}
+
+void TFormMix::B1Click()
+{
+    SelectWaterFile(1);
+}
+
+void TFormMix::B2Click()
+{
+    SelectWaterFile(2);
+}
+
+void TFormMix::CB1Change()
+{
+    BtRun->setEnabled(IsFloatText(CB1));
+}
+
+void TFormMix::CB2Change()
+{
+    BtRun->setEnabled(IsFloatText(CB2));
+}
+
+bool TFormMix::IsWaterValid(int i) const
+{
+    const QComboBox* box = i == 1 ? CB1 : CB2;
+    const QString& path = files_[static_cast<size_t>(i - 1)];
+    return BoxNumber(box) > 0 && !path.isEmpty() && path != noFile_;
+}
+
+bool TFormMix::CheckTwoWaters()
+{
+    return IsWaterValid(1) && IsWaterValid(2);
+}
+
+bool TFormMix::CheckReadable(const QString& path)
+{
+    QFile file(path);
+    const bool ok = file.open(QIODevice::ReadOnly) && TOOLS::IsWordInFile(PathBytes(path), "pH");
+    if (!ok)
+        ShowInputFileError(TD, engl_, path);
+    return ok;
+}
+
+// ---- Keys and buttons --------------------------------------------------------------------------
+
+bool TFormMix::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (key == Qt::Key_F1) {
+        BtHelpClick();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        BtEscClick();
+        return true;
+    }
+    return false;
+}
+
+void TFormMix::keyPressEvent(QKeyEvent* event)
+{
+    if (FormKeyDown(event->key(), event->modifiers()))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TFormMix::BtHelpClick()
+{
+    // The window has no help topic of its own.
+}
+
+void TFormMix::BtEscClick()
+{
+    done(QDialog::Rejected);
+}
+
+void TFormMix::BtRunClick()
+{
+    if (!CheckTwoWaters()) {
+        ShowMessageAt(Tr(engl_, "Please enter TWO waters.", "Bitte zwei Wässer vorgeben."), x() + 50, y() + 50);
+        return;
+    }
+    // A file that went missing or cannot be read since it was chosen is named; the window stays
+    // open so that another one can be chosen.
+    if (!CheckReadable(files_[0]) || !CheckReadable(files_[1]))
+        return;
+    const double v1 = BoxNumber(CB1);
+    const double v2 = BoxNumber(CB2);
+    lastRun_ = MixWaters(files_[0], v1, files_[1], v2, mixName_);
+    if (lastRun_ == 0) {
+        {
+            PAR par;
+            par.IncKey("NUMB");
+        }
+        SaveMixSettings();
+    }
+    done(lastRun_ == 0 ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TFormMix::SaveMixSettings()
+{
+    const bool ok1 = IsWaterValid(1), ok2 = IsWaterValid(2);
+    PAR par;
+    par.SetStr("MIX_FILE_1", ok1 ? PathBytes(files_[0]) : std::string());
+    par.SetStr("MIX_FILE_2", ok2 ? PathBytes(files_[1]) : std::string());
+    par.SetVal("MIX_VOL_1", ok1 ? BoxNumber(CB1) : 0);
+    par.SetVal("MIX_VOL_2", ok2 ? BoxNumber(CB2) : 0);
+}
+
+// ---- The mixing run ----------------------------------------------------------------------------
+
+int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, double v2, const std::string& mixName)
+{
+    if (file1.isEmpty() || file2.isEmpty() || mixName.empty())
+        return -1;
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+    std::array<std::unique_ptr<SOL>, 3> owned;
+    SOL* records[3];
+    for (int k = 0; k < 3; ++k) {
+        owned[k] = std::make_unique<SOL>();
+        records[k] = owned[k].get();
+    }
+    // Each water as analysed, then the two mixed in proportion to their volumes, in the engine's
+    // MIX by their "#frac"; no charge balance and no mineral equilibria in any of the three runs.
+    RunOutcome mixed;
+    {
+        WaitCursor wait;
+        const int r1 = RunChrgInput(*engine, *records[0], PathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()));
+        const int r2 = RunChrgInput(*engine, *records[1], PathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()));
+        if (r1 != 0 || r2 != 0)
+            return ShowNoSolution(TDconv, engl_);
+        const double v = v1 + v2;
+        records[0]->SetConst("#Vol", v1);
+        records[1]->SetConst("#Vol", v2);
+        EngineRun run;
+        run.label = "MixWater";
+        run.water.record = records[0];
+        run.water.frac = v1 / v;
+        run.mixWith.record = records[1];
+        run.mixWith.frac = v2 / v;
+        run.charge = "no";
+        run.equiPhases = false;
+        if (testMode_)
+            run.printName = "mix";
+        mixed = RunEngine(*engine, run, records[2]);
+    }
+    if (!mixed.Ok())
+        return ShowNoSolution(TDconv, engl_);
+    SOL& mix = *records[2];
+    mix.ClearChargeBalance();
+    mix.SetConst("#Vol", v1 + v2);
+    mix.SetConst("#frac", 1);
+    if (!StoreMixSol(records, 2, mixName, nullptr)) {
+        ResetTaskDialog(TD);
+        TD->setIcon(QMessageBox::Warning);
+        TD->setText(Tr(engl_, "The result files cannot be written.", "Die Ergebnisdateien können nicht geschrieben werden."));
+        TD->setStandardButtons(QMessageBox::Ok);
+        RunModal(*TD);
+        return -1;
+    }
+    ShowMixResults(records, file1, file2);
+    return 0;
+}
+
+void TFormMix::ShowMixResults(SOL* const records[], const QString& file1, const QString& file2)
+{
+    records[0]->SetText(PART_CNS, "#head1", QToCp1252(QFileInfo(file1).completeBaseName()));
+    records[1]->SetText(PART_CNS, "#head1", QToCp1252(QFileInfo(file2).completeBaseName()));
+    records[2]->SetText(PART_CNS, "#head1", mixName_);
+    bool written = false;
+    {
+        PAR par;
+        par.IncKey("NUMB");
+        // The head of the tables is this run's, written before the tables are joined.
+        written = WritePunHead("", par) && WriteResultPuns(records, 2, "mix", true, par);
+    }
+    if (!written) {
+        ResetTaskDialog(TD);
+        TD->setIcon(QMessageBox::Warning);
+        TD->setText(Tr(engl_, "The result tables cannot be written.", "Die Ergebnistabellen können nicht geschrieben werden."));
+        TD->setStandardButtons(QMessageBox::Ok);
+        RunModal(*TD);
+        return;
+    }
+    TFormTabM tables(this, tmpFolder_, false, true);
+    RunModal(tables);
+}

@@ -1,0 +1,362 @@
+// The mixing window offscreen with the real engine: sea water and groundwater mixed 1 : 3 against
+// the volume-weighted mean and against the engine's own MIX of the two analysed waters; the files
+// and volumes remembered; what the window does with no file, a cancelled or refused choice, a file
+// gone before Start and a water the engine cannot compute.
+#include "bufmix_fixture.h"
+#include "formmix.h"
+#include "formtabm.h"
+#include "phre33.h"
+#include "qcp1252.h"
+#include "resulttables.h"
+#include "sol.h"
+#include "textfile.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers the windows the mixing opens: the file chooser with a given file (or cancel), message
+// boxes with OK (their texts recorded), the output table (its column heads recorded).
+class MixAnswers {
+public:
+    MixAnswers()
+        : runner_([this](QDialog& d) -> int {
+              if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                  if (nextFile.isEmpty())
+                      return int(QDialog::Rejected);
+                  fd->setOption(QFileDialog::DontUseNativeDialog);
+                  fd->selectFile(nextFile);
+                  return int(QDialog::Accepted);
+              }
+              if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                  messages << box->text();
+                  footers << box->informativeText();
+                  return int(QMessageBox::Ok);
+              }
+              if (auto* table = qobject_cast<TFormTabM*>(&d)) {
+                  table->show();
+                  columns = table->Gd->columnCount();
+                  for (int c = 2; c < columns; ++c)
+                      heads << (table->Gd->item(0, c) ? table->Gd->item(0, c)->text() : QString());
+                  tableName = table->OutputName();
+                  if (!tableShot.empty())
+                      WindowStart::Shot(table, tableShot);
+                  return int(QDialog::Rejected);
+              }
+              others << d.metaObject()->className();
+              return int(QDialog::Rejected);
+          })
+    {
+    }
+    QString nextFile;
+    QStringList messages, footers, heads, others;
+    QString tableName;
+    int columns = -1;
+    std::string tableShot; // a grab of the output table to look at
+
+private:
+    ScopedModalRunner runner_;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The selected output of one engine input on a fresh engine instance with the working database,
+// by column heading (last line).
+std::map<std::string, double> EngineLastLine(const std::string& database, const std::string& input)
+{
+    const int id = CreateIPhreeqc();
+    EXPECT_GE(id, 0);
+    EXPECT_EQ(LoadDatabase(id, database.c_str()), 0);
+    SetSelectedOutputStringOn(id, 1);
+    EXPECT_EQ(RunString(id, input.c_str()), 0) << GetErrorString(id);
+    std::map<std::string, double> out;
+    const int n = GetSelectedOutputStringLineCount(id);
+    if (n >= 2) {
+        std::istringstream head(GetSelectedOutputStringLine(id, 0));
+        std::istringstream values(GetSelectedOutputStringLine(id, n - 1));
+        std::string h, v;
+        while (head >> h && values >> v)
+            out[h] = std::atof(v.c_str());
+    }
+    DestroyIPhreeqc(id);
+    return out;
+}
+
+} // namespace
+
+class MixWindow : public WindowStart {
+protected:
+    void StoreMixing(const std::string& file1, double v1, const std::string& file2, double v2)
+    {
+        PAR par;
+        par.SetStr("MIX_FILE_1", file1);
+        par.SetVal("MIX_VOL_1", v1);
+        par.SetStr("MIX_FILE_2", file2);
+        par.SetVal("MIX_VOL_2", v2);
+    }
+    static int Numb()
+    {
+        PAR par;
+        return par.GetInt("NUMB");
+    }
+    std::string Inp(const char* name) const { return inp + "/" + name; }
+};
+
+TEST_F(MixWindow, SeaWaterAndGroundwaterOneToThree)
+{
+    {
+        PAR par;
+        par.SetVal("TEST", 1); // the mixing run's engine input is printed
+    }
+    StoreMixing(Inp("seawater.sol"), 1, Inp("gw.sol"), 3);
+    // A head file of an earlier run must not head this run's tables.
+    ASSERT_TRUE(WriteFileAtomic(tmp + "/head.pun", "A0\tEARLIER_RUN\r\n\r\n"));
+    const int numb = Numb();
+    MixAnswers answers;
+    answers.tableShot = "mix_table_en.png";
+    {
+        TFormMix mix(nullptr);
+        mix.show();
+        EXPECT_EQ(mix.L1->text(), "seawater");
+        EXPECT_EQ(mix.L2->text(), "gw");
+        EXPECT_EQ(mix.CB1->currentText(), "1");
+        EXPECT_EQ(mix.CB2->currentText(), "3");
+        mix.BtRunClick();
+        EXPECT_EQ(mix.LastRun(), 0) << answers.messages.join(" | ").toStdString();
+        EXPECT_FALSE(mix.isVisible());
+    }
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(" | ").toStdString();
+    EXPECT_TRUE(answers.others.isEmpty());
+
+    // The output table in its mix mode: two waters and the mixture.
+    EXPECT_EQ(answers.columns, 5);
+    EXPECT_EQ(answers.heads, (QStringList{"Water 1", "Water 2", "Mix Water"}));
+    EXPECT_EQ(answers.tableName, QStringLiteral("mix_water_%1").arg(numb + 1));
+    const std::string table = ResultTableName(tmp, "mix", numb + 1);
+    ASSERT_TRUE(fs::exists(table));
+    EXPECT_EQ(ReadAll(table).find("EARLIER_RUN"), std::string::npos);
+    EXPECT_EQ(Numb(), numb + 2); // before the tables and after the output table
+
+    // The engine mixed the two waters with the fractions of their volumes.
+    std::string print;
+    for (const auto& e : fs::directory_iterator(tmp))
+        if (e.path().filename().string().rfind("p_mix_", 0) == 0 && e.path().extension() == ".inp")
+            print = ReadAll(e.path().string());
+    ASSERT_FALSE(print.empty());
+    const auto mixAt = print.find("MIX");
+    ASSERT_NE(mixAt, std::string::npos);
+    std::istringstream mixLines(print.substr(mixAt));
+    std::string word, first, second;
+    std::getline(mixLines, word);
+    std::getline(mixLines, first);
+    std::getline(mixLines, second);
+    double n1 = 0, f1 = 0, n2 = 0, f2 = 0;
+    std::istringstream(first) >> n1 >> f1;
+    std::istringstream(second) >> n2 >> f2;
+    EXPECT_NEAR(f1, 0.25, 1e-12);
+    EXPECT_NEAR(f2, 0.75, 1e-12);
+
+    // The mixture as stored.
+    const std::string mixFile = Key("FILE_SOL_D");
+    ASSERT_TRUE(fs::exists(mixFile));
+    SOL mixture(mixFile);
+    EXPECT_NE(ReadAll(mixFile).find("mix_water"), std::string::npos);
+    EXPECT_DOUBLE_EQ(mixture.Const("#Vol"), 4);
+    EXPECT_DOUBLE_EQ(mixture.Const("#frac"), 1);
+
+    // Against the volume-weighted mean of the analyses: the engine mixes by mass of water, so the
+    // saline water departs from the volume mean by a few tenths of a per cent.
+    const SOL sea(Inp("seawater.sol")), gw(Inp("gw.sol"));
+    for (const char* element : {"Cl", "Na"}) {
+        const double mean = 0.25 * sea.Elem(element, -2) + 0.75 * gw.Elem(element, -2);
+        EXPECT_NEAR(mixture.Elem(element, -2), mean, 0.015 * mean) << element;
+    }
+
+    // Against the engine's own MIX of the two waters as analysed (no charge balance, as the input
+    // runs take them).
+    SOL w1(Inp("seawater.sol")), w2(Inp("gw.sol"));
+    w1.ClearChargeBalance();
+    w2.ClearChargeBalance();
+    std::ostringstream in;
+    w1.WriteSolutionBlock(in, 1, false);
+    w2.WriteSolutionBlock(in, 2, false);
+    in << "MIX 3\n 1 0.25\n 2 0.75\nSELECTED_OUTPUT\n -high_precision true\n -totals Cl Na\nEND\n";
+    const auto engine = EngineLastLine(tmp + "/db.dat", in.str());
+    ASSERT_TRUE(engine.count("Cl") && engine.count("Na") && engine.count("pH"));
+    EXPECT_NEAR(mixture.Elem("Cl", 0), 1000 * engine.at("Cl"), 0.001 * 1000 * engine.at("Cl"));
+    EXPECT_NEAR(mixture.Elem("Na", 0), 1000 * engine.at("Na"), 0.001 * 1000 * engine.at("Na"));
+    EXPECT_NEAR(mixture.Const("pH"), engine.at("pH"), 0.001 * engine.at("pH"));
+
+    // Remembered: the next opening shows the two files with their volumes.
+    {
+        PAR par;
+        EXPECT_EQ(std::string(par.GetStr("MIX_FILE_2")), Inp("gw.sol"));
+        EXPECT_DOUBLE_EQ(par.GetVal("MIX_VOL_2"), 3);
+    }
+    TFormMix again(nullptr);
+    again.show();
+    EXPECT_EQ(again.L1->text(), "seawater");
+    EXPECT_EQ(again.CB2->currentText(), "3");
+    Shot(&again, "mix_window_en.png");
+}
+
+TEST_F(MixWindow, WaterOneDefaultsToTheCurrentInputWater)
+{
+    struct Case {
+        const char* input;
+        QString label1;
+        QString volume1;
+    };
+    const Case cases[] = {{"seawater.sol", "seawater", "1"}, {"H2O.sol", "Please Select File ...", "0"}};
+    for (const Case& c : cases) {
+        {
+            PAR par;
+            par.SetStr("FILENAME", c.input);
+        }
+        TFormMix mix(nullptr);
+        mix.show();
+        EXPECT_EQ(mix.L1->text(), c.label1) << c.input;
+        EXPECT_EQ(mix.CB1->currentText(), c.volume1) << c.input;
+        EXPECT_EQ(mix.L2->text(), "Please Select File ...");
+        EXPECT_FALSE(mix.CB2->isEnabled());
+    }
+}
+
+TEST_F(MixWindow, AStoredFileThatIsGoneIsNotUsable)
+{
+    StoreMixing(Inp("gone.sol"), 2, Inp("gw.sol"), 1);
+    const int numb = Numb();
+    MixAnswers answers;
+    TFormMix mix(nullptr);
+    mix.show();
+    EXPECT_EQ(mix.L1->text(), "Please Select File ...");
+    EXPECT_EQ(mix.CB1->currentText(), "0");
+    EXPECT_FALSE(mix.CB1->isEnabled());
+    EXPECT_EQ(mix.Panel1->palette().color(QPalette::Window), QColor(192, 192, 192));
+    EXPECT_EQ(mix.Panel2->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
+    mix.BtRunClick();
+    EXPECT_TRUE(mix.isVisible());
+    EXPECT_EQ(mix.LastRun(), 1);
+    EXPECT_EQ(Numb(), numb);
+}
+
+TEST_F(MixWindow, ACancelledChoiceKeepsTheWaterChosenBefore)
+{
+    MixAnswers answers;
+    TFormMix mix(nullptr);
+    mix.show();
+    answers.nextFile = QString::fromStdString(Inp("gw.sol"));
+    mix.B2Click();
+    EXPECT_EQ(mix.L2->text(), "gw");
+    EXPECT_EQ(mix.CB2->currentText(), "1");
+    mix.CB2->setEditText("2.5");
+    answers.nextFile.clear(); // the user cancels the next choice
+    mix.B2Click();
+    EXPECT_TRUE(mix.isVisible());
+    EXPECT_EQ(mix.WaterPath(2), QString::fromStdString(Inp("gw.sol")));
+    EXPECT_EQ(mix.L2->text(), "gw");
+    EXPECT_EQ(mix.CB2->currentText(), "2.5");
+    EXPECT_TRUE(mix.IsWaterValid(2));
+    EXPECT_TRUE(answers.messages.isEmpty());
+}
+
+TEST_F(MixWindow, AFileThatCannotBeReadIsNamed)
+{
+    ASSERT_TRUE(WriteFileAtomic(inp + "/nodata.sol", "SOLUTION 1\r\n\ttemp\t25\r\nEND\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(inp + "/spare.sol", ReadAll(Inp("gw.sol"))));
+    StoreMixing(Inp("seawater.sol"), 1, Inp("spare.sol"), 1);
+    const int numb = Numb();
+    MixAnswers answers;
+    TFormMix mix(nullptr);
+    mix.show();
+    // Chosen: refused with its name, the water before stays.
+    answers.nextFile = QString::fromStdString(Inp("nodata.sol"));
+    mix.B2Click();
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_EQ(answers.messages[0], "Input file cannot be read.");
+    EXPECT_TRUE(answers.footers[0].endsWith("nodata.sol"));
+    EXPECT_EQ(mix.L2->text(), "spare");
+    EXPECT_TRUE(mix.IsWaterValid(2));
+
+    // Gone between the choice and Start: named, nothing run, the window stays open.
+    fs::remove(Inp("spare.sol"));
+    mix.BtRunClick();
+    ASSERT_EQ(answers.messages.size(), 2);
+    EXPECT_EQ(answers.messages[1], "Input file cannot be read.");
+    EXPECT_TRUE(answers.footers[1].endsWith("spare.sol"));
+    EXPECT_TRUE(mix.isVisible());
+    EXPECT_EQ(mix.LastRun(), 1);
+    EXPECT_EQ(Numb(), numb);
+}
+
+TEST_F(MixWindow, AWaterTheEngineCannotComputeChangesNothing)
+{
+    // pH 25 cannot be reached by any water.
+    ASSERT_TRUE(WriteFileAtomic(inp + "/wrong.sol", "SOLUTION 1\r\n\tunits\tmmol/L\r\n\ttemp\t25\r\n\tpH\t25\r\n"
+                                                    "\tNa\t10\r\n\tCl\t10\r\nEND\r\n"));
+    StoreMixing(Inp("seawater.sol"), 1, Inp("wrong.sol"), 1);
+    const int numb = Numb();
+    fs::remove(Key("FILE_SOL_D"));
+    MixAnswers answers;
+    TFormMix mix(nullptr);
+    mix.show();
+    mix.CB1->setEditText("2");
+    mix.BtRunClick();
+    EXPECT_EQ(mix.LastRun(), -1);
+    EXPECT_FALSE(mix.isVisible()); // the window closes after the message
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_EQ(answers.messages[0], "No numerical solution possible.");
+    EXPECT_EQ(answers.columns, -1);
+    EXPECT_FALSE(fs::exists(Key("FILE_SOL_D")));
+    EXPECT_EQ(Numb(), numb);
+    PAR par;
+    EXPECT_DOUBLE_EQ(par.GetVal("MIX_VOL_1"), 1); // the settings as they were
+}
+
+TEST_F(MixWindow, StartNeedsTwoWatersAndNumbers)
+{
+    MixAnswers answers;
+    TFormMix mix(nullptr);
+    mix.show();
+    answers.nextFile = QString::fromStdString(Inp("gw.sol"));
+    mix.B1Click();
+    mix.BtRunClick();
+    EXPECT_TRUE(mix.isVisible());
+    EXPECT_EQ(mix.LastRun(), 1);
+    EXPECT_EQ(answers.messages, QStringList{"Please enter TWO waters."});
+    mix.CB1->setEditText("x");
+    EXPECT_FALSE(mix.BtRun->isEnabled());
+    mix.CB1->setEditText("0.5");
+    EXPECT_TRUE(mix.BtRun->isEnabled());
+    EXPECT_TRUE(mix.FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(mix.isVisible());
+}
+
+TEST_F(MixWindow, GermanScreenshot)
+{
+    SetEnglish(false);
+    StoreMixing(Inp("seawater.sol"), 1, Inp("gone.sol"), 3);
+    TFormMix mix(nullptr);
+    mix.show();
+    EXPECT_EQ(mix.windowTitle(), "  Mischen von 2 Wässern");
+    EXPECT_EQ(mix.L2->text(), "Bitte File öffnen ...");
+    Shot(&mix, "mix_window_de.png");
+}
