@@ -24,13 +24,6 @@ constexpr int PanelHeight = 470;
 const QRect UpperArea(6, 32, 418, 268);
 constexpr int Co2Height = 150;
 
-struct Place {
-    const char* name;
-    int x, y;
-    bool value; // yellow value, else a cyan caption
-    bool bold = false;
-};
-
 // Rows of the English and the German panel (names without their "_EN"/"_DE"); a label that is
 // placed by another (in a gap or to the right of one) gets its row here and its x later.
 const Place PlacesEN[] = {
@@ -77,9 +70,7 @@ QString Name(const char* stem, bool english)
 
 CalciteEvaluation SetCalciteEvaluation(CalciteEvaluation evaluation)
 {
-    CalciteEvaluation previous = std::move(Evaluation());
-    Evaluation() = std::move(evaluation);
-    return previous;
+    return Replace(Evaluation(), std::move(evaluation));
 }
 
 TFCalc::TFCalc(QWidget* owner) : QFrame(owner)
@@ -122,17 +113,17 @@ QLabel* TFCalc::Find(const QString& name) const
 void TFCalc::BuildPanel(QFrame* pan, bool english)
 {
     QFrame* shapeC = MakeShape(pan, Name("ShapeC", english), UpperArea, Cyan);
-    const Place* first = english ? std::begin(PlacesEN) : std::begin(PlacesDE);
-    const Place* last = english ? std::end(PlacesEN) : std::end(PlacesDE);
-    for (const Place* p = first; p != last; ++p)
-        Label(pan, Name(p->name, english), p->x, p->y, p->value ? Yellow : Cyan, p->bold);
+    const QString suffix = english ? QStringLiteral("_EN") : QStringLiteral("_DE");
+    if (english)
+        Labels(pan, PlacesEN, suffix);
+    else
+        Labels(pan, PlacesDE, suffix);
     if (english)
         MakeShape(pan, QStringLiteral("ShapeLSI_EN"), QRect(14, 104, 402, 26), Cyan);
 
     QFrame* co2 = MakePanel(pan, Name("PanCO2", english));
     co2->setGeometry(UpperArea.x(), shapeC->y() + shapeC->height() - 2, UpperArea.width(), Co2Height);
-    for (const Place& p : PlacesCO2)
-        Label(co2, Name(p.name, english), p.x, p.y, p.value ? Yellow : Cyan, p.bold);
+    Labels(co2, PlacesCO2, suffix);
     QLabel* caption = co2->findChild<QLabel*>(Name("LCO2", english));
     QFont small = caption->font();
     small.setPointSize(english ? 8 : 10);

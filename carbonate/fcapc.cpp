@@ -24,13 +24,6 @@ constexpr int PanelWidth = 400;
 constexpr int PanelHeight = 470;
 constexpr int ValueColumn = 150;
 
-struct Place {
-    const char* name;
-    int x, y;
-    bool value;
-    bool bold = false;
-};
-
 const Place Places[] = {
     {"LHead", 8, 8, false, true},
     {"LpH", 20, 32, true, true},
@@ -60,9 +53,7 @@ const Place Places[] = {
 
 CapacityEvaluation SetCapacityEvaluation(CapacityEvaluation evaluation)
 {
-    CapacityEvaluation previous = std::move(Evaluation());
-    Evaluation() = std::move(evaluation);
-    return previous;
+    return Replace(Evaluation(), std::move(evaluation));
 }
 
 TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
@@ -81,8 +72,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
         testMode_ = par.IsSet("TEST");
         number_ = par.GetInt("NUMB");
     }
-    for (const Place& p : Places)
-        Label(this, QString::fromLatin1(p.name), p.x, p.y, p.value ? Yellow : Cyan, p.bold);
+    Labels(this, Places);
     // The two marker shapes of the M - P marker take the frame's colour.
     for (const char* n : {"ShapeMP1", "ShapeMP2"})
         MakeShape(this, QString::fromLatin1(n), QRect(n[7] == '1' ? 290 : 340, 168, 40, 36), Navy);

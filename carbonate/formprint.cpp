@@ -29,11 +29,14 @@ QString Lang(bool engl, const char* english, const char* german)
     return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
 }
 
-// The report font: 10 point; a face that every machine of nerix has, so pages look alike.
+// The report font: 10 point of a narrow face that every machine of nerix has (set up with the
+// program), so the texts fit between the tab stops and pages look alike; without shaping, so
+// that no ligature replaces letters when the text is read back or copied from the PDF.
 QFont ReportFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
     font.setPointSize(10);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

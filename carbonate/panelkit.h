@@ -8,7 +8,9 @@
 #include <QRect>
 #include <QString>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QFrame;
@@ -20,6 +22,28 @@ namespace panelkit {
 inline const QColor Navy(0, 0, 128);
 inline const QColor Cyan(0, 255, 255);
 inline const QColor Yellow(255, 255, 0);
+
+// Where a label stands: its name (without a language ending), its position, and whether it is a
+// value (yellow) or a caption (cyan).
+struct Place {
+    const char* name;
+    int x, y;
+    bool value;
+    bool bold = false;
+};
+
+// The labels of a table of places, each name followed by suffix ("_EN", "_DE" or nothing).
+template <size_t N>
+void Labels(QWidget* parent, const Place (&places)[N], const QString& suffix = QString());
+
+// Replaces an installable function (an evaluation) and returns the one before.
+template <class Function>
+Function Replace(Function& slot, Function next)
+{
+    Function previous = std::move(slot);
+    slot = std::move(next);
+    return previous;
+}
 
 // A transparent label with its object name at (x, y), sized to its text as it changes.
 QLabel* Label(QWidget* parent, const QString& name, int x, int y, const QColor& colour, bool bold = false);
@@ -46,5 +70,12 @@ void PlaceRightOf(QLabel* label, const QLabel* left, int gap);
 // name may carry a prefix ("  " + name) or a join ("A+B" joins two captions with " ");
 // "---" is a line of 21 dashes. Written in code page 1252 with CR LF.
 std::string Dump(const QWidget* root, const std::vector<std::vector<QString>>& rows);
+
+template <size_t N>
+void Labels(QWidget* parent, const Place (&places)[N], const QString& suffix)
+{
+    for (const Place& p : places)
+        Label(parent, QString::fromLatin1(p.name) + suffix, p.x, p.y, p.value ? Yellow : Cyan, p.bold);
+}
 
 } // namespace panelkit

@@ -128,42 +128,19 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     t[QStringLiteral("LHead_DE")] = U("  Calcitsättigung bei ") + temp;
     t[QStringLiteral("LIon_DE")] = U("Ionenstärke = ") + num("%.2f", v.ionicStrength) + QStringLiteral(" mM");
 
-    // Verdict.
-    if (!v.saturationSolved) {
-        t[QStringLiteral("LL1_EN")] = QStringLiteral("No numerical solution");
-        t[QStringLiteral("LL2_EN")] = QStringLiteral("for calcite saturation.");
-        t[QStringLiteral("LL3_EN")] = QStringLiteral("=");
-        t[QStringLiteral("LL1_DE")] = U("Keine numerische Lösung");
-        t[QStringLiteral("LL2_DE")] = U("zur Calcitsättigung.");
-        t[QStringLiteral("LL3_DE")] = QString();
-    } else {
-        switch (JudgeCalcite(v.pH, v.pHC)) {
-        case CalciteVerdict::Corrosive:
-            t[QStringLiteral("LL1_EN")] = QStringLiteral("The water tends");
-            t[QStringLiteral("LL2_EN")] = QStringLiteral("to be corrosive.");
-            t[QStringLiteral("LL3_EN")] = QStringLiteral("=           < -0.03");
-            t[QStringLiteral("LL1_DE")] = QStringLiteral("Das Wasser ist");
-            t[QStringLiteral("LL2_DE")] = U("calcitlösend.");
-            t[QStringLiteral("LL3_DE")] = QStringLiteral("pH < pH_C - 0.03");
-            break;
-        case CalciteVerdict::ScaleForming:
-            t[QStringLiteral("LL1_EN")] = QStringLiteral("The water tends");
-            t[QStringLiteral("LL2_EN")] = QStringLiteral("to be scale forming.");
-            t[QStringLiteral("LL3_EN")] = QStringLiteral("=           > 0.03");
-            t[QStringLiteral("LL1_DE")] = QStringLiteral("Das Wasser ist");
-            t[QStringLiteral("LL2_DE")] = QStringLiteral("calcitabscheidend.");
-            t[QStringLiteral("LL3_DE")] = QStringLiteral("pH > pH_C + 0.03");
-            break;
-        case CalciteVerdict::Equilibrium:
-            t[QStringLiteral("LL1_EN")] = QStringLiteral("Water in equilibrium");
-            t[QStringLiteral("LL2_EN")] = QStringLiteral("with calcite.");
-            t[QStringLiteral("LL3_EN")] = QStringLiteral("=");
-            t[QStringLiteral("LL1_DE")] = QStringLiteral("Das Wasser ist");
-            t[QStringLiteral("LL2_DE")] = U("calcitgesättigt.");
-            t[QStringLiteral("LL3_DE")] = U("pH = pH_C ± 0.03");
-            break;
-        }
-    }
+    // Verdict: LL1_EN, LL2_EN, LL3_EN, LL1_DE, LL2_DE, LL3_DE.
+    static const char* const verdicts[4][6] = {
+        {"The water tends", "to be corrosive.", "=           < -0.03", "Das Wasser ist", "calcitlösend.",
+         "pH < pH_C - 0.03"},
+        {"The water tends", "to be scale forming.", "=           > 0.03", "Das Wasser ist", "calcitabscheidend.",
+         "pH > pH_C + 0.03"},
+        {"Water in equilibrium", "with calcite.", "=", "Das Wasser ist", "calcitgesättigt.", "pH = pH_C ± 0.03"},
+        {"No numerical solution", "for calcite saturation.", "=", "Keine numerische Lösung", "zur Calcitsättigung.", ""},
+    };
+    const int verdict = v.saturationSolved ? static_cast<int>(JudgeCalcite(v.pH, v.pHC)) : 3;
+    static const char* const verdictLabels[6] = {"LL1_EN", "LL2_EN", "LL3_EN", "LL1_DE", "LL2_DE", "LL3_DE"};
+    for (int i = 0; i < 6; ++i)
+        t[QString::fromLatin1(verdictLabels[i])] = U(verdicts[verdict][i]);
 
     // Temperatures of the pH rows.
     t[QStringLiteral("LbpH0_EN")] = QStringLiteral("=            at ") + num("%.1f", v.tIn) + U(" °C  (input water)");

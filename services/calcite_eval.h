@@ -48,7 +48,7 @@ struct CalciteResult {
 // calcium is not above 0, else Done.
 CalciteOutcome CalciteRefusal(const SOL& water);
 
-enum class CalciteVerdict { Corrosive, ScaleForming, Equilibrium };
+enum class CalciteVerdict { Corrosive = 0, ScaleForming = 1, Equilibrium = 2 };
 
 // Corrosive when pH < pH_C - 0.03, scale forming when pH > pH_C + 0.03, else in equilibrium
 // (a difference of exactly 0.03 is equilibrium).

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -232,4 +233,21 @@ TEST_F(EngineRuns, AnAlkalineWaterTitratesOnlyWithAcid)
     const CapacityDisplay d = CapacityResultTexts(r.values, true, false, '.');
     EXPECT_EQ(S(d[QStringLiteral("LB82")]), "< 0 meq/L");
     EXPECT_EQ(S(d[QStringLiteral("LB43")]), "< 0 meq/L");
+}
+
+TEST_F(EngineRuns, TestModePrintsTheEngineInputsOfEveryRun)
+{
+    const std::string model = ModelWater("printed", {7.2, 25, {{"Ca", 2.0}, {"C(4)", 4.0}, {"Cl", 1.0}, {"Na", 1.0}}}, "Cl");
+    ASSERT_EQ(RunCalciteSaturation(model, "Cl", true).outcome, CalciteOutcome::Done);
+    ASSERT_EQ(RunBufferCapacities(model, true).code, 0);
+    std::set<std::string> printed;
+    for (const auto& e : fs::directory_iterator(tmp)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("p_", 0) == 0 && e.path().extension() == ".inp")
+            printed.insert(name.substr(2, name.rfind('_') - 2));
+    }
+    for (const char* run : {"calc1", "calc2", "calc3", "calc4", "calc5", "capc", "KB82_no_phas", "KS43_no_phas",
+                            "KB82_with_phas", "KS43_with_phas"})
+        EXPECT_EQ(printed.count(run), 1u) << run;
+    EXPECT_EQ(printed.count("KS82_no_phas"), 0u); // pH 7.2: no titration to 8.2 with acid
 }

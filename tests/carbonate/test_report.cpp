@@ -7,6 +7,7 @@
 #include "capacity_eval.h"
 #include "carb_report.h"
 #include "formprint.h"
+#include "pdf_tools.h"
 #include "report_layout.h"
 #include "sdata.h"
 #include "sol.h"
@@ -14,7 +15,6 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -56,26 +56,6 @@ public:
 private:
     std::string old_, oldCharge_;
 };
-
-std::string Run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    return p.readAllStandardOutput().toStdString();
-}
-
-std::string PdfText(const fs::path& pdf)
-{
-    return Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-}
-
-int PdfPages(const fs::path& pdf)
-{
-    const std::string info = Run(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
 
 // Five small grids as a report of a water would hold them.
 std::array<ReportGrid, 5> SampleGrids(int elementRows = 6)

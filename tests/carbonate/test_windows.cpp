@@ -7,6 +7,7 @@
 #include "fcapc.h"
 #include "formmain.h"
 #include "formrunc.h"
+#include "pdf_tools.h"
 #include "sdata.h"
 #include "sol.h"
 #include "textfile.h"
@@ -16,7 +17,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -30,14 +30,6 @@ namespace {
 std::string S(const QString& s)
 {
     return s.toStdString();
-}
-
-std::string PdfText(const fs::path& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return p.readAllStandardOutput().toStdString();
 }
 
 CalciteValues Corrosive()
@@ -221,6 +213,20 @@ TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
     EXPECT_EQ(S(Text(w.FCapc, "LbHdType")), "\"mittel\"");
     EXPECT_EQ(S(w.BtEnd->text()), "&Fertig");
     Shot(w, "carbonate_de.png");
+    // The German report.
+    const fs::path pdf = pdfDir / "gw.pdf";
+    const std::vector<std::string> messages = Print(w, pdf);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "PDF File wurde wurde gespeichert:\n" + pdf.string());
+    const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+    fs::copy_file(pdf, shots / "carbonate_report_de.pdf", fs::copy_options::overwrite_existing);
+    const std::string text = PdfText(pdf);
+    for (const char* t : {"Inputfile:", "Input (Wasseranalyse)", "Modell (chem. Gleichgewicht)", "LF bei 25 °C",
+                          "Kationen", "Säurekapazität", "KS43 =", "m-Wert:", "GH:", "(Gesamthärte)",
+                          "Das Wasser gehört zum Härtebereich:", "Calcitsättigung bei 10.0 °C:",
+                          "Das Wasser ist calcitlösend.", "Calcit-Sättigungsindex:", "Calcitlöse- / -abscheidekapazität:"})
+        EXPECT_NE(text.find(t), std::string::npos) << t;
+    EXPECT_EQ(text.find("LSI = pH - pH_S"), std::string::npos);
 }
 
 TEST_F(CarbonateWindow, RefusalsAndFailuresAreShownInFrontOfTheCalcitePanel)
