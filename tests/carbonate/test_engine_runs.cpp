@@ -14,6 +14,8 @@
 #include "sdata.h"
 #include "sol.h"
 #include "stdrun.h"
+#include "shownum.h"
+#include "test_locale.h"
 #include "textfile.h"
 
 #include <QLabel>
@@ -250,4 +252,28 @@ TEST_F(EngineRuns, TestModePrintsTheEngineInputsOfEveryRun)
                             "KB82_with_phas", "KS43_with_phas"})
         EXPECT_EQ(printed.count(run), 1u) << run;
     EXPECT_EQ(printed.count("KS82_no_phas"), 0u); // pH 7.2: no titration to 8.2 with acid
+}
+
+TEST_F(EngineRuns, AGermanUsersSeparatorIsShownButNeverReachesTheEngine)
+{
+    const std::string model = ModelWater("german", {7.4, 12, {{"Ca", 2.5}, {"C(4)", 5.0}, {"Cl", 1.0}, {"Na", 1.0}}}, "Cl");
+    const CalciteResult c = RunCalciteSaturation(model, "Cl", false);
+    const CapacityResult k = RunBufferCapacities(model, false);
+    CalciteResult cDe;
+    CapacityResult kDe;
+    CalciteDisplay shown;
+    {
+        ScopedLocale german("de_DE.UTF-8");
+        numfmt::SetUserDecimalSeparator(',');
+        cDe = RunCalciteSaturation(model, "Cl", false);
+        kDe = RunBufferCapacities(model, false);
+        shown = CalciteResultTexts(cDe.values, false);
+        numfmt::SetUserDecimalSeparator('.');
+    }
+    EXPECT_EQ(cDe.values.pHC, c.values.pHC);
+    EXPECT_EQ(cDe.values.dCa, c.values.dCa);
+    EXPECT_EQ(kDe.values.pass[0].ks43, k.values.pass[0].ks43);
+    EXPECT_EQ(kDe.values.pass[1].kb82, k.values.pass[1].kb82);
+    EXPECT_EQ(S(shown[QStringLiteral("LpH_DE")]), S(ShowNum("%.2f", c.values.pH, ',')));
+    EXPECT_TRUE(shown[QStringLiteral("LpH_DE")].contains(QLatin1Char(',')));
 }

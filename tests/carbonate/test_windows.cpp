@@ -5,6 +5,7 @@
 #include "../app/mainwin_fixture.h"
 #include "fcalc.h"
 #include "fcapc.h"
+#include "formhelp.h"
 #include "formmain.h"
 #include "formrunc.h"
 #include "pdf_tools.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -270,8 +272,32 @@ TEST_F(CarbonateWindow, TestModeWritesThePanelDumps)
                        "C  (input water)");
     EXPECT_EQ(calc[6], "LSI = pH - pH_S = -0.42\t=           < -0.03");
     EXPECT_EQ(capc[0], "pH = 7.20");
+    // The report's tables as comma text, the calcite table only after a calcite evaluation.
+    Print(w, pdfDir / "gw.pdf");
+    std::vector<std::string> header;
+    ASSERT_TRUE(ReadTextLines(tmp + "/pdf_GH_gw.csv", header));
+    EXPECT_EQ(header[0].substr(0, 20), "\"nerix 8.8.5\",,,,,,\""); // cells with a blank are quoted
+    for (const char* key : {"G0", "G1", "G2", "G3"})
+        EXPECT_TRUE(fs::exists(tmp + "/pdf_" + key + "_gw.csv")) << key;
     EXPECT_EQ(capc[2], "ANC to pH 4.3:\t\t4.10 meq/L\t( 4.10 *)");
     EXPECT_EQ(capc[17], "CO2\t0.70 mM");
+}
+
+TEST_F(CarbonateWindow, F1OpensTheHelpWithItsFourTopics)
+{
+    SetLanguage(false);
+    TFormRunC w(nullptr);
+    std::vector<std::string> topics;
+    ScopedModalRunner runner([&](QDialog& d) -> int {
+        if (auto* help = qobject_cast<TFormHelp*>(&d))
+            for (int n = 1; n <= 5; ++n)
+                topics.push_back(help->Panel(n)->text().toStdString());
+        return int(QDialog::Rejected);
+    });
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&w, &f1);
+    EXPECT_EQ(topics, (std::vector<std::string>{"Parameter des Carbonatsystems", "Paramater zur Calcitsättigung",
+                                                "Beispiele zur Calcitsättigung", "Wasserhärte", ""}));
 }
 
 TEST_F(CarbonateWindow, ReportCarriesBothWatersAndBothPanelsAtHigherPrecision)
