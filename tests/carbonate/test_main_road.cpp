@@ -108,8 +108,11 @@ TEST_F(CalciteCommand, EveryExampleWaterCompletesOrShowsThePanelsMessage)
             // The model water is already balanced: at its own temperature its pH stays.
             EXPECT_NEAR(c.values.pH0, c.values.pH, c.values.t == c.values.tIn ? 0.02 : 1.0);
         }
-        // In a water of 4.3 < pH < 8.2 the acid capacity to pH 4.3 is its alkalinity.
-        if (n.pH > 4.3 && n.pH < 8.2 && n.ks43 > CapacityNotDetermined) {
+        // In a water of 4.3 < pH < 8.2 the acid capacity to pH 4.3 is its alkalinity. (Its sum with
+        // the base capacity to pH 8.2 exceeds DIC by the end points' errors and, in these waters,
+        // by their other buffers: borate in sea water, phosphate; that identity is checked on
+        // waters buffered by carbonate alone.)
+        if (n.pH > 4.3 && n.pH < 8.2) {
             EXPECT_NEAR(n.ks43, n.mAlk, 0.1);
         }
     }
