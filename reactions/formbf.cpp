@@ -2,6 +2,7 @@
 
 #include "chemserv.h"
 #include "formbf2.h"
+#include "formparts.h"
 #include "ndens.h"
 #include "ngas.h"
 #include "numcheck.h"
@@ -37,22 +38,14 @@ QString Tr(bool engl, const char* english, const char* german)
 
 QComboBox* MakeBox(QWidget* parent, const QString& name, int x, int y, int w, bool editable)
 {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->setGeometry(x, y, w, RowHeight);
-    box->setEditable(editable);
-    if (editable)
-        box->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox* box = MakeComboBox(parent, name, x, y, w, RowHeight, editable);
     box->setMaxVisibleItems(16);
     return box;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, int w, int h = RowHeight)
+QLabel* MakeRowLabel(QWidget* parent, const QString& name, int x, int y, int w, int h = RowHeight)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, w, h);
-    return label;
+    return MakeLabel(parent, name, x, y, w, h);
 }
 
 // Texts set by the dialog itself are no user edits: the change handlers do not run for them.
@@ -145,12 +138,12 @@ void TFormBf::BuildControls()
     Panel1->setFrameShape(QFrame::StyledPanel);
     Panel1->setGeometry(8, 8, PanelWidth, RowTop + 5 * RowStep + 46);
 
-    LbVol = MakeLabel(Panel1, QStringLiteral("LbVol"), XVol, 24, WVol);
-    LbConc = MakeLabel(Panel1, QStringLiteral("LbConc"), XAmount, 6, WAmount + WUnit);
-    LbConc2 = MakeLabel(Panel1, QStringLiteral("LbConc2"), XAmount, 24, WAmount + WUnit + 10);
-    LbDens = MakeLabel(Panel1, QStringLiteral("LbDens"), XDens, 6, WDens);
-    LbDens2 = MakeLabel(Panel1, QStringLiteral("LbDens2"), XDens, 24, WDens);
-    LbNote = MakeLabel(Panel1, QStringLiteral("LbNote"), XName, 6, WName);
+    LbVol = MakeRowLabel(Panel1, QStringLiteral("LbVol"), XVol, 24, WVol);
+    LbConc = MakeRowLabel(Panel1, QStringLiteral("LbConc"), XAmount, 6, WAmount + WUnit);
+    LbConc2 = MakeRowLabel(Panel1, QStringLiteral("LbConc2"), XAmount, 24, WAmount + WUnit + 10);
+    LbDens = MakeRowLabel(Panel1, QStringLiteral("LbDens"), XDens, 6, WDens);
+    LbDens2 = MakeRowLabel(Panel1, QStringLiteral("LbDens2"), XDens, 24, WDens);
+    LbNote = MakeRowLabel(Panel1, QStringLiteral("LbNote"), XName, 6, WName);
     QFont bold = LbConc->font();
     bold.setBold(true);
     for (QLabel* head : {LbVol, LbConc, LbDens})
@@ -166,40 +159,30 @@ void TFormBf::BuildControls()
     CkS->setObjectName(QStringLiteral("CkS"));
     CkS->setGeometry(XCk, ys, 20, RowHeight);
     CbVS = MakeBox(Panel1, QStringLiteral("CbVS"), XVol, ys, WVol, true);
-    LbSol = MakeLabel(Panel1, QStringLiteral("LbSol"), XName + 4, ys, WName);
+    LbSol = MakeRowLabel(Panel1, QStringLiteral("LbSol"), XName + 4, ys, WName);
 
     const int y0 = RowTop;
     Ck0 = new QCheckBox(Panel1);
     Ck0->setObjectName(QStringLiteral("Ck0"));
     Ck0->setGeometry(XCk, y0, 20, RowHeight);
     CbV0 = MakeBox(Panel1, QStringLiteral("CbV0"), XVol, y0, WVol, true);
-    LbH2O = MakeLabel(Panel1, QStringLiteral("LbH2O"), XName + 4, y0, WName);
+    LbH2O = MakeRowLabel(Panel1, QStringLiteral("LbH2O"), XName + 4, y0, WName);
     LbH2O->setText(QStringLiteral("H2O"));
 
     for (int n = 1; n <= 4; ++n)
         BuildRow(n, RowTop + n * RowStep);
 
-    LDens = MakeLabel(Panel1, QStringLiteral("LDens"), XAmount, RowTop + 5 * RowStep + 2, PanelWidth - XAmount - 8, 36);
+    LDens = MakeRowLabel(Panel1, QStringLiteral("LDens"), XAmount, RowTop + 5 * RowStep + 2, PanelWidth - XAmount - 8, 36);
     LDens->setWordWrap(true);
     LDens->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(8, Panel1->geometry().bottom() + 6, PanelWidth, 40);
-    BtBack = new QPushButton(Panel3);
-    BtBack->setObjectName(QStringLiteral("BtBack"));
-    BtBack->setGeometry(0, 6, 110, 28);
-    BtHelp = new QPushButton(QStringLiteral("?"), Panel3);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtHelp->setGeometry(120, 6, 32, 28);
-    BtSetup = new QPushButton(QStringLiteral("..."), Panel3);
-    BtSetup->setObjectName(QStringLiteral("BtSetup"));
-    BtSetup->setGeometry(160, 6, 40, 28);
-    BtRun = new QPushButton(Panel3);
-    BtRun->setObjectName(QStringLiteral("BtRun"));
-    BtRun->setGeometry(PanelWidth - 150, 6, 150, 28);
-    for (QPushButton* b : {BtBack, BtHelp, BtSetup, BtRun})
-        b->setAutoDefault(false);
+    BtBack = MakeButton(Panel3, QStringLiteral("BtBack"), 0, 6, 110);
+    BtHelp = MakeButton(Panel3, QStringLiteral("BtHelp"), 120, 6, 32, QStringLiteral("?"));
+    BtSetup = MakeButton(Panel3, QStringLiteral("BtSetup"), 160, 6, 40, QStringLiteral("..."));
+    BtRun = MakeButton(Panel3, QStringLiteral("BtRun"), PanelWidth - 150, 6, 150);
 
     Line = new QFrame(this);
     Line->setObjectName(QStringLiteral("Line"));
@@ -228,7 +211,7 @@ void TFormBf::BuildRow(int n, int y)
     CbW[i] = MakeBox(Panel1, QStringLiteral("CbW%1").arg(n), XAmount, y, WAmount, true);
     CB[i] = MakeBox(Panel1, QStringLiteral("CB%1").arg(n), XUnit, y, WUnit, false);
     CbD[i] = MakeBox(Panel1, QStringLiteral("CbD%1").arg(n), XDens, y, WDens, true);
-    Lnam[i] = MakeLabel(Panel1, QStringLiteral("Lnam%1").arg(n), XName, y + RowHeight, WName);
+    Lnam[i] = MakeRowLabel(Panel1, QStringLiteral("Lnam%1").arg(n), XName, y + RowHeight, WName);
 
     connect(Ck[i], &QCheckBox::clicked, this, [this, n] { CkClick(n); });
     connect(CBnam[i], &QComboBox::activated, this, [this, n] { CBnameChange(n); });
@@ -249,13 +232,13 @@ void TFormBf::BuildOptions()
     ChCO2 = new QCheckBox(PanelC);
     ChCO2->setObjectName(QStringLiteral("ChCO2"));
     ChCO2->setGeometry(8, 6, 200, RowHeight);
-    LbCO2 = MakeLabel(PanelC, QStringLiteral("LbCO2"), 214, 6, 150);
+    LbCO2 = MakeRowLabel(PanelC, QStringLiteral("LbCO2"), 214, 6, 150);
     CBCO2 = MakeBox(PanelC, QStringLiteral("CBCO2"), 370, 6, 90, true);
     CBCO2u = MakeBox(PanelC, QStringLiteral("CBCO2u"), 466, 6, 90, false);
     ChPE = new QCheckBox(PanelC);
     ChPE->setObjectName(QStringLiteral("ChPE"));
     ChPE->setGeometry(8, 36, 200, RowHeight);
-    LbPE = MakeLabel(PanelC, QStringLiteral("LbPE"), 214, 36, 150);
+    LbPE = MakeRowLabel(PanelC, QStringLiteral("LbPE"), 214, 36, 150);
     CBpe = MakeBox(PanelC, QStringLiteral("CBpe"), 370, 36, 90, true);
     CBpe->addItems({QStringLiteral("-4"), QStringLiteral("-2"), QStringLiteral("-1"), QStringLiteral("0"),
                     QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
@@ -266,7 +249,7 @@ void TFormBf::BuildOptions()
     ChChrg = new QCheckBox(PanelC);
     ChChrg->setObjectName(QStringLiteral("ChChrg"));
     ChChrg->setGeometry(8, 96, 360, RowHeight);
-    LbStep = MakeLabel(PanelC, QStringLiteral("LbStep"), 370, 66, 186);
+    LbStep = MakeRowLabel(PanelC, QStringLiteral("LbStep"), 370, 66, 186);
     CbStep = MakeBox(PanelC, QStringLiteral("CbStep"), 466, 96, 90, false);
     for (int s = 10; s <= 100; s += 10)
         CbStep->addItem(QString::number(s));
@@ -449,9 +432,10 @@ void TFormBf::CBwertChange(QComboBox* box, int n)
 {
     const bool row = n >= 1 && n <= 4;
     const auto i = static_cast<size_t>(row ? n - 1 : 0);
-    // A density typed by the user stays: only a change of amount or volume looks the table up again.
+    // A density typed by the user stays: only a change of the amount, on which the density of the
+    // stock depends, looks the table up again.
     if (row && RowUnit(n) == BufWeightPercent) {
-        if (box != CbD[i])
+        if (box == CbW[i])
             ShowChemDensity(n);
     } else {
         LDens->hide();

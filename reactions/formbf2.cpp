@@ -2,6 +2,7 @@
 
 #include "bufprep.h"
 #include "formhelp.h"
+#include "formparts.h"
 #include "par.h"
 #include "qcp1252.h"
 #include "ui_captions.h"
@@ -34,11 +35,9 @@ QFrame* MakePanel(QWidget* parent, const char* name, int y, int height)
     return panel;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, int x, int y, int w, Qt::Alignment align = Qt::AlignLeft)
+QLabel* MakeRowLabel(QWidget* parent, const QString& name, int x, int y, int w, Qt::Alignment align = Qt::AlignLeft)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(x, y, w, RowHeight);
+    QLabel* label = MakeLabel(parent, name, x, y, w, RowHeight);
     label->setAlignment(align | Qt::AlignVCenter);
     return label;
 }
@@ -74,12 +73,12 @@ TFormBf2::TFormBf2(QWidget* owner, double totalVolume, const std::array<double, 
 
 void TFormBf2::BuildControls()
 {
-    Lhead1 = MakeLabel(this, QStringLiteral("Lhead1"), 10, 6, 400);
+    Lhead1 = MakeRowLabel(this, QStringLiteral("Lhead1"), 10, 6, 400);
     Panel1 = MakePanel(this, "Panel1", 30, PanelHeight);
-    Lhead2 = MakeLabel(this, QStringLiteral("Lhead2"), 10, Panel1->geometry().bottom() + 8, 300);
-    LbVol = MakeLabel(this, QStringLiteral("LbVol"), 320, Lhead2->y(), 290);
+    Lhead2 = MakeRowLabel(this, QStringLiteral("Lhead2"), 10, Panel1->geometry().bottom() + 8, 300);
+    LbVol = MakeRowLabel(this, QStringLiteral("LbVol"), 320, Lhead2->y(), 290);
     Panel2 = MakePanel(this, "Panel2", Lhead2->geometry().bottom() + 2, PanelHeight);
-    Lhead3 = MakeLabel(this, QStringLiteral("Lhead3"), 10, Panel2->geometry().bottom() + 14, 400);
+    Lhead3 = MakeRowLabel(this, QStringLiteral("Lhead3"), 10, Panel2->geometry().bottom() + 14, 400);
     QFont bold = Lhead1->font();
     bold.setBold(true);
     for (QLabel* head : {Lhead1, Lhead2, Lhead3})
@@ -87,20 +86,20 @@ void TFormBf2::BuildControls()
     for (int n = 1; n <= 4; ++n) {
         const int y = 5 + (n - 1) * RowHeight;
         const auto i = static_cast<size_t>(n - 1);
-        LNa[i] = MakeLabel(Panel1, QStringLiteral("LNa_%1").arg(n), 8, y, 150);
-        LRa[i] = MakeLabel(Panel1, QStringLiteral("LRa_%1").arg(n), 160, y, 80, Qt::AlignRight);
-        LA[i] = MakeLabel(Panel1, QStringLiteral("LA_%1").arg(n), 248, y, PanelWidth - 256);
-        LNb[i] = MakeLabel(Panel2, QStringLiteral("LNb_%1").arg(n), 8, y, 150);
-        LRb[i] = MakeLabel(Panel2, QStringLiteral("LRb_%1").arg(n), 160, y, 80, Qt::AlignRight);
-        LB[i] = MakeLabel(Panel2, QStringLiteral("LB_%1").arg(n), 248, y, PanelWidth - 256);
+        LNa[i] = MakeRowLabel(Panel1, QStringLiteral("LNa_%1").arg(n), 8, y, 150);
+        LRa[i] = MakeRowLabel(Panel1, QStringLiteral("LRa_%1").arg(n), 160, y, 80, Qt::AlignRight);
+        LA[i] = MakeRowLabel(Panel1, QStringLiteral("LA_%1").arg(n), 248, y, PanelWidth - 256);
+        LNb[i] = MakeRowLabel(Panel2, QStringLiteral("LNb_%1").arg(n), 8, y, 150);
+        LRb[i] = MakeRowLabel(Panel2, QStringLiteral("LRb_%1").arg(n), 160, y, 80, Qt::AlignRight);
+        LB[i] = MakeRowLabel(Panel2, QStringLiteral("LB_%1").arg(n), 248, y, PanelWidth - 256);
     }
 
     // The note covers the head of step 3 when the concentrations are too high.
     PanNote = new QFrame(this);
     PanNote->setObjectName(QStringLiteral("PanNote"));
     PanNote->setGeometry(10, Panel2->geometry().bottom() + 4, PanelWidth, 2 * RowHeight + 4);
-    LNote1 = MakeLabel(PanNote, QStringLiteral("LNote1"), 8, 2, PanelWidth - 16);
-    LNote2 = MakeLabel(PanNote, QStringLiteral("LNote2"), 8, 2 + RowHeight, PanelWidth - 16);
+    LNote1 = MakeRowLabel(PanNote, QStringLiteral("LNote1"), 8, 2, PanelWidth - 16);
+    LNote2 = MakeRowLabel(PanNote, QStringLiteral("LNote2"), 8, 2 + RowHeight, PanelWidth - 16);
     LNote1->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0); font-weight: bold;"));
     LNote2->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
     PanNote->hide();
@@ -108,20 +107,10 @@ void TFormBf2::BuildControls()
     Panel3 = new QFrame(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(10, PanNote->geometry().bottom() + 8, PanelWidth, 44);
-    BtBack = new QPushButton(Panel3);
-    BtBack->setObjectName(QStringLiteral("BtBack"));
-    BtBack->setGeometry(0, 8, 110, 28);
-    BtDetail = new QPushButton(QStringLiteral("Details"), Panel3);
-    BtDetail->setObjectName(QStringLiteral("BtDetail"));
-    BtDetail->setGeometry(120, 8, 110, 28);
-    BtHelp = new QPushButton(QStringLiteral("?"), Panel3);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtHelp->setGeometry(240, 8, 32, 28);
-    BtRun = new QPushButton(Panel3);
-    BtRun->setObjectName(QStringLiteral("BtRun"));
-    BtRun->setGeometry(PanelWidth - 150, 8, 150, 28);
-    for (QPushButton* b : {BtBack, BtDetail, BtHelp, BtRun})
-        b->setAutoDefault(false);
+    BtBack = MakeButton(Panel3, QStringLiteral("BtBack"), 0, 8, 110);
+    BtDetail = MakeButton(Panel3, QStringLiteral("BtDetail"), 120, 8, 110, QStringLiteral("Details"));
+    BtHelp = MakeButton(Panel3, QStringLiteral("BtHelp"), 240, 8, 32, QStringLiteral("?"));
+    BtRun = MakeButton(Panel3, QStringLiteral("BtRun"), PanelWidth - 150, 8, 150);
     connect(BtRun, &QPushButton::clicked, this, &TFormBf2::BtRunClick);
     connect(BtBack, &QPushButton::clicked, this, &TFormBf2::BtBackClick);
     connect(BtDetail, &QPushButton::clicked, this, &TFormBf2::BtDetailClick);

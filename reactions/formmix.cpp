@@ -1,6 +1,7 @@
 #include "formmix.h"
 
 #include "chemserv.h"
+#include "formparts.h"
 #include "formtabm.h"
 #include "numcheck.h"
 #include "par.h"
@@ -89,9 +90,7 @@ TFormMix::~TFormMix() = default;
 
 void TFormMix::BuildControls()
 {
-    LVol = new QLabel(this);
-    LVol->setObjectName(QStringLiteral("LVol"));
-    LVol->setGeometry(PanelWidth - 90, 6, 90, 20);
+    LVol = MakeLabel(this, QStringLiteral("LVol"), PanelWidth - 90, 6, 90, 20);
     QFrame** panels[] = {&Panel1, &Panel2};
     QPushButton** buttons[] = {&B1, &B2};
     QLabel** labels[] = {&L1, &L2};
@@ -102,21 +101,12 @@ void TFormMix::BuildControls()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setAutoFillBackground(true);
         panel->setGeometry(10, 28 + k * (PanelHeight + 10), PanelWidth, PanelHeight);
-        auto* button = new QPushButton(panel);
-        button->setObjectName(QStringLiteral("B%1").arg(k + 1));
-        button->setGeometry(8, 10, 90, 28);
-        button->setAutoDefault(false);
-        auto* label = new QLabel(panel);
-        label->setObjectName(QStringLiteral("L%1").arg(k + 1));
-        label->setGeometry(108, 10, 200, 28);
+        QPushButton* button = MakeButton(panel, QStringLiteral("B%1").arg(k + 1), 8, 10, 90);
+        QLabel* label = MakeLabel(panel, QStringLiteral("L%1").arg(k + 1), 108, 10, 200, 28);
         QFont bold = label->font();
         bold.setBold(true);
         label->setFont(bold);
-        auto* box = new QComboBox(panel);
-        box->setObjectName(QStringLiteral("CB%1").arg(k + 1));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setGeometry(PanelWidth - 98, 12, 88, 24);
+        QComboBox* box = MakeComboBox(panel, QStringLiteral("CB%1").arg(k + 1), PanelWidth - 98, 12, 88, 24, true);
         for (double v : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0})
             box->addItem(QLocale().toString(v, 'g', 15));
         box->setCurrentIndex(-1);
@@ -128,17 +118,9 @@ void TFormMix::BuildControls()
         new NumFieldCheck(box, engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
     }
     const int y = Panel2->geometry().bottom() + 12;
-    BtEsc = new QPushButton(this);
-    BtEsc->setObjectName(QStringLiteral("BtEsc"));
-    BtEsc->setGeometry(10, y, 110, 28);
-    BtHelp = new QPushButton(QStringLiteral("?"), this);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtHelp->setGeometry(130, y, 32, 28);
-    BtRun = new QPushButton(this);
-    BtRun->setObjectName(QStringLiteral("BtRun"));
-    BtRun->setGeometry(10 + PanelWidth - 130, y, 130, 28);
-    for (QPushButton* b : {BtEsc, BtHelp, BtRun})
-        b->setAutoDefault(false);
+    BtEsc = MakeButton(this, QStringLiteral("BtEsc"), 10, y, 110);
+    BtHelp = MakeButton(this, QStringLiteral("BtHelp"), 130, y, 32, QStringLiteral("?"));
+    BtRun = MakeButton(this, QStringLiteral("BtRun"), 10 + PanelWidth - 130, y, 130);
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));

@@ -1,6 +1,7 @@
 // The buffer and standard-solution dialog and its input preparation, driven offscreen: what the
 // dialog reads and writes, its rows, units and densities, the worked conversion and the refusal of
 // too high concentrations or of no volume at all.
+#include "../services/ui_test_helpers.h"
 #include "bufmix_fixture.h"
 #include "formbf.h"
 #include "formbf2.h"
@@ -254,6 +255,23 @@ TEST_F(BufDialog, WeightPercentTakesTheTabledDensityAndKeepsATypedOne)
     f.CBnameChange(1);
     EXPECT_EQ(f.CbD[0]->currentText(), "1.0000");
     EXPECT_EQ(f.LDens->text(), "Please enter density value.");
+}
+
+TEST_F(BufDialog, NumbersInTheUsersFormat)
+{
+    ScopedQtLocale german(true);
+    ClearRows();
+    WriteRow(1, {"HCl", 1, "mmol", 1, 1, 1, 0});
+    TFormBf f(nullptr);
+    f.show();
+    f.CbW[0]->setEditText("37");
+    f.CB[0]->setCurrentIndex(BufWeightPercent);
+    f.CBunitChange(1);
+    EXPECT_TRUE(f.CbD[0]->currentText().startsWith("1,18")) << f.CbD[0]->currentText().toStdString();
+    f.CbD[0]->setEditText("1,17");
+    f.CbV[0]->setEditText("0,5");
+    f.ComputeBufAmounts();
+    EXPECT_NEAR(f.Amounts().mmol[0], 0.37 * 1170 / f.MolarMass(1) * 0.5, 1e-9);
 }
 
 TEST_F(BufDialog, SettingsAreReadOnceSoEditsSurviveAMessageOrTheHelp)

@@ -270,6 +270,11 @@ TEST_F(MixWindow, ACancelledChoiceKeepsTheWaterChosenBefore)
     mix.CB2->setEditText("2.5");
     answers.nextFile.clear(); // the user cancels the next choice
     mix.B2Click();
+    // The window is activated again when the chooser or a message closes; the settings are not
+    // read again, so the choice and the typed volume stay.
+    mix.FormActivate();
+    mix.hide();
+    mix.show();
     EXPECT_TRUE(mix.isVisible());
     EXPECT_EQ(mix.WaterPath(2), QString::fromStdString(Inp("gw.sol")));
     EXPECT_EQ(mix.L2->text(), "gw");
