@@ -182,6 +182,43 @@ std::vector<int> Database::MastersOfBase(const std::string& base) const
     return it == baseMasters_.end() ? std::vector<int>{} : it->second;
 }
 
+bool Database::Compose(const ElementCounts& counts, double charge, Composition& out, std::string& error) const
+{
+    out = Composition{};
+    double h = 0.0, o = 0.0, e = 0.0;
+    for (auto& [el, n] : counts) {
+        if (el == "H") {
+            h += n;
+            continue;
+        }
+        if (el == "O") {
+            o += n;
+            continue;
+        }
+        const std::string base = el.substr(0, el.find('('));
+        int pm = BaseMaster(base);
+        if (FindMaster(el) < 0 || pm < 0 || masters[pm].sp < 0) {
+            error = "element " + el + " is not defined in the database";
+            return false;
+        }
+        const Species& primary = species[masters[pm].sp];
+        e += n * (primary.z - primary.hExcess);
+        bool merged = false;
+        for (auto& [b, c] : out.elements)
+            if (b == base) {
+                c += n;
+                merged = true;
+            }
+        if (!merged)
+            out.elements.emplace_back(base, n);
+    }
+    out.oxygen = o;
+    out.hExcess = h - 2.0 * o;
+    e -= charge - out.hExcess;
+    out.electrons = std::fabs(e) < 1e-9 ? 0.0 : e;
+    return true;
+}
+
 int Database::BaseMaster(const std::string& base) const
 {
     auto it = masterIndex.find(base);
@@ -524,8 +561,8 @@ void Database::Derive(std::vector<std::string>& errors)
         if (!ParseSpecies(s.name, s.elements, s.z, &e)) {
             s.elements.clear();
         }
-        s.hCount = s.elements.count("H") ? s.elements["H"] : 0.0;
-        s.oCount = s.elements.count("O") ? s.elements["O"] : 0.0;
+        s.oxygen = s.elements.count("O") ? s.elements["O"] : 0.0;
+        s.hExcess = (s.elements.count("H") ? s.elements["H"] : 0.0) - 2.0 * s.oxygen;
     }
     // master lines: the first non-alkalinity line naming a species makes it a master
     for (size_t m = 0; m < masters.size(); ++m) {
@@ -595,6 +632,22 @@ void Database::Derive(std::vector<std::string>& errors)
                 s.mcomp = comp;
             }
         }
+    }
+    // electrons from the mass-balance composition and the formula's H and O (the polysulfides, whose
+    // reactions leave out the sulfur of valence 0, keep their true electron count this way)
+    for (auto& s : species) {
+        if (!s.ok)
+            continue;
+        double e = -(s.z - s.hExcess);
+        for (auto& [msp, cnt] : s.mcomp) {
+            const Species& m = species[msp];
+            int pm = BaseMaster(masters[m.master].base);
+            if (pm >= 0 && masters[pm].sp >= 0) {
+                const Species& primary = species[masters[pm].sp];
+                e += cnt * (primary.z - primary.hExcess);
+            }
+        }
+        s.electrons = std::fabs(e) < 1e-9 ? 0.0 : e;
     }
     for (auto& p : phases) {
         p.ok = false;

@@ -50,7 +50,10 @@ struct Species {
     LogK pk;
     Terms mcomp;                // counts per master species (mass balance), without H+, e-, H2O
     double alk = 0.0;
-    double hCount = 0.0, oCount = 0.0;
+    // What a reaction step conserves besides the elements: H - 2 O and O of the formula, and the
+    // electrons the species holds beyond the primary master species of its elements (so that charge
+    // = sum over elements of (z - (H - 2 O)) of their primary masters + H - 2 O - electrons).
+    double hExcess = 0.0, oxygen = 0.0, electrons = 0.0;
 };
 
 /// One SOLUTION_MASTER_SPECIES (or exchange / surface master) line.
@@ -78,6 +81,13 @@ struct Phase {
     ElementCounts elements;
     Terms mterms;
     LogK mk;
+};
+
+/// What a formula brings into a reaction step: its elements (other than H and O) by element name, and
+/// the conserved quantities of Species.
+struct Composition {
+    std::vector<std::pair<std::string, double>> elements;
+    double hExcess = 0.0, oxygen = 0.0, electrons = 0.0;
 };
 
 /// Index constants of the species every calculation needs.
@@ -115,6 +125,9 @@ public:
     std::vector<int> MastersOfBase(const std::string& base) const;
     /// Primary master line of an element base.
     int BaseMaster(const std::string& base) const;
+    /// Composition of element counts of a formula with a charge; false (with a message) when an element
+    /// is not defined.
+    bool Compose(const ElementCounts& counts, double charge, Composition& out, std::string& error) const;
 
 private:
     bool DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors);

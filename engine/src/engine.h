@@ -3,7 +3,7 @@
 
 #include "database.h"
 #include "input.h"
-#include "model.h"
+#include "equilibrium.h"
 
 #include <string>
 #include <vector>

@@ -7,6 +7,7 @@
 #include "phre33.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -94,13 +95,26 @@ inline std::string CompareValue(const std::string& col, const std::string& ref, 
     return s.str();
 }
 
+// Columns of a case that its NAME.skip lists (blank-separated headings): ill-conditioned in the
+// reference result itself, so they are left out of the comparison.
+inline std::set<std::string> SkippedColumns(const std::string& name)
+{
+    std::set<std::string> cols;
+    std::istringstream in(ReadText(CasesDir() + "/" + name + ".skip"));
+    std::string w;
+    while (in >> w)
+        cols.insert(w);
+    return cols;
+}
+
 // Runs a case on an instance that has its database loaded; returns the differences (empty = pass).
 // A case with NAME.err must fail with an error line and no value line. A heading that occurs
-// twice is matched with the same repetition.
+// twice is matched with the same repetition. NAME may lie in a subfolder ("random/r2026_002").
 inline std::vector<std::string> RunCase(int id, const std::string& name)
 {
     std::vector<std::string> diffs;
     std::string dir = CasesDir() + "/";
+    const std::set<std::string> skipped = SkippedColumns(name);
     std::string input = ReadText(dir + name + ".pqi");
     int errors = RunString(id, input.c_str());
     std::vector<std::string> got;
@@ -157,6 +171,8 @@ inline std::vector<std::string> RunCase(int id, const std::string& name)
         for (size_t c = 0; c < refHead.size() && c < r.size(); ++c) {
             const std::string& h = refHead[c];
             int rep = seen[h]++;
+            if (skipped.count(h))
+                continue;
             size_t gc = std::string::npos;
             int k = 0;
             for (size_t j = 0; j < gotHead.size(); ++j)
@@ -176,23 +192,32 @@ inline std::vector<std::string> RunCase(int id, const std::string& name)
     return diffs;
 }
 
-// Cases the engine does not reproduce (the same list as the engine's own reference-case test): in
-// react_mineral_calcite pure water has no redox couple, so the reference pe rests on rounding noise.
-inline bool NotYetReproduced(const std::string& name)
-{
-    static const std::set<std::string> names = {"react_mineral_calcite"};
-    return names.count(name) > 0;
-}
-
-// Names of the cases (the .pqi files), sorted.
+// Names of the cases (the .pqi files), sorted: the named cases, then the varied ones as
+// "random/NAME".
 inline std::vector<std::string> CaseNames()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> names, varied;
     for (const auto& e : std::filesystem::directory_iterator(CasesDir()))
         if (e.path().extension() == ".pqi")
             names.push_back(e.path().stem().string());
+    if (std::filesystem::is_directory(CasesDir() + "/random"))
+        for (const auto& e : std::filesystem::directory_iterator(CasesDir() + "/random"))
+            if (e.path().extension() == ".pqi")
+                varied.push_back("random/" + e.path().stem().string());
     std::sort(names.begin(), names.end());
+    std::sort(varied.begin(), varied.end());
+    names.insert(names.end(), varied.begin(), varied.end());
     return names;
+}
+
+// A case name as a test name: letters, digits and '_' only.
+inline std::string TestName(const std::string& name)
+{
+    std::string t = name;
+    for (char& c : t)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return t;
 }
 
 } // namespace casecmp

@@ -1,6 +1,6 @@
-// The shipped database files in the engine: every reference case with the default database
-// alone and with the four add-on files appended in the program's order, and runs that use the
-// extension phases of the add-on data.
+// The shipped database files in the engine: every reference case with the four add-on files
+// appended to the default database in the program's order (the default database alone runs in
+// test_reference_cases), and runs that use the extension phases of the add-on data.
 #include "case_compare.h"
 #include "phre33.h"
 
@@ -49,20 +49,8 @@ struct Engine {
 
 class DatabaseCase : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(DatabaseCase, DefaultDatabaseReproducesTheReference)
-{
-    if (casecmp::NotYetReproduced(GetParam()))
-        GTEST_SKIP() << GetParam() << ": not reproduced by the engine yet";
-    Engine e(Lib("wateq4f.dat"));
-    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
-    for (const std::string& d : casecmp::RunCase(e.id, GetParam()))
-        ADD_FAILURE() << GetParam() << ": " << d;
-}
-
 TEST_P(DatabaseCase, WithAllAddOnsReproducesTheReference)
 {
-    if (casecmp::NotYetReproduced(GetParam()))
-        GTEST_SKIP() << GetParam() << ": not reproduced by the engine yet";
     Engine e(FullDatabase());
     ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
     // a_add.dat defines the ion pair HCl (log K -0.67), which the reference database lacks. Where the
@@ -77,7 +65,7 @@ TEST_P(DatabaseCase, WithAllAddOnsReproducesTheReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, DatabaseCase, ::testing::ValuesIn(casecmp::CaseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+                         [](const ::testing::TestParamInfo<std::string>& i) { return casecmp::TestName(i.param); });
 
 // Values of one selected-output line by heading.
 std::map<std::string, double> LastLine(int id)

@@ -1,10 +1,11 @@
-// The engine against the reference cases: every value column of every selected-output line, by heading,
-// with the program's own default database and, where it lies beside the checkout, with the reference
-// database the cases were computed with.
+// The engine against the reference cases, named and varied: every value column of every selected-output
+// line, by heading, with the program's own default database and with the reference database the cases
+// were computed with. Each database reports how many cases it reproduces.
 #include "case_compare.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,33 +22,40 @@ std::string ReferenceDatabase()
     return std::filesystem::exists(p) ? p : std::string();
 }
 
-void ExpectReproduced(const std::string& name, const std::string& database)
+void ExpectAllReproduced(const std::string& database)
 {
-    SCOPED_TRACE(database);
     int id = CreateIPhreeqc();
     ASSERT_GE(id, 0);
     SetErrorStringOn(id, 1);
     SetSelectedOutputStringOn(id, 1);
     ASSERT_EQ(LoadDatabase(id, database.c_str()), 0) << GetErrorString(id);
-    for (const std::string& d : casecmp::RunCase(id, name))
-        ADD_FAILURE() << name << ": " << d;
+    const std::vector<std::string> names = casecmp::CaseNames();
+    int passed = 0;
+    for (const std::string& name : names) {
+        const std::vector<std::string> diffs = casecmp::RunCase(id, name);
+        if (diffs.empty()) {
+            ++passed;
+            continue;
+        }
+        std::string text;
+        for (size_t i = 0; i < diffs.size() && i < 6; ++i)
+            text += "\n  " + diffs[i];
+        if (diffs.size() > 6)
+            text += "\n  ... " + std::to_string(diffs.size() - 6) + " more";
+        ADD_FAILURE() << name << ":" << text;
+    }
+    std::printf("%s: %d of %zu cases reproduced\n", database.c_str(), passed, names.size());
     DestroyIPhreeqc(id);
 }
 
-class ReferenceCase : public ::testing::TestWithParam<std::string> {};
+TEST(ReferenceCases, ProjectDatabaseReproducesEveryCase) { ExpectAllReproduced(ProjectDatabase()); }
 
-TEST_P(ReferenceCase, ReproducesTheReferenceEngine)
+TEST(ReferenceCases, ReferenceDatabaseReproducesEveryCase)
 {
-    // Pure water with calcite has no redox couple: its pe rests only on traces of O2 and H2 that the
-    // reference engine leaves at the level of rounding, so that one case is not reproduced.
-    if (casecmp::NotYetReproduced(GetParam()))
-        GTEST_SKIP() << GetParam() << ": not reproduced";
-    ExpectReproduced(GetParam(), ProjectDatabase());
-    if (const std::string ref = ReferenceDatabase(); !ref.empty())
-        ExpectReproduced(GetParam(), ref);
+    const std::string ref = ReferenceDatabase();
+    if (ref.empty())
+        GTEST_SKIP() << "the reference database is not beside the checkout";
+    ExpectAllReproduced(ref);
 }
-
-INSTANTIATE_TEST_SUITE_P(Engine, ReferenceCase, ::testing::ValuesIn(casecmp::CaseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 } // namespace

@@ -1,19 +1,15 @@
-// Equilibrium states of aqueous solutions: speciation of an analysis and the batch-reaction step.
+// Equilibrium states of aqueous solutions: speciation of an analysis and the batch-reaction step, and what
+// the selected output and the report read of a state.
 #pragma once
 
 #include "database.h"
 #include "input.h"
+#include "solver_options.h"
 
 #include <string>
 #include <vector>
 
 namespace phre33 {
-
-/// Debye-Hückel A (kg^0.5 mol^-0.5) and B (per Å) of water at a temperature in °C.
-void DebyeHuckel(double tempC, double& a, double& b);
-/// Density of pure water (kg/L) and its dielectric constant at a temperature in °C.
-double WaterDensity(double tempC);
-double WaterDielectric(double tempC);
 
 /// A computed equilibrium state of one solution.
 struct SolutionState {
@@ -23,8 +19,9 @@ struct SolutionState {
     double tempC = 25.0;
     double pH = 7.0, pe = 4.0;
     double mu = 0.0, aw = 1.0, massWater = 1.0;
-    double alk = 0.0, charge = 0.0, pctErr = 0.0, sc = 0.0;
-    std::vector<double> molal;  // per database species; 0 when absent
+    double alk = 0.0, charge = 0.0, pctErr = 0.0;
+    std::vector<double> molal;  // per database species: molality (moles per kg of water for exchange and
+                                // surface species); 0 when absent
     std::vector<double> lgamma; // log10 activity coefficient per species
     int iterations = 0;
     // equilibrium phases after a reaction step (index into the simulation's list)
@@ -38,13 +35,8 @@ struct ReactionSetup {
     double surfaceArea = 0.0; // m2 of a surface with a diffuse double layer (0: none)
 };
 
-/// Options of the Newton solver.
-struct SolverOptions {
-    double tolerance = 1e-12;
-    int maxIterations = 200;
-};
-
-/// Speciates one SOLUTION block; false with a message on failure.
+/// Speciates one SOLUTION block; false with a message on failure. A charge balance that cannot be
+/// reached gives a message that begins "Charge balance impossible with <name>".
 bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, std::string& error,
               const SolverOptions& opt = {});
 
@@ -55,7 +47,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
 /// Saturation index of a phase in a state; false when its elements are absent.
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);
 
-/// Total of an element or valence state (mol/kgw) in a state; 0 when unknown.
+/// Total of an element, valence state, exchanger or surface site (mol/kgw) in a state; 0 when unknown.
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name);
 
 /// Specific conductance (µS/cm) of a state at its temperature.

@@ -1,0 +1,261 @@
+#include "chemical_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace phre33 {
+
+namespace {
+
+constexpr double kLn10 = 2.302585092994046;
+
+// Deepest chain of master species written through one another (Fe+3 -> Fe+2 is one step).
+constexpr int kMaxExpressDepth = 10;
+
+// log10 molality above which a species is held: beyond it the state is far from any solution and the
+// step control brings it back; below the lower one a species counts as absent.
+constexpr double kLogMolalityCeiling = 200.0;
+constexpr double kLogMolalityFloor = -330.0;
+
+bool IsHOE(const std::string& base) { return base == "H" || base == "O" || base == "E"; }
+
+void Add(std::vector<std::pair<int, double>>& v, int i, double c)
+{
+    for (auto& p : v)
+        if (p.first == i) {
+            p.second += c;
+            return;
+        }
+    v.emplace_back(i, c);
+}
+
+} // namespace
+
+ChemicalSystem::ChemicalSystem(const Database& d, double t)
+    : db(d), tempC(t), tk(t + 273.15), activity_(MakeActivityModel(ActivityLaw::WateqDebyeHuckel, t))
+{
+}
+
+int ChemicalSystem::AddComponent(const Component& c)
+{
+    comps.push_back(c);
+    const int k = static_cast<int>(comps.size()) - 1;
+    masterComp_[c.master] = k;
+    if (c.wholeElement)
+        baseComp_[c.base] = k;
+    return k;
+}
+
+int ChemicalSystem::ComponentOfMaster(int msp) const
+{
+    auto it = masterComp_.find(msp);
+    if (it != masterComp_.end())
+        return it->second;
+    const Species& m = db.species[msp];
+    if (m.master < 0)
+        return -1;
+    return ComponentOfBase(db.masters[m.master].base);
+}
+
+int ChemicalSystem::ComponentOfBase(const std::string& base) const
+{
+    auto it = baseComp_.find(base);
+    return it == baseComp_.end() ? -1 : it->second;
+}
+
+void ChemicalSystem::CloseBasis(bool surfacePotential)
+{
+    const int nc = static_cast<int>(comps.size());
+    iH = nc;
+    iE = nc + 1;
+    iW = nc + 2;
+    iPsi = surfacePotential ? nc + 3 : -1;
+    la.assign(surfacePotential ? nc + 4 : nc + 3, 0.0);
+}
+
+bool ChemicalSystem::ExpressTerms(const Terms& terms, double factor, BasisReaction& out, int depth) const
+{
+    for (auto& [sp, c0] : terms) {
+        const double c = c0 * factor;
+        int idx = -1;
+        if (sp == db.core.hplus)
+            idx = iH;
+        else if (sp == db.core.electron)
+            idx = iE;
+        else if (sp == db.core.water)
+            idx = iW;
+        else {
+            auto it = masterComp_.find(sp);
+            if (it != masterComp_.end())
+                idx = it->second;
+        }
+        if (idx >= 0) {
+            Add(out.nu, idx, c);
+            continue;
+        }
+        // a secondary master (Fe+3, H2, O2) goes through its own reaction when its element is here whole
+        const Species& m = db.species[sp];
+        if (m.master < 0 || m.primary || depth > kMaxExpressDepth)
+            return false;
+        const std::string& base = db.masters[m.master].base;
+        if (!(baseComp_.count(base) || IsHOE(base)))
+            return false;
+        out.logk += c * m.downK.At(tk);
+        if (!ExpressTerms(m.down, c, out, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+bool ChemicalSystem::Express(const Terms& terms, const LogK& k, BasisReaction& out) const
+{
+    out = BasisReaction{};
+    out.logk = k.At(tk);
+    return ExpressTerms(terms, 1.0, out, 0);
+}
+
+bool ChemicalSystem::ExpressPhase(int phase, BasisReaction& out) const
+{
+    out = BasisReaction{};
+    if (phase < 0)
+        return false;
+    const Phase& ph = db.phases[phase];
+    if (!ph.ok)
+        return false;
+    // mterms are the products of the dissolution: log IAP = sum nu la + (log K of the secondary masters
+    // written through their primary ones), SI = log IAP - log K
+    if (!ExpressTerms(ph.mterms, 1.0, out, 0))
+        return false;
+    out.logk = ph.mk.At(tk) - out.logk;
+    return true;
+}
+
+int ChemicalSystem::GammaClass(const GammaParams& p)
+{
+    for (size_t i = 0; i < classes_.size(); ++i)
+        if (classes_[i] == p)
+            return static_cast<int>(i);
+    classes_.push_back(p);
+    return static_cast<int>(classes_.size()) - 1;
+}
+
+void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
+{
+    rows.clear();
+    nuIndex.clear();
+    nuCoef.clear();
+    compIndex.clear();
+    compCount.clear();
+    classes_.clear();
+    BasisReaction r;
+    std::vector<std::pair<int, double>> comp;
+    for (size_t i = 0; i < db.species.size(); ++i) {
+        const Species& s = db.species[i];
+        const int si = static_cast<int>(i);
+        if (!s.ok || si == db.core.electron || si == db.core.water)
+            continue;
+        if (s.kind != SpeciesKind::Aqueous && !exchangeAndSurface)
+            continue;
+        // the free exchange site only carries the unknown: the sites are all occupied
+        if (s.kind == SpeciesKind::Exchange && s.master >= 0)
+            continue;
+        // every element of the species must have its balance here
+        comp.clear();
+        bool ok = true;
+        for (auto& [msp, cnt] : s.mcomp) {
+            const Species& ms = db.species[msp];
+            if (IsHOE(db.masters[ms.master].base))
+                continue;
+            const int c = ComponentOfMaster(msp);
+            if (c < 0) {
+                ok = false;
+                break;
+            }
+            Add(comp, c, cnt);
+        }
+        if (!ok || !Express(s.mterms, s.mk, r))
+            continue;
+        Row row;
+        row.sp = si;
+        row.kind = s.kind;
+        row.logk = r.logk;
+        row.z = s.z;
+        row.alk = s.alk;
+        row.hExcess = s.hExcess;
+        row.oxygen = s.oxygen;
+        row.electrons = s.electrons;
+        if (s.kind == SpeciesKind::Exchange) {
+            // Gaines-Thomas: the activity is the equivalent fraction; moles = fraction * capacity / sites
+            double sites = 0.0, capacity = 0.0;
+            for (auto& [c, cnt] : comp)
+                if (db.species[comps[c].master].kind == SpeciesKind::Exchange) {
+                    sites += cnt;
+                    capacity = comps[c].total;
+                }
+            if (sites <= 0 || capacity <= 0)
+                continue;
+            row.amountPerActivity = capacity / sites;
+        } else if (s.kind == SpeciesKind::Surface) {
+            if (iPsi >= 0 && s.z != 0)
+                Add(r.nu, iPsi, s.z);
+        } else {
+            GammaParams g;
+            g.z = s.z;
+            g.ionSize = s.hasGamma;
+            g.a = s.gammaA;
+            g.b = s.gammaB;
+            row.gammaClass = GammaClass(g);
+        }
+        row.nuBegin = static_cast<int>(nuIndex.size());
+        for (auto& [b, c] : r.nu) {
+            nuIndex.push_back(b);
+            nuCoef.push_back(c);
+        }
+        row.nuEnd = static_cast<int>(nuIndex.size());
+        row.compBegin = static_cast<int>(compIndex.size());
+        for (auto& [c, cnt] : comp) {
+            compIndex.push_back(c);
+            compCount.push_back(cnt);
+        }
+        row.compEnd = static_cast<int>(compIndex.size());
+        rows.push_back(row);
+    }
+    classGamma_.assign(classes_.size(), LogGamma{});
+    m.assign(rows.size(), 0.0);
+    lgRow.assign(rows.size(), 0.0);
+    dlgRow.assign(rows.size(), 0.0);
+}
+
+void ChemicalSystem::ComputeMolalities()
+{
+    // the activity coefficients depend on the species only through a few parameter sets
+    for (size_t k = 0; k < classes_.size(); ++k)
+        classGamma_[k] = activity_->Species(classes_[k], mu);
+    const double* lav = la.data();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        double lg = 0.0, dlg = 0.0;
+        if (r.gammaClass >= 0) {
+            lg = classGamma_[r.gammaClass].value;
+            dlg = classGamma_[r.gammaClass].dI;
+        }
+        lgRow[i] = lg;
+        dlgRow[i] = dlg;
+        double lm = r.logk - lg;
+        for (int k = r.nuBegin; k < r.nuEnd; ++k)
+            lm += nuCoef[k] * lav[nuIndex[k]];
+        if (lm > kLogMolalityCeiling)
+            lm = kLogMolalityCeiling;
+        m[i] = lm < kLogMolalityFloor ? 0.0 : std::exp(kLn10 * lm) * r.amountPerActivity;
+    }
+}
+
+double ChemicalSystem::SaturationIndex(const BasisReaction& r) const
+{
+    double si = -r.logk;
+    for (auto& [b, c] : r.nu)
+        si += c * la[b];
+    return si;
+}
+
+} // namespace phre33

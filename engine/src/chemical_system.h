@@ -1,0 +1,101 @@
+// The species of one state being solved, written on a basis of log activities: the components (master
+// species of the elements or valence states present), then H+, e-, H2O and, with a diffuse-layer surface,
+// its potential. Holds the log activities, the ionic strength, the activity and the mass of water, and
+// computes the molalities of every species from them.
+#pragma once
+
+#include "activity_model.h"
+#include "database.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace phre33 {
+
+/// A log-activity unknown of the basis: the master species of an element (or of one valence state).
+struct Component {
+    enum class Role {
+        MassBalance, // its total is given
+        Charge,      // its total is adjusted to balance the charge
+        Alkalinity,  // its total follows from the alkalinity (carbonate)
+        PhaseTarget, // its total follows from a phase at a saturation index
+    };
+    int master = -1;        // master species (database index)
+    std::string base;       // element name
+    bool wholeElement = false; // every valence state of the element, in redox equilibrium through pe
+    std::string name;       // as the input wrote it
+    Role role = Role::MassBalance;
+    double total = 0.0;     // mol/kgw in an initial solution, moles of the system in a reaction step
+    int phase = -1;         // Role::PhaseTarget: database phase and its target
+    double si = 0.0;
+};
+
+/// A reaction in the basis: sum of nu times log activity minus log K.
+struct BasisReaction {
+    std::vector<std::pair<int, double>> nu; // basis index, coefficient
+    double logk = 0.0;
+};
+
+class ChemicalSystem {
+public:
+    ChemicalSystem(const Database& db, double tempC);
+
+    const Database& db;
+    const double tempC, tk;
+
+    // ---- basis
+    std::vector<Component> comps;
+    int iH = -1, iE = -1, iW = -1, iPsi = -1;
+    int AddComponent(const Component& c);
+    int ComponentOfMaster(int masterSpecies) const;
+    int ComponentOfBase(const std::string& base) const;
+    /// Closes the basis: H+, e-, H2O and, when asked, a surface potential follow the components.
+    void CloseBasis(bool surfacePotential);
+    int BasisSize() const { return static_cast<int>(la.size()); }
+    /// Writes master-species terms with a log K in the basis; false when a term has no place in it.
+    bool Express(const Terms& terms, const LogK& k, BasisReaction& out) const;
+    /// The dissolution of a phase in the basis (SI = sum nu la - log K); false when it has no place.
+    bool ExpressPhase(int phase, BasisReaction& out) const;
+
+    // ---- species
+    /// Takes up every species of the database whose elements all have a component (exchange and surface
+    /// species too when asked; the total of an exchange component is its capacity).
+    void BuildSpecies(bool exchangeAndSurface);
+    struct Row {
+        int sp = -1;
+        SpeciesKind kind = SpeciesKind::Aqueous;
+        double logk = 0.0;
+        int nuBegin = 0, nuEnd = 0;     // into nuIndex / nuCoef (basis)
+        int compBegin = 0, compEnd = 0; // into compIndex / compCount (components, mass balance)
+        double z = 0.0, alk = 0.0, hExcess = 0.0, oxygen = 0.0, electrons = 0.0;
+        int gammaClass = -1; // -1: no activity coefficient (exchange, surface)
+        double amountPerActivity = 1.0; // exchange: capacity per site of the species
+    };
+    std::vector<Row> rows;
+    std::vector<int> nuIndex, compIndex;
+    std::vector<double> nuCoef, compCount;
+
+    // ---- state
+    std::vector<double> la;
+    double mu = 1e-7, aw = 1.0, W = 1.0;
+    std::vector<double> m;     // per row: molality (aqueous, surface), moles (exchange)
+    std::vector<double> lgRow; // per row: log10 gamma
+    std::vector<double> dlgRow; // per row: d log10 gamma / dI
+    /// Activity coefficients and molalities from the log activities, the ionic strength and aw.
+    void ComputeMolalities();
+    double SaturationIndex(const BasisReaction& r) const;
+
+private:
+    std::unique_ptr<ActivityModel> activity_;
+    std::vector<GammaParams> classes_;
+    std::vector<LogGamma> classGamma_;
+    std::unordered_map<int, int> masterComp_;
+    std::unordered_map<std::string, int> baseComp_;
+    bool ExpressTerms(const Terms& terms, double factor, BasisReaction& out, int depth) const;
+    int GammaClass(const GammaParams& p);
+};
+
+} // namespace phre33

@@ -1,0 +1,432 @@
+#include "equations.h"
+
+#include "water.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace phre33 {
+
+namespace {
+
+constexpr double kLn10 = 2.302585092994046;
+constexpr double kFaraday = 96485.33212;         // C/mol
+constexpr double kGasConstant = 8.314462618;     // J/(mol K)
+constexpr double kVacuumPermittivity = 8.8541878128e-12; // F/m
+
+// A scale below this counts as empty: the residual of an equation without terms is zero.
+constexpr double kTinyScale = 1e-300;
+
+// Bounds of one step of the ionic strength, the activity and the mass of water: fractions of the
+// present value that a Newton step may remove, and the highest activity of water.
+constexpr double kKeepIonicStrength = 0.1;
+constexpr double kKeepWaterActivity = 0.5;
+constexpr double kMaxWaterActivity = 1.2;
+constexpr double kKeepWaterMass = 0.2;
+// The phases together take up at most this fraction of what the solution holds in one step.
+constexpr double kMaxUptake = 0.9;
+
+} // namespace
+
+EquationSystem::EquationSystem(ChemicalSystem& c, const SolverOptions& o) : chem(c), options(o) {}
+
+void EquationSystem::Prepare()
+{
+    basisCol_.assign(chem.BasisSize(), -1);
+    muCol_ = awCol_ = wCol_ = -1;
+    for (size_t k = 0; k < unknowns.size(); ++k) {
+        const Unknown& u = unknowns[k];
+        const int col = static_cast<int>(k);
+        switch (u.kind) {
+        case UnknownKind::LogActivity: basisCol_[u.basis] = col; break;
+        case UnknownKind::IonicStrength: muCol_ = col; break;
+        case UnknownKind::WaterActivity: awCol_ = col; break;
+        case UnknownKind::WaterMass: wCol_ = col; break;
+        case UnknownKind::PhaseAmount: break;
+        }
+    }
+    const size_t nrows = chem.rows.size();
+    touchBegin_.assign(nrows + 1, 0);
+    slopeBegin_.assign(nrows + 1, 0);
+    touches_.clear();
+    slopes_.clear();
+    awCoef_.assign(nrows, 0.0);
+    awNu_.assign(nrows, 0);
+    const double surfaceFactor = surfaceArea > 0 ? kFaraday / surfaceArea : 0.0;
+    for (size_t i = 0; i < nrows; ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        const bool aqueous = r.kind == SpeciesKind::Aqueous;
+        const bool perWater = r.kind != SpeciesKind::Exchange;
+        touchBegin_[i] = static_cast<int>(touches_.size());
+        for (size_t e = 0; e < equations.size(); ++e) {
+            const Equation& q = equations[e];
+            double coef = 0.0;
+            bool molesTerm = perWater;
+            switch (q.kind) {
+            case EquationKind::MassBalance:
+                for (int k = r.compBegin; k < r.compEnd; ++k)
+                    if (chem.compIndex[k] == q.component)
+                        coef += chem.compCount[k];
+                break;
+            case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
+            case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
+            case EquationKind::HydrogenBalance: coef = r.hExcess; break;
+            case EquationKind::ElectronBalance: coef = r.electrons; break;
+            case EquationKind::WaterBalance: coef = r.oxygen; break;
+            case EquationKind::IonicStrength:
+                coef = aqueous ? -0.5 * r.z * r.z : 0.0;
+                molesTerm = false;
+                break;
+            case EquationKind::WaterActivity:
+                coef = aqueous ? ActivityModel::kWaterActivitySlope : 0.0;
+                molesTerm = false;
+                break;
+            case EquationKind::SurfaceCharge:
+                coef = r.kind == SpeciesKind::Surface ? r.z * surfaceFactor : 0.0;
+                break;
+            case EquationKind::Saturation: break;
+            }
+            if (coef != 0.0)
+                touches_.push_back({static_cast<int>(e), coef, molesTerm});
+        }
+        slopeBegin_[i] = static_cast<int>(slopes_.size());
+        for (int k = r.nuBegin; k < r.nuEnd; ++k) {
+            const int b = chem.nuIndex[k];
+            if (b == chem.iW) {
+                awNu_[i] = 1;
+                awCoef_[i] = chem.nuCoef[k];
+            } else if (basisCol_[b] >= 0)
+                slopes_.push_back({basisCol_[b], kLn10 * chem.nuCoef[k]});
+        }
+    }
+    touchBegin_[nrows] = static_cast<int>(touches_.size());
+    slopeBegin_[nrows] = static_cast<int>(slopes_.size());
+    Arrange();
+}
+
+void EquationSystem::Arrange()
+{
+    activeUnknowns_ = unknowns;
+    activeEquations_ = equations;
+    phaseCol_.assign(phases.size(), -1);
+    for (size_t p = 0; p < phases.size(); ++p)
+        if (phases[p].active) {
+            phaseCol_[p] = static_cast<int>(activeUnknowns_.size());
+            activeUnknowns_.push_back({UnknownKind::PhaseAmount, -1, static_cast<int>(p)});
+            activeEquations_.push_back({EquationKind::Saturation, -1, phases[p].target});
+        }
+    logForm_.assign(activeEquations_.size(), 0);
+}
+
+void EquationSystem::Get(double* x) const
+{
+    for (size_t k = 0; k < activeUnknowns_.size(); ++k) {
+        const Unknown& u = activeUnknowns_[k];
+        switch (u.kind) {
+        case UnknownKind::LogActivity: x[k] = chem.la[u.basis]; break;
+        case UnknownKind::IonicStrength: x[k] = chem.mu; break;
+        case UnknownKind::WaterActivity: x[k] = chem.aw; break;
+        case UnknownKind::WaterMass: x[k] = chem.W; break;
+        case UnknownKind::PhaseAmount: x[k] = phases[u.phase].n; break;
+        }
+    }
+}
+
+void EquationSystem::Set(const double* x)
+{
+    for (size_t k = 0; k < activeUnknowns_.size(); ++k) {
+        const Unknown& u = activeUnknowns_[k];
+        switch (u.kind) {
+        case UnknownKind::LogActivity: chem.la[u.basis] = x[k]; break;
+        case UnknownKind::IonicStrength: chem.mu = x[k]; break;
+        case UnknownKind::WaterActivity: chem.aw = x[k]; break;
+        case UnknownKind::WaterMass: chem.W = x[k]; break;
+        case UnknownKind::PhaseAmount: phases[u.phase].n = x[k]; break;
+        }
+    }
+    if (chem.aw > 0)
+        chem.la[chem.iW] = std::log10(chem.aw);
+}
+
+double EquationSystem::Dissolved(int component) const
+{
+    double s = 0.0;
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            if (chem.compIndex[k] == component)
+                s += chem.compCount[k] * chem.m[i] * (r.kind == SpeciesKind::Exchange ? 1.0 : chem.W);
+    }
+    return s;
+}
+
+double EquationSystem::Held(int component) const
+{
+    double held = chem.comps[component].total;
+    for (const AssemblagePhase& p : phases)
+        for (auto& [c, cnt] : p.comp)
+            if (c == component)
+                held -= p.n * cnt;
+    return held;
+}
+
+bool EquationSystem::Evaluate(double* f, double* jac)
+{
+    chem.ComputeMolalities();
+    const int n = Size();
+    const double tol = options.tolerance;
+    sum_.assign(n, 0.0);
+    absSum_.assign(n, 0.0);
+    if (jac)
+        std::fill(jac, jac + static_cast<size_t>(n) * n, 0.0);
+    const double W = chem.W;
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        const double m = chem.m[i];
+        if (m == 0.0)
+            continue;
+        const int t0 = touchBegin_[i], t1 = touchBegin_[i + 1];
+        for (int t = t0; t < t1; ++t) {
+            const Touch& th = touches_[t];
+            const double v = th.coef * m * (th.perWater ? W : 1.0);
+            sum_[th.row] += v;
+            absSum_[th.row] += std::fabs(v);
+        }
+        if (!jac)
+            continue;
+        const int s0 = slopeBegin_[i], s1 = slopeBegin_[i + 1];
+        const double dMu = chem.rows[i].gammaClass >= 0 ? -kLn10 * chem.dlgRow[i] : 0.0;
+        const double dAw = awNu_[i] ? awCoef_[i] / chem.aw : 0.0;
+        for (int t = t0; t < t1; ++t) {
+            const Touch& th = touches_[t];
+            const double base = th.coef * m * (th.perWater ? W : 1.0);
+            double* row = jac + static_cast<size_t>(th.row) * n;
+            for (int s = s0; s < s1; ++s)
+                row[slopes_[s].col] += base * slopes_[s].dlnm;
+            if (muCol_ >= 0 && dMu != 0.0)
+                row[muCol_] += base * dMu;
+            if (awCol_ >= 0 && dAw != 0.0)
+                row[awCol_] += base * dAw;
+            if (th.perWater && wCol_ >= 0)
+                row[wCol_] += th.coef * m;
+        }
+    }
+    for (int r = 0; r < n; ++r) {
+        const Equation& q = activeEquations_[r];
+        double* row = jac ? jac + static_cast<size_t>(r) * n : nullptr;
+        auto scaleRow = [&](double factor) {
+            if (row)
+                for (int j = 0; j < n; ++j)
+                    row[j] *= factor;
+        };
+        double value = sum_[r], scale = absSum_[r];
+        switch (q.kind) {
+        case EquationKind::MassBalance: {
+            const double total = chem.comps[q.component].total;
+            double inPhases = 0.0, absPhases = 0.0;
+            for (const AssemblagePhase& p : phases)
+                for (auto& [c, cnt] : p.comp)
+                    if (c == q.component) {
+                        inPhases += p.n * cnt;
+                        absPhases += std::fabs(p.n * cnt);
+                    }
+            const double held = total - inPhases;
+            if (jac)
+                logForm_[r] = value > 0 && held > 0;
+            if (logForm_[r]) {
+                // written as log10(dissolved / held): nearly linear in the log activity of the component
+                if (!(value > 0 && held > 0))
+                    return false;
+                f[r] = std::log10(value / held) / tol;
+                scaleRow(1.0 / (value * kLn10 * tol));
+                if (row)
+                    for (size_t p = 0; p < phases.size(); ++p)
+                        if (phaseCol_[p] >= 0)
+                            for (auto& [c, cnt] : phases[p].comp)
+                                if (c == q.component)
+                                    row[phaseCol_[p]] += cnt / (held * kLn10 * tol);
+            } else {
+                const double s = tol * std::max({scale + absPhases, std::fabs(total), kTinyScale});
+                f[r] = (value + inPhases - total) / s;
+                scaleRow(1.0 / s);
+                if (row)
+                    for (size_t p = 0; p < phases.size(); ++p)
+                        if (phaseCol_[p] >= 0)
+                            for (auto& [c, cnt] : phases[p].comp)
+                                if (c == q.component)
+                                    row[phaseCol_[p]] += cnt / s;
+            }
+            break;
+        }
+        case EquationKind::ChargeBalance: {
+            const double s = tol * std::max(scale, kTinyScale);
+            f[r] = value / s;
+            scaleRow(1.0 / s);
+            break;
+        }
+        case EquationKind::Alkalinity: {
+            const double s = tol * std::max(scale + std::fabs(alkalinity), kTinyScale);
+            f[r] = (value - alkalinity) / s;
+            scaleRow(1.0 / s);
+            break;
+        }
+        case EquationKind::HydrogenBalance:
+        case EquationKind::ElectronBalance:
+        case EquationKind::WaterBalance: {
+            const bool water = q.kind == EquationKind::WaterBalance;
+            const double total = q.kind == EquationKind::HydrogenBalance   ? totalHExcess
+                                 : q.kind == EquationKind::ElectronBalance ? totalElectrons
+                                                                           : totalOxygen;
+            double extra = 0.0, absExtra = 0.0;
+            for (const AssemblagePhase& p : phases) {
+                const double per = q.kind == EquationKind::HydrogenBalance   ? p.hExcess
+                                   : q.kind == EquationKind::ElectronBalance ? p.electrons
+                                                                             : p.oxygen;
+                extra += p.n * per;
+                absExtra += std::fabs(p.n * per);
+            }
+            if (water) {
+                extra += W * kWaterMolesPerKg;
+                absExtra += W * kWaterMolesPerKg;
+            }
+            const double s = tol * std::max({scale + absExtra, std::fabs(total), kTinyScale});
+            f[r] = (value + extra - total) / s;
+            if (row && water && wCol_ >= 0)
+                row[wCol_] += kWaterMolesPerKg;
+            scaleRow(1.0 / s);
+            if (row)
+                for (size_t p = 0; p < phases.size(); ++p)
+                    if (phaseCol_[p] >= 0) {
+                        const double per = q.kind == EquationKind::HydrogenBalance   ? phases[p].hExcess
+                                           : q.kind == EquationKind::ElectronBalance ? phases[p].electrons
+                                                                                     : phases[p].oxygen;
+                        row[phaseCol_[p]] += per / s;
+                    }
+            break;
+        }
+        case EquationKind::IonicStrength: {
+            const double s = tol * std::max({chem.mu, scale, kTinyScale});
+            f[r] = (chem.mu + value) / s;
+            if (row && muCol_ >= 0)
+                row[muCol_] += 1.0;
+            scaleRow(1.0 / s);
+            break;
+        }
+        case EquationKind::WaterActivity: {
+            f[r] = (chem.aw - 1.0 + value) / tol;
+            if (row && awCol_ >= 0)
+                row[awCol_] += 1.0;
+            scaleRow(1.0 / tol);
+            break;
+        }
+        case EquationKind::Saturation: {
+            const SaturationTarget& t = targets[q.target];
+            f[r] = (chem.SaturationIndex(t.reaction) - t.si) / tol;
+            if (row) {
+                for (auto& [b, c] : t.reaction.nu) {
+                    if (b == chem.iW) {
+                        if (awCol_ >= 0)
+                            row[awCol_] += c / (kLn10 * chem.aw * tol);
+                    } else if (basisCol_[b] >= 0)
+                        row[basisCol_[b]] += c / tol;
+                }
+            }
+            break;
+        }
+        case EquationKind::SurfaceCharge: {
+            // Gouy-Chapman: sigma = sqrt(8000 eps eps0 R T I) sinh(F psi / 2RT), with log10 of the
+            // potential's Boltzmann factor as the unknown: la_psi = -F psi / (R T ln 10)
+            const double eps = WaterDielectric(chem.tempC);
+            const double I = std::max(chem.mu, 1e-12);
+            const double k = std::sqrt(8000.0 * eps * kVacuumPermittivity * kGasConstant * chem.tk * I);
+            const double x = -kLn10 * chem.la[chem.iPsi] / 2.0;
+            const double s = tol * std::max(scale + std::fabs(k * std::sinh(x)), kTinyScale);
+            f[r] = (value - k * std::sinh(x)) / s;
+            if (row) {
+                if (basisCol_[chem.iPsi] >= 0)
+                    row[basisCol_[chem.iPsi]] += k * std::cosh(x) * kLn10 / 2.0;
+                if (muCol_ >= 0)
+                    row[muCol_] -= 0.5 * k / I * std::sinh(x);
+            }
+            scaleRow(1.0 / s);
+            break;
+        }
+        }
+        if (!std::isfinite(f[r]))
+            return false;
+    }
+    return true;
+}
+
+double EquationSystem::StepLimit(const double* x, const double* dx) const
+{
+    double lambda = 1.0;
+    const int n = Size();
+    for (int k = 0; k < n; ++k) {
+        const double d = dx[k];
+        if (d == 0.0)
+            continue;
+        switch (activeUnknowns_[k].kind) {
+        case UnknownKind::LogActivity:
+            if (std::fabs(d) * lambda > options.maxLogStep)
+                lambda = options.maxLogStep / std::fabs(d);
+            break;
+        case UnknownKind::IonicStrength:
+        case UnknownKind::WaterActivity:
+        case UnknownKind::WaterMass: break;
+        case UnknownKind::PhaseAmount: break;
+        }
+    }
+    // the phases together cannot take up more than the solution holds
+    for (size_t c = 0; c < chem.comps.size(); ++c) {
+        double uptake = 0.0;
+        for (size_t p = 0; p < phases.size(); ++p)
+            if (phaseCol_[p] >= 0)
+                for (auto& [cc, cnt] : phases[p].comp)
+                    if (cc == static_cast<int>(c))
+                        uptake += cnt * dx[phaseCol_[p]];
+        if (uptake <= 0.0)
+            continue;
+        const double held = Held(static_cast<int>(c));
+        if (held > 0 && uptake * lambda > kMaxUptake * held)
+            lambda = kMaxUptake * held / uptake;
+    }
+    return std::max(lambda, 1e-12);
+}
+
+void EquationSystem::Bound(const double* x0, double* x) const
+{
+    const int n = Size();
+    for (int k = 0; k < n; ++k) {
+        switch (activeUnknowns_[k].kind) {
+        case UnknownKind::IonicStrength: x[k] = std::max(x[k], kKeepIonicStrength * x0[k]); break;
+        case UnknownKind::WaterActivity:
+            x[k] = std::clamp(x[k], kKeepWaterActivity * x0[k], std::max(kMaxWaterActivity, x0[k]));
+            break;
+        case UnknownKind::WaterMass: x[k] = std::max(x[k], kKeepWaterMass * x0[k]); break;
+        case UnknownKind::LogActivity:
+        case UnknownKind::PhaseAmount: break;
+        }
+    }
+}
+
+std::string EquationSystem::Describe(int equation) const
+{
+    if (equation < 0 || equation >= static_cast<int>(activeEquations_.size()))
+        return "the equations";
+    const Equation& q = activeEquations_[equation];
+    switch (q.kind) {
+    case EquationKind::MassBalance: return "the mass balance of " + chem.comps[q.component].name;
+    case EquationKind::ChargeBalance: return "the charge balance";
+    case EquationKind::Alkalinity: return "the alkalinity";
+    case EquationKind::Saturation: return "the saturation index of " + targets[q.target].name;
+    case EquationKind::HydrogenBalance: return "the hydrogen balance";
+    case EquationKind::ElectronBalance: return "the electron balance (redox)";
+    case EquationKind::WaterBalance: return "the water balance";
+    case EquationKind::IonicStrength: return "the ionic strength";
+    case EquationKind::WaterActivity: return "the activity of water";
+    case EquationKind::SurfaceCharge: return "the surface charge";
+    }
+    return "the equations";
+}
+
+} // namespace phre33

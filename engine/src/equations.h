@@ -1,0 +1,133 @@
+// The unknowns and equations of a state being solved, their residuals and Jacobian: mass balances, charge
+// balance, alkalinity, saturation targets, the hydrogen, electron and water balances of a reaction step,
+// the ionic strength and the activity of water, the surface charge, and the amounts of the phases of an
+// assemblage.
+#pragma once
+
+#include "chemical_system.h"
+#include "newton.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace phre33 {
+
+enum class UnknownKind {
+    LogActivity,   // log10 activity of a basis entry (component, H+, e-, surface potential)
+    IonicStrength, // mol/kgw
+    WaterActivity,
+    WaterMass,     // kg
+    PhaseAmount,   // moles of a phase of the assemblage
+};
+
+struct Unknown {
+    UnknownKind kind = UnknownKind::LogActivity;
+    int basis = -1; // LogActivity
+    int phase = -1; // PhaseAmount: index into EquationSystem::phases
+};
+
+enum class EquationKind {
+    MassBalance,     // of a component
+    ChargeBalance,   // of the solution (initial solution)
+    Alkalinity,      // of the solution (initial solution)
+    Saturation,      // a saturation target: SI = target
+    HydrogenBalance, // H - 2 O of the system (reaction step)
+    ElectronBalance, // electrons of the system (reaction step)
+    WaterBalance,    // oxygen of the system: the mass of water (reaction step)
+    IonicStrength,
+    WaterActivity,
+    SurfaceCharge,   // charge of a diffuse-layer surface against its potential
+};
+
+struct Equation {
+    EquationKind kind = EquationKind::MassBalance;
+    int component = -1; // MassBalance
+    int target = -1;    // Saturation: index into EquationSystem::targets
+};
+
+/// A phase (or pseudo-phase) held at a saturation index.
+struct SaturationTarget {
+    std::string name;
+    BasisReaction reaction;
+    double si = 0.0;
+};
+
+/// A phase of an assemblage: an amount that enters the balances and, while active, an unknown whose
+/// equation is its saturation target.
+struct AssemblagePhase {
+    std::string name;
+    int target = -1;
+    bool usable = true; // its reaction has a place in the basis
+    bool active = false;
+    // what one mole adds to the system: components, and the conserved quantities
+    std::vector<std::pair<int, double>> comp;
+    double hExcess = 0.0, electrons = 0.0, oxygen = 0.0;
+    double n = 0.0, n0 = 0.0, lo = 0.0, hi = HUGE_VAL;
+};
+
+class EquationSystem : public NewtonProblem {
+public:
+    EquationSystem(ChemicalSystem& chem, const SolverOptions& options);
+
+    ChemicalSystem& chem;
+    SolverOptions options;
+
+    // what the equations balance besides the component totals (ChemicalSystem::comps)
+    double alkalinity = 0.0;
+    double totalHExcess = 0.0, totalElectrons = 0.0, totalOxygen = 0.0;
+    double surfaceArea = 0.0; // m2 of a surface with a diffuse layer
+    std::vector<SaturationTarget> targets;
+    std::vector<AssemblagePhase> phases;
+
+    /// The fixed part of the system; the active phases follow it.
+    std::vector<Unknown> unknowns;
+    std::vector<Equation> equations;
+    /// Lays out the derivatives of each species; call once the fixed part is complete.
+    void Prepare();
+    /// Places the active phases after the fixed part; call when phases join or leave.
+    void Arrange();
+
+    /// The amount of a component dissolved (aqueous, exchange and surface species), moles.
+    double Dissolved(int component) const;
+    /// What the solution must hold of a component: its total less what the phases hold.
+    double Held(int component) const;
+
+    int Size() const override { return static_cast<int>(activeUnknowns_.size()); }
+    void Get(double* x) const override;
+    void Set(const double* x) override;
+    bool Evaluate(double* f, double* jacobian) override;
+    double StepLimit(const double* x, const double* dx) const override;
+    void Bound(const double* x0, double* x) const override;
+    std::string Describe(int equation) const override;
+
+    const Equation& EquationAt(int row) const { return activeEquations_[row]; }
+    const Unknown& UnknownAt(int col) const { return activeUnknowns_[col]; }
+
+private:
+    struct Touch {
+        int row;
+        double coef;
+        bool perWater; // the term counts moles: molality times the mass of water
+    };
+    struct Slope {
+        int col;
+        double dlnm; // d ln m / d unknown
+    };
+    std::vector<Unknown> activeUnknowns_;
+    std::vector<Equation> activeEquations_;
+    std::vector<int> touchBegin_, slopeBegin_;
+    std::vector<Touch> touches_;
+    std::vector<Slope> slopes_;
+    std::vector<int> awNu_; // per species row: index into nu of H2O, or -1
+    std::vector<double> awCoef_;
+    std::vector<int> basisCol_;
+    int muCol_ = -1, awCol_ = -1, wCol_ = -1;
+    std::vector<int> phaseCol_;
+    // per row of the last evaluation with derivatives: mass balances written as log10(dissolved / held)
+    std::vector<char> logForm_;
+    std::vector<double> sum_, absSum_, rawJ_;
+};
+
+} // namespace phre33

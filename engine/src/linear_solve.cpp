@@ -1,0 +1,73 @@
+#include "linear_solve.h"
+
+#include <cmath>
+#include <utility>
+
+namespace phre33 {
+
+namespace {
+
+// A pivot this much smaller than the largest entry of its column marks a dependent column: the equations
+// are scaled to order one, so this is well below their own accuracy.
+constexpr double kSingularRatio = 1e-13;
+
+} // namespace
+
+int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
+{
+    // columns scaled to a largest entry of one, so that the pivots of unknowns of different size (a log
+    // activity, the mass of water, a phase amount) are judged alike
+    std::vector<double> colMax(n, 0.0);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            colMax[j] = std::max(colMax[j], std::fabs(a[i * n + j]));
+    for (int j = 0; j < n; ++j)
+        if (!(colMax[j] > 0))
+            return j;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a[i * n + j] /= colMax[j];
+    for (int k = 0; k < n; ++k) {
+        int p = k;
+        double best = std::fabs(a[k * n + k]);
+        for (int i = k + 1; i < n; ++i) {
+            const double v = std::fabs(a[i * n + k]);
+            if (v > best) {
+                best = v;
+                p = i;
+            }
+        }
+        if (!(best > kSingularRatio))
+            return k;
+        if (p != k) {
+            for (int j = 0; j < n; ++j)
+                std::swap(a[k * n + j], a[p * n + j]);
+            std::swap(b[k], b[p]);
+        }
+        const double* rowK = &a[k * n];
+        const double piv = rowK[k];
+        for (int i = k + 1; i < n; ++i) {
+            double* rowI = &a[i * n];
+            const double f = rowI[k] / piv;
+            if (f == 0.0)
+                continue;
+            for (int j = k + 1; j < n; ++j)
+                rowI[j] -= f * rowK[j];
+            rowI[k] = 0.0;
+            b[i] -= f * b[k];
+        }
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        double s = b[k];
+        for (int j = k + 1; j < n; ++j)
+            s -= a[k * n + j] * b[j];
+        b[k] = s / a[k * n + k];
+        if (!std::isfinite(b[k]))
+            return k;
+    }
+    for (int j = 0; j < n; ++j)
+        b[j] /= colMax[j];
+    return -1;
+}
+
+} // namespace phre33

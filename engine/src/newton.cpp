@@ -1,0 +1,156 @@
+#include "newton.h"
+
+#include "linear_solve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <cstdio>
+#include <cstdlib>
+
+namespace phre33 {
+
+namespace {
+
+double Merit(const std::vector<double>& f)
+{
+    double s = 0.0;
+    for (double v : f)
+        s += v * v;
+    return s;
+}
+
+int Worst(const std::vector<double>& f)
+{
+    int w = 0;
+    for (size_t i = 1; i < f.size(); ++i)
+        if (!(std::fabs(f[i]) <= std::fabs(f[w])))
+            w = static_cast<int>(i);
+    return w;
+}
+
+bool Solved(const std::vector<double>& f)
+{
+    for (double v : f)
+        if (!(std::fabs(v) <= 1.0))
+            return false;
+    return true;
+}
+
+} // namespace
+
+SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
+{
+    SolveResult result;
+    std::vector<double> x, f, jac, dx, x0, ftrial, xbest;
+    int stalls = 0;
+    for (int it = 0; it < options.maxIterations; ++it) {
+        const int n = problem.Size();
+        x.resize(n);
+        f.resize(n);
+        jac.resize(static_cast<size_t>(n) * n);
+        problem.Get(x.data());
+        result.iterations = it + 1;
+        if (!problem.Evaluate(f.data(), jac.data())) {
+            result.failed = "a state that cannot be computed";
+            return result;
+        }
+        if (Solved(f)) {
+            if (problem.Adjust(true))
+                continue;
+            result.converged = true;
+            result.residual = n ? std::fabs(f[Worst(f)]) : 0.0;
+            return result;
+        }
+        if (std::getenv("PHRE33_DEBUG")) {
+            int w = Worst(f);
+            std::fprintf(stderr, "it %d n %d worst %s f=%g merit %g\n", it, n, problem.Describe(w).c_str(), f[w], Merit(f));
+            if (std::getenv("PHRE33_DEBUG")[0] == '2')
+                for (int i = 0; i < n; ++i)
+                    std::fprintf(stderr, "   x[%d]=%g f=%g %s\n", i, x[i], f[i], problem.Describe(i).c_str());
+        }
+        if (std::getenv("PHRE33_JCHECK") && it == 0) {
+            std::vector<double> xp = x, fp(n), f0c(n);
+            problem.Evaluate(f0c.data(), nullptr);
+            for (int j = 0; j < n; ++j) {
+                const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
+                xp = x;
+                xp[j] += h;
+                problem.Set(xp.data());
+                problem.Evaluate(fp.data(), nullptr);
+                for (int i = 0; i < n; ++i) {
+                    const double num = (fp[i] - f0c[i]) / h, ana = jac[i * n + j];
+                    if (std::fabs(num - ana) > 1e-3 * std::max({std::fabs(num), std::fabs(ana), 1e-6 * std::fabs(f0c[i]) / h}))
+                        std::fprintf(stderr, "J[%d:%s][%d] analytic %g numeric %g\n", i, problem.Describe(i).c_str(), j, ana, num);
+                }
+            }
+            problem.Set(x.data());
+            problem.Evaluate(f.data(), nullptr);
+        }
+        dx.assign(f.begin(), f.end());
+        for (double& v : dx)
+            v = -v;
+        const int singular = SolveLinear(jac, dx, n);
+        if (singular >= 0) {
+            if (std::getenv("PHRE33_DEBUG"))
+                std::fprintf(stderr, "singular column %d\n", singular);
+            if (problem.Singular(singular))
+                continue;
+            result.failed = problem.Describe(Worst(f)) + " (singular equations)";
+            result.residual = std::fabs(f[Worst(f)]);
+            return result;
+        }
+        const double merit0 = Merit(f);
+        double lambda = std::min(1.0, problem.StepLimit(x.data(), dx.data()));
+        x0 = x;
+        ftrial.resize(n);
+        double bestMerit = HUGE_VAL;
+        xbest.clear();
+        bool accepted = false;
+        for (int k = 0; k <= options.lineSearchHalvings; ++k) {
+            for (int i = 0; i < n; ++i)
+                x[i] = x0[i] + lambda * dx[i];
+            problem.Bound(x0.data(), x.data());
+            problem.Set(x.data());
+            if (problem.Evaluate(ftrial.data(), nullptr)) {
+                const double merit = Merit(ftrial);
+                if (std::isfinite(merit) && merit < bestMerit) {
+                    bestMerit = merit;
+                    xbest = x;
+                }
+                if (std::getenv("PHRE33_DEBUG"))
+                    std::fprintf(stderr, "    ls lambda %g merit %g\n", lambda, merit);
+                if (std::isfinite(merit) && merit <= (1.0 - 1e-4 * lambda) * merit0) {
+                    accepted = true;
+                    break;
+                }
+            }
+            lambda *= 0.5;
+        }
+        if (!accepted) {
+            // no step lowers the residual: take the best one tried and count it against the solve
+            if (xbest.empty()) {
+                problem.Set(x0.data());
+                result.failed = problem.Describe(Worst(f));
+                result.residual = std::fabs(f[Worst(f)]);
+                return result;
+            }
+            problem.Set(xbest.data());
+            if (++stalls > options.maxStalls) {
+                result.failed = problem.Describe(Worst(f));
+                result.residual = std::fabs(f[Worst(f)]);
+                return result;
+            }
+        } else
+            stalls = 0;
+        problem.Adjust(false);
+    }
+    const int n = problem.Size();
+    f.resize(n);
+    problem.Evaluate(f.data(), nullptr);
+    result.failed = n ? problem.Describe(Worst(f)) : "no unknowns";
+    result.residual = n ? std::fabs(f[Worst(f)]) : 0.0;
+    return result;
+}
+
+} // namespace phre33

@@ -1,0 +1,46 @@
+// A cheap approach to a solution before Newton starts: each log activity moved toward its own balance
+// with the others held (one Newton step on log10 of each component's amount, a one-dimensional solve of
+// the electron and hydrogen balances for pe and pH), and the ionic strength, the activity and the mass of
+// water updated from the molalities. It brings a start that is orders of magnitude off (an element that
+// complexes strongly, a redox state far from its balance) within reach of Newton.
+#pragma once
+
+#include "chemical_system.h"
+
+#include <vector>
+
+namespace phre33 {
+
+/// What a one-dimensional balance sums over the species.
+enum class Quantity {
+    Electrons,  // electrons beyond the primary master species
+    Protons,    // H - 2 O beyond the master species of the elements
+    Charge,     // charge of the aqueous species
+    Alkalinity, // alkalinity of the aqueous species
+};
+
+struct PreSolveTargets {
+    /// Moles the solution is to hold of each component; components with a value <= 0 are left alone.
+    std::vector<double> amounts;
+    /// Balances solved one at a time for one log activity each, the amounts held. A Protons balance on
+    /// H+ gives the H - 2 O of the solution as its target.
+    struct Balance {
+        int basis;
+        Quantity quantity;
+        double target;
+    };
+    std::vector<Balance> balances;
+};
+
+/// Runs up to `sweeps` sweeps; stops early once every amount is met within `settle` (log10 units).
+/// Returns the number of sweeps made.
+int PreSolve(ChemicalSystem& chem, const PreSolveTargets& targets, int sweeps, double settle);
+
+/// Moves one log activity so that a quantity of the solution reaches a target while the components with
+/// an amount > 0 keep it (their species shift among themselves); the molalities follow. Returns the shift.
+double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target);
+
+/// Sets the log activity of one component so that the solution holds an amount of it, the others held.
+void MatchComponent(ChemicalSystem& chem, int component, double amount);
+
+} // namespace phre33

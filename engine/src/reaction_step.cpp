@@ -1,0 +1,741 @@
+// The batch-reaction step: a mixture of solutions with reactants added and an assemblage of phases, solved
+// for the elements, H - 2 O, the electrons and the oxygen of the system, each conserved exactly.
+#include "equations.h"
+#include "equilibrium.h"
+#include "presolve.h"
+#include "solution_state.h"
+#include "water.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <cstdio>
+#include <cstdlib>
+
+namespace phre33 {
+
+namespace {
+
+// A target this high (nerix writes 100) keeps a phase inert: it never precipitates, and what it holds
+// dissolves.
+constexpr double kInertTarget = 50.0;
+// Saturation index beyond its target at which a phase out of the assemblage joins it.
+constexpr double kJoinMargin = 1e-9;
+// Times a phase may join or leave in one solve before it is held where it is.
+constexpr int kMaxToggles = 8;
+// Relative error of a balance of the final state beyond which the result is refused.
+constexpr double kConservationTolerance = 1e-8;
+
+bool IsHOE(const std::string& base) { return base == "H" || base == "O" || base == "E"; }
+
+/// What the system holds: elements by name, H - 2 O, electrons and oxygen in moles, and the water.
+struct SystemContent {
+    std::map<std::string, double> elements;
+    double hExcess = 0.0, electrons = 0.0, oxygen = 0.0;
+    double water = 0.0, tempSum = 0.0;
+
+    void Add(const Composition& c, double amount)
+    {
+        for (auto& [b, n] : c.elements)
+            elements[b] += amount * n;
+        hExcess += amount * c.hExcess;
+        electrons += amount * c.electrons;
+        oxygen += amount * c.oxygen;
+    }
+    void Add(const SystemContent& o, double f)
+    {
+        for (auto& [b, n] : o.elements)
+            elements[b] += f * n;
+        hExcess += f * o.hExcess;
+        electrons += f * o.electrons;
+        oxygen += f * o.oxygen;
+    }
+};
+
+void AddSolution(const Database& db, const SolutionState& s, double frac, SystemContent& t)
+{
+    const double wk = frac * s.massWater;
+    t.water += wk;
+    t.tempSum += wk * s.tempC;
+    t.oxygen += wk * kWaterMolesPerKg;
+    for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
+        const double m = s.molal[i];
+        if (m == 0.0)
+            continue;
+        const Species& sp = db.species[i];
+        const double moles = wk * m;
+        for (auto& [msp, cnt] : sp.mcomp) {
+            const std::string& base = db.masters[db.species[msp].master].base;
+            if (!IsHOE(base))
+                t.elements[base] += cnt * moles;
+        }
+        t.hExcess += sp.hExcess * moles;
+        t.electrons += sp.electrons * moles;
+        t.oxygen += sp.oxygen * moles;
+    }
+}
+
+bool IsPseudoPhase(const std::string& name)
+{
+    return name == "Fix_H" || name == "Fix_e" || name == "Fix_pH" || name == "Fix_pe";
+}
+
+/// A phase of the input as the step needs it.
+struct PhasePlan {
+    int phase = -1;
+    const EquilibriumPhaseInput* in = nullptr;
+    Composition comp;
+    bool inert = false;
+};
+
+/// The reaction step as a Newton problem: the phases of the assemblage join and leave between iterations.
+class ReactionProblem : public EquationSystem {
+public:
+    using EquationSystem::EquationSystem;
+
+    std::vector<bool> inert;
+    std::vector<int> toggles;
+
+    double Excess(const AssemblagePhase& p) const { return chem.SaturationIndex(targets[p.target].reaction) - targets[p.target].si; }
+
+    /// Whether a phase out of the assemblage would join it: supersaturated with room to grow, or
+    /// undersaturated with something to dissolve.
+    bool WantsIn(size_t k) const
+    {
+        const AssemblagePhase& p = phases[k];
+        if (p.active || !p.usable || inert[k] || toggles[k] > kMaxToggles)
+            return false;
+        const double d = Excess(p);
+        return (d > kJoinMargin && p.n < p.hi) || (d < -kJoinMargin && p.n > p.lo);
+    }
+
+    bool Adjust(bool solved) override
+    {
+        // an amount that left its bounds: the phase leaves at the bound (dissolved, or grown to its limit)
+        bool changed = false;
+        for (size_t k = 0; k < phases.size(); ++k) {
+            AssemblagePhase& p = phases[k];
+            if (!p.active)
+                continue;
+            if (p.n < p.lo || p.n > p.hi) {
+                p.n = p.n < p.lo ? p.lo : p.hi;
+                p.active = false;
+                ++toggles[k];
+                changed = true;
+            }
+        }
+        if (!changed && solved) {
+            // the phase furthest from its target joins
+            int best = -1;
+            double worst = 0.0;
+            for (size_t k = 0; k < phases.size(); ++k)
+                if (WantsIn(k) && std::fabs(Excess(phases[k])) > worst) {
+                    worst = std::fabs(Excess(phases[k]));
+                    best = static_cast<int>(k);
+                }
+            if (best >= 0) {
+                phases[best].active = true;
+                ++toggles[best];
+                changed = true;
+            }
+        }
+        if (changed)
+            Arrange();
+        return changed;
+    }
+
+    /// Phases whose saturations depend on one another (calcite and aragonite, hematite and goethite)
+    /// cannot all be at their targets: the least stable of them leaves and gives back what it holds.
+    bool Singular(int unknown) override
+    {
+        const Unknown& u = UnknownAt(unknown);
+        if (u.kind != UnknownKind::PhaseAmount)
+            return false;
+        const AssemblagePhase& hit = phases[u.phase];
+        int leave = u.phase;
+        double lowest = HUGE_VAL;
+        for (size_t k = 0; k < phases.size(); ++k) {
+            const AssemblagePhase& p = phases[k];
+            if (!p.active || !Shares(p, hit))
+                continue;
+            double norm = 0.0;
+            for (auto& [b, c] : targets[p.target].reaction.nu)
+                if (b < static_cast<int>(chem.comps.size()))
+                    norm += std::fabs(c);
+            const double stability = Excess(p) / std::max(norm, 1.0);
+            if (stability < lowest) {
+                lowest = stability;
+                leave = static_cast<int>(k);
+            }
+        }
+        AssemblagePhase& p = phases[leave];
+        p.active = false;
+        p.n = p.lo;
+        ++toggles[leave];
+        Arrange();
+        return true;
+    }
+
+    static bool Shares(const AssemblagePhase& a, const AssemblagePhase& b)
+    {
+        for (auto& [ca, na] : a.comp)
+            for (auto& [cb, nb] : b.comp)
+                if (ca == cb && na != 0 && nb != 0)
+                    return true;
+        return false;
+    }
+};
+
+} // namespace
+
+bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, std::string& error)
+{
+    const int p = db.FindPhase(name);
+    const std::string formula = p >= 0 ? db.phases[p].formula : name;
+    double z = 0;
+    std::string e;
+    if (!ParseSpecies(formula, counts, z, &e)) {
+        error = "reactant " + name + " is neither a phase nor a formula: " + e;
+        return false;
+    }
+    for (auto& [el, n] : counts) {
+        if (db.FindMaster(el) < 0 || (!db.IsElement(el.substr(0, el.find('('))) && el != "E")) {
+            error = "element " + el + " of reactant " + name + " is not defined in the database";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+/// Everything a reaction step is built from; the attempts of the fall-back ladder each start from it.
+struct StepPlan {
+    SystemContent solutions; // the mixture
+    SystemContent added;     // reactants and the phases' initial amounts
+    std::vector<PhasePlan> phases;
+    const SolutionState* main = nullptr;
+    std::vector<std::pair<const SolutionState*, double>> mix;
+    double tempC = 25.0;
+    double surfaceArea = 0.0;
+};
+
+/// One attempt: builds the system with the additions scaled by a fraction, starts it from the main
+/// solution and solves it. Returns the Newton result; the solved state is left in chem and eq.
+struct Attempt {
+    double maxLogStep = 2.0;
+    bool allPhasesAtOnce = true;
+};
+
+class StepSolver {
+public:
+    StepSolver(const Database& db, const StepPlan& plan, const SolverOptions& opt)
+        : db_(db), plan_(plan), opt_(opt)
+    {
+    }
+
+    bool Build(std::string& error);
+    SolveResult Solve(const Attempt& a, double addedFraction, bool fromCurrent);
+    bool Conserved(std::string& what) const;
+
+    std::unique_ptr<ChemicalSystem> chem;
+    std::unique_ptr<ReactionProblem> eq;
+
+private:
+    void SetTotals(double addedFraction);
+    void StartFromMixture();
+    void PreSolve(int sweeps);
+    void EstimateDissolution(size_t k);
+
+    const Database& db_;
+    const StepPlan& plan_;
+    const SolverOptions& opt_;
+    std::vector<std::string> bases_;
+};
+
+bool StepSolver::Build(std::string& error)
+{
+    SystemContent total = plan_.solutions;
+    total.Add(plan_.added, 1.0);
+    for (auto& [b, t] : total.elements) {
+        if (t < -1e-12 * std::max(1.0, std::fabs(plan_.solutions.elements.count(b) ? plan_.solutions.elements.at(b) : 0.0))) {
+            error = "the reaction removes more " + b + " than the system holds";
+            return false;
+        }
+        if (t > 1e-30)
+            bases_.push_back(b);
+    }
+    chem = std::make_unique<ChemicalSystem>(db_, plan_.tempC);
+    for (auto& b : bases_) {
+        const int mi = db_.BaseMaster(b);
+        if (mi < 0 || db_.masters[mi].sp < 0)
+            continue;
+        Component c;
+        c.master = db_.masters[mi].sp;
+        c.base = b;
+        c.wholeElement = true;
+        c.name = b;
+        chem->AddComponent(c);
+    }
+    chem->CloseBasis(plan_.surfaceArea > 0);
+    eq = std::make_unique<ReactionProblem>(*chem, opt_);
+    eq->surfaceArea = plan_.surfaceArea;
+    SetTotals(1.0);
+    chem->BuildSpecies(true);
+    for (const PhasePlan& pp : plan_.phases) {
+        AssemblagePhase a;
+        a.name = pp.in->name;
+        SaturationTarget t;
+        t.name = pp.in->name;
+        t.si = pp.in->si;
+        a.usable = chem->ExpressPhase(pp.phase, t.reaction);
+        eq->targets.push_back(t);
+        a.target = static_cast<int>(eq->targets.size()) - 1;
+        for (auto& [b, n] : pp.comp.elements) {
+            const int c = chem->ComponentOfBase(b);
+            if (c >= 0)
+                a.comp.emplace_back(c, n);
+            else if (n != 0.0)
+                a.usable = false;
+        }
+        a.hExcess = pp.comp.hExcess;
+        a.electrons = pp.comp.electrons;
+        a.oxygen = pp.comp.oxygen;
+        a.n0 = std::max(0.0, pp.in->amount);
+        a.lo = pp.in->precipitateOnly ? a.n0 : 0.0;
+        a.hi = pp.in->dissolveOnly ? a.n0 : HUGE_VAL;
+        a.n = pp.inert ? 0.0 : a.n0;
+        eq->phases.push_back(a);
+        eq->inert.push_back(pp.inert);
+    }
+    eq->toggles.assign(eq->phases.size(), 0);
+    for (size_t c = 0; c < chem->comps.size(); ++c) {
+        eq->unknowns.push_back({UnknownKind::LogActivity, static_cast<int>(c), -1});
+        eq->equations.push_back({EquationKind::MassBalance, static_cast<int>(c), -1});
+    }
+    eq->unknowns.push_back({UnknownKind::LogActivity, chem->iH, -1});
+    eq->equations.push_back({EquationKind::HydrogenBalance, -1, -1});
+    eq->unknowns.push_back({UnknownKind::LogActivity, chem->iE, -1});
+    eq->equations.push_back({EquationKind::ElectronBalance, -1, -1});
+    eq->unknowns.push_back({UnknownKind::WaterMass, -1, -1});
+    eq->equations.push_back({EquationKind::WaterBalance, -1, -1});
+    eq->unknowns.push_back({UnknownKind::IonicStrength, -1, -1});
+    eq->equations.push_back({EquationKind::IonicStrength, -1, -1});
+    eq->unknowns.push_back({UnknownKind::WaterActivity, -1, -1});
+    eq->equations.push_back({EquationKind::WaterActivity, -1, -1});
+    if (chem->iPsi >= 0) {
+        eq->unknowns.push_back({UnknownKind::LogActivity, chem->iPsi, -1});
+        eq->equations.push_back({EquationKind::SurfaceCharge, -1, -1});
+    }
+    eq->Prepare();
+    return true;
+}
+
+void StepSolver::SetTotals(double f)
+{
+    SystemContent total = plan_.solutions;
+    total.Add(plan_.added, f);
+    for (Component& c : chem->comps)
+        c.total = std::max(0.0, total.elements[c.base]);
+    eq->totalHExcess = total.hExcess;
+    eq->totalElectrons = total.electrons;
+    eq->totalOxygen = total.oxygen;
+}
+
+void StepSolver::StartFromMixture()
+{
+    ChemicalSystem& ch = *chem;
+    const SolutionState& g = *plan_.main;
+    ch.W = plan_.solutions.water;
+    ch.mu = std::max(1e-9, g.mu);
+    ch.aw = g.aw;
+    ch.la[ch.iH] = -g.pH;
+    ch.la[ch.iE] = -g.pe;
+    ch.la[ch.iW] = std::log10(ch.aw);
+    if (ch.iPsi >= 0)
+        ch.la[ch.iPsi] = 0.0;
+    const int nc = static_cast<int>(ch.comps.size());
+    std::vector<char> known(nc, 0);
+    // a master species present in a solution of the mixture gives its activity there
+    for (int c = 0; c < nc; ++c) {
+        const int sp = ch.comps[c].master;
+        double best = -HUGE_VAL;
+        for (auto& [s, frac] : plan_.mix) {
+            if (!s || sp >= static_cast<int>(s->molal.size()) || !(s->molal[sp] > 0) || !(frac > 0))
+                continue;
+            const double la = std::log10(s->molal[sp] * frac * s->massWater / ch.W) + s->lgamma[sp];
+            best = std::max(best, la);
+        }
+        if (best > -HUGE_VAL) {
+            ch.la[c] = best;
+            known[c] = 1;
+        }
+    }
+    // an element present only in other valence states or complexes: its master from its most abundant
+    // species through that species' mass action at the solution's pH and pe
+    for (int pass = 0; pass < 2; ++pass)
+        for (int c = 0; c < nc; ++c) {
+            if (known[c])
+                continue;
+            int bestRow = -1;
+            double bestMoles = 0.0;
+            for (size_t i = 0; i < ch.rows.size(); ++i) {
+                const ChemicalSystem::Row& r = ch.rows[i];
+                double cnt = 0.0;
+                for (int k = r.compBegin; k < r.compEnd; ++k)
+                    if (ch.compIndex[k] == c)
+                        cnt += ch.compCount[k];
+                if (cnt == 0.0 || r.kind != SpeciesKind::Aqueous || r.sp >= static_cast<int>(g.molal.size()))
+                    continue;
+                bool others = true;
+                for (int k = r.nuBegin; k < r.nuEnd; ++k) {
+                    const int b = ch.nuIndex[k];
+                    if (b < nc && b != c && !known[b])
+                        others = false;
+                }
+                double moles = 0.0;
+                for (auto& [s, frac] : plan_.mix)
+                    if (s && r.sp < static_cast<int>(s->molal.size()))
+                        moles += cnt * s->molal[r.sp] * frac * s->massWater;
+                if (others && moles > bestMoles) {
+                    bestMoles = moles;
+                    bestRow = static_cast<int>(i);
+                }
+            }
+            if (bestRow < 0)
+                continue;
+            const ChemicalSystem::Row& r = ch.rows[bestRow];
+            double nuC = 0.0, rest = r.logk;
+            for (int k = r.nuBegin; k < r.nuEnd; ++k) {
+                const int b = ch.nuIndex[k];
+                if (b == c)
+                    nuC += ch.nuCoef[k];
+                else
+                    rest += ch.nuCoef[k] * ch.la[b];
+            }
+            if (nuC == 0.0)
+                continue;
+            double laSpecies = -HUGE_VAL;
+            for (auto& [s, frac] : plan_.mix)
+                if (s && s->molal[r.sp] > 0 && frac > 0)
+                    laSpecies = std::max(laSpecies, std::log10(s->molal[r.sp] * frac * s->massWater / ch.W) +
+                                                        s->lgamma[r.sp]);
+            ch.la[c] = (laSpecies - rest) / nuC;
+            known[c] = 1;
+        }
+    // what the additions bring: matched to the amount the solution holds
+    for (int c = 0; c < nc; ++c) {
+        const double held = eq->Held(c);
+        if (!known[c])
+            ch.la[c] = std::log10(std::max(held, 1e-30) / ch.W);
+    }
+    for (int c = 0; c < nc; ++c) {
+        const double held = eq->Held(c);
+        if (!known[c] && held > 0)
+            MatchComponent(*chem, c, held);
+    }
+}
+
+void StepSolver::PreSolve(int sweeps)
+{
+    PreSolveTargets t;
+    for (size_t c = 0; c < chem->comps.size(); ++c)
+        t.amounts.push_back(eq->Held(static_cast<int>(c)));
+    double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
+    for (const AssemblagePhase& p : eq->phases) {
+        electrons -= p.n * p.electrons;
+        hExcess -= p.n * p.hExcess;
+    }
+    t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+    t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
+    phre33::PreSolve(*chem, t, sweeps, 1e-2);
+}
+
+void StepSolver::EstimateDissolution(size_t k)
+{
+    // a phase that brings an element the solution lacks dissolves until it reaches its target or is gone:
+    // the amount x is found on log10 x, with the new elements matched to what x brings
+    AssemblagePhase& p = eq->phases[k];
+    const double room = p.n - p.lo;
+    if (!(room > 0))
+        return;
+    std::vector<int> fresh;
+    for (auto& [c, cnt] : p.comp)
+        if (cnt > 0 && eq->Held(c) <= 1e-30 * std::max(1.0, chem->comps[c].total))
+            fresh.push_back(c);
+    if (fresh.empty())
+        return;
+    const double n0 = p.n;
+    auto excessAt = [&](double lx) {
+        p.n = n0 - std::pow(10.0, lx);
+        for (int c : fresh)
+            MatchComponent(*chem, c, eq->Held(c));
+        chem->ComputeMolalities();
+        return eq->Excess(p);
+    };
+    const double hiLx = std::log10(room);
+    double lx = hiLx;
+    double e = excessAt(lx);
+    if (e <= 0.0)
+        return; // it dissolves completely: the assemblage takes it out
+    double lo = hiLx - 30.0, hi = hiLx;
+    lx = hiLx - 6.0;
+    for (int it = 0; it < 40 && hi - lo > 0.01; ++it) {
+        e = excessAt(lx);
+        if (e > 0)
+            hi = lx;
+        else
+            lo = lx;
+        lx = 0.5 * (lo + hi);
+    }
+    excessAt(lo);
+}
+
+SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
+{
+    SetTotals(f);
+    if (!fromCurrent) {
+        for (size_t k = 0; k < eq->phases.size(); ++k) {
+            AssemblagePhase& p = eq->phases[k];
+            p.n = eq->inert[k] ? 0.0 : p.n0;
+            p.active = false;
+            eq->toggles[k] = 0;
+        }
+        StartFromMixture();
+        PreSolve(12);
+        bool dissolved = false;
+        for (size_t k = 0; k < eq->phases.size(); ++k)
+            if (eq->phases[k].usable && !eq->inert[k]) {
+                const double before = eq->phases[k].n;
+                EstimateDissolution(k);
+                dissolved = dissolved || eq->phases[k].n != before;
+            }
+        if (dissolved)
+            PreSolve(6);
+    }
+    // the assemblage to start with: phases that dissolve into a solution lacking their elements, and
+    // (all at once, or one at a time as the solve proceeds) those out of equilibrium
+    chem->ComputeMolalities();
+    for (size_t k = 0; k < eq->phases.size(); ++k) {
+        AssemblagePhase& p = eq->phases[k];
+        if (!p.usable || eq->inert[k] || p.active)
+            continue;
+        const bool dissolving = p.n < p.n0 && p.n > p.lo;
+        if (dissolving || (a.allPhasesAtOnce && eq->WantsIn(k)))
+            p.active = true;
+    }
+    eq->Arrange();
+    if (std::getenv("PHRE33_DEBUG")) {
+        chem->ComputeMolalities();
+        std::fprintf(stderr, "start: pH %g pe %g W %g mu %g\n", -chem->la[chem->iH], -chem->la[chem->iE], chem->W, chem->mu);
+        for (size_t c = 0; c < chem->comps.size(); ++c)
+            std::fprintf(stderr, "  comp %s la %g held %g dissolved %g\n", chem->comps[c].name.c_str(), chem->la[c], eq->Held(c), eq->Dissolved(c));
+        std::vector<std::pair<double,int>> big;
+        for (size_t i = 0; i < chem->rows.size(); ++i) big.push_back({chem->m[i], (int)i});
+        std::sort(big.rbegin(), big.rend());
+        for (int k = 0; k < 12 && k < (int)big.size(); ++k)
+            std::fprintf(stderr, "  %s %g e=%g hx=%g\n", db_.species[chem->rows[big[k].second].sp].name.c_str(), big[k].first, chem->rows[big[k].second].electrons, chem->rows[big[k].second].hExcess);
+        for (auto& p : eq->phases) std::fprintf(stderr, "  phase %s n %g active %d SI-target %g\n", p.name.c_str(), p.n, p.active, eq->Excess(p));
+    }
+    eq->options.maxLogStep = a.maxLogStep;
+    return SolveNewton(*eq, eq->options);
+}
+
+bool StepSolver::Conserved(std::string& what) const
+{
+    const ChemicalSystem& ch = *chem;
+    const int nc = static_cast<int>(ch.comps.size());
+    std::vector<double> have(nc, 0.0), scale(nc, 0.0);
+    double h = 0, e = 0, o = ch.W * kWaterMolesPerKg, hs = 0, es = 0, os = o;
+    for (size_t i = 0; i < ch.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = ch.rows[i];
+        const double moles = ch.m[i] * (r.kind == SpeciesKind::Exchange ? 1.0 : ch.W);
+        for (int k = r.compBegin; k < r.compEnd; ++k) {
+            have[ch.compIndex[k]] += ch.compCount[k] * moles;
+            scale[ch.compIndex[k]] += std::fabs(ch.compCount[k] * moles);
+        }
+        h += r.hExcess * moles;
+        hs += std::fabs(r.hExcess * moles);
+        e += r.electrons * moles;
+        es += std::fabs(r.electrons * moles);
+        o += r.oxygen * moles;
+        os += std::fabs(r.oxygen * moles);
+    }
+    for (const AssemblagePhase& p : eq->phases) {
+        for (auto& [c, cnt] : p.comp) {
+            have[c] += p.n * cnt;
+            scale[c] += std::fabs(p.n * cnt);
+        }
+        h += p.n * p.hExcess;
+        hs += std::fabs(p.n * p.hExcess);
+        e += p.n * p.electrons;
+        es += std::fabs(p.n * p.electrons);
+        o += p.n * p.oxygen;
+        os += std::fabs(p.n * p.oxygen);
+    }
+    auto off = [](double got, double want, double s) {
+        return !(std::fabs(got - want) <= kConservationTolerance * std::max({s, std::fabs(want), 1e-300}));
+    };
+    for (int c = 0; c < nc; ++c)
+        if (off(have[c], ch.comps[c].total, scale[c])) {
+            what = ch.comps[c].name;
+            return false;
+        }
+    if (off(h, eq->totalHExcess, hs)) {
+        what = "hydrogen";
+        return false;
+    }
+    if (off(e, eq->totalElectrons, es)) {
+        what = "electrons";
+        return false;
+    }
+    if (off(o, eq->totalOxygen, os)) {
+        what = "oxygen";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt)
+{
+    out = SolutionState{};
+    if (mix.empty()) {
+        error = "no solution to react";
+        return false;
+    }
+    StepPlan plan;
+    plan.mix = mix;
+    double bestFrac = -1;
+    for (auto& [s, frac] : mix) {
+        if (!s || !s->valid) {
+            error = "a solution to react is missing";
+            return false;
+        }
+        if (frac > bestFrac) {
+            bestFrac = frac;
+            plan.main = s;
+        }
+        AddSolution(db, *s, frac, plan.solutions);
+    }
+    if (!(plan.solutions.water > 0)) {
+        error = "the mixture holds no water";
+        return false;
+    }
+    plan.tempC = plan.solutions.tempSum / plan.solutions.water;
+    plan.surfaceArea = setup.surfaceArea;
+    for (auto& [name, amount] : setup.reactants) {
+        ElementCounts counts;
+        Composition comp;
+        if (!ReactantElements(db, name, counts, error))
+            return false;
+        if (!db.Compose(counts, 0.0, comp, error)) {
+            error = "reactant " + name + ": " + error;
+            return false;
+        }
+        plan.added.Add(comp, amount);
+    }
+    for (auto& p : setup.phases) {
+        PhasePlan pp;
+        pp.in = &p;
+        pp.phase = db.FindPhase(p.name);
+        if (pp.phase < 0) {
+            error = "phase " + p.name + " is not defined in the database";
+            return false;
+        }
+        const Phase& ph = db.phases[pp.phase];
+        if (!ph.ok) {
+            error = "phase " + p.name + " has a reaction that cannot be used";
+            return false;
+        }
+        if (p.alternative.empty() && IsPseudoPhase(ph.name)) {
+            error = "pseudo-phase " + p.name + " needs an alternative reactant";
+            return false;
+        }
+        ElementCounts counts;
+        if (!p.alternative.empty()) {
+            if (!ReactantElements(db, p.alternative, counts, error))
+                return false;
+        } else {
+            double z = 0;
+            std::string e2;
+            if (!ParseSpecies(ph.formula, counts, z, &e2)) {
+                error = "phase " + p.name + " has a formula that cannot be read: " + e2;
+                return false;
+            }
+        }
+        if (!db.Compose(counts, 0.0, pp.comp, error)) {
+            error = "phase " + p.name + ": " + error;
+            return false;
+        }
+        pp.inert = p.si >= kInertTarget && p.alternative.empty();
+        if (p.amount > 0)
+            plan.added.Add(pp.comp, p.amount);
+        plan.phases.push_back(pp);
+    }
+
+    StepSolver solver(db, plan, opt);
+    if (!solver.Build(error))
+        return false;
+    // the ladder of fall-backs: each attempt starts afresh
+    SolveResult res;
+    int iterations = 0;
+    const Attempt ladder[] = {
+        {opt.maxLogStep, true}, // every phase out of equilibrium joins at once
+        {opt.maxLogStep, false}, // phases join one at a time
+        {1.0, false},            // smaller steps
+        {0.5, true},
+    };
+    for (const Attempt& a : ladder) {
+        res = solver.Solve(a, 1.0, false);
+        iterations += res.iterations;
+        if (res.converged)
+            break;
+    }
+    if (!res.converged) {
+        // the additions stepped up, each stage from the one before
+        const double fractions[] = {1e-4, 1e-3, 1e-2, 0.1, 0.3, 0.6, 1.0};
+        bool first = true;
+        for (double f : fractions) {
+            res = solver.Solve({1.0, false}, f, !first);
+            iterations += res.iterations;
+            first = false;
+            if (!res.converged)
+                break;
+        }
+    }
+    ChemicalSystem& chem = *solver.chem;
+    ReactionProblem& eq = *solver.eq;
+    FillState(chem, out);
+    out.iterations = iterations;
+    std::string what;
+    if (res.converged && !solver.Conserved(what)) {
+        res.converged = false;
+        res.failed = "the balance of " + what + " is not kept";
+    }
+    if (res.converged && !AllFinite(out)) {
+        res.converged = false;
+        res.failed = "numbers out of range";
+    }
+    if (!res.converged) {
+        for (size_t p = 0; p < eq.phases.size(); ++p)
+            if (eq.phases[p].active && !setup.phases[p].alternative.empty() && eq.phases[p].n <= eq.phases[p].lo)
+                res.failed = "the target of " + setup.phases[p].name + " cannot be reached with " +
+                             setup.phases[p].alternative;
+        error = "the reaction step did not converge: " + res.failed;
+        out.valid = false;
+        return false;
+    }
+    out.number = mix.front().first->number;
+    out.phaseMoles.resize(eq.phases.size());
+    out.phaseDelta.resize(eq.phases.size());
+    for (size_t p = 0; p < eq.phases.size(); ++p) {
+        out.phaseMoles[p] = eq.phases[p].n;
+        out.phaseDelta[p] = eq.phases[p].n - eq.phases[p].n0;
+    }
+    return true;
+}
+
+} // namespace phre33

@@ -1,0 +1,113 @@
+#include "solution_state.h"
+
+#include <cmath>
+
+namespace phre33 {
+
+void FillState(const ChemicalSystem& chem, SolutionState& out)
+{
+    const Database& db = chem.db;
+    out.molal.assign(db.species.size(), 0.0);
+    out.lgamma.assign(db.species.size(), 0.0);
+    double cations = 0, anions = 0, alk = 0, charge = 0;
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        const double m = chem.m[i];
+        if (r.kind == SpeciesKind::Exchange) {
+            out.molal[r.sp] = m / chem.W;
+            continue;
+        }
+        out.molal[r.sp] = m;
+        if (r.kind == SpeciesKind::Surface)
+            continue;
+        out.lgamma[r.sp] = chem.lgRow[i];
+        alk += r.alk * m;
+        charge += r.z * m;
+        if (r.z > 0)
+            cations += r.z * m;
+        else
+            anions += r.z * m;
+    }
+    out.pH = -chem.la[chem.iH];
+    out.pe = -chem.la[chem.iE];
+    out.mu = chem.mu;
+    out.aw = chem.aw;
+    out.massWater = chem.W;
+    out.alk = alk;
+    out.charge = charge * chem.W;
+    const double eq = cations + std::fabs(anions);
+    out.pctErr = eq > 0 ? 100.0 * (cations - std::fabs(anions)) / eq : 0.0;
+    out.tempC = chem.tempC;
+    out.valid = true;
+}
+
+bool AllFinite(const SolutionState& s)
+{
+    if (!std::isfinite(s.pH) || !std::isfinite(s.pe) || !std::isfinite(s.mu) || !std::isfinite(s.massWater) ||
+        !std::isfinite(s.alk) || !std::isfinite(s.charge))
+        return false;
+    for (double m : s.molal)
+        if (!std::isfinite(m))
+            return false;
+    return true;
+}
+
+bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si)
+{
+    if (phase < 0 || !s.valid)
+        return false;
+    const Phase& p = db.phases[phase];
+    if (!p.ok)
+        return false;
+    double v = -p.mk.At(s.tempC + 273.15);
+    for (auto& [sp, c] : p.mterms) {
+        double la;
+        if (sp == db.core.hplus)
+            la = -s.pH;
+        else if (sp == db.core.electron)
+            la = -s.pe;
+        else if (sp == db.core.water)
+            la = std::log10(s.aw);
+        else {
+            if (sp >= static_cast<int>(s.molal.size()) || !(s.molal[sp] > 0))
+                return false;
+            la = std::log10(s.molal[sp]) + s.lgamma[sp];
+        }
+        v += c * la;
+    }
+    if (!std::isfinite(v))
+        return false;
+    si = v;
+    return true;
+}
+
+double ElementTotal(const Database& db, const SolutionState& s, const std::string& name)
+{
+    const int mi = db.FindMaster(name);
+    if (mi < 0 || !s.valid)
+        return 0.0;
+    const MasterDef& md = db.masters[mi];
+    if (md.sp < 0)
+        return 0.0;
+    // an aqueous element counts its dissolved species; an exchanger or a surface its sites
+    const SpeciesKind kind = md.kind;
+    double t = 0;
+    for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
+        const double m = s.molal[i];
+        if (m == 0.0 || db.species[i].kind != kind)
+            continue;
+        for (auto& [msp, cnt] : db.species[i].mcomp) {
+            if (md.valence) {
+                if (msp == md.sp)
+                    t += cnt * m;
+            } else {
+                const int ml = db.species[msp].master;
+                if (ml >= 0 && db.masters[ml].base == md.base)
+                    t += cnt * m;
+            }
+        }
+    }
+    return t;
+}
+
+} // namespace phre33

@@ -1,0 +1,17 @@
+// What a solve of the Newton solver ended with.
+#pragma once
+
+#include <string>
+
+namespace phre33 {
+
+struct SolveResult {
+    bool converged = false;
+    int iterations = 0;
+    /// When not converged: what failed, e.g. "the mass balance of Ca" or "the saturation of Calcite".
+    std::string failed;
+    /// Largest residual at the end, in units of its tolerance (1 = just converged).
+    double residual = 0.0;
+};
+
+} // namespace phre33

@@ -1,0 +1,370 @@
+// Speciation of an initial solution: the analysis, its charge balance, alkalinity and phase targets.
+#include "equations.h"
+#include "equilibrium.h"
+#include "presolve.h"
+#include "solution_state.h"
+#include "textutil.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace phre33 {
+
+namespace {
+
+// Gram formula weight of the alkalinity as CaCO3 per equivalent, for alkalinity in mass units.
+constexpr double kAlkalinityGfw = 50.04;
+// A dissolved total below this (mol/kgw) counts as none: the element the charge was balanced on has
+// been driven out, so the balance needed a negative amount.
+constexpr double kVanishedTotal = 1e-20;
+// pH range within which pH can balance a charge; beyond it the balance is out of reach.
+constexpr double kLowestPH = -2.0, kHighestPH = 16.0;
+// The pre-solve stops once every total is met within a factor of 10^0.05; Newton does the rest.
+constexpr int kPreSolveSweeps = 30;
+constexpr double kPreSolveSettle = 0.05;
+
+struct Units {
+    double factor = 1.0;   // to mol or g
+    bool perMass = true;   // per kg of water rather than per litre
+    bool massUnit = false; // grams rather than moles
+    bool ok = true;
+};
+
+Units ReadUnits(const std::string& unitsIn)
+{
+    Units u;
+    const std::string s = Lower(unitsIn);
+    u.perMass = s.find("kgw") != std::string::npos || s.find("kgs") != std::string::npos ||
+                s.find("/kg") != std::string::npos || s == "ppm" || s == "ppb" || s == "ppt";
+    const std::string head = s.substr(0, s.find('/'));
+    if (head == "mol" || head == "eq")
+        return u;
+    if (head == "mmol" || head == "meq") {
+        u.factor = 1e-3;
+        return u;
+    }
+    if (head == "umol" || head == "ueq") {
+        u.factor = 1e-6;
+        return u;
+    }
+    if (head == "nmol") {
+        u.factor = 1e-9;
+        return u;
+    }
+    u.massUnit = true;
+    if (head == "g")
+        u.factor = 1.0;
+    else if (head == "mg" || s == "ppm")
+        u.factor = 1e-3;
+    else if (head == "ug" || s == "ppb")
+        u.factor = 1e-6;
+    else if (head == "ng" || s == "ppt")
+        u.factor = 1e-9;
+    else
+        u.ok = false;
+    return u;
+}
+
+double FormulaWeight(const Database& db, const std::string& formula)
+{
+    ElementCounts counts;
+    double z = 0;
+    if (!ParseSpecies(formula, counts, z))
+        return 0.0;
+    double w = 0;
+    for (auto& [el, n] : counts) {
+        const int m = db.BaseMaster(el.substr(0, el.find('(')));
+        if (m < 0)
+            return 0.0;
+        w += n * db.masters[m].elementGfw;
+    }
+    return w;
+}
+
+std::string InSolution(const SolutionInput& in) { return " in solution " + std::to_string(in.number); }
+
+// The components of the analysis; false with a message for an element the database lacks or one
+// given twice.
+bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units, ChemicalSystem& chem,
+                 std::string& error)
+{
+    // mass units per litre: the litre holds about 1/density kg of water
+    const double volumeToMass = 1.0 / std::max(0.1, in.density);
+    for (auto& e : in.entries) {
+        const int mi = db.FindMaster(e.key);
+        if (mi < 0 || db.masters[mi].sp < 0 || db.masters[mi].kind != SpeciesKind::Aqueous) {
+            error = "element " + e.name + InSolution(in) + " is not defined in the database";
+            return false;
+        }
+        const MasterDef& md = db.masters[mi];
+        if (md.base == "H" || md.base == "O" || md.base == "E")
+            continue;
+        double v = e.value * units.factor;
+        if (units.massUnit) {
+            double gfw = e.gfw > 0 ? e.gfw : !e.as.empty() ? FormulaWeight(db, e.as) : 0.0;
+            if (gfw <= 0) {
+                const int bm = db.BaseMaster(md.base);
+                gfw = md.gfw > 0 ? md.gfw : bm >= 0 ? db.masters[bm].gfw : 0.0;
+            }
+            if (gfw <= 0) {
+                error = "no gram formula weight for " + e.name;
+                return false;
+            }
+            v /= gfw;
+        }
+        if (!units.perMass)
+            v *= volumeToMass;
+        if (!(v >= 0) || !std::isfinite(v)) {
+            error = "negative or invalid amount of " + e.name + InSolution(in);
+            return false;
+        }
+        // a total too small to matter is left out, unless it is to be adjusted
+        if (v < 1e-30 && !e.charge && e.phase.empty())
+            continue;
+        for (const Component& other : chem.comps)
+            if (other.master == md.sp || (!md.valence && other.wholeElement && other.base == md.base)) {
+                error = "element " + e.name + " given twice" + InSolution(in);
+                return false;
+            }
+        Component c;
+        c.master = md.sp;
+        c.base = md.base;
+        c.wholeElement = !md.valence;
+        c.name = e.name;
+        c.total = v;
+        if (e.charge)
+            c.role = Component::Role::Charge;
+        else if (!e.phase.empty()) {
+            c.role = Component::Role::PhaseTarget;
+            c.phase = db.FindPhase(e.phase);
+            c.si = e.si;
+            if (c.phase < 0) {
+                error = "phase " + e.phase + InSolution(in) + " is not defined";
+                return false;
+            }
+        }
+        chem.AddComponent(c);
+    }
+    if (in.hasAlkalinity) {
+        int mi = db.FindMaster("C(4)");
+        if (mi < 0)
+            mi = db.FindMaster("C");
+        if (mi < 0 || db.masters[mi].sp < 0) {
+            error = "the database defines no carbonate for Alkalinity";
+            return false;
+        }
+        if (chem.ComponentOfMaster(db.masters[mi].sp) >= 0) {
+            error = "Alkalinity and C(4) both given" + InSolution(in);
+            return false;
+        }
+        double alk = in.alkalinity * units.factor;
+        if (units.massUnit)
+            alk /= kAlkalinityGfw;
+        if (!units.perMass)
+            alk *= volumeToMass;
+        Component c;
+        c.master = db.masters[mi].sp;
+        c.base = db.masters[mi].base;
+        c.name = "Alkalinity";
+        c.role = Component::Role::Alkalinity;
+        c.total = alk;
+        chem.AddComponent(c);
+    }
+    return true;
+}
+
+// Starting log activities: the totals as free master species; carbonate from the alkalinity as
+// bicarbonate; a phase-fixed component moved onto its target.
+void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
+{
+    ChemicalSystem& chem = eq.chem;
+    const Database& db = chem.db;
+    chem.la[chem.iH] = -in.pH;
+    chem.la[chem.iE] = -in.pe;
+    chem.la[chem.iW] = 0.0;
+    chem.W = 1.0;
+    double ionic = 0.0, molal = 0.0;
+    for (size_t c = 0; c < chem.comps.size(); ++c) {
+        const Component& comp = chem.comps[c];
+        const double t = std::fabs(comp.total);
+        chem.la[c] = std::log10(std::max(t, 1e-30));
+        if (comp.role == Component::Role::Alkalinity) {
+            const int hco3 = db.FindSpecies("HCO3-");
+            BasisReaction r;
+            if (hco3 >= 0 && db.species[hco3].ok && chem.Express(db.species[hco3].mterms, db.species[hco3].mk, r)) {
+                // log a(HCO3-) = log K + la(CO3-2) - pH
+                chem.la[c] = std::log10(std::max(t, 1e-12)) - r.logk + in.pH;
+            }
+        }
+        const double z = db.species[comp.master].z;
+        ionic += 0.5 * t * z * z;
+        molal += t;
+    }
+    chem.mu = std::max(1e-8, ionic);
+    chem.aw = std::max(0.5, 1.0 - ActivityModel::kWaterActivitySlope * molal);
+    chem.la[chem.iW] = std::log10(chem.aw);
+    // the totals given, met one component at a time before Newton starts
+    PreSolveTargets pre;
+    for (size_t c = 0; c < chem.comps.size(); ++c) {
+        const Component& comp = chem.comps[c];
+        pre.amounts.push_back(comp.role == Component::Role::MassBalance ? comp.total : 0.0);
+        if (comp.role == Component::Role::Charge)
+            pre.balances.push_back({static_cast<int>(c), Quantity::Charge, 0.0});
+        if (comp.role == Component::Role::Alkalinity)
+            pre.balances.push_back({static_cast<int>(c), Quantity::Alkalinity, comp.total});
+    }
+    if (in.pHCharge)
+        pre.balances.push_back({chem.iH, Quantity::Charge, 0.0});
+    PreSolve(chem, pre, kPreSolveSweeps, kPreSolveSettle);
+    // unknowns and equations come in pairs: a saturation target moves its own log activity
+    for (size_t k = 0; k < eq.equations.size(); ++k) {
+        if (eq.equations[k].kind != EquationKind::Saturation || eq.unknowns[k].kind != UnknownKind::LogActivity)
+            continue;
+        const SaturationTarget& t = eq.targets[eq.equations[k].target];
+        const int b = eq.unknowns[k].basis;
+        for (auto& [i, nu] : t.reaction.nu)
+            if (i == b && nu != 0.0)
+                chem.la[b] += (t.si - chem.SaturationIndex(t.reaction)) / nu;
+    }
+}
+
+} // namespace
+
+bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, std::string& error,
+              const SolverOptions& opt)
+{
+    out = SolutionState{};
+    out.number = in.number;
+    out.description = in.description;
+    if (!(in.tempC >= -5 && in.tempC <= 350)) {
+        error = "temperature out of range" + InSolution(in);
+        return false;
+    }
+    const Units units = ReadUnits(in.units);
+    if (!units.ok) {
+        error = "unknown units " + in.units + InSolution(in);
+        return false;
+    }
+    int charges = in.pHCharge ? 1 : 0;
+    for (auto& e : in.entries)
+        if (e.charge)
+            ++charges;
+    if (charges > 1) {
+        error = "more than one charge balance" + InSolution(in);
+        return false;
+    }
+    if (in.pHCharge && in.hasAlkalinity) {
+        error = "Charge balance impossible with pH" + InSolution(in) +
+                ": pH cannot be adjusted for charge balance while the alkalinity is fixed";
+        return false;
+    }
+    ChemicalSystem chem(db, in.tempC);
+    if (!AddAnalysis(db, in, units, chem, error))
+        return false;
+    chem.CloseBasis(false);
+    chem.BuildSpecies(false);
+
+    EquationSystem eq(chem, opt);
+    for (size_t c = 0; c < chem.comps.size(); ++c) {
+        const Component& comp = chem.comps[c];
+        eq.unknowns.push_back({UnknownKind::LogActivity, static_cast<int>(c), -1});
+        switch (comp.role) {
+        case Component::Role::MassBalance:
+            eq.equations.push_back({EquationKind::MassBalance, static_cast<int>(c), -1});
+            break;
+        case Component::Role::Charge: eq.equations.push_back({EquationKind::ChargeBalance, -1, -1}); break;
+        case Component::Role::Alkalinity:
+            eq.alkalinity = comp.total;
+            eq.equations.push_back({EquationKind::Alkalinity, -1, -1});
+            break;
+        case Component::Role::PhaseTarget: {
+            SaturationTarget t;
+            t.name = comp.name;
+            t.si = comp.si;
+            if (!chem.ExpressPhase(comp.phase, t.reaction)) {
+                error = "phase " + db.phases[comp.phase].name + " cannot fix a value" + InSolution(in) +
+                        ": its elements are missing";
+                return false;
+            }
+            eq.targets.push_back(t);
+            eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+            break;
+        }
+        }
+    }
+    if (in.pHCharge || !in.pHPhase.empty()) {
+        eq.unknowns.push_back({UnknownKind::LogActivity, chem.iH, -1});
+        if (in.pHCharge)
+            eq.equations.push_back({EquationKind::ChargeBalance, -1, -1});
+        else {
+            SaturationTarget t;
+            t.name = in.pHPhase;
+            t.si = in.pHSI;
+            const int phase = db.FindPhase(in.pHPhase);
+            if (phase < 0) {
+                error = "phase " + in.pHPhase + InSolution(in) + " is not defined";
+                return false;
+            }
+            if (!chem.ExpressPhase(phase, t.reaction)) {
+                error = "phase " + db.phases[phase].name + " cannot fix a value" + InSolution(in) +
+                        ": its elements are missing";
+                return false;
+            }
+            eq.targets.push_back(t);
+            eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+        }
+    }
+    eq.unknowns.push_back({UnknownKind::IonicStrength, -1, -1});
+    eq.equations.push_back({EquationKind::IonicStrength, -1, -1});
+    eq.unknowns.push_back({UnknownKind::WaterActivity, -1, -1});
+    eq.equations.push_back({EquationKind::WaterActivity, -1, -1});
+    eq.Prepare();
+
+    // fall-backs: the same start with ever smaller steps
+    SolveResult res;
+    int iterations = 0;
+    for (double maxStep : {opt.maxLogStep, 1.0, 0.5}) {
+        eq.options.maxLogStep = maxStep;
+        StartingEstimates(in, eq);
+        res = SolveNewton(eq, eq.options);
+        iterations += res.iterations;
+        if (res.converged)
+            break;
+    }
+    res.iterations = iterations;
+    FillState(chem, out);
+    out.iterations = res.iterations;
+    // a charge balance out of reach: the adjusted element vanishes, or pH leaves the range of water
+    for (size_t c = 0; c < chem.comps.size(); ++c)
+        if (chem.comps[c].role == Component::Role::Charge) {
+            double held = 0.0;
+            for (size_t i = 0; i < chem.rows.size(); ++i)
+                for (int k = chem.rows[i].compBegin; k < chem.rows[i].compEnd; ++k)
+                    if (chem.compIndex[k] == static_cast<int>(c))
+                        held += chem.compCount[k] * chem.m[i];
+            if (!(held > kVanishedTotal)) {
+                error = "Charge balance impossible with " + chem.comps[c].name + InSolution(in) +
+                        ": it would need a negative amount";
+                out.valid = false;
+                return false;
+            }
+        }
+    if (in.pHCharge && (!res.converged || !(out.pH > kLowestPH && out.pH < kHighestPH)) &&
+        !(out.pH > kLowestPH + 1 && out.pH < kHighestPH - 1)) {
+        error = "Charge balance impossible with pH" + InSolution(in) + ": pH would leave the range of water";
+        out.valid = false;
+        return false;
+    }
+    if (res.converged && !AllFinite(out)) {
+        res.converged = false;
+        res.failed = "numbers out of range";
+    }
+    if (!res.converged) {
+        error = "solution " + std::to_string(in.number) + " did not converge: " + res.failed;
+        out.valid = false;
+        return false;
+    }
+    return true;
+}
+
+} // namespace phre33
