@@ -116,6 +116,7 @@ void EquationSystem::Arrange()
             activeEquations_.push_back({EquationKind::Saturation, -1, phases[p].target});
         }
     logForm_.assign(activeEquations_.size(), 0);
+    rowScale_.assign(activeEquations_.size(), 1.0);
 }
 
 void EquationSystem::Get(double* x) const
@@ -219,6 +220,13 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                     row[j] *= factor;
         };
         double value = sum_[r], scale = absSum_[r];
+        // the scale of a row is taken where the derivatives are, and held for the trial points of the line
+        // search: the residual is then a fixed multiple of the balance and the derivatives are exact
+        auto frozen = [&](double computed) {
+            if (jac)
+                rowScale_[r] = computed;
+            return rowScale_[r];
+        };
         switch (q.kind) {
         case EquationKind::MassBalance: {
             const double total = chem.comps[q.component].total;
@@ -233,19 +241,22 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             if (jac)
                 logForm_[r] = value > 0 && held > 0;
             if (logForm_[r]) {
-                // written as log10(dissolved / held): nearly linear in the log activity of the component
+                // written as log10(dissolved / held), nearly linear in the log activity of the component, and
+                // weighted so that it is met when the balance is met to its tolerance of the largest amount
+                // in it (what the phases hold may dwarf what is dissolved)
                 if (!(value > 0 && held > 0))
                     return false;
-                f[r] = std::log10(value / held) / tol;
-                scaleRow(1.0 / (value * kLn10 * tol));
+                const double w = frozen(held * kLn10 / (tol * std::max({value, held, std::fabs(total) + absPhases})));
+                f[r] = std::log10(value / held) * w;
+                scaleRow(w / (value * kLn10));
                 if (row)
                     for (size_t p = 0; p < phases.size(); ++p)
                         if (phaseCol_[p] >= 0)
                             for (auto& [c, cnt] : phases[p].comp)
                                 if (c == q.component)
-                                    row[phaseCol_[p]] += cnt / (held * kLn10 * tol);
+                                    row[phaseCol_[p]] += cnt * w / (held * kLn10);
             } else {
-                const double s = tol * std::max({scale + absPhases, std::fabs(total), kTinyScale});
+                const double s = frozen(tol * std::max({scale + absPhases, std::fabs(total), kTinyScale}));
                 f[r] = (value + inPhases - total) / s;
                 scaleRow(1.0 / s);
                 if (row)
@@ -258,13 +269,13 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             break;
         }
         case EquationKind::ChargeBalance: {
-            const double s = tol * std::max(scale, kTinyScale);
+            const double s = frozen(tol * std::max(scale, kTinyScale));
             f[r] = value / s;
             scaleRow(1.0 / s);
             break;
         }
         case EquationKind::Alkalinity: {
-            const double s = tol * std::max(scale + std::fabs(alkalinity), kTinyScale);
+            const double s = frozen(tol * std::max(scale + std::fabs(alkalinity), kTinyScale));
             f[r] = (value - alkalinity) / s;
             scaleRow(1.0 / s);
             break;
@@ -288,7 +299,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 extra += W * kWaterMolesPerKg;
                 absExtra += W * kWaterMolesPerKg;
             }
-            const double s = tol * std::max({scale + absExtra, std::fabs(total), kTinyScale});
+            const double s = frozen(tol * std::max({scale + absExtra, std::fabs(total), kTinyScale}));
             f[r] = (value + extra - total) / s;
             if (row && water && wCol_ >= 0)
                 row[wCol_] += kWaterMolesPerKg;
@@ -304,7 +315,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             break;
         }
         case EquationKind::IonicStrength: {
-            const double s = tol * std::max({chem.mu, scale, kTinyScale});
+            const double s = frozen(tol * std::max({chem.mu, scale, kTinyScale}));
             f[r] = (chem.mu + value) / s;
             if (row && muCol_ >= 0)
                 row[muCol_] += 1.0;
@@ -339,7 +350,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             const double I = std::max(chem.mu, 1e-12);
             const double k = std::sqrt(8000.0 * eps * kVacuumPermittivity * kGasConstant * chem.tk * I);
             const double x = -kLn10 * chem.la[chem.iPsi] / 2.0;
-            const double s = tol * std::max(scale + std::fabs(k * std::sinh(x)), kTinyScale);
+            const double s = frozen(tol * std::max(scale + std::fabs(k * std::sinh(x)), kTinyScale));
             f[r] = (value - k * std::sinh(x)) / s;
             if (row) {
                 if (basisCol_[chem.iPsi] >= 0)
@@ -357,7 +368,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     return true;
 }
 
-double EquationSystem::StepLimit(const double* x, const double* dx) const
+double EquationSystem::StepLimit(const double* /*x*/, const double* dx) const
 {
     double lambda = 1.0;
     const int n = Size();

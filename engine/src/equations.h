@@ -127,6 +127,7 @@ private:
     std::vector<int> phaseCol_;
     // per row of the last evaluation with derivatives: mass balances written as log10(dissolved / held)
     std::vector<char> logForm_;
+    std::vector<double> rowScale_;
     std::vector<double> sum_, absSum_, rawJ_;
 };
 

@@ -100,6 +100,9 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
             result.residual = std::fabs(f[Worst(f)]);
             return result;
         }
+        if (std::getenv("PHRE33_DEBUG") && std::getenv("PHRE33_DEBUG")[0] == '3')
+            for (int i = 0; i < n; ++i)
+                std::fprintf(stderr, "   dx[%d]=%g x=%g f=%g %s\n", i, dx[i], x[i], f[i], problem.Describe(i).c_str());
         const double merit0 = Merit(f);
         double lambda = std::min(1.0, problem.StepLimit(x.data(), dx.data()));
         x0 = x;

@@ -133,97 +133,99 @@ void UpdateWater(ChemicalSystem& chem)
 
 double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target)
 {
-    struct Term {
-        double moles, coef, atoms, nu;
-    };
-    const int nc = static_cast<int>(chem.comps.size());
-    // terms by the component whose amount is held; the last list: terms taken as they are
-    std::vector<std::vector<Term>> byComp(nc + 1);
-    bool any = false;
-    for (size_t i = 0; i < chem.rows.size(); ++i) {
-        const ChemicalSystem::Row& r = chem.rows[i];
-        if (chem.m[i] == 0.0)
-            continue;
-        const double coef = Contribution(chem, r, q);
-        // a species goes with the first element of it whose amount is held (so that a complex of a trace
-        // metal cannot outgrow the metal), else it is taken as it is
-        int c = nc;
-        double atoms = 0.0;
-        for (int k = r.compBegin; k < r.compEnd && c == nc; ++k) {
-            const int ck = chem.compIndex[k];
-            if (ck != basis && ck < static_cast<int>(amounts.size()) && amounts[ck] > 0) {
-                c = ck;
-                atoms = chem.compCount[k];
-            }
-        }
-        const double nu = NuOf(chem, r, basis);
-        if (coef == 0.0 && c == nc)
-            continue;
-        any = any || (coef != 0.0 && nu != 0.0);
-        byComp[c].push_back({Moles(chem, i), coef, atoms, nu});
-    }
-    if (!any)
-        return 0.0;
+    // The quantity as a function of the log activity with every held amount met: each trial value moves
+    // the log activity, rebalances the components (a few sweeps, each exact for a component held by one
+    // kind of species) and sums the quantity. A titration curve, monotonic in the log activity; its root
+    // is bracketed and then found by regula falsi.
+    const auto members = Members(chem);
+    const double la0 = chem.la[basis];
+    const std::vector<double> start = chem.la;
+    const std::vector<double> m0 = chem.m;
     auto F = [&](double dx) {
+        chem.la = start;
+        chem.m = m0;
+        chem.la[basis] = la0 + dx;
+        Rescale(chem, basis, dx);
+        for (int k = 0; k < 8; ++k)
+            if (BalancePass(chem, members, amounts) < 1e-4)
+                break;
         double f = -target;
-        for (int c = 0; c <= nc; ++c) {
-            double sum = 0.0, atoms = 0.0;
-            for (const Term& t : byComp[c]) {
-                const double e = t.nu * dx;
-                const double w = t.moles * (e > 300 ? 1e300 : e < -300 ? 0.0 : std::pow(10.0, e));
-                sum += t.coef * w;
-                atoms += t.atoms * w;
-            }
-            if (c == nc)
-                f += sum;
-            else if (atoms > 0)
-                f += amounts[c] * sum / atoms;
-        }
+        for (size_t i = 0; i < chem.rows.size(); ++i)
+            if (chem.m[i] != 0.0)
+                f += Contribution(chem, chem.rows[i], q) * Moles(chem, i);
         return f;
     };
     const double f0 = F(0.0);
-    if (std::getenv("PHRE33_DEBUG"))
-    {
-        std::fprintf(stderr, "  shift basis %d quantity %d target %g f0 %g\n", basis, (int)q, target, f0);
-        for (int c = 0; c <= nc; ++c) {
-            double sum = 0.0, atoms = 0.0;
-            for (const Term& t : byComp[c]) { sum += t.coef * t.moles; atoms += t.atoms * t.moles; }
-            std::fprintf(stderr, "     group %d amount %g sum %g atoms %g\n", c, c < nc ? amounts[c] : 0.0, sum, atoms);
-        }
-        for (size_t i = 0; i < chem.rows.size(); ++i) {
-            double v = Contribution(chem, chem.rows[i], q) * Moles(chem, i);
-            if (std::fabs(v) > 1e-3 * std::fabs(f0)) std::fprintf(stderr, "     %s m %g contrib %g\n", chem.db.species[chem.rows[i].sp].name.c_str(), chem.m[i], v);
-        }
-    }
     if (f0 == 0.0 || !std::isfinite(f0))
         return 0.0;
-    // bracket the root, trying the way that lowers the quantity first, then bisect
+    std::vector<double> bestLa = chem.la, bestM = chem.m;
+    double bestX = 0.0, bestF = std::fabs(f0);
+    auto keep = [&](double x, double fx) {
+        if (std::isfinite(fx) && std::fabs(fx) < bestF) {
+            bestF = std::fabs(fx);
+            bestX = x;
+            bestLa = chem.la;
+            bestM = chem.m;
+        }
+    };
+    // bracket the root: steps growing away from zero, first the way the quantity falls for a rising
+    // log activity of a positive count, then the other way
+    double a = 0.0, fa = f0, b = 0.0, fb = f0;
+    bool bracketed = false;
     for (const double dir : {f0 > 0 ? -1.0 : 1.0, f0 > 0 ? 1.0 : -1.0}) {
-        double lo = 0.0, hi = 0.0, step = 0.5, fhi = f0;
-        for (int k = 0; k < 40 && (fhi > 0) == (f0 > 0); ++k) {
-            lo = hi;
-            hi += dir * step;
-            step *= 1.6;
-            fhi = F(hi);
-            if (std::fabs(hi) > 80.0 || !std::isfinite(fhi))
+        double x = 0.0, step = 0.25;
+        a = 0.0;
+        fa = f0;
+        for (int k = 0; k < 24; ++k) {
+            x += dir * step;
+            step *= 2.0;
+            const double fx = F(x);
+            keep(x, fx);
+            if (!std::isfinite(fx) || std::fabs(x) > 60.0)
+                break;
+            if ((fx > 0) != (f0 > 0)) {
+                b = x;
+                fb = fx;
+                bracketed = true;
+                break;
+            }
+            a = x;
+            fa = fx;
+        }
+        if (bracketed)
+            break;
+    }
+    if (bracketed) {
+        // regula falsi (Illinois): the end that stays is halved in weight
+        int side = 0;
+        for (int it = 0; it < 60 && std::fabs(b - a) > kShiftResolution; ++it) {
+            const double x = (a * fb - b * fa) / (fb - fa);
+            const double fx = F(x);
+            keep(x, fx);
+            if (!std::isfinite(fx))
+                break;
+            if (fx == 0.0)
+                break;
+            if ((fx > 0) == (fa > 0)) {
+                a = x;
+                fa = fx;
+                if (side == -1)
+                    fb *= 0.5;
+                side = -1;
+            } else {
+                b = x;
+                fb = fx;
+                if (side == 1)
+                    fa *= 0.5;
+                side = 1;
+            }
+            if (bestF <= 1e-10 * std::fabs(f0))
                 break;
         }
-        if ((fhi > 0) == (f0 > 0) || !std::isfinite(fhi))
-            continue;
-        for (int it = 0; it < 60 && std::fabs(hi - lo) > kShiftResolution; ++it) {
-            const double mid = 0.5 * (lo + hi);
-            if ((F(mid) > 0) == (f0 > 0))
-                lo = mid;
-            else
-                hi = mid;
-        }
-        const double dx = 0.5 * (lo + hi);
-        if (std::getenv("PHRE33_DEBUG")) std::fprintf(stderr, "   shift dx %g dir %g\n", dx, dir);
-        chem.la[basis] += dx;
-        Rescale(chem, basis, dx);
-        return dx;
     }
-    return 0.0;
+    chem.la = bestLa;
+    chem.m = bestM;
+    return bestX;
 }
 
 void MatchComponent(ChemicalSystem& chem, int c, double amount)
