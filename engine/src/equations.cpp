@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace phre33 {
 
@@ -117,6 +119,12 @@ void EquationSystem::Arrange()
         }
     logForm_.assign(activeEquations_.size(), 0);
     rowScale_.assign(activeEquations_.size(), 1.0);
+    if (std::getenv("PHRE33_DEBUG")) {
+        std::fprintf(stderr, "arrange:");
+        for (size_t p = 0; p < phases.size(); ++p)
+            std::fprintf(stderr, " %s%s@%d", phases[p].name.c_str(), phases[p].active ? "*" : "", phaseCol_[p]);
+        std::fprintf(stderr, "\n");
+    }
 }
 
 void EquationSystem::Get(double* x) const
@@ -238,8 +246,17 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                         absPhases += std::fabs(p.n * cnt);
                     }
             const double held = total - inPhases;
-            if (jac)
-                logForm_[r] = value > 0 && held > 0;
+            // the log form where no phase of the assemblage takes part: an amount that a phase changes enters
+            // linearly, and log10 of a small remainder of two large amounts is far from linear in it
+            if (jac) {
+                bool phaseTerm = false;
+                for (size_t p = 0; p < phases.size() && !phaseTerm; ++p)
+                    if (phaseCol_[p] >= 0)
+                        for (auto& [c, cnt] : phases[p].comp)
+                            if (c == q.component && cnt != 0.0)
+                                phaseTerm = true;
+                logForm_[r] = value > 0 && held > 0 && !phaseTerm;
+            }
             if (logForm_[r]) {
                 // written as log10(dissolved / held), nearly linear in the log activity of the component, and
                 // weighted so that it is met when the balance is met to its tolerance of the largest amount

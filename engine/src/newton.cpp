@@ -69,7 +69,7 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
                 for (int i = 0; i < n; ++i)
                     std::fprintf(stderr, "   x[%d]=%g f=%g %s\n", i, x[i], f[i], problem.Describe(i).c_str());
         }
-        if (std::getenv("PHRE33_JCHECK") && it == 0) {
+        if (std::getenv("PHRE33_JCHECK") && it == std::atoi(std::getenv("PHRE33_JCHECK"))) {
             std::vector<double> xp = x, fp(n), f0c(n);
             problem.Evaluate(f0c.data(), nullptr);
             for (int j = 0; j < n; ++j) {
@@ -77,7 +77,10 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
                 xp = x;
                 xp[j] += h;
                 problem.Set(xp.data());
-                problem.Evaluate(fp.data(), nullptr);
+                if (!problem.Evaluate(fp.data(), nullptr)) {
+                    std::fprintf(stderr, "J col %d: perturbed state invalid\n", j);
+                    continue;
+                }
                 for (int i = 0; i < n; ++i) {
                     const double num = (fp[i] - f0c[i]) / h, ana = jac[i * n + j];
                     if (std::fabs(num - ana) > 1e-3 * std::max({std::fabs(num), std::fabs(ana), 1e-6 * std::fabs(f0c[i]) / h}))
