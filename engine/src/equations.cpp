@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace phre33 {
 
@@ -119,12 +117,6 @@ void EquationSystem::Arrange()
         }
     logForm_.assign(activeEquations_.size(), 0);
     rowScale_.assign(activeEquations_.size(), 1.0);
-    if (std::getenv("PHRE33_DEBUG")) {
-        std::fprintf(stderr, "arrange:");
-        for (size_t p = 0; p < phases.size(); ++p)
-            std::fprintf(stderr, " %s%s@%d", phases[p].name.c_str(), phases[p].active ? "*" : "", phaseCol_[p]);
-        std::fprintf(stderr, "\n");
-    }
 }
 
 void EquationSystem::Get(double* x) const

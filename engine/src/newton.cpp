@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 namespace phre33 {
 
@@ -62,50 +60,17 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
             result.residual = n ? std::fabs(f[Worst(f)]) : 0.0;
             return result;
         }
-        if (std::getenv("PHRE33_DEBUG")) {
-            int w = Worst(f);
-            std::fprintf(stderr, "it %d n %d worst %s f=%g merit %g\n", it, n, problem.Describe(w).c_str(), f[w], Merit(f));
-            if (std::getenv("PHRE33_DEBUG")[0] == '2')
-                for (int i = 0; i < n; ++i)
-                    std::fprintf(stderr, "   x[%d]=%g f=%g %s\n", i, x[i], f[i], problem.Describe(i).c_str());
-        }
-        if (std::getenv("PHRE33_JCHECK") && it == std::atoi(std::getenv("PHRE33_JCHECK"))) {
-            std::vector<double> xp = x, fp(n), f0c(n);
-            problem.Evaluate(f0c.data(), nullptr);
-            for (int j = 0; j < n; ++j) {
-                const double h = 1e-7 * std::max(1.0, std::fabs(x[j]));
-                xp = x;
-                xp[j] += h;
-                problem.Set(xp.data());
-                if (!problem.Evaluate(fp.data(), nullptr)) {
-                    std::fprintf(stderr, "J col %d: perturbed state invalid\n", j);
-                    continue;
-                }
-                for (int i = 0; i < n; ++i) {
-                    const double num = (fp[i] - f0c[i]) / h, ana = jac[i * n + j];
-                    if (std::fabs(num - ana) > 1e-3 * std::max({std::fabs(num), std::fabs(ana), 1e-6 * std::fabs(f0c[i]) / h}))
-                        std::fprintf(stderr, "J[%d:%s][%d] analytic %g numeric %g\n", i, problem.Describe(i).c_str(), j, ana, num);
-                }
-            }
-            problem.Set(x.data());
-            problem.Evaluate(f.data(), nullptr);
-        }
         dx.assign(f.begin(), f.end());
         for (double& v : dx)
             v = -v;
         const int singular = SolveLinear(jac, dx, n);
         if (singular >= 0) {
-            if (std::getenv("PHRE33_DEBUG"))
-                std::fprintf(stderr, "singular column %d\n", singular);
             if (problem.Singular(singular))
                 continue;
             result.failed = problem.Describe(Worst(f)) + " (singular equations)";
             result.residual = std::fabs(f[Worst(f)]);
             return result;
         }
-        if (std::getenv("PHRE33_DEBUG") && std::getenv("PHRE33_DEBUG")[0] == '3')
-            for (int i = 0; i < n; ++i)
-                std::fprintf(stderr, "   dx[%d]=%g x=%g f=%g %s\n", i, dx[i], x[i], f[i], problem.Describe(i).c_str());
         const double merit0 = Merit(f);
         double lambda = std::min(1.0, problem.StepLimit(x.data(), dx.data()));
         x0 = x;
@@ -124,8 +89,6 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
                     bestMerit = merit;
                     xbest = x;
                 }
-                if (std::getenv("PHRE33_DEBUG"))
-                    std::fprintf(stderr, "    ls lambda %g merit %g\n", lambda, merit);
                 if (std::isfinite(merit) && merit <= (1.0 - 1e-4 * lambda) * merit0) {
                     accepted = true;
                     break;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace phre33 {
 
@@ -262,8 +260,6 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
             gap = std::max(gap, BalancePass(chem, members, t.amounts));
         }
         UpdateWater(chem);
-        if (std::getenv("PHRE33_DEBUG"))
-            std::fprintf(stderr, "presolve sweep %d gap %g pH %g pe %g mu %g\n", s, gap, -chem.la[chem.iH], -chem.la[chem.iE], chem.mu);
         if (gap <= settle)
             return s + 1;
     }

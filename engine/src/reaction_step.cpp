@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <cstdio>
-#include <cstdlib>
 
 namespace phre33 {
 
@@ -23,6 +21,8 @@ constexpr double kInertTarget = 50.0;
 constexpr double kJoinMargin = 1e-9;
 // Times a phase may join or leave in one solve before it is held where it is.
 constexpr int kMaxToggles = 8;
+// Distance of pH or pe from the target of a pseudo-phase beyond which the target counts as missed.
+constexpr double kPseudoPhaseMiss = 1e-6;
 // Relative error of a balance of the final state beyond which the result is refused.
 constexpr double kConservationTolerance = 1e-8;
 
@@ -525,18 +525,6 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
             p.active = true;
     }
     eq->Arrange();
-    if (std::getenv("PHRE33_DEBUG")) {
-        chem->ComputeMolalities();
-        std::fprintf(stderr, "start: pH %g pe %g W %g mu %g\n", -chem->la[chem->iH], -chem->la[chem->iE], chem->W, chem->mu);
-        for (size_t c = 0; c < chem->comps.size(); ++c)
-            std::fprintf(stderr, "  comp %s la %g held %g dissolved %g\n", chem->comps[c].name.c_str(), chem->la[c], eq->Held(c), eq->Dissolved(c));
-        std::vector<std::pair<double,int>> big;
-        for (size_t i = 0; i < chem->rows.size(); ++i) big.push_back({chem->m[i], (int)i});
-        std::sort(big.rbegin(), big.rend());
-        for (int k = 0; k < 12 && k < (int)big.size(); ++k)
-            std::fprintf(stderr, "  %s %g e=%g hx=%g\n", db_.species[chem->rows[big[k].second].sp].name.c_str(), big[k].first, chem->rows[big[k].second].electrons, chem->rows[big[k].second].hExcess);
-        for (auto& p : eq->phases) std::fprintf(stderr, "  phase %s n %g active %d SI-target %g\n", p.name.c_str(), p.n, p.active, eq->Excess(p));
-    }
     eq->options.maxLogStep = a.maxLogStep;
     return SolveNewton(*eq, eq->options);
 }
@@ -682,6 +670,23 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     // the ladder of fall-backs: each attempt starts afresh
     SolveResult res;
     int iterations = 0;
+    // a pseudo-phase fixes pH or pe: when its reactant is used up (or would have to be taken out beyond
+    // what the water holds) the target is missed, and the state is not the one asked for
+    std::string missed;
+    auto targetsMet = [&](SolveResult& r) {
+        if (!r.converged)
+            return;
+        for (size_t p = 0; p < solver.eq->phases.size(); ++p) {
+            const AssemblagePhase& ph = solver.eq->phases[p];
+            if (IsPseudoPhase(db.phases[plan.phases[p].phase].name) && ph.usable &&
+                std::fabs(solver.eq->Excess(ph)) > kPseudoPhaseMiss) {
+                r.converged = false;
+                r.failed = "the target of " + setup.phases[p].name + " cannot be reached with " +
+                           setup.phases[p].alternative;
+                missed = r.failed;
+            }
+        }
+    };
     const Attempt ladder[] = {
         {opt.maxLogStep, true}, // every phase out of equilibrium joins at once
         {opt.maxLogStep, false}, // phases join one at a time
@@ -691,6 +696,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     for (const Attempt& a : ladder) {
         res = solver.Solve(a, 1.0, false);
         iterations += res.iterations;
+        targetsMet(res);
         if (res.converged)
             break;
     }
@@ -701,6 +707,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         for (double f : fractions) {
             res = solver.Solve({1.0, false}, f, !first);
             iterations += res.iterations;
+            if (f == 1.0)
+                targetsMet(res);
             first = false;
             if (!res.converged)
                 break;
@@ -720,11 +728,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         res.failed = "numbers out of range";
     }
     if (!res.converged) {
-        for (size_t p = 0; p < eq.phases.size(); ++p)
-            if (eq.phases[p].active && !setup.phases[p].alternative.empty() && eq.phases[p].n <= eq.phases[p].lo)
-                res.failed = "the target of " + setup.phases[p].name + " cannot be reached with " +
-                             setup.phases[p].alternative;
-        error = "the reaction step did not converge: " + res.failed;
+        error = "the reaction step did not converge: " + (missed.empty() ? res.failed : missed);
         out.valid = false;
         return false;
     }

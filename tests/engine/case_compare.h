@@ -192,15 +192,15 @@ inline std::vector<std::string> RunCase(int id, const std::string& name)
     return diffs;
 }
 
-// Names of the cases (the .pqi files), sorted: the named cases, then the varied ones as
-// "random/NAME".
-inline std::vector<std::string> CaseNames()
+// Names of the cases (the .pqi files), sorted: the named cases, then (unless only the named ones are
+// asked for) the varied ones as "random/NAME".
+inline std::vector<std::string> CaseNames(bool withVaried = true)
 {
     std::vector<std::string> names, varied;
     for (const auto& e : std::filesystem::directory_iterator(CasesDir()))
         if (e.path().extension() == ".pqi")
             names.push_back(e.path().stem().string());
-    if (std::filesystem::is_directory(CasesDir() + "/random"))
+    if (withVaried && std::filesystem::is_directory(CasesDir() + "/random"))
         for (const auto& e : std::filesystem::directory_iterator(CasesDir() + "/random"))
             if (e.path().extension() == ".pqi")
                 varied.push_back("random/" + e.path().stem().string());

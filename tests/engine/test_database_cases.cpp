@@ -1,6 +1,7 @@
-// The shipped database files in the engine: every reference case with the four add-on files
-// appended to the default database in the program's order (the default database alone runs in
-// test_reference_cases), and runs that use the extension phases of the add-on data.
+// The shipped database files in the engine: every named reference case with the four add-on files
+// appended to the default database in the program's order (the default database alone runs every case
+// in test_reference_cases; the add-ons define species the reference data lacks, which the varied waters
+// with fluoride, arsenic and surfaces feel), and runs that use the extension phases of the add-on data.
 #include "case_compare.h"
 #include "phre33.h"
 
@@ -64,7 +65,7 @@ TEST_P(DatabaseCase, WithAllAddOnsReproducesTheReference)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, DatabaseCase, ::testing::ValuesIn(casecmp::CaseNames()),
+INSTANTIATE_TEST_SUITE_P(Data, DatabaseCase, ::testing::ValuesIn(casecmp::CaseNames(false)),
                          [](const ::testing::TestParamInfo<std::string>& i) { return casecmp::TestName(i.param); });
 
 // Values of one selected-output line by heading.
