@@ -88,19 +88,15 @@ TEST_F(CalciteCommand, EveryExampleWaterCompletesOrShowsThePanelsMessage)
         Open(w, water);
         w.MenuCalcClick();
         EXPECT_FALSE(w.CalciteRun);
-        if (calcite.size() == before && water == "heap.sol") {
-            // The engine cannot balance the heap water yet: the standard run stops with its own
-            // message in the run window and no carbonate window follows.
-            continue;
-        }
         // The carbonate window was built for the run's model water and evaluated, never shown.
         ASSERT_EQ(calcite.size(), before + 1);
         ASSERT_EQ(capacities.size(), before + 1);
         EXPECT_EQ(detailsShown.back(), false);
         const CalciteResult& c = calcite.back();
         const CapacityPass& n = capacities.back().values.pass[0];
-        // Waters with calcium and carbonate are evaluated; the panel's speciation always solves.
-        EXPECT_EQ(c.outcome, CalciteOutcome::Done);
+        // Waters with calcium and carbonate are evaluated (the heap water has no carbonate and gets the
+        // panel's message); the panel's speciation always solves.
+        EXPECT_EQ(c.outcome, water == "heap.sol" ? CalciteOutcome::MissingDIC : CalciteOutcome::Done);
         EXPECT_TRUE(n.speciationSolved);
         if (c.outcome == CalciteOutcome::Done) {
             EXPECT_TRUE(c.values.saturationSolved);
