@@ -1,4 +1,7 @@
-// The solver on the series nerix runs: titrations to 2 mol/kgw, pH targets 3 to 12, temperatures 0 to 100 °C.
+// The solver on the series nerix runs (titrations to 2 mol/kgw, pH targets 3 to 12, temperatures 0 to 100 °C)
+// and on the reaction steps that break a naive solver: an element that only a phase or a gas brings, a salt
+// dissolving into a brine, a redox state that must move far, phases that oxidise away.
+#include "case_compare.h"
 #include "phre33.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,5 +124,169 @@ TEST_P(Robustness, CalciteSaturationFrom0To100C)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, Robustness, ::testing::Values("seawater", "groundwater_10C"));
+
+// The lines of a run by heading; empty when the run failed (the error is then a clear "ERROR: " line).
+std::vector<std::map<std::string, double>> RunLines(int id, const std::string& input)
+{
+    std::vector<std::map<std::string, double>> lines;
+    if (RunString(id, input.c_str()) != 0) {
+        EXPECT_EQ(std::string(GetErrorStringLine(id, 0)).rfind("ERROR: ", 0), 0u);
+        return lines;
+    }
+    const std::vector<std::string> head = casecmp::SplitTabs(GetSelectedOutputStringLine(id, 0));
+    for (int i = 1; i < GetSelectedOutputStringLineCount(id); ++i) {
+        const std::vector<std::string> v = casecmp::SplitTabs(GetSelectedOutputStringLine(id, i));
+        std::map<std::string, double> row;
+        for (size_t k = 0; k < head.size() && k < v.size(); ++k)
+            if (head[k] != "state")
+                row[head[k]] = std::stod(v[k]);
+        lines.push_back(row);
+    }
+    return lines;
+}
+
+const char* kColumns = "SELECTED_OUTPUT\n -high_precision true\n -water true\n -charge_balance true\n"
+                       " -ionic_strength true\n";
+
+// A reaction step on a water of the scenario's own: the state it must reach, checked against figures
+// that do not come from this engine.
+struct Scenario {
+    const char* name;
+    const char* input; // SOLUTION and reaction blocks, and the columns asked for
+    // expectations on the final line; a NaN leaves one out
+    double pH, pHTol;
+    const char* column; // a total, amount or saturation index with its expected value
+    double value, relTol;
+};
+
+// Every reaction step keeps the charge of the water it starts from (no species leaves the water
+// charged), and gives a state whose phases are at their targets or gone.
+TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
+{
+    const std::string pure = "SOLUTION 0\n units mol/kgw\n pH 7 charge\n";
+    const std::string brine = "SOLUTION 0\n units mol/kgw\n pH 7 charge\n Na 2\n Cl 2\n Mg 0.1\n S(6) 0.1\n";
+    const std::string ammonium = "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2 charge\n N(-3) 1e-4\n";
+    const Scenario scenarios[] = {
+        // rain water: pH 5.66 and 1.3e-5 mol/kgw dissolved carbon under 10^-3.5 atm CO2 (Henry's law and
+        // the first dissociation of carbonic acid)
+        {"rain, pure water", " -t C(4)\n", 5.66, 0.01, "C(4)", 1.30e-5, 0.02},
+        {"rain, NaCl water", " -t C(4)\n", 5.66, 0.01, "C(4)", 1.30e-5, 0.02},
+        // calcite into pure water, no gas: pH 9.9 and 0.12 mmol calcium (closed system)
+        {"calcite into pure water", " -t Ca\n", 9.91, 0.02, "Ca", 1.23e-4, 0.02},
+        // 0.01 mol gypsum and halite dissolve completely (solubilities 0.015 and 6.1 mol/kgw)
+        {"gypsum into pure water", " -e Gypsum\n", NAN, 0, "d_Gypsum", -0.01, 1e-9},
+        {"halite into pure water", " -e Halite\n", NAN, 0, "d_Halite", -0.01, 1e-9},
+        // brucite saturates pure water at pH 10.4
+        {"brucite into pure water", " -s Brucite\n", 10.4, 0.05, "si_Brucite", 0.0, 0},
+        {"dolomite into pure water", " -s Dolomite\n", NAN, 0, "si_Dolomite", 0.0, 0},
+        {"magnesite into pure water", " -s Magnesite\n", NAN, 0, "si_Magnesite", 0.0, 0},
+        {"siderite into pure water", " -s Siderite\n", NAN, 0, "si_Siderite", 0.0, 0},
+        {"calcite into a Ca-SO4 water", " -s Calcite\n", NAN, 0, "si_Calcite", 0.0, 0},
+        // hydrated salts bring their water: kg of water = 1 + moles dissolved * n H2O * 0.018015 (less the
+        // little that hydrolysis of carbonate or magnesium takes)
+        {"mirabilite into a brine", " -e Mirabilite\n", NAN, 0, "mass_H2O", NAN, 1e-3},
+        {"epsomite into a brine", " -e Epsomite\n", NAN, 0, "mass_H2O", NAN, 1e-3},
+        {"natron into a brine", " -e Natron\n", NAN, 0, "mass_H2O", NAN, 1e-3},
+        {"halite into a brine", " -s Halite\n", NAN, 0, "si_Halite", 0.0, 0},
+        {"thenardite into a brine", " -s Thenardite\n", NAN, 0, "si_Thenardite", 0.0, 0},
+        // pyrite under air oxidises completely: 2 S(6) per FeS2 (per kg of a water that the oxidation
+        // shrinks a little)
+        {"pyrite under O2(g)", " -t S(6)\n", NAN, 0, "S(6)", 2e-3, 1e-4},
+        {"mackinawite under O2(g)", " -t S(6)\n", NAN, 0, "S(6)", 1e-3, 1e-4},
+        // alum added to a carbonate water: aluminium hydroxide takes up nearly all the aluminium
+        {"alum into a carbonate water", " -s Al(OH)3(a)\n", NAN, 0, "si_Al(OH)3(a)", 0.0, 0},
+        // ammonium water re-equilibrated with nothing added: it stays ammonium, pe falls to about -4.3
+        {"ammonium water re-equilibrated", " -t N(-3)\n", NAN, 0, "N(-3)", 1e-4, 1e-3},
+    };
+    const std::map<std::string, std::string> blocks = {
+        {"rain, pure water", pure + "EQUILIBRIUM_PHASES 1\n CO2(g) -3.5\n"},
+        {"rain, NaCl water", pure + " Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n CO2(g) -3.5\n"},
+        {"calcite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Calcite 0 0.01\n"},
+        {"gypsum into pure water", pure + "EQUILIBRIUM_PHASES 1\n Gypsum 0 0.01\n"},
+        {"halite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Halite 0 0.01\n"},
+        {"brucite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Brucite 0 0.01\n"},
+        {"dolomite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Dolomite 0 0.01\n"},
+        {"magnesite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Magnesite 0 0.01\n"},
+        {"siderite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Siderite 0 0.01\n"},
+        {"calcite into a Ca-SO4 water", pure + " Ca 0.01\n S(6) 0.01\nEQUILIBRIUM_PHASES 1\n Calcite 0 0.01\n"},
+        {"mirabilite into a brine", brine + "EQUILIBRIUM_PHASES 1\n Mirabilite 0 10\n"},
+        {"epsomite into a brine", brine + "EQUILIBRIUM_PHASES 1\n Epsomite 0 10\n"},
+        {"natron into a brine", brine + "EQUILIBRIUM_PHASES 1\n Natron 0 10\n"},
+        {"halite into a brine", brine + "EQUILIBRIUM_PHASES 1\n Halite 0 10\n"},
+        {"thenardite into a brine", brine + "EQUILIBRIUM_PHASES 1\n Thenardite 0 10\n"},
+        {"pyrite under O2(g)", pure + " Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n Pyrite 0 1e-3\n O2(g) -0.7\n"},
+        {"mackinawite under O2(g)",
+         pure + " Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n Mackinawite 0 1e-3\n O2(g) -0.7\n"},
+        {"alum into a carbonate water", "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 1e-3\n Alkalinity 2e-3\n"
+                                        " Cl 0 charge\nREACTION 1\n KAl(SO4)2:12H2O 2e-4\n"
+                                        "EQUILIBRIUM_PHASES 1\n Al(OH)3(a) 0 0\n"},
+        {"ammonium water re-equilibrated", ammonium + "EQUILIBRIUM_PHASES 1\n Calcite 100 0\n"},
+    };
+    // waters of crystallisation of the hydrates
+    const std::map<std::string, std::pair<const char*, double>> hydrates = {
+        {"mirabilite into a brine", {"d_Mirabilite", 10}},
+        {"epsomite into a brine", {"d_Epsomite", 7}},
+        {"natron into a brine", {"d_Natron", 10}},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const Scenario& sc : scenarios) {
+        SCOPED_TRACE(sc.name);
+        const auto lines = RunLines(id, std::string(kColumns) + sc.input + blocks.at(sc.name) + "END\n");
+        ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+        const auto& first = lines.front();
+        auto last = lines.back();
+        EXPECT_NEAR(last.at("charge"), first.at("charge"), 1e-12 + 1e-9 * std::fabs(first.at("charge")));
+        if (!std::isnan(sc.pH))
+            EXPECT_NEAR(last.at("pH"), sc.pH, sc.pHTol);
+        double expected = sc.value;
+        if (hydrates.count(sc.name)) {
+            const auto& [column, waters] = hydrates.at(sc.name);
+            EXPECT_LT(last.at(column), 0.0); // it dissolved
+            expected = 1.0 - last.at(column) * waters * 0.01801528;
+        }
+        ASSERT_TRUE(last.count(sc.column)) << sc.column;
+        if (std::string(sc.column).rfind("si_", 0) == 0)
+            EXPECT_NEAR(last.at(sc.column), expected, 1e-8);
+        else
+            EXPECT_NEAR(last.at(sc.column), expected, sc.relTol * std::fabs(expected));
+    }
+    DestroyIPhreeqc(id);
+}
+
+// A water whose valence states were given apart re-equilibrates through pe in a reaction step: the redox
+// states move, and the charge, every element and the electrons stay. Sea water with a trace of uranium
+// at a high pe speciates and reacts too.
+TEST(RobustReactionStep, RedoxReequilibrationKeepsChargeAndElements)
+{
+    const struct {
+        const char* name;
+        const char* water;
+        const char* element; // its total over all valence states must stay
+    } cases[] = {
+        {"sulfide", " pH 7.2\n pe 4\n Na 5e-3\n Cl 4e-3 charge\n S(6) 5e-4\n S(-2) 2e-4\n", "S"},
+        {"ammonium", " pH 7\n pe 4\n Na 1e-2\n Cl 1e-2 charge\n N(-3) 1e-3\n N(5) 2e-4\n", "N"},
+        {"nitrite", " pH 7.5\n pe 6\n Ca 2e-3\n Cl 4e-3 charge\n N(3) 1e-4\n", "N"},
+        {"iron", " pH 6.5\n pe 8\n Ca 1e-3\n Cl 2e-3 charge\n Fe(2) 1e-4\n Fe(3) 1e-6\n", "Fe"},
+        {"methane", " pH 7\n pe -2\n Na 4e-3\n Alkalinity 3e-3\n Cl 1e-4 charge\n C(-4) 5e-4\n", "C"},
+        {"uranium in sea water", " pH 8.1\n pe 12\n Na 0.4861\n Mg 0.05474\n Ca 0.01066\n K 0.01058\n"
+                                 " Cl 0.5657 charge\n S(6) 0.02927\n Alkalinity 2.3e-3\n U 1e-7\n", "U"},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = std::string(kColumns) + " -t " + c.element + "\nSOLUTION 0\n units mol/kgw\n" +
+                                  c.water + "EQUILIBRIUM_PHASES 1\n Calcite 100 0\nEND\n";
+        const auto lines = RunLines(id, input);
+        ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+        const auto& a = lines[0];
+        const auto& b = lines[1];
+        EXPECT_NEAR(b.at("charge"), a.at("charge"), 1e-12 + 1e-9 * std::fabs(a.at("charge")));
+        const double moles = a.at(c.element) * a.at("mass_H2O");
+        EXPECT_NEAR(b.at(c.element) * b.at("mass_H2O"), moles, 1e-9 * moles);
+    }
+    DestroyIPhreeqc(id);
+}
 
 } // namespace
