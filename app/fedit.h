@@ -223,7 +223,6 @@ private:
     // The first field that holds a text that is no number (null when all are numbers or empty).
     QWidget* FirstBadField(QString& caption) const;
     std::string AmmName() const { return AmmDecoupled ? "Amm" : "N(-3)"; }
-    bool IsExampleTarget(const std::string& path) const;
 
     std::vector<ElemRow> rows_;
     // Element values of the record that no field shows, kept over a store.

@@ -64,14 +64,6 @@ std::string ToPath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-bool SameFolder(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    if (std::filesystem::equivalent(a, b, ec))
-        return true;
-    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
 // The stem without the working-copy marks ".tmp" at its end.
 std::string WithoutTmp(std::string stem)
 {
@@ -81,16 +73,6 @@ std::string WithoutTmp(std::string stem)
 }
 
 } // namespace
-
-bool TFEdit::IsExampleTarget(const std::string& path) const
-{
-    const std::filesystem::path p(path);
-    if (!IsExampleFileName(p.filename().string()))
-        return false;
-    PAR par;
-    const char* inp = par.GetStr("DIR_INP");
-    return inp && SameFolder(p.parent_path().string(), inp);
-}
 
 void TFEdit::ResetSolution()
 {
@@ -286,12 +268,7 @@ bool TFEdit::SaveSolution(int mode)
             QDir::setCurrent(FromPath(DirCur));
         if (chosen.isEmpty() || IsExampleTarget(ToPath(chosen))) {
             if (!chosen.isEmpty())
-                ShowMessage(Engl ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start.\n"
-                                                  "The water was not saved; please choose another name.")
-                                       .arg(QFileInfo(chosen).fileName())
-                                 : QStringLiteral("\"%1\" ist ein Beispielwasser, das nerix bei jedem Start neu schreibt.\n"
-                                                  "Das Wasser wurde nicht gespeichert; bitte wählen Sie einen anderen Namen.")
-                                       .arg(QFileInfo(chosen).fileName()));
+                ShowMessage(ExampleRefusedText(Engl, QFileInfo(chosen).fileName()));
             // Cancelled or refused: nothing is written, the current water stays as it was.
             PAR par;
             par.SetStr("FILENAME", oldFileName);

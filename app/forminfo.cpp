@@ -1,5 +1,7 @@
 #include "forminfo.h"
 
+#include "appinfo.h"
+
 #include "helppages.h"
 #include "par.h"
 #include "ui_captions.h"
@@ -100,8 +102,9 @@ TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner)
         TestMode = par.IsSet("TEST");
         LPhre1->setText(Engl ? QStringLiteral("Hydrochemistry.") : QStringLiteral("Hydrochemie."));
         // The equilibria come from nerix's own engine library; name it, not another solver.
-        LPhre3->setText(Engl ? QStringLiteral("Numerical solver: phre33 (nerix engine)")
-                             : QStringLiteral("Numerik-Solver: phre33 (nerix-Engine)"));
+        LPhre3->setText((Engl ? QStringLiteral("Numerical solver: %1 (nerix engine)")
+                              : QStringLiteral("Numerik-Solver: %1 (nerix-Engine)"))
+                            .arg(QLatin1String(appinfo::EngineName)));
         LabM->setText(Engl ? QStringLiteral("Check for updates here:") : QStringLiteral("Info zu neuen Updates:"));
         const char* vers = par.GetStr("VERS");
         Lvers->setText(QString::fromLocal8Bit(vers ? vers : ""));

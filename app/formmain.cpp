@@ -629,7 +629,9 @@ void TFormMain::FormShow()
 void TFormMain::FormClose()
 {
     closed_ = true;
-    RemoveFileQuietly("error.inp");
+    // The engine's error file of the last failed run; only nerix's own temporary folder is cleaned.
+    if (!DirTmp.empty())
+        RemoveFileQuietly(JoinPath(DirTmp, "error.inp"));
     RemoveWorkingCopies(DirInp);
     SOL::FreeDefaultNames();
 }

@@ -363,6 +363,7 @@ bool TFormRunA::OpenRunTable()
         return false;
     }
     TFormTabM tables(this, QFromCp1252(tmpFolder_), reaction_, false);
+    tables.EnableContinue(static_cast<bool>(GetStandardRunWindows().details));
     RunModal(tables);
     return tables.IsContinue();
 }

@@ -60,8 +60,9 @@ PHRE::PHRE()
     if (DatabasePath.empty())
         DatabasePath = DefaultDatabase;
     MakePaths(WorkFolder);
+    // The error file of an earlier run, in the engine's work folder only (never the current one).
     std::error_code ec;
-    if (FileExists(EngineErrorPath))
+    if (!WorkFolder.empty() && FileExists(EngineErrorPath))
         std::filesystem::remove(EngineErrorPath, ec);
     EngineId = CreateIPhreeqc();
 }

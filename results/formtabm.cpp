@@ -1,5 +1,6 @@
 #include "formtabm.h"
 
+#include "examples.h"
 #include "formexport.h"
 #include "formtab2.h"
 #include "formtab3.h"
@@ -11,6 +12,7 @@
 #include "tablewindow.h"
 #include "texttable.h"
 #include "ui_captions.h"
+#include "ui_dialogs.h"
 #include "ui_grid.h"
 #include "ui_modal.h"
 #include "ui_solfile.h"
@@ -23,9 +25,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -125,7 +129,8 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("TFormTabM, QFrame#PanelTop, QFrame#Panel3 { background: rgb(210, 228, 245); }"));
 
-    BtRun->setEnabled(!mixMode_);
+    // "next >>" opens the carbonate window of Output 1: off until its opener says it exists.
+    BtRun->setEnabled(false);
     CBdig->setCurrentIndex(1); // "3"
     if (mixMode_)
         BtSave1->hide();
@@ -325,6 +330,16 @@ void TFormTabM::SaveOutputSolution(int k)
     TFormQ question(this, SaveProposal(k), english_, true);
     question.DialogTitle = (k == 1 ? BtSave1 : BtSave2)->toolTip();
     question.RunSaveDialog();
+    if (question.Saved && IsExampleTarget(QFile::encodeName(question.GetFileName()).toStdString())) {
+        // The example waters are written anew at every start: a water saved as one would be lost.
+        QMessageBox box(this);
+        ResetTaskDialog(&box);
+        box.setIcon(QMessageBox::Warning);
+        box.setText(ExampleRefusedText(english_, QFileInfo(question.GetFileName()).fileName()));
+        box.setStandardButtons(QMessageBox::Ok);
+        RunModal(box);
+        return;
+    }
     if (question.Saved && !question.GetFileName().isEmpty()) {
         PAR par;
         const char* source = par.GetStr(k == 1 ? "FILE_SOL_C" : "FILE_SOL_D");
@@ -340,6 +355,11 @@ void TFormTabM::BtSave1Click()
 void TFormTabM::BtSave2Click()
 {
     SaveOutputSolution(2);
+}
+
+void TFormTabM::EnableContinue(bool on)
+{
+    BtRun->setEnabled(on && !mixMode_);
 }
 
 void TFormTabM::BtRunClick()

@@ -21,6 +21,9 @@ public:
     ~TFormTabM() override;
 
     bool IsContinue() const { return continueFlag_; }
+    // "next >>" leads to the carbonate window of Output 1: enabled only where that window exists
+    // (never in the mix mode).
+    void EnableContinue(bool on);
 
     // Event handlers (public so that a run without a user can drive them).
     void FormShow();

@@ -1,6 +1,7 @@
 #include "examples.h"
 
 #include "filenum.h"
+#include "par.h"
 #include "paths.h"
 #include "textfile.h"
 
@@ -320,4 +321,28 @@ bool IsExampleFileName(const std::string& name)
         if (name == "C" + std::to_string(n) + ".sol")
             return true;
     return false;
+}
+
+bool IsExampleTarget(const std::string& path)
+{
+    const fs::path p(path);
+    if (!IsExampleFileName(p.filename().string()))
+        return false;
+    PAR par;
+    const char* inp = par.GetStr("DIR_INP");
+    if (!inp)
+        return false;
+    std::error_code ec;
+    const fs::path folder = p.parent_path();
+    return fs::equivalent(folder, inp, ec) || fs::weakly_canonical(folder, ec) == fs::weakly_canonical(inp, ec);
+}
+
+QString ExampleRefusedText(bool english, const QString& fileName)
+{
+    return english ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start.\n"
+                                    "The water was not saved; please choose another name.")
+                         .arg(fileName)
+                   : QStringLiteral("\"%1\" ist ein Beispielwasser, das nerix bei jedem Start neu schreibt.\n"
+                                    "Das Wasser wurde nicht gespeichert; bitte wählen Sie einen anderen Namen.")
+                         .arg(fileName);
 }

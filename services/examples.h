@@ -7,6 +7,7 @@
 // a file of the same name through a temporary file. A file that cannot be written throws
 // std::filesystem::filesystem_error; the files written before it stay.
 #pragma once
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -66,3 +67,7 @@ std::vector<std::string> TestSolHaldeDLines();
 // start, in either language, the test water included: a water of the user's must not be saved
 // under it in the input folder.
 bool IsExampleFileName(const std::string& name);
+// True when the path names such a file in the input folder (DIR_INP).
+bool IsExampleTarget(const std::string& path);
+// The message that refuses to save a water under an example's file name.
+QString ExampleRefusedText(bool english, const QString& fileName);

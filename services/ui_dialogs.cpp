@@ -1,5 +1,7 @@
 #include "ui_dialogs.h"
 
+#include "appinfo.h"
+
 #include "tools.h"
 #include "ui_modal.h"
 
@@ -62,7 +64,7 @@ void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& tex
 
 int ShowNoSolution(QMessageBox* dialog, bool engl)
 {
-    ShowWarning(dialog, QStringLiteral(" Message from Numerical Solver (PhreeqC)"),
+    ShowWarning(dialog, QStringLiteral(" Message from Numerical Solver (%1)").arg(QLatin1String(appinfo::EngineName)),
                 engl ? QStringLiteral("No numerical solution possible.")
                      : QStringLiteral("Keine numerische Lösung gefunden."));
     return -1;

@@ -10,6 +10,8 @@
 #include "tools.h"
 #include "ui_modal.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <filesystem>
 #include <system_error>
@@ -187,10 +189,17 @@ int ChmIniFiles(const std::string& configFolder, const std::string& tmpFolder, c
 
 QString DataAccessErrorText(bool english)
 {
-    return english ? QStringLiteral("ERROR:\nMissing access to nerix data.\n\nPlease, try to install nerix outside the "
-                                    "program folder (e.g. into C:\\nerix).")
-                   : QStringLiteral("ERROR:\nKein Zugriff auf nerix-Daten.\n\nLösungsvorschlag:\nInstallieren Sie nerix "
-                                    "außerhalb des Programm-Ordners (z.B. unter C:\\nerix).");
+    // The data are read from the installation folder (LIB beside the program) and written into the
+    // data folder in the user's home.
+    const QString program = QCoreApplication::applicationDirPath();
+    const QString home = QDir::homePath() + QStringLiteral("/nerix");
+    return english ? QStringLiteral("ERROR:\nMissing access to nerix data.\n\nnerix is installed in %1.\nPlease, "
+                                    "check that this folder holds LIB and that %2 can be written.")
+                         .arg(program, home)
+                   : QStringLiteral("ERROR:\nKein Zugriff auf nerix-Daten.\n\nnerix ist installiert in %1.\n"
+                                    "Lösungsvorschlag:\nPrüfen Sie, ob dieser Ordner LIB enthält und ob %2 "
+                                    "beschreibbar ist.")
+                         .arg(program, home);
 }
 
 bool CheckDataAccess(bool english, const std::string& folder)

@@ -190,7 +190,7 @@ TEST_F(MainWindowTest, RunFlagsAndReactionTemperatureAreReset)
     EXPECT_EQ(par.GetVal2("PCO2"), 3.408); // the pCO2 itself stays
 }
 
-TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesOnly)
+TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesAndTheEnginesErrorFileOnly)
 {
     struct Case {
         const char* file;
@@ -198,16 +198,20 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesOnly)
     } cases[] = {{"water.tmp.sol", true}, {"new.tmp1.sol", true},  {"new.tmp.sol", true},
                  {"water.sol", false},    {"new.sol", false},      {"newer.tmp.txt", false},
                  {"new.tmpx.txt", false}, {"tmp.sol.bak", false}};
+    // nerix started from a folder with a file of the user's named like the engine's error file:
+    // that file stays; the engine's own in the temporary folder goes.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root);
+    Touch(root / "error.inp");
     TFormMain w;
     const fs::path inp(w.DirInp);
     for (const Case& c : cases)
         Touch(inp / c.file);
-    const fs::path cwd = fs::current_path();
-    fs::current_path(root);
-    Touch(root / "error.inp");
+    Touch(fs::path(w.DirTmp) / "error.inp");
     w.close();
     fs::current_path(cwd);
-    EXPECT_FALSE(fs::exists(root / "error.inp"));
+    EXPECT_TRUE(fs::exists(root / "error.inp"));
+    EXPECT_FALSE(fs::exists(fs::path(w.DirTmp) / "error.inp"));
     for (const Case& c : cases)
         EXPECT_EQ(!fs::exists(inp / c.file), c.removed) << c.file;
 }

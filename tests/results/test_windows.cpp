@@ -5,9 +5,11 @@
 #include "formhelp.h"
 #include "formtab2.h"
 #include "formtab3.h"
+#include "examples.h"
 #include "formtabm.h"
 #include "par.h"
 #include "results_fixtures.h"
+#include "ui_modal.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -95,6 +97,47 @@ TEST_F(Windows, OutputTableOfASeaWaterRun)
     EXPECT_TRUE(form.IsContinue());
     form.BtBackClick();
     EXPECT_FALSE(form.IsContinue());
+}
+
+TEST_F(Windows, SavingAnOutputWaterRefusesTheExamplesNamesAndNextWaitsForItsWindow)
+{
+    ASSERT_TRUE(WriteFileAtomic(root + "/tmp/c_sol.tmp", "output 1\r\n"));
+    ASSERT_TRUE(WriteFileAtomic(root + "/inp/seawater.sol", "example\r\n"));
+    TFormTabM form(nullptr, Tables(), false, false);
+    QString answer;
+    QStringList texts;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            fd->selectFile(answer);
+            return int(QDialog::Accepted);
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            texts << box->text();
+        return int(QDialog::Rejected);
+    });
+    // An example water in the input folder is written anew at every start: refused, untouched.
+    answer = QString::fromStdString(root + "/inp/seawater.sol");
+    form.BtSave1Click();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], ExampleRefusedText(true, "seawater.sol"));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(root + "/inp/seawater.sol", bytes));
+    EXPECT_EQ(bytes, "example\r\n");
+    // A name of the user's own is written.
+    answer = QString::fromStdString(root + "/inp/my sea.sol");
+    form.BtSave1Click();
+    ASSERT_TRUE(ReadFileBytes(root + "/inp/my sea.sol", bytes));
+    EXPECT_EQ(bytes, "output 1\r\n");
+    EXPECT_EQ(texts.size(), 1);
+
+    // "next >>" leads to the carbonate window: disabled, hint kept, until the window is there.
+    EXPECT_FALSE(form.BtRun->isEnabled());
+    EXPECT_FALSE(form.BtRun->toolTip().isEmpty());
+    form.EnableContinue(true);
+    EXPECT_TRUE(form.BtRun->isEnabled());
+    TFormTabM mix(nullptr, Tables(), false, true);
+    mix.EnableContinue(true);
+    EXPECT_FALSE(mix.BtRun->isEnabled());
 }
 
 TEST_F(Windows, MixModeAndGermanTexts)

@@ -52,7 +52,7 @@ TEST(UiDialogs, ResetAndNoSolutionMessage)
     ASSERT_EQ(dialogs.texts.size(), 2);
     EXPECT_EQ(dialogs.texts[0], QString("No numerical solution possible."));
     EXPECT_EQ(dialogs.texts[1], QString("Keine numerische Lösung gefunden."));
-    EXPECT_EQ(dialogs.titles[0], QString(" Message from Numerical Solver (PhreeqC)"));
+    EXPECT_EQ(dialogs.titles[0], QString(" Message from Numerical Solver (phre33)"));
     EXPECT_EQ(dialogs.icons[0], QMessageBox::Warning);
 }
 

@@ -14,6 +14,7 @@
 #include "tools.h"
 #include "ui_test_helpers.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -289,6 +290,11 @@ TEST_F(WorkDb, AnElementFileOfOneLineIsUnusable)
     ASSERT_TRUE(WriteFileAtomic(tmp + "/elem.dat", "BDAT\tdb.dat\r\n"));
     EXPECT_TRUE(CheckDataAccess(true, tmp));
     EXPECT_EQ(dialogs.texts.value(0), DataAccessErrorText(true));
+    // The message names the folder nerix is installed in, no drive of another system.
+    for (bool english : {true, false}) {
+        EXPECT_TRUE(DataAccessErrorText(english).contains(QCoreApplication::applicationDirPath()));
+        EXPECT_FALSE(DataAccessErrorText(english).contains(QStringLiteral("C:")));
+    }
     ASSERT_TRUE(WriteFileAtomic(tmp + "/elem.dat", "BDAT\tdb.dat\r\nCa\t1\r\n"));
     EXPECT_FALSE(CheckDataAccess(true, tmp));
     EXPECT_EQ(dialogs.texts.size(), 1);
