@@ -154,7 +154,7 @@ int TFormRunA::RunPhTarget()
     if (run.chargeElementAbsent)
         return ShowChargeBalanceFailure();
     if (!run.Ok())
-        return ShowPhFixFailure();
+        return ShowRunFailure(run);
     dosage_ = run.dosageH;
     if (dosage_ >= 10000 || dosage_ <= 0)
         return ShowPhFixFailure();
@@ -189,13 +189,8 @@ int TFormRunA::RunPass(int k)
         pass = StandardPass(settings_, k, records_[0]->Elem("C(4)", 0), reaction_, dosage_);
         run = RunEngine(*engine_, pass, records_[k].get());
     }
-    if (!run.Ok()) {
-        if (phTarget_)
-            return ShowPhFixFailure();
-        if (charge_ == "no")
-            return ShowNoSolution();
-        return ShowChargeBalanceFailure();
-    }
+    if (!run.Ok())
+        return ShowRunFailure(run);
     for (int i = 0; i < 4; ++i)
         reactants_[i] = Reactant{pass.reactants[i].name, run.engineNames[i], pass.reaction ? pass.reactants[i].amount : 0};
     SOL& a = *run.input;
@@ -253,12 +248,23 @@ TFMsg* TFormRunA::MessageFrameForFailure()
     return fmsg_;
 }
 
-int TFormRunA::ShowNoSolution()
+int TFormRunA::ShowNoSolution(const std::string& reason)
 {
     TFMsg* frame = MessageFrameForFailure();
     frame->L1->setText(Tr(engl_, "No numerical solution possible.", "Keine numerische Lösung gefunden."));
-    frame->L2->clear();
+    frame->L2->setText(QFromCp1252(reason));
     return -1;
+}
+
+int TFormRunA::ShowRunFailure(const RunOutcome& run)
+{
+    // Only a balance the engine itself could not reach is told as such; any other failure shows the
+    // engine's reason, so that a scarce balancing ion is not mistaken for a solver failure.
+    if (run.code == RunCode::ChargeBalanceImpossible)
+        return ShowChargeBalanceFailure();
+    if (run.code == RunCode::SolverFailure)
+        return ShowNoSolution(run.engineError);
+    return ShowNoSolution(run.detail);
 }
 
 int TFormRunA::ShowPhFixFailure()

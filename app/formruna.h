@@ -61,7 +61,8 @@ private:
     void PrepareRun() const;
     void StoreReactantEntry(SOL& record) const;
     TFMsg* MessageFrameForFailure();
-    int ShowNoSolution();
+    int ShowNoSolution(const std::string& reason = std::string());
+    int ShowRunFailure(const RunOutcome& run);
     int ShowPhFixFailure();
     int ShowChargeBalanceFailure();
     void ShowResultFrame();

@@ -307,14 +307,45 @@ TEST_F(RunWindows, PhTargetOnAMissingChargeElementNamesIt)
 
 TEST_F(RunWindows, GermanFailureTextOfACarbonBalance)
 {
-    // The mining heap water lacks anion charge at pH 2.8, where carbonate is dissolved CO2 and carries
-    // next to no charge: no amount of carbonate balances it. The message names it as the user knows it.
-    Use("heap.sol", "C(4)", false);
+    // A water with 2 meq/L more anions than cations besides its carbonate: carbonate would have to
+    // fall below zero to balance it. The engine says so, and the message names DIC as the user
+    // knows it.
+    {
+        SOL w;
+        w.SetConst("temp", 20);
+        w.SetConst("pH", 7.2);
+        w.SetConst("pE", 4);
+        w.SetElem("Na", 1, 0);
+        w.SetElem("Cl", 3, 0);
+        w.SetElem("C(4)", 1, 0);
+        ASSERT_EQ(w.WriteSolFile(inp + "/anions.sol", false, false), 1);
+    }
+    Use("anions.sol", "C(4)", false);
     TFormRunA run(nullptr, RunWindowSwitches{});
     ASSERT_EQ(run.RunEquilibrium(), -1);
-    Shot(&run, "mine_failure_de.png");
+    Shot(&run, "carbon_failure_de.png");
     EXPECT_EQ(run.MessageFrame()->L1->text(), "Kein Ladungsausgleich");
     EXPECT_EQ(run.MessageFrame()->L2->text(), QString::fromUtf8("mit  DIC  möglich !"));
+}
+
+TEST_F(RunWindows, ASolverFailureShowsTheEnginesReasonNotTheChargeBalance)
+{
+    // Pure water to pH 2 with NaOH: the engine would have to take back sodium the water does not
+    // hold. With a balance chosen the message still tells the engine's reason.
+    Use("H2O.sol", "pH");
+    {
+        PAR par;
+        par.SetVal("IS_PH_FIX", -1);
+        par.PutStr("PH_FIX", "NaOH");
+        par.SetVal("PH_FIX", 2.0);
+    }
+    TFormRunA run(nullptr, RunWindowSwitches{});
+    ASSERT_EQ(run.RunEquilibrium(), -1);
+    Shot(&run, "solver_failure.png");
+    EXPECT_EQ(run.MessageFrame()->L1->text(), "No numerical solution possible.");
+    EXPECT_TRUE(run.MessageFrame()->L2->text().startsWith("ERROR")) << run.MessageFrame()->L2->text().toStdString();
+    EXPECT_FALSE(run.BtRun->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(Key("FILE_SOL_C")));
 }
 
 TEST_F(RunWindows, ResultFileThatCannotBeWrittenStopsTheRunWithAMessage)

@@ -1,0 +1,242 @@
+// Benchmark and sweep of the standard run (not a test; run by hand, figures for the notes).
+//
+//   nerix_bench speed [runs]  the standard run of the sea water without windows: the charge-balance
+//                             run, the run window's input run and passes 1 and 2, the stored waters,
+//                             the result tables and the species and mineral tables read back;
+//                             prints the median and the spread in milliseconds.
+//   nerix_bench sweep [dir]   every example water with every choice of the charge-balance window
+//                             (each ion it offers and "no balance") through the run window,
+//                             offscreen: reaches the output table, or the message it shows;
+//                             the engine inputs of solver failures are copied into dir.
+//
+// Both start like nerix in a fresh temporary data folder (settings from LIB/kv.ini next to this
+// program, working database with all add-ons, lists, example waters).
+#include "chemserv.h"
+#include "dbprep.h"
+#include "examples.h"
+#include "fmmsg.h"
+#include "formruna.h"
+#include "formstart.h"
+#include "initsettings.h"
+#include "par.h"
+#include "phresol.h"
+#include "resulttables.h"
+#include "runcomposer.h"
+#include "sol.h"
+#include "sp.h"
+#include "texttable.h"
+#include "ui_modal.h"
+#include "workdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Start {
+    QTemporaryDir dir;
+    std::string tmp, inp, config;
+    bool ok = false;
+
+    Start()
+    {
+        const std::string root = dir.path().toStdString();
+        const std::string lib = QCoreApplication::applicationDirPath().toStdString() + "/LIB";
+        tmp = root + "/tmp";
+        inp = root + "/inp";
+        config = root + "/config";
+        for (const std::string& d : {tmp, inp, config})
+            fs::create_directories(d);
+        PAR::SetErrFile(tmp + "/error.txt");
+        PAR::SetKeyList(SettingsKeyList);
+        PAR::SetParFile(lib + "/kv.ini", tmp + "/nerix.par");
+        {
+            PAR par;
+            par.SetStr("DIR_TMP", tmp);
+            par.SetStr("DIR_INP", inp);
+            par.SetStr("FILE_SOL_B", tmp + "/b_sol.tmp");
+            par.SetStr("FILE_SOL_C", tmp + "/c_sol.tmp");
+            par.SetStr("FILE_SOL_D", tmp + "/d_sol.tmp");
+        }
+        SOL::SetErrFile(tmp + "/error.txt");
+        SP::SetErrFile(tmp + "/error.txt");
+        SOL::SetDataDir(tmp);
+        SetEngineTmpDir(tmp);
+        PHRE::MakePaths(tmp);
+        ok = MakeWorkDBase(lib + "/wateq4f.dat", tmp + "/db_0.dat", tmp, true, true, true, true) == WORKDB_OK &&
+             AmmNitDBase(tmp + "/db_0.dat", tmp + "/db.dat", false, false, false) == 0 &&
+             InstallIniFiles(config, IniHeader("1.0.0"), lib) && ChmIniFiles(config, tmp, tmp + "/db.dat", "db.dat") == 0;
+        LoadChemLists();
+        WriteExampleFiles(true, inp);
+    }
+};
+
+void Use(const std::string& water, const std::string& chrg, const std::string& alias)
+{
+    PAR par;
+    par.SetStr("FILENAME", water);
+    par.PutStr("CHRG", chrg);
+    par.PutStr("CHRG_ALIAS", alias);
+}
+
+// ---- speed ----
+
+double StandardRunMs(const Start& s)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const RunSettings settings = ReadRunSettings();
+    {
+        // The charge-balance window's run of the water as analysed.
+        auto engine = NewEngine();
+        SOL result;
+        RunChrgInput(*engine, result, settings.inputPath, settings.waterName);
+    }
+    auto engine = NewEngine();
+    SOL r0, r1, r2;
+    SOL* recs[3] = {&r0, &r1, &r2};
+    RunChrgInput(*engine, r0, settings.inputPath, settings.waterName);
+    SOL::SetChargeName(settings.charge);
+    RunEngine(*engine, StandardPass(settings, 1, r0.Elem("C(4)", 0), false, 0), &r1);
+    RunEngine(*engine, StandardPass(settings, 2, r0.Elem("C(4)", 0), false, 0), &r2);
+    for (int k = 0; k < 3; ++k)
+        StoreMixSol(recs, k, settings.waterName, settings.charge.c_str());
+    {
+        PAR par;
+        WritePunHead(r0.Text(PART_CNS, "#name1"), par);
+        par.IncKey("NUMB");
+        WriteResultPuns(recs, 2, "tab_equi_pH", false, par);
+    }
+    // What the species and mineral tables read.
+    for (const char* part : {"wa2.pun", "wd2.pun", "wh2.pun", "wa3.pun", "wa7.pun", "wb7.pun"}) {
+        TextTable t;
+        ReadTable(t, QString::fromStdString(s.tmp + "/" + part));
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+int Speed(int runs)
+{
+    Start s;
+    if (!s.ok) {
+        std::fprintf(stderr, "start failed\n");
+        return 1;
+    }
+    Use("seawater.sol", "pH", "pH");
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i)
+        ms.push_back(StandardRunMs(s));
+    std::sort(ms.begin(), ms.end());
+    std::printf("standard run of the sea water (pH balance), %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n", runs,
+                ms[ms.size() / 2], ms.front(), ms.back());
+    return 0;
+}
+
+// ---- sweep ----
+
+std::vector<std::string> ExampleFiles(const std::string& inp)
+{
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(inp))
+        if (e.path().extension() == ".sol")
+            files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The engine input of the last failed run (printed by the engine run into the temporary folder).
+fs::path LastFailedInput(const std::string& tmp)
+{
+    fs::path last;
+    fs::file_time_type when = fs::file_time_type::min();
+    for (const auto& e : fs::directory_iterator(tmp)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("p_ERR_", 0) == 0 && e.last_write_time() >= when) {
+            when = e.last_write_time();
+            last = e.path();
+        }
+    }
+    return last;
+}
+
+int Sweep(const std::string& keep)
+{
+    Start s;
+    if (!s.ok) {
+        std::fprintf(stderr, "start failed\n");
+        return 1;
+    }
+    ScopedModalRunner runner([](QDialog&) { return int(QDialog::Rejected); });
+    int total = 0, reached = 0, defaultsReached = 0, waters = 0;
+    std::map<std::string, int> causes;
+    for (const std::string& file : ExampleFiles(s.inp)) {
+        ++waters;
+        Use(file, "pH", "pH");
+        std::vector<std::string> choices;
+        {
+            TFormStart start(nullptr, 0, 0, 800, 600);
+            for (int i = 0; i < start.CBchrg->count(); ++i)
+                choices.push_back(start.CBchrg->itemText(i).toStdString());
+        }
+        choices.push_back("no");
+        for (size_t c = 0; c < choices.size(); ++c) {
+            const std::string& choice = choices[c];
+            SetChrgElement(choice != "no", choice);
+            RunWindowSwitches sw;
+            sw.inputHasMinerals = SolFileHasPhases(s.inp + "/" + file);
+            TFormRunA run(nullptr, sw);
+            const int r = run.RunEquilibrium();
+            ++total;
+            std::string what = "output table";
+            if (r == 0) {
+                ++reached;
+                if (c == 0)
+                    ++defaultsReached;
+            } else {
+                const TFMsg* m = run.MessageFrame();
+                what = m ? (m->L1->text() + " | " + m->L2->text()).toStdString() : std::string("no message");
+                ++causes[what];
+                const fs::path failed = LastFailedInput(s.tmp);
+                if (!keep.empty() && !failed.empty() && what.find("numerical") != std::string::npos) {
+                    fs::create_directories(keep);
+                    fs::copy_file(failed, fs::path(keep) / (fs::path(file).stem().string() + "_" + choice + ".pqi"),
+                                  fs::copy_options::overwrite_existing);
+                }
+                for (const auto& e : fs::directory_iterator(s.tmp))
+                    if (e.path().filename().string().rfind("p_ERR_", 0) == 0)
+                        fs::remove(e.path());
+            }
+            std::printf("%-28s %-8s %s\n", file.c_str(), choice.c_str(), what.c_str());
+        }
+    }
+    std::printf("\n%d waters, %d runs: %d reach the output table (%d of %d with the default choice)\n", waters, total,
+                reached, defaultsReached, waters);
+    for (const auto& [what, n] : causes)
+        std::printf("%4d  %s\n", n, what.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::string mode = argc > 1 ? argv[1] : "speed";
+    if (mode == "sweep")
+        return Sweep(argc > 2 ? argv[2] : "");
+    return Speed(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+}
