@@ -189,7 +189,8 @@ void PHRESOL::WriteUserPhases(std::ostream& os) const
 {
     // Extension phases ("(e)" in the name) are defined in the input with the log_k of phas.dat.
     const SP* list = DataRecord ? DataRecord->Part(PART_PHS) : nullptr;
-    if (!list || list->MainNames().find("(e)") == std::string::npos || list->LastIndex() < 0)
+    if (!list || list->LastIndex() < 0 ||
+        (list->MainNames().find("(e)") == std::string::npos && list->ExtraNames().find("(e)") == std::string::npos))
         return;
     os << "PHASES\n";
     for (int i = 0; i <= list->LastIndex(); ++i) {

@@ -93,7 +93,10 @@ int SOL::ReadDataValues(int type, const std::string& path)
     int count = 0;
     for (const std::string& line : lines) {
         const std::vector<std::string> w = LineWords(line, 3);
-        if (FlagOf(w[1]) != 1 || w[2].empty())
+        // A phase listed as an extra (flag 2) keeps its log K too: an "(e)" phase is defined in the
+        // engine input with it, and its saturation index is shown.
+        const int flag = FlagOf(w[1]);
+        if (!(flag == 1 || (flag == 2 && type == PART_PHS)) || w[2].empty())
             continue;
         const char c = w[2][0];
         if (c != '-' && !std::isdigit(static_cast<unsigned char>(c)))

@@ -2,6 +2,7 @@
 
 #include "textfile.h"
 
+#include <array>
 #include <cstring>
 #include <sstream>
 
@@ -94,6 +95,23 @@ std::vector<std::string> SplitNames(const std::string& text)
 
 const SDATA_ROW SP::NoRow = {"", "", "", 0, 0, 0};
 
+const std::unordered_map<std::string_view, int>& SP::RowIndex(int type)
+{
+    // Built once per table: the names of the built-in tables never change. The last equal row
+    // wins: a name that occurs twice in a table binds to its last row.
+    static const auto indexes = [] {
+        std::array<std::unordered_map<std::string_view, int>, 7> all;
+        for (int t = 0; t < 7; ++t) {
+            const SDATA_ROW* table = SDATA::Table(t);
+            for (int r = 0, last = SDATA::LastRow(t); table && r <= last; ++r)
+                all[t][table[r].name] = r;
+        }
+        return all;
+    }();
+    static const std::unordered_map<std::string_view, int> none;
+    return type >= 0 && type < 7 ? indexes[type] : none;
+}
+
 SP::SP() = default;
 
 // ---------------------------------------------------------------- set-up
@@ -115,13 +133,12 @@ int SP::initElm(const std::string& mainNames, const std::string& extraNames)
     std::vector<std::string> names = SplitNames(mainNames_);
     for (const std::string& n : SplitNames(extraNames_))
         names.push_back(n);
+    const auto& rows = RowIndex(type_);
     for (size_t i = 0; i < names.size() && i < elm_.size(); ++i) {
-        // The last equal row wins: a name that occurs twice in a table binds to its last row.
-        for (int r = 0; r <= tableLast_; ++r) {
-            if (names[i] == table_[r].name) {
-                elm_[i].row = r;
-                elm_[i].known = true;
-            }
+        const auto it = rows.find(names[i]);
+        if (it != rows.end()) {
+            elm_[i].row = it->second;
+            elm_[i].known = true;
         }
     }
     return last_;
@@ -498,11 +515,8 @@ bool SP::IsTableName(int type, const std::string& name)
 {
     if (name.empty())
         return false;
-    const SDATA_ROW* t = SDATA::Table(type);
-    for (int r = 0, last = SDATA::LastRow(type); t && r <= last; ++r)
-        if (name == t[r].name)
-            return true;
-    return false;
+    const auto& rows = RowIndex(type);
+    return rows.find(name) != rows.end();
 }
 
 bool SP::IsTableNam2(int type, const std::string& nam2)

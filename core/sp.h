@@ -9,6 +9,8 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Unit codes of values: 0 and 2 mmol/L (the stored unit), 1 mol/L, 3 umol/L,
@@ -117,6 +119,8 @@ public:
 
 private:
     bool validIndex(int i) const { return i >= 0 && i <= last_; }
+    // Row of each name of a built-in table, for lookups by name.
+    static const std::unordered_map<std::string_view, int>& RowIndex(int type);
     const SDATA_ROW& rowOf(int i) const { return table_ ? table_[elm_[i].row] : NoRow; }
     static const SDATA_ROW NoRow; // stands in for the rows of a type without table
 

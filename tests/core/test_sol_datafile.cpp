@@ -92,13 +92,13 @@ TEST(DataFile, ValuesIntoTheRecord)
               "Calcite\t1\t-5.2\n"          // value
               "Gypsum\t1\tabc\n"            // no number: no value
               "Zr(OH)4am(e)\t1\t-9999\n"    // -9999: no value
-              "Gypsum\t2\t3.5\n"            // flag 2: not used
+              "Gypsum\t2\t3.5\n"            // flag 2 (an extra phase): its value too
               "NoSuchPhase\t1\t1.0\n"       // no table row
               "Zr(OH)4am(e) 1 .5\n"         // a value must begin with '-' or a digit
               "Quartz\t1\t0.25\n");         // a table row the record does not hold: counted, reported
-    EXPECT_EQ(s.ReadDataValues(PART_PHS, dir.Path("values.dat")), 2);
+    EXPECT_EQ(s.ReadDataValues(PART_PHS, dir.Path("values.dat")), 3);
     EXPECT_DOUBLE_EQ(s.K(PART_PHS, "Calcite"), -5.2);
-    EXPECT_DOUBLE_EQ(s.K(PART_PHS, "Gypsum"), 0);
+    EXPECT_DOUBLE_EQ(s.K(PART_PHS, "Gypsum"), 3.5);
     EXPECT_DOUBLE_EQ(s.K(PART_PHS, "Zr(OH)4am(e)"), 0);
     EXPECT_NE(dir.ErrorLog().find("Quartz"), std::string::npos);
     EXPECT_EQ(s.ReadDataValues(PART_PHS, dir.Path("none.dat")), 0);

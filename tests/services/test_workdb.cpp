@@ -313,16 +313,23 @@ TEST(ShippedLists, EveryNameIsATableName)
             }
         }
     }
-    // the extension phases carry the log K of their reaction as the third word
+    // the extension phases carry the log K of their reaction as the third word; like the other
+    // slow minerals they are extra names (saturation index shown, no precipitation by default)
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(Lib + "/phas.ini", lines));
     int extension = 0;
+    std::vector<std::string> main;
     for (const std::string& line : lines) {
         const std::string name = FirstWord(line);
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos && line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1) == "1")
+            main.push_back(name);
         if (name.size() > 3 && name.compare(name.size() - 3, 3, "(e)") == 0) {
             ++extension;
-            EXPECT_NE(line.find("\t1\t"), std::string::npos) << line;
+            EXPECT_NE(line.find("\t2\t"), std::string::npos) << line;
         }
     }
     EXPECT_EQ(extension, 34);
+    EXPECT_EQ(main, (std::vector<std::string>{"Calcite", "Gypsum", "Barite", "Fluorite", "Halite", "Al(OH)3(a)",
+                                               "Fe(OH)3(a)", "Brucite"}));
 }
