@@ -110,6 +110,7 @@ public:
     bool Engl = true;
     bool Changed = false;
     bool Loaded = false;
+    QString LoadError; // why the water of FILENAME could not be loaded; empty when it was
     bool HasOrgAcids = false;
     bool PeFixAtLoad = false;
     bool AmmDecoupled = false;

@@ -125,9 +125,27 @@ void TFEdit::LoadSolution()
         if (CkRed->isChecked())
             PeFixValue = par.GetVal("PE_FIX");
         const std::string path = par.JoinKeyPaths("FILENAME", "DIR_INP");
-        // A missing or unreadable file leaves no pe (-999): the pe check refuses a run with it.
-        if (Sol->ReadSolFile(path) == -10)
+        // A missing or unreadable file, or one with a value that is no number, is not loaded: it
+        // leaves no pe (-999), and the pe check refuses a run naming the file.
+        LoadError.clear();
+        std::string key, text;
+        const int bad = Sol->FirstNonNumber(path, key, text);
+        if (bad < 0) {
+            LoadError = Engl ? QStringLiteral("The water file \"%1\" cannot be read.").arg(FromPath(path))
+                             : QStringLiteral("Die Wasserdatei \"%1\" kann nicht gelesen werden.").arg(FromPath(path));
+        } else if (bad > 0) {
+            LoadError = (Engl ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\" is no number.\n"
+                                               "The water was not loaded.")
+                              : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist keine Zahl.\n"
+                                               "Das Wasser wurde nicht geladen."))
+                            .arg(FromPath(path))
+                            .arg(bad)
+                            .arg(QFromCp1252(key), QFromCp1252(text));
+        }
+        if (!LoadError.isEmpty() || Sol->ReadSolFile(path) == -10)
             Sol->SetConst("pE", -999);
+        if (bad > 0)
+            ShowMessage(LoadError);
         // Shown mass units multiply by the density the values were divided with, so that a water
         // saved and read back shows what was typed.
         if (SOL::bDENS) {
@@ -329,6 +347,11 @@ bool TFEdit::CheckPE()
 {
     double pe = 0;
     if (!LocaleToDouble(Edpe->text().trimmed(), pe) || pe < -10 || pe > 20) {
+        // A water that never loaded has no pe: say why instead of blaming its pe.
+        if (!LoadError.isEmpty()) {
+            ShowMessage(LoadError);
+            return false;
+        }
         ShowMessage(Engl ? QStringLiteral("Wrong redox potential:\nPlease enter a pe value between -10 and +20.")
                          : QStringLiteral("Falsches Redoxpotenzial:\nBitte geben Sie einen pe-Wert zwischen -10 und +20 ein."));
         return false;

@@ -152,6 +152,10 @@ public:
     int WriteSolFile(const std::string& path, bool all, bool phases);
     // 1 read; -10 no such file (error 10, record unchanged); -60 pH of -1.5 or less (error 60).
     int ReadSolFile(const std::string& path);
+    // The first line of a solution file whose value (of an element, phase, exchange species or
+    // constant of this record's lists) is no number: its 1-based number, and key and text; 0 when
+    // every value reads, -1 when the file cannot be read.
+    int FirstNonNumber(const std::string& path, std::string& key, std::string& text) const;
 
     // ---- Engine blocks ----
     void WriteSolutionBlock(std::ostream& os, int n, bool all);

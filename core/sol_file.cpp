@@ -190,3 +190,33 @@ int SOL::ReadSolFile(const std::string& path)
     }
     return 1;
 }
+
+int SOL::FirstNonNumber(const std::string& path, std::string& key, std::string& text) const
+{
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        return -1;
+    const SP& cns = parts_[PART_CNS];
+    const SP& elm = parts_[PART_ELM];
+    const SP& phs = parts_[PART_PHS];
+    const SP& exc = parts_[PART_EXC];
+    int n = 0;
+    for (const std::string& line : SplitLines(bytes)) {
+        ++n;
+        const std::vector<std::string> w = FirstWords(line, 4);
+        if (w[0].empty() || w[0] == "units")
+            continue;
+        const bool phase = phs.HasName(w[0]);
+        if (!phase && !elm.HasName(w[0]) && !exc.HasName(w[0]) && !cns.HasName(w[0]))
+            continue;
+        double x = 0;
+        for (int k = 1; k <= (phase ? 2 : 1); ++k) {
+            if (!w[k].empty() && !filenum::Parse(w[k], x)) {
+                key = w[0];
+                text = w[k];
+                return n;
+            }
+        }
+    }
+    return 0;
+}

@@ -169,6 +169,40 @@ TEST_F(EditorFiles, AnExampleFileIsNeverTheTargetOfASave)
     EXPECT_FALSE(IsExampleFileName("lake.sol"));
 }
 
+TEST_F(EditorFiles, AWaterThatCannotBeReadIsNamedNotLoadedAsZero)
+{
+    Answers answers;
+    // A value that is no number: reported at once with the file and its line; nothing loaded.
+    WriteInp("damaged.sol", "SOLUTION 1 # damaged\r\n\tunits\tmg/L\r\n\ttemp\t20\r\n\tpH\tabc\r\n\tCa\t40\r\nEND\r\n");
+    SetKey("FILENAME", "damaged.sol");
+    TFEdit ed;
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages[0].contains("damaged.sol")) << answers.messages[0].toStdString();
+    EXPECT_TRUE(answers.messages[0].contains("line 4")) << answers.messages[0].toStdString();
+    EXPECT_TRUE(answers.messages[0].contains("\"abc\"")) << answers.messages[0].toStdString();
+    EXPECT_EQ(ed.Sol->Elem("Ca", 0), 0);
+    // Start then names the cause instead of the pe.
+    EXPECT_FALSE(ed.CheckPE());
+    EXPECT_EQ(answers.messages.value(1), answers.messages[0]);
+
+    // A file that FILENAME names but that is gone: Start names it.
+    answers.messages.clear();
+    SetKey("FILENAME", "gone.sol");
+    ed.LoadSolution();
+    EXPECT_TRUE(answers.messages.isEmpty());
+    EXPECT_FALSE(ed.CheckPE());
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages[0].contains(QString::fromStdString(inp + "/gone.sol"))) << answers.messages[0].toStdString();
+    EXPECT_FALSE(answers.messages[0].contains("redox"));
+
+    // A water that reads is loaded without a word.
+    answers.messages.clear();
+    SetKey("FILENAME", "seawater.sol");
+    ed.LoadSolution();
+    EXPECT_TRUE(ed.CheckPE());
+    EXPECT_TRUE(answers.messages.isEmpty());
+}
+
 TEST_F(EditorFiles, PhAndPeLimits)
 {
     Answers answers;
