@@ -3,6 +3,7 @@
 #include "textutil.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace phre33 {
@@ -671,6 +672,32 @@ void Database::Derive(std::vector<std::string>& errors)
             }
         if (c0 <= 0)
             continue;
+        // the dissolution must balance every element and the charge
+        std::map<std::string, double> balance;
+        double charge = 0.0;
+        bool parsed = true;
+        for (auto* side : {&p.rxn.left, &p.rxn.right})
+            for (auto& t : *side) {
+                ElementCounts counts;
+                double z = 0.0;
+                if (!ParseSpecies(t.species, counts, z)) {
+                    parsed = false;
+                    continue;
+                }
+                for (auto& [el, n] : counts)
+                    balance[el.substr(0, el.find('('))] += t.coef * n;
+                charge += t.coef * z;
+            }
+        std::string off;
+        for (auto& [el, n] : balance)
+            if (std::fabs(n) > 1e-6)
+                off += " " + el;
+        if (std::fabs(charge) > 1e-6)
+            off += " charge";
+        if (parsed && !off.empty()) {
+            errors.push_back("ERROR: the reaction of phase " + p.name + " does not balance:" + off);
+            continue;
+        }
         double f = -1.0 / c0;
         p.mk.Add(p.k.Make(), 1.0 / c0);
         bool ok = true;

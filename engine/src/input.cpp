@@ -3,30 +3,21 @@
 #include "formula.h"
 #include "textutil.h"
 
+#include <cctype>
+
 namespace phre33 {
 
 namespace {
 
-const std::vector<std::string> kKeywords = {
-    "TITLE", "END", "PRINT", "SELECTED_OUTPUT", "PHASES", "SOLUTION_SPECIES", "SOLUTION_MASTER_SPECIES",
-    "EXCHANGE_MASTER_SPECIES", "EXCHANGE_SPECIES", "SURFACE_MASTER_SPECIES", "SURFACE_SPECIES", "SOLUTION",
-    "MIX", "REACTION", "EQUILIBRIUM_PHASES", "EXCHANGE", "SURFACE", "KNOBS", "USER_PUNCH", "USE", "SAVE",
-    "COMMENT"};
+using Lines = std::vector<std::pair<int, std::string>>;
 
-int KeywordOf(const std::string& word)
-{
-    std::string u = word;
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (size_t i = 0; i < kKeywords.size(); ++i)
-        if (kKeywords[i] == u)
-            return static_cast<int>(i);
-    if (u == "EQUILIBRIUM_PHASE" || u == "PURE_PHASES" || u == "PURE_PHASE")
-        return 14;
-    if (u == "REACTIONS")
-        return 13;
-    return -1;
-}
+/// One keyword block: its head line (the keyword and what follows it) and its data lines.
+struct Block {
+    std::vector<std::string> head;
+    int headLine = 0;
+    std::string headText;
+    Lines lines;
+};
 
 std::string Where(int line) { return " (line " + std::to_string(line) + ")"; }
 
@@ -34,41 +25,187 @@ bool Bool(const std::vector<std::string>& w, size_t i)
 {
     if (i >= w.size())
         return true;
-    std::string v = Lower(w[i]);
+    const std::string v = Lower(w[i]);
     return !(v.rfind("f", 0) == 0 || v == "0");
 }
 
-void ReadSolution(Simulation& sim, const std::vector<std::string>& head, int headLine,
-                  const std::vector<std::pair<int, std::string>>& lines, std::vector<std::string>& errors)
+void ReadTitle(Simulation& sim, const Block& b, std::vector<std::string>&)
+{
+    sim.title = Trim(b.headText.substr(b.head[0].size()));
+}
+
+void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>&)
+{
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
+        if (MatchOption(w[0], {"reset"}) == 0) {
+            sim.printSet = true;
+            sim.printReset = Bool(w, 1);
+        }
+    }
+}
+
+void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string>& errors)
+{
+    SelectedOutputDef d;
+    d.defined = true;
+    enum Id {
+        File, HighPrecision, Distance, Time, Step, Reaction, Temperature, Alkalinity, IonicStrength, Water,
+        ChargeBalance, PercentError, Conductivity, Totals, Molalities, Phases, SaturationIndices, Simulation_,
+        State, Solution, PH, Pe, Reset, Ignored
+    };
+    struct Option {
+        const char* name;
+        Id id;
+    };
+    // full names, abbreviations the reference inputs use, and options accepted without a column of ours
+    static const Option options[] = {
+        {"file", File}, {"f", File}, {"selected_out", Ignored}, {"user_punch", Ignored},
+        {"high_precision", HighPrecision}, {"distance", Distance}, {"dist_x", Distance}, {"time", Time},
+        {"step", Step}, {"reaction", Reaction}, {"temperature", Temperature}, {"alkalinity", Alkalinity},
+        {"ionic_strength", IonicStrength}, {"mu", IonicStrength}, {"water", Water}, {"mass_h2o", Water},
+        {"charge_balance", ChargeBalance}, {"percent_error", PercentError}, {"conductivity", Conductivity},
+        {"sc", Conductivity}, {"totals", Totals}, {"t", Totals}, {"molalities", Molalities}, {"m", Molalities},
+        {"equilibrium_phases", Phases}, {"e", Phases}, {"saturation_indices", SaturationIndices},
+        {"si", SaturationIndices}, {"s", SaturationIndices}, {"simulation", Simulation_}, {"sim", Simulation_},
+        {"state", State}, {"solution", Solution}, {"soln", Solution}, {"ph", PH}, {"pe", Pe}, {"reset", Reset},
+        {"activities", Ignored}, {"gases", Ignored}, {"kinetic_reactants", Ignored}, {"solid_solutions", Ignored},
+        {"inverse_modeling", Ignored},
+    };
+    std::vector<std::string> names;
+    for (const Option& o : options)
+        names.push_back(o.name);
+    std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
+        const bool dashed = w[0][0] == '-';
+        int found = -1;
+        if (dashed || !list) {
+            std::string o = Lower(w[0]);
+            while (!o.empty() && o[0] == '-')
+                o.erase(0, 1);
+            for (size_t k = 0; k < names.size() && found < 0; ++k)
+                if (names[k] == o)
+                    found = static_cast<int>(k);
+            if (found < 0)
+                found = MatchOption(o, names);
+        }
+        if (found < 0 && !dashed && list) {
+            for (auto& x : w)
+                list->push_back(x);
+            continue;
+        }
+        if (found < 0) {
+            errors.push_back("ERROR: unknown SELECTED_OUTPUT option: " + line + Where(num));
+            continue;
+        }
+        list = nullptr;
+        const bool on = Bool(w, 1);
+        switch (options[found].id) {
+        case File: case Ignored: break; // the caller controls the file
+        case HighPrecision: d.highPrecision = on; break;
+        case Distance: d.dist = on; break;
+        case Time: d.time = on; break;
+        case Step: d.step = on; break;
+        case Reaction: d.reaction = on; break;
+        case Temperature: d.temp = on; break;
+        case Alkalinity: d.alk = on; break;
+        case IonicStrength: d.mu = on; break;
+        case Water: d.water = on; break;
+        case ChargeBalance: d.charge = on; break;
+        case PercentError: d.pctErr = on; break;
+        case Conductivity: d.sc = on; break;
+        case Simulation_: d.sim = on; break;
+        case State: d.state = on; break;
+        case Solution: d.soln = on; break;
+        case PH: d.pH = on; break;
+        case Pe: d.pe = on; break;
+        case Reset:
+            d.sim = d.state = d.soln = d.dist = d.time = d.step = d.pH = d.pe = on;
+            d.reaction = d.temp = d.alk = d.mu = d.water = d.charge = d.pctErr = on;
+            break;
+        case Totals: case Molalities: case Phases: case SaturationIndices: {
+            const Id id = options[found].id;
+            list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
+            for (size_t i = 1; i < w.size(); ++i)
+                list->push_back(w[i]);
+            break;
+        }
+        }
+    }
+    sim.selected = d;
+}
+
+void ReadDefinitions(Simulation& sim, const Block& b, std::vector<std::string>&)
+{
+    std::string keyword = b.head[0];
+    for (char& c : keyword)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    sim.definitions.emplace_back(keyword, b.lines);
+}
+
+// An element line of a SOLUTION block: "name value [charge | phase [SI]] [as formula] [gfw x]".
+bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& line, int num, SolutionEntry& e,
+                       std::vector<std::string>& errors)
+{
+    e.name = w[0];
+    e.key = NormalizeElementName(w[0]);
+    e.line = num;
+    if (w.size() < 2 || !ParseNumber(w[1], e.value)) {
+        errors.push_back("ERROR: a number is expected in SOLUTION line: " + line + Where(num));
+        return false;
+    }
+    for (size_t i = 2; i < w.size();) {
+        const std::string lw = Lower(w[i]);
+        if (lw == "charge") {
+            e.charge = true;
+            ++i;
+        } else if (lw == "as" && i + 1 < w.size()) {
+            e.as = w[i + 1];
+            i += 2;
+        } else if (lw == "gfw" && i + 1 < w.size()) {
+            ParseNumber(w[i + 1], e.gfw);
+            i += 2;
+        } else {
+            double v;
+            if (ParseNumber(w[i], v)) {
+                errors.push_back("ERROR: unexpected number in SOLUTION line: " + line + Where(num));
+                return false;
+            }
+            e.phase = w[i++];
+            if (i < w.size() && ParseNumber(w[i], e.si))
+                ++i;
+        }
+    }
+    return true;
+}
+
+void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     SolutionInput s;
-    s.number = 1;
-    if (head.size() > 1) {
-        double n = 0;
-        std::string num = head[1];
-        size_t dash = num.find('-', 1);
+    if (b.head.size() > 1) {
+        // "SOLUTION 1-3" defines a range; the first number names it
+        std::string num = b.head[1];
+        const size_t dash = num.find('-', 1);
         if (dash != std::string::npos)
             num = num.substr(0, dash);
+        double n = 0;
         if (!ParseNumber(num, n) || n < 0 || n > 1e9) {
-            errors.push_back("ERROR: SOLUTION number is no number: " + head[1] + Where(headLine));
+            errors.push_back("ERROR: SOLUTION number is no number: " + b.head[1] + Where(b.headLine));
             return;
         }
         s.number = static_cast<int>(n);
-        for (size_t i = 2; i < head.size(); ++i)
-            s.description += (i > 2 ? " " : "") + head[i];
+        for (size_t i = 2; i < b.head.size(); ++i)
+            s.description += (i > 2 ? " " : "") + b.head[i];
     }
-    static const std::vector<std::string> opts = {"units", "temp", "temperature", "ph", "pe", "redox", "density",
-                                                  "water", "isotope", "pressure", "-units", "alkalinity"};
-    for (const auto& entry : lines) {
-        const int num = entry.first;
-        const std::string& line = entry.second;
-        auto w = Words(line);
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
         std::string first = Lower(w[0]);
         while (!first.empty() && first[0] == '-')
             first.erase(0, 1);
-        auto number = [&](size_t i, double& v) {
+        auto number = [&, lineNo = num, text = line](size_t i, double& v) {
             if (i >= w.size() || !ParseNumber(w[i], v)) {
-                errors.push_back("ERROR: a number is expected in SOLUTION line: " + line + Where(num));
+                errors.push_back("ERROR: a number is expected in SOLUTION line: " + text + Where(lineNo));
                 return false;
             }
             return true;
@@ -76,170 +213,202 @@ void ReadSolution(Simulation& sim, const std::vector<std::string>& head, int hea
         if (first == "units" || first == "unit") {
             if (w.size() > 1)
                 s.units = w[1];
-            continue;
-        }
-        if (first == "temp" || first == "temperature" || first == "t") {
+        } else if (first == "temp" || first == "temperature" || first == "t") {
             number(1, s.tempC);
-            continue;
-        }
-        if (first == "ph" || first == "pe") {
-            double v = 0;
-            if (!number(1, v))
-                continue;
-            if (first == "ph") {
-                s.pH = v;
-                if (w.size() > 2) {
-                    if (Lower(w[2]) == "charge")
-                        s.pHCharge = true;
-                    else {
-                        s.pHPhase = w[2];
-                        if (w.size() > 3)
-                            number(3, s.pHSI);
-                    }
+        } else if (first == "ph") {
+            if (number(1, s.pH) && w.size() > 2) {
+                if (Lower(w[2]) == "charge")
+                    s.pHCharge = true;
+                else {
+                    s.pHPhase = w[2];
+                    if (w.size() > 3)
+                        number(3, s.pHSI);
                 }
-            } else
-                s.pe = v;
-            continue;
-        }
-        if (first == "redox" || first == "density" || first == "water" || first == "pressure" ||
-            first == "isotope" || first == "dens") {
-            if (first == "density" && w.size() > 1)
-                number(1, s.density);
-            continue;
-        }
-        // an element line (or Alkalinity)
-        SolutionEntry e;
-        e.name = w[0];
-        e.key = NormalizeElementName(w[0]);
-        e.line = num;
-        if (!number(1, e.value))
-            continue;
-        size_t i = 2;
-        while (i < w.size()) {
-            std::string lw = Lower(w[i]);
-            if (lw == "charge") {
-                e.charge = true;
-                ++i;
-            } else if (lw == "as" && i + 1 < w.size()) {
-                e.as = w[i + 1];
-                i += 2;
-            } else if (lw == "gfw" && i + 1 < w.size()) {
-                ParseNumber(w[i + 1], e.gfw);
-                i += 2;
-            } else {
-                double v;
-                if (ParseNumber(w[i], v)) {
-                    errors.push_back("ERROR: unexpected number in SOLUTION line: " + line + Where(num));
-                    break;
-                }
-                e.phase = w[i];
-                ++i;
-                if (i < w.size() && ParseNumber(w[i], e.si))
-                    ++i;
             }
+        } else if (first == "pe") {
+            number(1, s.pe);
+        } else if (first == "density" || first == "dens") {
+            if (w.size() > 1)
+                number(1, s.density);
+        } else if (first == "redox" || first == "water" || first == "pressure" || first == "isotope") {
+            // accepted; pe stands for the redox state, the water is 1 kg at 1 atm
+        } else {
+            SolutionEntry e;
+            if (!ReadSolutionEntry(w, line, num, e, errors))
+                continue;
+            if (Lower(e.key) == "alkalinity" || Lower(e.key) == "alk") {
+                s.hasAlkalinity = true;
+                s.alkalinity = e.value;
+                s.alkalinityAs = e.as;
+                if (e.charge)
+                    errors.push_back("ERROR: charge balance on Alkalinity is not possible" + Where(num));
+                continue;
+            }
+            s.entries.push_back(e);
         }
-        if (Lower(e.key) == "alkalinity" || Lower(e.key) == "alk") {
-            s.hasAlkalinity = true;
-            s.alkalinity = e.value;
-            s.alkalinityAs = e.as;
-            if (e.charge)
-                errors.push_back("ERROR: charge balance on Alkalinity is not possible" + Where(num));
-            continue;
-        }
-        s.entries.push_back(e);
     }
     sim.solutions.push_back(s);
 }
 
-void ReadSelected(Simulation& sim, const std::vector<std::pair<int, std::string>>& lines,
-                  std::vector<std::string>& errors)
+void ReadMix(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
-    SelectedOutputDef d;
-    d.defined = true;
-    static const std::vector<std::string> opts = {
-        "file", "high_precision", "distance", "time", "step", "reaction", "temperature", "alkalinity",
-        "ionic_strength", "water", "charge_balance", "percent_error", "conductivity", "totals", "molalities",
-        "equilibrium_phases", "saturation_indices", "simulation", "state", "solution", "ph", "pe", "reset",
-        "selected_out", "user_punch", "activities", "gases", "kinetic_reactants", "solid_solutions",
-        "inverse_modeling", "si", "sim", "soln", "dist_x", "reset", "mu", "mass_h2o", "sc"};
-    int list = -1; // 0 totals 1 molalities 2 phases 3 sis
-    for (auto& [num, line] : lines) {
-        auto w = Words(line);
-        std::string lw = Lower(w[0]);
-        bool isOption = lw[0] == '-';
-        int id = -1;
-        if (isOption || list < 0) {
-            std::string o = lw;
-            while (!o.empty() && o[0] == '-')
-                o.erase(0, 1);
-            if (o == "f" || o == "file")
-                id = 0;
-            else if (o == "t" || o == "totals")
-                id = 13;
-            else if (o == "m" || o == "molalities")
-                id = 14;
-            else if (o == "e" || o == "equilibrium_phases")
-                id = 15;
-            else if (o == "s" || o == "si" || o == "saturation_indices")
-                id = 16;
-            else
-                id = MatchOption(o, opts);
-        }
-        if (id < 0 && !isOption && list >= 0) {
-            // continuation of a name list
-            auto& v = list == 0 ? d.totals : list == 1 ? d.molalities : list == 2 ? d.phases : d.sis;
-            for (auto& x : w)
-                v.push_back(x);
+    sim.hasMix = true;
+    double n = 1;
+    if (b.head.size() > 1 && ParseNumber(b.head[1], n) && n >= 0 && n < 1e9)
+        sim.mixNumber = static_cast<int>(n);
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
+        double solution = 0, fraction = 0;
+        if (w.size() < 2 || !ParseNumber(w[0], solution) || !ParseNumber(w[1], fraction) || solution < 0 ||
+            solution > 1e9) {
+            errors.push_back("ERROR: MIX line needs a solution number and a fraction: " + line + Where(num));
             continue;
         }
-        if (id < 0) {
-            errors.push_back("ERROR: unknown SELECTED_OUTPUT option: " + line + Where(num));
-            continue;
-        }
-        list = -1;
-        switch (id) {
-        case 0:
-        case 23:
-        case 24:
-            break; // file name: the caller controls the file
-        case 1: d.highPrecision = Bool(w, 1); break;
-        case 2: case 33: d.dist = Bool(w, 1); break;
-        case 3: d.time = Bool(w, 1); break;
-        case 4: d.step = Bool(w, 1); break;
-        case 5: d.reaction = Bool(w, 1); break;
-        case 6: d.temp = Bool(w, 1); break;
-        case 7: d.alk = Bool(w, 1); break;
-        case 8: case 35: d.mu = Bool(w, 1); break;
-        case 9: case 36: d.water = Bool(w, 1); break;
-        case 10: d.charge = Bool(w, 1); break;
-        case 11: d.pctErr = Bool(w, 1); break;
-        case 12: case 37: d.sc = Bool(w, 1); break;
-        case 13: case 14: case 15: case 16: {
-            list = id - 13;
-            auto& v = list == 0 ? d.totals : list == 1 ? d.molalities : list == 2 ? d.phases : d.sis;
-            for (size_t i = 1; i < w.size(); ++i)
-                v.push_back(w[i]);
-            break;
-        }
-        case 17: case 31: d.sim = Bool(w, 1); break;
-        case 18: d.state = Bool(w, 1); break;
-        case 19: case 32: d.soln = Bool(w, 1); break;
-        case 20: d.pH = Bool(w, 1); break;
-        case 21: d.pe = Bool(w, 1); break;
-        case 22: case 34:
-            if (Bool(w, 1)) {
-                d.sim = d.state = d.soln = d.dist = d.time = d.step = d.pH = d.pe = true;
-                d.reaction = d.temp = d.alk = d.mu = d.water = d.charge = d.pctErr = true;
-            } else {
-                d.sim = d.state = d.soln = d.dist = d.time = d.step = d.pH = d.pe = false;
-                d.reaction = d.temp = d.alk = d.mu = d.water = d.charge = d.pctErr = false;
-            }
-            break;
-        default:
-            break; // accepted, no column of ours
-        }
+        sim.mix.emplace_back(static_cast<int>(solution), fraction);
     }
-    sim.selected = d;
+}
+
+void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& errors)
+{
+    sim.hasReaction = true;
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
+        double amount = 1.0;
+        if (w.size() >= 2 && !ParseNumber(w[1], amount)) {
+            errors.push_back("ERROR: REACTION amount is no number: " + line + Where(num));
+            continue;
+        }
+        double step;
+        if (ParseNumber(w[0], step)) {
+            errors.push_back("ERROR: REACTION steps in a list are not supported: " + line + Where(num));
+            continue;
+        }
+        sim.reaction.emplace_back(w[0], amount);
+    }
+}
+
+// "phase SI [amount] [alternative [amount]] [dissolve_only | precipitate_only]"
+void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::string>& errors)
+{
+    sim.hasEquilibriumPhases = true;
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
+        EquilibriumPhaseInput p;
+        p.name = w[0];
+        p.line = num;
+        if (w.size() > 1 && !ParseNumber(w[1], p.si)) {
+            errors.push_back("ERROR: saturation index is no number: " + line + Where(num));
+            continue;
+        }
+        size_t k = 2;
+        double v;
+        if (w.size() > 2 && ParseNumber(w[2], v)) {
+            p.amount = v;
+            k = 3;
+        }
+        bool ok = true;
+        for (; ok && k < w.size(); ++k) {
+            const std::string lw = Lower(w[k]);
+            if (lw == "dissolve_only")
+                p.dissolveOnly = true;
+            else if (lw == "precipitate_only")
+                p.precipitateOnly = true;
+            else if (p.alternative.empty()) {
+                p.alternative = w[k];
+                if (k + 1 < w.size() && ParseNumber(w[k + 1], v)) {
+                    p.amount = v;
+                    ++k;
+                }
+            } else {
+                errors.push_back("ERROR: unexpected word in EQUILIBRIUM_PHASES: " + line + Where(num));
+                ok = false;
+            }
+        }
+        if (!ok)
+            continue;
+        // a phase named twice: the later line holds
+        bool replaced = false;
+        for (auto& q : sim.equilibriumPhases)
+            if (q.name == p.name) {
+                q = p;
+                replaced = true;
+            }
+        if (!replaced)
+            sim.equilibriumPhases.push_back(p);
+    }
+}
+
+// EXCHANGE and SURFACE: "name amount [specific_area mass]"; option lines (-equilibrate ...) accepted.
+void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors)
+{
+    const bool exchange = Lower(b.head[0]) == "exchange";
+    (exchange ? sim.hasExchange : sim.hasSurface) = true;
+    for (auto& [num, line] : b.lines) {
+        const auto w = Words(line);
+        if (w[0][0] == '-')
+            continue;
+        SiteInput s;
+        s.name = w[0];
+        if (w.size() < 2 || !ParseNumber(w[1], s.amount)) {
+            errors.push_back("ERROR: " + std::string(exchange ? "EXCHANGE" : "SURFACE") +
+                             " line needs a name and an amount: " + line + Where(num));
+            continue;
+        }
+        if (w.size() > 2)
+            ParseNumber(w[2], s.area);
+        if (w.size() > 3)
+            ParseNumber(w[3], s.mass);
+        (exchange ? sim.exchange : sim.surface).push_back(s);
+    }
+}
+
+void Ignore(Simulation&, const Block&, std::vector<std::string>&) {}
+
+using Reader = void (*)(Simulation&, const Block&, std::vector<std::string>&);
+
+struct Keyword {
+    const char* name;
+    Reader read; // nullptr: END
+};
+
+const Keyword kKeywords[] = {
+    {"END", nullptr},
+    {"TITLE", ReadTitle},
+    {"COMMENT", ReadTitle},
+    {"PRINT", ReadPrint},
+    {"SELECTED_OUTPUT", ReadSelectedOutput},
+    {"PHASES", ReadDefinitions},
+    {"SOLUTION_SPECIES", ReadDefinitions},
+    {"SOLUTION_MASTER_SPECIES", ReadDefinitions},
+    {"EXCHANGE_MASTER_SPECIES", ReadDefinitions},
+    {"EXCHANGE_SPECIES", ReadDefinitions},
+    {"SURFACE_MASTER_SPECIES", ReadDefinitions},
+    {"SURFACE_SPECIES", ReadDefinitions},
+    {"SOLUTION", ReadSolution},
+    {"MIX", ReadMix},
+    {"REACTION", ReadReaction},
+    {"REACTIONS", ReadReaction},
+    {"EQUILIBRIUM_PHASES", ReadEquilibriumPhases},
+    {"EQUILIBRIUM_PHASE", ReadEquilibriumPhases},
+    {"PURE_PHASES", ReadEquilibriumPhases},
+    {"PURE_PHASE", ReadEquilibriumPhases},
+    {"EXCHANGE", ReadSites},
+    {"SURFACE", ReadSites},
+    {"KNOBS", Ignore},
+    {"USER_PUNCH", Ignore},
+    {"USE", Ignore},
+    {"SAVE", Ignore},
+};
+
+const Keyword* FindKeyword(const std::string& word)
+{
+    std::string u = word;
+    for (char& c : u)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const Keyword& k : kKeywords)
+        if (u == k.name)
+            return &k;
+    return nullptr;
 }
 
 } // namespace
@@ -247,40 +416,28 @@ void ReadSelected(Simulation& sim, const std::vector<std::pair<int, std::string>
 std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::string>& errors)
 {
     std::vector<Simulation> sims;
-    // the file name of -file keeps its '#'? a path with '#' is rare; comments win
-    auto lines = SplitLines(text);
+    const Lines lines = SplitLines(text);
     Simulation cur;
     cur.number = 1;
     bool any = false;
     size_t i = 0;
     while (i < lines.size()) {
-        auto& [num, line] = lines[i];
-        auto w = Words(line);
-        int kw = KeywordOf(w[0]);
-        if (kw < 0) {
+        const auto& [num, line] = lines[i];
+        Block b;
+        b.head = Words(line);
+        b.headLine = num;
+        b.headText = line;
+        const Keyword* kw = FindKeyword(b.head[0]);
+        ++i;
+        if (!kw) {
             errors.push_back("ERROR: unknown keyword or data outside a keyword block: " + line + Where(num));
-            ++i;
             continue;
         }
-        std::string keyword = kKeywords[kw];
-        int headLine = num;
-        std::vector<std::string> head = w;
-        std::string headText = line;
         // the block's lines run to the next keyword line
-        std::vector<std::pair<int, std::string>> block;
-        ++i;
-        bool freeText = keyword == "TITLE" || keyword == "COMMENT";
-        while (i < lines.size()) {
-            auto w2 = Words(lines[i].second);
-            int k2 = KeywordOf(w2[0]);
-            // inside definition blocks a phase may be named like a keyword only in capitals with data: rare
-            if (k2 >= 0 && !(freeText && false))
-                break;
-            block.push_back(lines[i]);
-            ++i;
-        }
-        any = true;
-        if (keyword == "END") {
+        while (i < lines.size() && !FindKeyword(Words(lines[i].second)[0]))
+            b.lines.push_back(lines[i++]);
+        if (!kw->read) {
+            // END closes a simulation; the next one keeps its selected-output definition
             sims.push_back(cur);
             Simulation next;
             next.number = cur.number + 1;
@@ -288,147 +445,13 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
             next.selected.defined = false;
             cur = next;
             any = false;
-            if (!block.empty())
-                errors.push_back("ERROR: unknown keyword or data after END: " + block.front().second +
-                                 Where(block.front().first));
+            if (!b.lines.empty())
+                errors.push_back("ERROR: unknown keyword or data after END: " + b.lines.front().second +
+                                 Where(b.lines.front().first));
             continue;
         }
-        if (keyword == "TITLE" || keyword == "COMMENT") {
-            cur.title = Trim(headText.substr(w[0].size()));
-            continue;
-        }
-        if (keyword == "PRINT") {
-            for (auto& [n2, l2] : block) {
-                auto w2 = Words(l2);
-                if (MatchOption(w2[0], {"reset"}) == 0) {
-                    cur.printSet = true;
-                    cur.printReset = Bool(w2, 1);
-                }
-            }
-            continue;
-        }
-        if (keyword == "SELECTED_OUTPUT") {
-            ReadSelected(cur, block, errors);
-            continue;
-        }
-        if (keyword == "PHASES" || keyword == "SOLUTION_SPECIES" || keyword == "SOLUTION_MASTER_SPECIES" ||
-            keyword == "EXCHANGE_MASTER_SPECIES" || keyword == "EXCHANGE_SPECIES" ||
-            keyword == "SURFACE_MASTER_SPECIES" || keyword == "SURFACE_SPECIES") {
-            cur.definitions.emplace_back(keyword, block);
-            continue;
-        }
-        if (keyword == "SOLUTION") {
-            ReadSolution(cur, head, headLine, block, errors);
-            continue;
-        }
-        if (keyword == "MIX") {
-            cur.hasMix = true;
-            double mn = 1;
-            if (head.size() > 1 && ParseNumber(head[1], mn) && mn >= 0 && mn < 1e9)
-                cur.mixNumber = static_cast<int>(mn);
-            for (auto& [n2, l2] : block) {
-                auto w2 = Words(l2);
-                double a = 0, f = 0;
-                if (w2.size() < 2 || !ParseNumber(w2[0], a) || !ParseNumber(w2[1], f) || a < 0 || a > 1e9) {
-                    errors.push_back("ERROR: MIX line needs a solution number and a fraction: " + l2 + Where(n2));
-                    continue;
-                }
-                cur.mix.emplace_back(static_cast<int>(a), f);
-            }
-            continue;
-        }
-        if (keyword == "REACTION") {
-            cur.hasReaction = true;
-            for (auto& [n2, l2] : block) {
-                auto w2 = Words(l2);
-                double a = 1.0;
-                if (w2.size() >= 2 && !ParseNumber(w2[1], a)) {
-                    errors.push_back("ERROR: REACTION amount is no number: " + l2 + Where(n2));
-                    continue;
-                }
-                double dummy;
-                if (ParseNumber(w2[0], dummy)) {
-                    errors.push_back("ERROR: REACTION steps in a list are not supported: " + l2 + Where(n2));
-                    continue;
-                }
-                cur.reaction.emplace_back(w2[0], a);
-            }
-            continue;
-        }
-        if (keyword == "EQUILIBRIUM_PHASES") {
-            cur.hasEquilibriumPhases = true;
-            for (auto& [n2, l2] : block) {
-                auto w2 = Words(l2);
-                EquilibriumPhaseInput p;
-                p.name = w2[0];
-                p.line = n2;
-                bool ok = true;
-                if (w2.size() > 1 && !ParseNumber(w2[1], p.si)) {
-                    errors.push_back("ERROR: saturation index is no number: " + l2 + Where(n2));
-                    ok = false;
-                }
-                size_t k = 2;
-                if (ok && w2.size() > 2) {
-                    double v;
-                    if (ParseNumber(w2[2], v)) {
-                        p.amount = v;
-                        k = 3;
-                    }
-                }
-                for (; ok && k < w2.size(); ++k) {
-                    std::string lw = Lower(w2[k]);
-                    if (lw == "dissolve_only")
-                        p.dissolveOnly = true;
-                    else if (lw == "precipitate_only")
-                        p.precipitateOnly = true;
-                    else if (p.alternative.empty()) {
-                        p.alternative = w2[k];
-                        double v;
-                        if (k + 1 < w2.size() && ParseNumber(w2[k + 1], v)) {
-                            p.amount = v;
-                            ++k;
-                        }
-                    } else {
-                        errors.push_back("ERROR: unexpected word in EQUILIBRIUM_PHASES: " + l2 + Where(n2));
-                        ok = false;
-                    }
-                }
-                if (!ok)
-                    continue;
-                // a phase named twice: the later line holds
-                bool replaced = false;
-                for (auto& q : cur.equilibriumPhases)
-                    if (q.name == p.name) {
-                        q = p;
-                        replaced = true;
-                    }
-                if (!replaced)
-                    cur.equilibriumPhases.push_back(p);
-            }
-            continue;
-        }
-        if (keyword == "EXCHANGE" || keyword == "SURFACE") {
-            bool ex = keyword == "EXCHANGE";
-            (ex ? cur.hasExchange : cur.hasSurface) = true;
-            for (auto& [n2, l2] : block) {
-                auto w2 = Words(l2);
-                if (w2[0][0] == '-')
-                    continue; // options such as -equilibrate, -no_edl
-                SiteInput s;
-                s.name = w2[0];
-                if (w2.size() < 2 || !ParseNumber(w2[1], s.amount)) {
-                    errors.push_back("ERROR: " + keyword + " line needs a name and an amount: " + l2 + Where(n2));
-                    continue;
-                }
-                if (w2.size() > 2)
-                    ParseNumber(w2[2], s.area);
-                if (w2.size() > 3)
-                    ParseNumber(w2[3], s.mass);
-                (ex ? cur.exchange : cur.surface).push_back(s);
-            }
-            continue;
-        }
-        // KNOBS, USER_PUNCH, USE, SAVE: accepted and ignored
+        any = true;
+        kw->read(cur, b, errors);
     }
     if (any)
         sims.push_back(cur);

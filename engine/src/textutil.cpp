@@ -6,29 +6,28 @@ namespace phre33 {
 
 std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments)
 {
+    // lines end with CR LF, LF or a lone CR
     std::vector<std::pair<int, std::string>> out;
     size_t pos = 0;
     int number = 0;
     while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
+        size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
         ++number;
         std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         if (stripComments) {
-            size_t hash = line.find('#');
+            const size_t hash = line.find('#');
             if (hash != std::string::npos)
                 line.erase(hash);
         }
         for (char& c : line)
-            if (c == '\t' || c == '\r' || c == '\v' || c == '\f')
+            if (c == '\t' || c == '\v' || c == '\f' || c == '\0')
                 c = ' ';
         // ';' separates statements written on one line
         size_t start = 0;
         while (true) {
-            size_t semi = stripComments ? line.find(';', start) : std::string::npos;
+            const size_t semi = stripComments ? line.find(';', start) : std::string::npos;
             std::string t = Trim(line.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
             if (!t.empty())
                 out.emplace_back(number, t);
@@ -38,7 +37,7 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
         }
         if (end == text.size())
             break;
-        pos = end + 1;
+        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     return out;
 }

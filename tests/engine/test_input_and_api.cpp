@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +132,8 @@ TEST(EngineInput, BadInputGivesAClearErrorNamingTheFault)
         {"SELECTED_OUTPUT\n -nonsense true\nEND", "-nonsense"},
         {"SOLUTION_SPECIES\n Ca+2 + = CaX\nEND", "CaX"},
         {"SOLUTION 1\n pH 7 charge\n Na 1 charge\nEND", "charge"},
+        // a phase whose dissolution loses a proton
+        {"PHASES\n Fake\n CaCO3 = Ca+2 + CO3-2 + H+\n log_k -8\nSOLUTION 1\n Ca 1\nEND", "Fake"},
     };
     for (auto& c : cases) {
         EXPECT_GT(RunString(id, c.input), 0) << c.input;
@@ -166,6 +170,30 @@ TEST(EngineInput, UnreachableChargeBalanceNamesWhatWasAdjusted)
     }
     // a balance that can be reached, also from a total of zero
     EXPECT_EQ(RunString(id, "SOLUTION 1\n units mmol/kgw\n Na 0 charge\n Cl 2\nEND\n"), 0) << GetErrorString(id);
+    DestroyIPhreeqc(id);
+}
+
+// Inputs written with CR LF, LF or a lone CR at the line ends give the same result.
+TEST(EngineInput, LineEndsOfEveryKindReadAlike)
+{
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    std::string lf = ReadFile(NERIX_TESTS_DIR "/engine/cases/react_NaOH.pqi");
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    std::vector<std::string> first;
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        std::string text;
+        for (char c : lf)
+            text += c == '\n' ? std::string(end) : std::string(1, c);
+        ASSERT_EQ(RunString(id, text.c_str()), 0) << GetErrorString(id);
+        std::vector<std::string> lines;
+        for (int i = 0; i < GetSelectedOutputStringLineCount(id); ++i)
+            lines.emplace_back(GetSelectedOutputStringLine(id, i));
+        EXPECT_EQ(lines.size(), 3u);
+        if (first.empty())
+            first = lines;
+        EXPECT_EQ(lines, first);
+    }
     DestroyIPhreeqc(id);
 }
 
