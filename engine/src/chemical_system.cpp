@@ -40,21 +40,26 @@ int ChemicalSystem::AddComponent(const Component& c)
 {
     comps.push_back(c);
     const int k = static_cast<int>(comps.size()) - 1;
-    masterComp_[c.master] = k;
-    if (c.wholeElement)
+    if (directComp_.empty()) {
+        directComp_.assign(db.species.size(), -1);
+        wholeComp_.assign(db.species.size(), -1);
+    }
+    directComp_[c.master] = k;
+    if (c.wholeElement) {
+        // every master species of the element (Fe+2, Fe+3) belongs to it unless one has its own
+        for (const MasterDef& m : db.masters)
+            if (m.sp >= 0 && m.base == c.base)
+                wholeComp_[m.sp] = k;
         baseComp_[c.base] = k;
+    }
     return k;
 }
 
 int ChemicalSystem::ComponentOfMaster(int msp) const
 {
-    auto it = masterComp_.find(msp);
-    if (it != masterComp_.end())
-        return it->second;
-    const Species& m = db.species[msp];
-    if (m.master < 0)
+    if (msp < 0 || msp >= static_cast<int>(directComp_.size()))
         return -1;
-    return ComponentOfBase(db.masters[m.master].base);
+    return directComp_[msp] >= 0 ? directComp_[msp] : wholeComp_[msp];
 }
 
 int ChemicalSystem::ComponentOfBase(const std::string& base) const
@@ -84,11 +89,8 @@ bool ChemicalSystem::ExpressTerms(const Terms& terms, double factor, BasisReacti
             idx = iE;
         else if (sp == db.core.water)
             idx = iW;
-        else {
-            auto it = masterComp_.find(sp);
-            if (it != masterComp_.end())
-                idx = it->second;
-        }
+        else if (sp < static_cast<int>(directComp_.size()))
+            idx = directComp_[sp];
         if (idx >= 0) {
             Add(out.nu, idx, c);
             continue;
@@ -97,8 +99,8 @@ bool ChemicalSystem::ExpressTerms(const Terms& terms, double factor, BasisReacti
         const Species& m = db.species[sp];
         if (m.master < 0 || m.primary || depth > kMaxExpressDepth)
             return false;
-        const std::string& base = db.masters[m.master].base;
-        if (!(baseComp_.count(base) || IsHOE(base)))
+        const bool whole = sp < static_cast<int>(wholeComp_.size()) && wholeComp_[sp] >= 0;
+        if (!(whole || IsHOE(db.masters[m.master].base)))
             return false;
         out.logk += c * m.downK.At(tk);
         if (!ExpressTerms(m.down, c, out, depth + 1))

@@ -92,7 +92,8 @@ private:
     std::unique_ptr<ActivityModel> activity_;
     std::vector<GammaParams> classes_;
     std::vector<LogGamma> classGamma_;
-    std::unordered_map<int, int> masterComp_;
+    // component of a master species (database index): its own, or that of its whole element
+    std::vector<int> directComp_, wholeComp_;
     std::unordered_map<std::string, int> baseComp_;
     bool ExpressTerms(const Terms& terms, double factor, BasisReaction& out, int depth) const;
     int GammaClass(const GammaParams& p);

@@ -17,7 +17,7 @@ double SpecificConductance(const Database& db, const SolutionState& s)
     const double visc = WaterViscosity(25.0) / WaterViscosity(s.tempC) * T / 298.15;
     const double rho = WaterDensity(s.tempC);
     double sum = 0.0;
-    for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
+    for (const int i : s.present) {
         const Species& sp = db.species[i];
         const double m = s.molal[i];
         if (m <= 0 || sp.dw <= 0 || sp.z == 0 || sp.kind != SpeciesKind::Aqueous)

@@ -174,13 +174,7 @@ int Database::FindMaster(const std::string& name) const
 
 bool Database::IsElement(const std::string& base) const
 {
-    return baseMasters_.count(base) > 0;
-}
-
-std::vector<int> Database::MastersOfBase(const std::string& base) const
-{
-    auto it = baseMasters_.find(base);
-    return it == baseMasters_.end() ? std::vector<int>{} : it->second;
+    return elementNames_.count(base) > 0;
 }
 
 bool Database::Compose(const ElementCounts& counts, double charge, Composition& out, std::string& error) const
@@ -532,29 +526,9 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
     return ok;
 }
 
-void Database::Primary(const Terms& in, const LogK& k, Terms& out, LogK& outK, int depth, bool& ok) const
-{
-    outK.Add(k, 1.0);
-    for (auto& [sp, c] : in) {
-        const Species& m = species[sp];
-        if (m.primary || m.master < 0 || depth > 10 || sp == core.hplus || sp == core.electron || sp == core.water) {
-            if (m.master < 0 && sp != core.hplus && sp != core.electron && sp != core.water)
-                ok = false;
-            AddTerm(out, sp, c);
-            continue;
-        }
-        Terms sub;
-        LogK subK;
-        Primary(m.down, m.downK, sub, subK, depth + 1, ok);
-        for (auto& [s2, c2] : sub)
-            AddTerm(out, s2, c2 * c);
-        outK.Add(subK, c);
-    }
-}
-
 void Database::Derive(std::vector<std::string>& errors)
 {
-    baseMasters_.clear();
+    elementNames_.clear();
     for (auto& s : species) {
         s.master = -1;
         s.ok = false;
@@ -576,15 +550,9 @@ void Database::Derive(std::vector<std::string>& errors)
                 errors.push_back("ERROR: master species " + md.speciesName + " of " + md.name + " is not defined");
             continue;
         }
-        baseMasters_[md.base].push_back(static_cast<int>(m));
+        elementNames_.insert(md.base);
         if (species[md.sp].master < 0)
             species[md.sp].master = static_cast<int>(m);
-    }
-    // the base line first in each list
-    for (auto& [base, list] : baseMasters_) {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (!masters[list[i]].valence && i != 0)
-                std::swap(list[0], list[i]);
     }
     core.hplus = FindSpecies("H+");
     core.electron = FindSpecies("e-");
@@ -600,10 +568,6 @@ void Database::Derive(std::vector<std::string>& errors)
         Species& s = species[i];
         if (!s.ok)
             continue;
-        s.pterms.clear();
-        s.pk = LogK{};
-        bool ok = true;
-        Primary(s.mterms, s.mk, s.pterms, s.pk, 0, ok);
         // alkalinity and composition from the master-species form
         s.alk = 0.0;
         s.mcomp.clear();

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,8 +47,6 @@ struct Species {
     LogK mk;
     Terms down;                 // a master's own reaction in other master species
     LogK downK;
-    Terms pterms;               // in primary master species (with H+, e-, H2O)
-    LogK pk;
     Terms mcomp;                // counts per master species (mass balance), without H+, e-, H2O
     double alk = 0.0;
     // What a reaction step conserves besides the elements: H - 2 O and O of the formula, and the
@@ -121,8 +120,6 @@ public:
     int FindPhase(const std::string& name) const;
     int FindMaster(const std::string& name) const; // normalized lookup
     bool IsElement(const std::string& base) const;
-    /// Master lines of an element name (the base line first, then its valence states).
-    std::vector<int> MastersOfBase(const std::string& base) const;
     /// Primary master line of an element base.
     int BaseMaster(const std::string& base) const;
     /// Composition of element counts of a formula with a charge; false (with a message) when an element
@@ -131,8 +128,7 @@ public:
 
 private:
     bool DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors);
-    void Primary(const Terms& in, const LogK& k, Terms& out, LogK& outK, int depth, bool& ok) const;
-    std::unordered_map<std::string, std::vector<int>> baseMasters_;
+    std::unordered_set<std::string> elementNames_;
 };
 
 void AddTerm(Terms& t, int sp, double c);

@@ -268,23 +268,21 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     const bool hp = d.highPrecision;
     const int w = hp ? 20 : 12;
     const int digits = hp ? 12 : 4;
-    std::vector<std::string> heads, vals;
-    auto num = [&](const std::string& h, double v) {
-        heads.push_back(h);
-        if (!std::isfinite(v))
-            v = 0.0;
-        vals.push_back(Num(v, w, digits, true));
+    // the headings stay for every line of a definition: they are written with its first line
+    const bool headings = !headingsWritten_;
+    std::string head, line;
+    auto column = [&](const std::string& h, const std::string& value) {
+        if (headings)
+            head += FmtStr(w, h) + "\t";
+        line += value;
+        line += '\t';
     };
-    auto integer = [&](const std::string& h, int v) {
-        heads.push_back(h);
-        vals.push_back(FmtInt(w, v));
-    };
+    auto num = [&](const std::string& h, double v) { column(h, Num(std::isfinite(v) ? v : 0.0, w, digits, true)); };
+    auto integer = [&](const std::string& h, int v) { column(h, FmtInt(w, v)); };
     if (d.sim)
         integer("sim", sim.number);
-    if (d.state) {
-        heads.push_back("state");
-        vals.push_back(FmtStr(w, state));
-    }
+    if (d.state)
+        column("state", FmtStr(w, state));
     if (d.soln)
         integer("soln", s.number);
     if (d.dist)
@@ -320,7 +318,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     for (auto& t : d.totals)
         num(t, ElementTotal(db, s, t));
     for (auto& m : d.molalities) {
-        int sp = db.FindSpecies(m);
+        const int sp = db.FindSpecies(m);
         num("m_" + m, sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
     }
     for (auto& p : d.phases) {
@@ -342,17 +340,10 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
             si = v;
         num("si_" + p, si);
     }
-    if (!headingsWritten_ || heads != headings_) {
-        std::string line;
-        for (auto& h : heads)
-            line += FmtStr(w, h) + "\t";
-        out.selected.push_back(line);
-        headings_ = heads;
+    if (headings) {
+        out.selected.push_back(head);
         headingsWritten_ = true;
     }
-    std::string line;
-    for (auto& v : vals)
-        line += v + "\t";
     out.selected.push_back(line);
 }
 

@@ -45,7 +45,6 @@ private:
     SelectedOutputDef sel_;
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far
-    std::vector<std::string> headings_;
 };
 
 } // namespace phre33

@@ -23,6 +23,7 @@ struct SolutionState {
     std::vector<double> molal;  // per database species: molality (moles per kg of water for exchange and
                                 // surface species); 0 when absent
     std::vector<double> lgamma; // log10 activity coefficient per species
+    std::vector<int> present;   // the species with a molality other than 0
     int iterations = 0;
     // equilibrium phases after a reaction step (index into the simulation's list)
     std::vector<double> phaseMoles, phaseDelta;

@@ -7,10 +7,15 @@ namespace phre33 {
 
 namespace {
 
+constexpr double kLn10 = 2.302585092994046;
 // Largest move of a log activity in one step of a sweep.
 constexpr double kMaxSweepStep = 50.0;
-// Resolution of a one-dimensional solve, log10 units.
-constexpr double kShiftResolution = 1e-4;
+// A one-dimensional solve stops when its log activity is known to the resolution asked for, or its
+// quantity is met to this fraction of the sum of its terms; a balance met to the second fraction at the
+// start is left to Newton. The components are rebalanced to the resolution for each trial value.
+constexpr double kShiftTolerance = 1e-7;
+constexpr double kShiftNotNeeded = 1e-6;
+constexpr int kRebalancePasses = 6;
 
 double Moles(const ChemicalSystem& chem, size_t i)
 {
@@ -24,6 +29,18 @@ double NuOf(const ChemicalSystem& chem, const ChemicalSystem::Row& r, int basis)
         if (chem.nuIndex[k] == basis)
             nu += chem.nuCoef[k];
     return nu;
+}
+
+// 10^(nu d) for the small whole exponents of most reactions without a call to pow.
+double Power10(double factor, double nu, double d)
+{
+    if (nu == 1.0)
+        return factor;
+    if (nu == 2.0)
+        return factor * factor;
+    if (nu == -1.0)
+        return 1.0 / factor;
+    return std::exp(kLn10 * std::min(nu * d, 300.0));
 }
 
 // What a species contributes to the quantity a one-dimensional solve balances.
@@ -44,51 +61,61 @@ double Contribution(const ChemicalSystem& chem, const ChemicalSystem::Row& r, Qu
     return 0.0;
 }
 
-// Scales the molalities of the rows that hold a basis entry after its log activity moved by d.
-void Rescale(ChemicalSystem& chem, int basis, double d)
-{
-    if (d == 0.0)
-        return;
-    for (size_t i = 0; i < chem.rows.size(); ++i) {
-        const double nu = NuOf(chem, chem.rows[i], basis);
-        if (nu != 0.0 && chem.m[i] != 0.0)
-            chem.m[i] *= std::pow(10.0, std::min(nu * d, 300.0));
-    }
-}
-
-// The species rows holding each component: row, atoms of the component, and the exponent of its log
-// activity in the row.
+// The species rows holding one basis entry: row, atoms (for a component) and exponent in the row.
 struct Member {
     int row;
     double count, nu;
 };
 
-std::vector<std::vector<Member>> Members(const ChemicalSystem& chem)
+std::vector<Member> MembersOf(const ChemicalSystem& chem, int basis)
 {
-    std::vector<std::vector<Member>> members(chem.comps.size());
+    std::vector<Member> out;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
-        for (int k = r.compBegin; k < r.compEnd; ++k) {
-            const int c = chem.compIndex[k];
-            members[c].push_back({static_cast<int>(i), chem.compCount[k], NuOf(chem, r, c)});
-        }
+        double count = 0.0;
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            if (chem.compIndex[k] == basis)
+                count += chem.compCount[k];
+        const double nu = NuOf(chem, r, basis);
+        if (count != 0.0 || nu != 0.0)
+            out.push_back({static_cast<int>(i), count, nu});
     }
-    return members;
+    return out;
+}
+
+struct Members {
+    std::vector<std::vector<Member>> ofComponent;
+    explicit Members(const ChemicalSystem& chem)
+    {
+        for (size_t c = 0; c < chem.comps.size(); ++c)
+            ofComponent.push_back(MembersOf(chem, static_cast<int>(c)));
+    }
+};
+
+// Moves a basis entry's log activity by d and scales the molalities of its rows with it.
+void Move(ChemicalSystem& chem, const std::vector<Member>& rows, int basis, double d)
+{
+    if (d == 0.0)
+        return;
+    chem.la[basis] += d;
+    const double factor = std::exp(kLn10 * std::clamp(d, -300.0, 300.0));
+    for (const Member& mb : rows)
+        if (mb.nu != 0.0 && chem.m[mb.row] != 0.0)
+            chem.m[mb.row] *= Power10(factor, mb.nu, d);
 }
 
 // One sweep over the components, one at a time: a Newton step on log10 of each component's amount (exact
-// for a component held by one kind of species), the molalities of its rows rescaled at once so the next
-// component sees it. Returns the largest gap, in log10 units, met on the way.
-double BalancePass(ChemicalSystem& chem, const std::vector<std::vector<Member>>& members,
-                   const std::vector<double>& amounts)
+// for a component held by one kind of species), its rows rescaled at once so the next component sees it.
+// Returns the largest gap, in log10 units, met on the way.
+double BalancePass(ChemicalSystem& chem, const Members& members, const std::vector<double>& amounts)
 {
     double gap = 0.0;
-    for (size_t c = 0; c < members.size(); ++c) {
+    for (size_t c = 0; c < members.ofComponent.size(); ++c) {
         const double want = c < amounts.size() ? amounts[c] : 0.0;
         if (!(want > 0))
             continue;
         double have = 0.0, slope = 0.0;
-        for (const Member& mb : members[c]) {
+        for (const Member& mb : members.ofComponent[c]) {
             const double v = mb.count * Moles(chem, mb.row);
             have += v;
             slope += v * mb.nu;
@@ -103,10 +130,7 @@ double BalancePass(ChemicalSystem& chem, const std::vector<std::vector<Member>>&
             d = std::clamp(g / (slope / have), -kMaxSweepStep, kMaxSweepStep);
         } else
             continue;
-        chem.la[c] += d;
-        for (const Member& mb : members[c])
-            if (chem.m[mb.row] != 0.0)
-                chem.m[mb.row] *= std::pow(10.0, std::min(mb.nu * d, 300.0));
+        Move(chem, members.ofComponent[c], static_cast<int>(c), d);
     }
     return gap;
 }
@@ -127,104 +151,106 @@ void UpdateWater(ChemicalSystem& chem)
     chem.la[chem.iW] = std::log10(chem.aw);
 }
 
-} // namespace
-
-double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target)
+// The quantity as a function of the shift of one log activity with every held amount met: each trial
+// value moves the log activity from the last one, rebalances the components and sums the quantity. A
+// titration curve, monotonic in the log activity. Returns the shift that meets the target.
+double Titrate(ChemicalSystem& chem, const Members& members, const std::vector<double>& amounts, int basis,
+               Quantity q, double target, double resolution)
 {
-    // The quantity as a function of the log activity with every held amount met: each trial value moves
-    // the log activity, rebalances the components (a few sweeps, each exact for a component held by one
-    // kind of species) and sums the quantity. A titration curve, monotonic in the log activity; its root
-    // is bracketed and then found by regula falsi.
-    const auto members = Members(chem);
-    const double la0 = chem.la[basis];
-    const std::vector<double> start = chem.la;
-    const std::vector<double> m0 = chem.m;
-    auto F = [&](double dx) {
-        chem.la = start;
-        chem.m = m0;
-        chem.la[basis] = la0 + dx;
-        Rescale(chem, basis, dx);
-        for (int k = 0; k < 8; ++k)
-            if (BalancePass(chem, members, amounts) < 1e-4)
+    const std::vector<Member> rows = MembersOf(chem, basis);
+    std::vector<double> contribution(chem.rows.size());
+    for (size_t i = 0; i < chem.rows.size(); ++i)
+        contribution[i] = Contribution(chem, chem.rows[i], q);
+    double at = 0.0, scale = 0.0;
+    auto F = [&](double x) {
+        Move(chem, rows, basis, x - at);
+        at = x;
+        for (int k = 0; k < kRebalancePasses; ++k)
+            if (BalancePass(chem, members, amounts) < resolution)
                 break;
         double f = -target;
+        scale = std::fabs(target);
         for (size_t i = 0; i < chem.rows.size(); ++i)
-            if (chem.m[i] != 0.0)
-                f += Contribution(chem, chem.rows[i], q) * Moles(chem, i);
+            if (contribution[i] != 0.0 && chem.m[i] != 0.0) {
+                const double v = contribution[i] * Moles(chem, i);
+                f += v;
+                scale += std::fabs(v);
+            }
         return f;
     };
-    const double f0 = F(0.0);
-    if (f0 == 0.0 || !std::isfinite(f0))
+    const std::vector<double> la0 = chem.la, m0 = chem.m;
+    double x0 = 0.0, f0 = F(0.0);
+    if (!std::isfinite(f0) || std::fabs(f0) <= kShiftNotNeeded * scale)
         return 0.0;
-    std::vector<double> bestLa = chem.la, bestM = chem.m;
-    double bestX = 0.0, bestF = std::fabs(f0);
-    auto keep = [&](double x, double fx) {
-        if (std::isfinite(fx) && std::fabs(fx) < bestF) {
-            bestF = std::fabs(fx);
-            bestX = x;
-            bestLa = chem.la;
-            bestM = chem.m;
-        }
-    };
-    // bracket the root: steps growing away from zero, first the way the quantity falls for a rising
-    // log activity of a positive count, then the other way
-    double a = 0.0, fa = f0, b = 0.0, fb = f0;
+    double best = 0.0, bestF = std::fabs(f0);
+    // step the way that brings the quantity toward its target, by secant steps no more than doubling,
+    // until the root is bracketed; then regula falsi (Illinois)
+    // the way the quantity goes with the log activity: with the components' amounts held, the electrons
+    // rise with pe's log activity and the protons and the charge with pH's (each species moves by its own
+    // count); for the log activity of a component adjusted alone, as its own species go
+    double slope = 1.0;
+    if (basis != chem.iH && basis != chem.iE) {
+        slope = 0.0;
+        for (const Member& mb : rows)
+            slope += contribution[mb.row] * mb.nu * chem.m[mb.row];
+    }
+    double dir = (f0 > 0) == (slope >= 0) ? -1.0 : 1.0;
+    double x1 = dir * 0.25, f1 = F(x1);
+    // without a slope to go by (the log activity's species are all absent) the first step tells the way
+    if (slope == 0.0 && std::isfinite(f1) && (f1 > 0) == (f0 > 0) && std::fabs(f1) > std::fabs(f0)) {
+        dir = -dir;
+        x1 = dir * 0.25;
+        f1 = F(x1);
+    }
     bool bracketed = false;
-    for (const double dir : {f0 > 0 ? -1.0 : 1.0, f0 > 0 ? 1.0 : -1.0}) {
-        double x = 0.0, step = 0.25;
-        a = 0.0;
-        fa = f0;
-        for (int k = 0; k < 24; ++k) {
-            x += dir * step;
-            step *= 2.0;
-            const double fx = F(x);
-            keep(x, fx);
-            if (!std::isfinite(fx) || std::fabs(x) > 60.0)
-                break;
-            if ((fx > 0) != (f0 > 0)) {
-                b = x;
-                fb = fx;
-                bracketed = true;
-                break;
-            }
-            a = x;
-            fa = fx;
+    int side = 0;
+    for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
+        if (std::fabs(f1) < bestF) {
+            bestF = std::fabs(f1);
+            best = x1;
         }
-        if (bracketed)
+        if (std::fabs(f1) <= kShiftTolerance * scale || std::fabs(x1 - x0) < resolution)
             break;
-    }
-    if (bracketed) {
-        // regula falsi (Illinois): the end that stays is halved in weight
-        int side = 0;
-        for (int it = 0; it < 60 && std::fabs(b - a) > kShiftResolution; ++it) {
-            const double x = (a * fb - b * fa) / (fb - fa);
-            const double fx = F(x);
-            keep(x, fx);
-            if (!std::isfinite(fx))
+        if ((f1 > 0) != (f0 > 0))
+            bracketed = true;
+        double x2 = (x0 * f1 - x1 * f0) / (f1 - f0);
+        if (!bracketed) {
+            // extrapolating: keep going the same way, at most twice as far as the last step
+            const double stepMax = 2.0 * std::fabs(x1 - x0);
+            if (!std::isfinite(x2) || (x2 - x1) * dir <= 0 || std::fabs(x2 - x1) > stepMax)
+                x2 = x1 + dir * stepMax;
+            if (std::fabs(x2) > 80.0)
                 break;
-            if (fx == 0.0)
-                break;
-            if ((fx > 0) == (fa > 0)) {
-                a = x;
-                fa = fx;
-                if (side == -1)
-                    fb *= 0.5;
-                side = -1;
-            } else {
-                b = x;
-                fb = fx;
-                if (side == 1)
-                    fa *= 0.5;
-                side = 1;
-            }
-            if (bestF <= 1e-10 * std::fabs(f0))
-                break;
+            x0 = x1;
+            f0 = f1;
+            x1 = x2;
+            f1 = F(x1);
+            continue;
+        }
+        const double f2 = F(x2);
+        if ((f2 > 0) == (f1 > 0)) {
+            x1 = x2;
+            f1 = f2;
+            if (side == 1)
+                f0 *= 0.5;
+            side = 1;
+        } else {
+            x0 = x2;
+            f0 = f2;
+            if (side == -1)
+                f1 *= 0.5;
+            side = -1;
         }
     }
-    chem.la = bestLa;
-    chem.m = bestM;
-    return bestX;
+    // the best point found, reached afresh from the start
+    chem.la = la0;
+    chem.m = m0;
+    at = 0.0;
+    F(best);
+    return best;
 }
+
+} // namespace
 
 void MatchComponent(ChemicalSystem& chem, int c, double amount)
 {
@@ -232,32 +258,36 @@ void MatchComponent(ChemicalSystem& chem, int c, double amount)
         return;
     std::vector<double> amounts(chem.comps.size(), 0.0);
     amounts[c] = amount;
-    const auto members = Members(chem);
+    const Members members(chem);
     chem.ComputeMolalities();
     for (int it = 0; it < 30; ++it)
         if (BalancePass(chem, members, amounts) < 1e-6)
             break;
 }
 
+double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target)
+{
+    return Titrate(chem, Members(chem), amounts, basis, q, target, 1e-4);
+}
+
 int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double settle)
 {
     const int nc = static_cast<int>(chem.comps.size());
-    const auto members = Members(chem);
+    const Members members(chem);
     int s = 0;
     for (; s < sweeps; ++s) {
         chem.ComputeMolalities();
         double gap = BalancePass(chem, members, t.amounts);
         // the one-dimensional balances: each moves its own log activity, the totals held
         for (const PreSolveTargets::Balance& b : t.balances) {
+            double target = b.target;
             if (b.quantity == Quantity::Protons && b.basis == chem.iH) {
                 // the protons beyond the master species: H - 2 O less that of the masters at their totals
-                double protons = b.target;
                 for (int c = 0; c < nc && c < static_cast<int>(t.amounts.size()); ++c)
-                    protons -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;
-                gap = std::max(gap, std::fabs(Shift1D(chem, t.amounts, b.basis, b.quantity, protons)));
-            } else
-                gap = std::max(gap, std::fabs(Shift1D(chem, t.amounts, b.basis, b.quantity, b.target)));
-            gap = std::max(gap, BalancePass(chem, members, t.amounts));
+                    target -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;
+            }
+            gap = std::max(gap,
+                           std::fabs(Titrate(chem, members, t.amounts, b.basis, b.quantity, target, t.resolution)));
         }
         UpdateWater(chem);
         if (gap <= settle)

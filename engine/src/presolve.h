@@ -30,6 +30,8 @@ struct PreSolveTargets {
         double target;
     };
     std::vector<Balance> balances;
+    /// How closely (log10 units) a one-dimensional balance places its log activity.
+    double resolution = 1e-4;
 };
 
 /// Runs up to `sweeps` sweeps; stops early once every amount is met within `settle` (log10 units).

@@ -23,6 +23,8 @@ constexpr double kJoinMargin = 1e-9;
 constexpr int kMaxToggles = 8;
 // Distance of pH or pe from the target of a pseudo-phase beyond which the target counts as missed.
 constexpr double kPseudoPhaseMiss = 1e-6;
+// Iterations of the first, quick attempt from the mixture as it is before the pre-solved attempts.
+constexpr int kQuickIterations = 30;
 // Relative error of a balance of the final state beyond which the result is refused.
 constexpr double kConservationTolerance = 1e-8;
 
@@ -58,10 +60,8 @@ void AddSolution(const Database& db, const SolutionState& s, double frac, System
     t.water += wk;
     t.tempSum += wk * s.tempC;
     t.oxygen += wk * kWaterMolesPerKg;
-    for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
+    for (const int i : s.present) {
         const double m = s.molal[i];
-        if (m == 0.0)
-            continue;
         const Species& sp = db.species[i];
         const double moles = wk * m;
         for (auto& [msp, cnt] : sp.mcomp) {
@@ -225,6 +225,8 @@ struct StepPlan {
 struct Attempt {
     double maxLogStep = 2.0;
     bool allPhasesAtOnce = true;
+    int preSolveSweeps = 12;  // sweeps of the pre-solve before Newton
+    int maxIterations = 200;
 };
 
 class StepSolver {
@@ -244,7 +246,7 @@ public:
 private:
     void SetTotals(double addedFraction);
     void StartFromMixture();
-    void PreSolve(int sweeps);
+    void PreSolve(int sweeps, double resolution);
     void EstimateDissolution(size_t k);
 
     const Database& db_;
@@ -436,9 +438,10 @@ void StepSolver::StartFromMixture()
     }
 }
 
-void StepSolver::PreSolve(int sweeps)
+void StepSolver::PreSolve(int sweeps, double resolution)
 {
     PreSolveTargets t;
+    t.resolution = resolution;
     for (size_t c = 0; c < chem->comps.size(); ++c)
         t.amounts.push_back(eq->Held(static_cast<int>(c)));
     double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
@@ -502,7 +505,9 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
             eq->toggles[k] = 0;
         }
         StartFromMixture();
-        PreSolve(12);
+        // one sweep places the start roughly; the full pre-solve places it well
+        const double resolution = a.preSolveSweeps > 1 ? 1e-4 : 1e-2;
+        PreSolve(a.preSolveSweeps, resolution);
         bool dissolved = false;
         for (size_t k = 0; k < eq->phases.size(); ++k)
             if (eq->phases[k].usable && !eq->inert[k]) {
@@ -511,7 +516,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
                 dissolved = dissolved || eq->phases[k].n != before;
             }
         if (dissolved)
-            PreSolve(6);
+            PreSolve(std::max(1, a.preSolveSweeps / 2), resolution);
     }
     // the assemblage to start with: phases that dissolve into a solution lacking their elements, and
     // (all at once, or one at a time as the solve proceeds) those out of equilibrium
@@ -526,6 +531,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     }
     eq->Arrange();
     eq->options.maxLogStep = a.maxLogStep;
+    eq->options.maxIterations = a.maxIterations;
     return SolveNewton(*eq, eq->options);
 }
 
@@ -688,10 +694,13 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         }
     };
     const Attempt ladder[] = {
-        {opt.maxLogStep, true}, // every phase out of equilibrium joins at once
-        {opt.maxLogStep, false}, // phases join one at a time
-        {1.0, false},            // smaller steps
-        {0.5, true},
+        // one sweep of the pre-solve: a water near its new state (a titration step, a mineral near
+        // saturation) needs a few Newton iterations only
+        {opt.maxLogStep, true, 1, kQuickIterations},
+        {opt.maxLogStep, true, 12, opt.maxIterations}, // from the pre-solved state, all phases at once
+        {opt.maxLogStep, false, 12, opt.maxIterations}, // phases join one at a time
+        {1.0, false, 12, opt.maxIterations},            // smaller steps
+        {0.5, true, 12, opt.maxIterations},
     };
     for (const Attempt& a : ladder) {
         res = solver.Solve(a, 1.0, false);
@@ -705,7 +714,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         const double fractions[] = {1e-4, 1e-3, 1e-2, 0.1, 0.3, 0.6, 1.0};
         bool first = true;
         for (double f : fractions) {
-            res = solver.Solve({1.0, false}, f, !first);
+            res = solver.Solve({1.0, false, 12, opt.maxIterations}, f, !first);
             iterations += res.iterations;
             if (f == 1.0)
                 targetsMet(res);

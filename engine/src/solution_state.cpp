@@ -9,10 +9,13 @@ void FillState(const ChemicalSystem& chem, SolutionState& out)
     const Database& db = chem.db;
     out.molal.assign(db.species.size(), 0.0);
     out.lgamma.assign(db.species.size(), 0.0);
+    out.present.clear();
     double cations = 0, anions = 0, alk = 0, charge = 0;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         const double m = chem.m[i];
+        if (m != 0.0)
+            out.present.push_back(r.sp);
         if (r.kind == SpeciesKind::Exchange) {
             out.molal[r.sp] = m / chem.W;
             continue;
@@ -92,9 +95,9 @@ double ElementTotal(const Database& db, const SolutionState& s, const std::strin
     // an aqueous element counts its dissolved species; an exchanger or a surface its sites
     const SpeciesKind kind = md.kind;
     double t = 0;
-    for (size_t i = 0; i < db.species.size() && i < s.molal.size(); ++i) {
+    for (const int i : s.present) {
         const double m = s.molal[i];
-        if (m == 0.0 || db.species[i].kind != kind)
+        if (db.species[i].kind != kind)
             continue;
         for (auto& [msp, cnt] : db.species[i].mcomp) {
             if (md.valence) {

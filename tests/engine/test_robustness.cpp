@@ -217,7 +217,7 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         {"pyrite under O2(g)", pure + " Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n Pyrite 0 1e-3\n O2(g) -0.7\n"},
         {"mackinawite under O2(g)",
          pure + " Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n Mackinawite 0 1e-3\n O2(g) -0.7\n"},
-        {"alum into a carbonate water", "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 1e-3\n Alkalinity 2e-3\n"
+        {"alum into a carbonate water", "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 1.5e-3\n Alkalinity 2e-3\n"
                                         " Cl 0 charge\nREACTION 1\n KAl(SO4)2:12H2O 2e-4\n"
                                         "EQUILIBRIUM_PHASES 1\n Al(OH)3(a) 0 0\n"},
         {"ammonium water re-equilibrated", ammonium + "EQUILIBRIUM_PHASES 1\n Calcite 100 0\n"},
