@@ -3,6 +3,8 @@
 #include "dbprep.h"
 #include "examples.h"
 #include "forminfo.h"
+#include "formopt.h"
+#include "formphs.h"
 #include "helppages.h"
 #include "numcheck.h"
 #include "numfmt.h"
@@ -299,6 +301,8 @@ void TFormMain::BuildMenu()
     connect(MenuBuf, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuBufClick); });
     connect(MenuMix, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtMixClick); });
     connect(Info, &QAction::triggered, this, [this] { Guarded(&TFormMain::InfoClick); });
+    connect(MenuPHS, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuPHSClick); });
+    connect(MenuOpt, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuOptClick); });
 }
 
 void TFormMain::Construct()
@@ -461,8 +465,10 @@ void TFormMain::UpdateCommandStates()
     // The windows of these commands are not part of this program yet.
     for (QPushButton* b : {BtReac})
         b->setEnabled(false);
-    for (QAction* a : {MenuReac, MenuPHS, MenuOpt, MenuPH})
+    for (QAction* a : {MenuReac, MenuPH})
         a->setEnabled(false);
+    MenuPHS->setEnabled(editor);
+    MenuOpt->setEnabled(editor);
 }
 
 void TFormMain::EnableMainButtons(bool on)
@@ -549,6 +555,64 @@ void TFormMain::ShowInfoForm()
     ShowRunBanner(true);
 }
 
+namespace {
+
+// A settings window runs with the editor hidden and the buttons off, without the file banner; the
+// main window comes back however the window ends.
+class SettingsWindowScope {
+public:
+    explicit SettingsWindowScope(TFormMain& window) : window_(window)
+    {
+        window_.EnableMainWindow(false);
+        window_.ShowRunBanner(false);
+    }
+    ~SettingsWindowScope()
+    {
+        window_.EnableMainWindow(true);
+        window_.ShowRunBanner(true);
+    }
+    SettingsWindowScope(const SettingsWindowScope&) = delete;
+    SettingsWindowScope& operator=(const SettingsWindowScope&) = delete;
+
+private:
+    TFormMain& window_;
+};
+
+} // namespace
+
+void TFormMain::ShowMineralPhasesForm()
+{
+    SettingsWindowScope scope(*this);
+    bool changed = false;
+    {
+        TFormPhs phases(VersionTag, this);
+        RunModal(phases);
+        changed = phases.ListChanged;
+    }
+    if (changed && Editor)
+        Editor->LoadSolution();
+}
+
+void TFormMain::ShowOptionsForm()
+{
+    SettingsWindowScope scope(*this);
+    bool changed = false;
+    {
+        TFormOpt options(this);
+        RunModal(options);
+        changed = options.OptionsChanged();
+    }
+    if (changed) {
+        SetAmmNitDBase(this);
+        ChmIniFiles(DirConfig, DirTmp, DbWork, DbName);
+        // The editor takes the element and mineral lists of the new database.
+        if (Editor)
+            Editor->LoadSolution();
+    }
+    PAR par;
+    SOLS::SetEcType(par.GetInt("EC_TYPE"));
+}
+
 // ---- Commands ------------------------------------------------------------------------------
 
 void TFormMain::Guarded(void (TFormMain::*handler)())
@@ -589,6 +653,16 @@ void TFormMain::BtEndClick()
 void TFormMain::InfoClick()
 {
     ShowInfoForm();
+}
+
+void TFormMain::MenuPHSClick()
+{
+    ShowMineralPhasesForm();
+}
+
+void TFormMain::MenuOptClick()
+{
+    ShowOptionsForm();
 }
 
 bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)

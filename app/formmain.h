@@ -38,6 +38,8 @@ public:
     bool CheckEditorInput();
     bool OpenInputWater(bool engl);
     void ShowInfoForm();
+    void ShowMineralPhasesForm();
+    void ShowOptionsForm();
     // Enables the commands whose windows exist; the others stay disabled.
     void UpdateCommandStates();
 
@@ -51,6 +53,8 @@ public:
     void BtMixClick();
     void BtEndClick();
     void InfoClick();
+    void MenuPHSClick();
+    void MenuOptClick();
     void FormShow();
     // F1: about window, or in test mode the first test run; Enter: next control. True when handled.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -2,6 +2,7 @@
 
 #include "dbprep.h"
 #include "paths.h"
+#include "phaselist.h"
 #include "phre.h"
 #include "par.h"
 #include "qcp1252.h"
@@ -130,7 +131,7 @@ bool InstallIniFiles(const std::string& configFolder, const std::string& header,
     bool ok = true;
     for (const char* name : {"elem.ini", "phas.ini", "ions.ini"}) {
         const std::string target = JoinPath(configFolder, name);
-        if (Exists(target) && FirstLine(target) == "// " + header)
+        if (Exists(target) && IsListHeaderOf(FirstLine(target), header))
             continue;
         ok = CopyIniWithHeader(JoinPath(libFolder, name), target, header) && ok;
     }

@@ -27,8 +27,8 @@ bool CopyIniWithHeader(const std::string& sourcePath, const std::string& targetP
 
 // Installs elem.ini, phas.ini and ions.ini of libFolder into configFolder with the header line
 // "// " + header, and copies main_reacs.ini over. An installed list whose header line is that same
-// header is kept: it is the user's list of this program version (the mineral-phase settings save
-// theirs there). False when a list could not be installed.
+// header, alone or followed by " MODIFIED", is kept: it is the user's list of this program version
+// (the mineral-phase settings save theirs there). False when a list could not be installed.
 bool InstallIniFiles(const std::string& configFolder, const std::string& header, const std::string& libFolder);
 
 // The header text of the installed lists: "[nerix_" + version + "]".

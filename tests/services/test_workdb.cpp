@@ -186,11 +186,16 @@ TEST_F(WorkDb, InstallKeepsTheUsersListOfThisVersionAndReplacesOthers)
     ASSERT_TRUE(InstallIniFiles(config, header, Lib));
     EXPECT_EQ(Bytes(config + "/elem.ini"), elem);
 
-    // a phase list that the user saved with this version survives the next start ...
+    // a phase list that the user saved with this version survives the next start, as the reset
+    // writes it and as the mineral-phase settings save it ...
+    for (const char* head : {"// [nerix_1.0.0]", "// [nerix_1.0.0] MODIFIED"}) {
+        const std::string saved = std::string(head) + "\r\nGypsum\t\t1\t\r\n";
+        ASSERT_TRUE(WriteFileAtomic(config + "/phas.ini", saved));
+        ASSERT_TRUE(InstallIniFiles(config, header, Lib));
+        EXPECT_EQ(Bytes(config + "/phas.ini"), saved) << head;
+    }
     const std::string users = "// [nerix_1.0.0]\r\nGypsum\t1\r\n";
     ASSERT_TRUE(WriteFileAtomic(config + "/phas.ini", users));
-    ASSERT_TRUE(InstallIniFiles(config, header, Lib));
-    EXPECT_EQ(Bytes(config + "/phas.ini"), users);
     // ... but not an update of the program
     ASSERT_TRUE(InstallIniFiles(config, IniHeader("1.0.1"), Lib));
     EXPECT_EQ(Lines(config + "/phas.ini")[0], "// [nerix_1.0.1]");
