@@ -473,7 +473,7 @@ std::map<std::string, std::vector<std::string>> TablePart(const fs::path& path)
     return rows;
 }
 
-TEST_F(PhasesWindow, AnUntickedMineralOfTheNextRunKeepsItsSaturationIndexButNoLongerPrecipitates)
+TEST_F(PhasesWindow, TicksDecideWhichMineralsReactInTheNextRunAndEveryIndexStaysListed)
 {
     {
         PAR par;
@@ -487,26 +487,30 @@ TEST_F(PhasesWindow, AnUntickedMineralOfTheNextRunKeepsItsSaturationIndexButNoLo
         w.BatchRun = false;
         return std::pair{TablePart(Tmp() / "wa3.pun"), TablePart(Tmp() / "wa7.pun")};
     };
-    // The groundwater is supersaturated with hematite: with the shipped list it precipitates in
-    // output 2, which ends at equilibrium with it.
+    // The groundwater is supersaturated with iron(III) hydroxide and hematite. With the shipped
+    // list the hydroxide precipitates and output 2 ends at equilibrium with it; hematite, an extra
+    // phase, only shows its index.
     auto [amounts, indices] = run();
-    ASSERT_TRUE(amounts.count("Hematite"));
-    ASSERT_TRUE(indices.count("Hematite"));
-    EXPECT_GT(std::stod(indices["Hematite"][3]), 1.0);  // output 1
-    EXPECT_NEAR(std::stod(indices["Hematite"][4]), 0.0, 1e-3); // output 2
-    const std::string inputIndex = indices["Hematite"][2];
+    ASSERT_TRUE(indices.count("Fe(OH)3(a)") && indices.count("Hematite"));
+    EXPECT_TRUE(amounts.count("Fe(OH)3(a)"));
+    EXPECT_FALSE(amounts.count("Hematite"));
+    EXPECT_GT(std::stod(indices["Fe(OH)3(a)"][3]), 0.1); // output 1
+    EXPECT_NEAR(std::stod(indices["Fe(OH)3(a)"][4]), 0.0, 1e-3);
+    EXPECT_GT(std::stod(indices["Hematite"][4]), 1.0);
+    const std::string inputIndex = indices["Fe(OH)3(a)"][2];
 
     PhasesUser user([](TFormPhs& phs) {
-        Tick(phs, "Hematite", false);
+        Tick(phs, "Fe(OH)3(a)", false);
+        Tick(phs, "Hematite", true);
         phs.BtSaveClick();
         phs.BtEndClick();
     });
     w.MenuPHSClick();
     std::tie(amounts, indices) = run();
-    EXPECT_FALSE(amounts.count("Hematite"));
-    ASSERT_TRUE(indices.count("Hematite"));
-    EXPECT_EQ(indices["Hematite"][2], inputIndex);
-    EXPECT_GT(std::stod(indices["Hematite"][4]), 1.0);
+    ASSERT_TRUE(indices.count("Fe(OH)3(a)") && indices.count("Hematite"));
+    EXPECT_FALSE(amounts.count("Fe(OH)3(a)"));
+    EXPECT_EQ(indices["Fe(OH)3(a)"][2], inputIndex);
+    EXPECT_TRUE(amounts.count("Hematite"));
+    EXPECT_NEAR(std::stod(indices["Hematite"][4]), 0.0, 1e-3);
 }
-
 } // namespace
