@@ -55,6 +55,11 @@ bool LocaleToDouble(const QString& text, double& value)
     return numfmt::Parse(text.toLatin1().toStdString(), sep.toLatin1(), value);
 }
 
+QString LocaleNumberText(double value)
+{
+    return QString::fromStdString(numfmt::General(value, 15, 0, DecimalSeparator().toLatin1()));
+}
+
 void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed)
 {
     if (key == QLatin1Char(' ')) {

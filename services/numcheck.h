@@ -18,6 +18,10 @@ QChar DecimalSeparator();
 // under a German one), a trailing separator allowed ("1," while typing), nothing non-finite.
 bool LocaleToDouble(const QString& text, double& value);
 
+// A number as a field shows it: the general format with up to 15 significant digits and the user's
+// decimal separator (0.5, 1000, 1E-6).
+QString LocaleNumberText(double value);
+
 // Key filter of a numeric field: key is the typed character, set to 0 when it is refused. Blanks
 // and non-digits are refused; the other convention's separator with a message at (x, y); a
 // second separator; "-" unless minus is allowed, the caret is at 0 and the text holds none yet.
