@@ -240,6 +240,7 @@ void TFormMain::BuildControls()
     connect(BtOpen, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtOpenClick); });
     connect(BtSave, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtSaveClick); });
     connect(BtStart, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtStartClick); });
+    connect(BtReac, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtReacClick); });
     connect(BtEnd, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtEndClick); });
     connect(BtMix, &QPushButton::clicked, this, [this] { Guarded(&TFormMain::BtMixClick); });
 
@@ -300,6 +301,8 @@ void TFormMain::BuildMenu()
     connect(MenuCalc, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuCalcClick); });
     connect(MenuBuf, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuBufClick); });
     connect(MenuMix, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtMixClick); });
+    connect(MenuReac, &QAction::triggered, this, [this] { Guarded(&TFormMain::BtReacClick); });
+    connect(MenuPH, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuPHClick); });
     connect(Info, &QAction::triggered, this, [this] { Guarded(&TFormMain::InfoClick); });
     connect(MenuPHS, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuPHSClick); });
     connect(MenuOpt, &QAction::triggered, this, [this] { Guarded(&TFormMain::MenuOptClick); });
@@ -462,11 +465,10 @@ void TFormMain::UpdateCommandStates()
     MenuCalc->setEnabled(run && GetStandardRunWindows().details != nullptr);
     BtMix->setEnabled(editor);
     MenuMix->setEnabled(editor);
-    // The windows of these commands are not part of this program yet.
-    for (QPushButton* b : {BtReac})
-        b->setEnabled(false);
-    for (QAction* a : {MenuReac, MenuPH})
-        a->setEnabled(false);
+    // Reactions and the target pH end in the standard run (or the reaction series).
+    BtReac->setEnabled(run);
+    MenuReac->setEnabled(run);
+    MenuPH->setEnabled(run);
     MenuPHS->setEnabled(editor);
     MenuOpt->setEnabled(editor);
 }

@@ -67,6 +67,13 @@ public:
     void ShowDetailsForm();
     void MarkBuffClicked();
 
+    // ---- Reactions and target pH ----
+    void BtReacClick();
+    void MenuPHClick();
+    void MarkReacClicked();
+    void MarkPhClicked();
+    void SetDefaultAcid();
+
     // ---- State ----
     std::string DirCur, DirInp, DirOut, DirTmp, DirConfig, DbName, DbFile, DbWork;
     std::string VersionTag;

@@ -9,8 +9,10 @@
 
 #include "chemserv.h"
 #include "fedit.h"
+#include "formadd.h"
 #include "formbf.h"
 #include "formmix.h"
+#include "formph.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -137,7 +139,7 @@ void TFormMain::RunCalculation(int mode)
         try {
             if (mode == 1)
                 RunWaterAnalysis();
-            // Mode 2 (reaction series) belongs to the reaction windows, which this program does not hold yet.
+
         } catch (...) {
             // The main window comes back in every case; the caller's guard reports the failure.
             EnableMainWindow(true);
@@ -220,4 +222,87 @@ void TFormMain::ShowDetailsForm()
         box.setStandardButtons(QMessageBox::Ok);
         RunModal(box); // in a batch run the guard logs it instead
     }
+}
+
+// ---- Reactions and target pH ----------------------------------------------------------------
+
+void TFormMain::MarkReacClicked()
+{
+    PAR par;
+    par.SetVal("IS_REAC_CLICK", 1);
+}
+
+void TFormMain::MarkPhClicked()
+{
+    PAR par;
+    par.SetVal("IS_PH_CLICK", 1);
+    par.SetVal("REAC_TEMP", 0);
+}
+
+void TFormMain::SetDefaultAcid()
+{
+    // Unquoted, as the template holds it: a quoted key keeps only its text in the file.
+    PAR par;
+    par.PutStr("REAC_1", "HCl");
+    par.SetVal("REAC_1", 1);
+}
+
+void TFormMain::BtReacClick()
+{
+    if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
+        return;
+    EnableMainButtons(false);
+    try {
+        MarkReacClicked();
+        int mode = -1;
+        {
+            TFormAdd dialog(this);
+            RunModal(dialog);
+            mode = dialog.RunMode;
+            CheckCharge = dialog.CheckCharge;
+        }
+        ReactionMode = mode > 0;
+        if (ReactionMode)
+            RunCalculation(mode);
+    } catch (...) {
+        // The buttons come back in every case; the caller's guard reports the failure.
+        EnableMainButtons(true);
+        ResetRunFlags();
+        throw;
+    }
+    EnableMainButtons(true);
+    ResetRunFlags();
+    if (Editor)
+        Editor->LoadSolution();
+}
+
+void TFormMain::MenuPHClick()
+{
+    if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
+        return;
+    EnableMainButtons(false);
+    try {
+        MarkPhClicked();
+        int mode = -1;
+        {
+            TFormPh dialog(this);
+            RunModal(dialog);
+            mode = dialog.RunMode;
+            CheckCharge = dialog.CheckCharge;
+            PhFixMode = dialog.PhFixMode;
+        }
+        ReactionMode = false;
+        if (mode > 0)
+            RunCalculation(mode);
+    } catch (...) {
+        EnableMainButtons(true);
+        SetDefaultAcid();
+        ResetRunFlags();
+        throw;
+    }
+    EnableMainButtons(true);
+    SetDefaultAcid();
+    ResetRunFlags();
+    if (Editor)
+        Editor->LoadSolution();
 }

@@ -1,0 +1,109 @@
+// TFormAdd: the reactions dialog behind the main window's "Reac" button. The user chooses what
+// happens to the input water: up to four chemicals with an amount each (mmol/L or mg/L) added in
+// one run, a change of its temperature, or, with "plot titration curves, etc.", a reaction series
+// (one chemical dosed in steps up to a curve maximum, or a temperature profile). Options: open CO2
+// system, fixed pe, no minerals (series), charge-balance check (single runs). The dialog computes
+// nothing chemical: Start writes its choices to the settings and closes with a run mode that the
+// main window reads (1 single run, 2 reaction series, -1 closed without a run).
+#pragma once
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class NGAS;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TFormAdd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormAdd(QWidget* owner);
+    ~TFormAdd() override;
+
+    int RunMode = -1;
+    bool CheckCharge = false;
+
+    // ---- Handlers (public so that the main window's tests can drive the dialog) ----
+    void FormActivate();
+    void BtRunClick();
+    void BtBackClick();
+    void BtHelpClick();
+    void BtSetupClick();
+    void CBnameChange(int row);
+    void CBwertChange(int row);
+    void CBunitChange(int row);
+    void CkClick(int row);
+    void CkMoreClick();
+    void CkPlotClick();
+    void CkTempClick();
+    void CkAllReacsClick();
+    void ChCO2Click();
+    void ChPEClick();
+    void ChPHSClick();
+    void CbTChange();
+
+    // The amount of row n (1..4) in mmol/L; above REAC_MAX it is limited, the box rewritten and
+    // the user told. Negative when the row's unit cannot be used with its molar mass.
+    double ReactantAmountMmol(int row);
+    double MolarMass(int row) const { return molarMass_[row]; }
+    bool OptionsOpen() const;
+
+    // ---- Controls (rows 1..4; index 0 is unused) ----
+    std::array<QComboBox*, 5> CBnam{}; // reactant name
+    std::array<QComboBox*, 5> CbW{};   // amount in the row's unit
+    std::array<QComboBox*, 5> CB{};    // unit: "mmol/L", "mg/L"
+    std::array<QCheckBox*, 5> Ck{};    // rows 2..4 switched on (Ck[1] is null)
+    std::array<QLabel*, 5> Lnam{};     // formula of the reactant
+    QCheckBox *CkAllReacs = nullptr, *CkMore = nullptr, *CkTemp = nullptr, *CkPlot = nullptr;
+    QCheckBox *ChCO2 = nullptr, *ChPE = nullptr, *ChPHS = nullptr, *ChChrg = nullptr;
+    QComboBox *CBCO2 = nullptr, *CBCO2u = nullptr, *CBpe = nullptr, *CbStep = nullptr;
+    QComboBox *CbT0 = nullptr, *CbT = nullptr;
+    QLabel *LbCO2 = nullptr, *LbPE = nullptr, *LbStep = nullptr, *LabT1 = nullptr, *LabT2 = nullptr;
+    QFrame *Panel1 = nullptr, *Panel2 = nullptr, *PanelT = nullptr, *PanelC = nullptr, *Line = nullptr;
+    QPushButton *BtRun = nullptr, *BtBack = nullptr, *BtHelp = nullptr, *BtSetup = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    void Relayout();
+    void ReadReacSettings();
+    void SetCaptions();
+    void UpdateTitle();
+    void InitReactantRows();
+    void FillAmountPresets(QComboBox* box);
+    void LoadMainReactants(QComboBox* box);
+    void SelectReactant(const std::string& name, int row);
+    void FillTemperatureBoxes();
+    void ShowResetToMax();
+    void WriteReacSettings();
+    void ShowHelp();
+    void ShowMessage(const QString& text);
+    void UpdateUnitChoice(int row);
+    double TypedAmount(int row) const;
+    void UpdateRunButton();
+
+    bool engl_ = true;
+    bool loaded_ = false;
+    std::string peReagent_;
+    std::array<double, 5> molarMass_{};
+    std::array<int, 5> unitIndex_{};
+    std::array<bool, 5> amountValid_{};
+    double maxAmount_ = 2000;
+    double defaultCurveMax_ = 500.0;
+    double curveMax_ = 500.0;
+    double inputTemp_ = 25;
+    double targetTemp_ = 45;
+    double profileStart_ = 0, profileEnd_ = 0;
+    bool pureWater_ = false;
+    int collapsedHeight_ = 0, expandedHeight_ = 0;
+    std::unique_ptr<NGAS> gas_;
+};
