@@ -5,6 +5,9 @@
 #include <array>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -73,6 +76,19 @@ bool hasWord(const std::string& text, const std::string& name)
     if (text.compare(0, name.size(), name) == 0 && text.size() > name.size() && text[name.size()] == ' ')
         return true;
     return text.find(" " + name + " ") != std::string::npos;
+}
+
+// Every name that hasWord finds in the text: the blank-delimited words that a blank follows.
+std::unordered_set<std::string_view> wordsOf(const std::string& text)
+{
+    std::unordered_set<std::string_view> words;
+    size_t start = 0;
+    for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', start)) {
+        if (blank > start)
+            words.insert(std::string_view(text).substr(start, blank - start));
+        start = blank + 1;
+    }
+    return words;
 }
 
 } // namespace
@@ -154,9 +170,12 @@ void SP::SetNames(const std::string& mainNames, const std::string& extraNames)
 
 int SP::sMaxT(int start, const std::string& text) const
 {
+    // HasName for every name of the text, with the words of both lists found once.
+    const std::unordered_set<std::string_view> mainWords = wordsOf(mainNames_);
+    const std::unordered_set<std::string_view> extraWords = wordsOf(extraNames_);
     int index = start - 1;
     for (const std::string& n : SplitNames(text)) {
-        if (!HasName(n))
+        if (!IsTableName(type_, n) || !(mainWords.count(n) || extraWords.count(n)))
             SpError(this, 1, n, 0);
         ++index;
     }
