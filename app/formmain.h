@@ -70,6 +70,7 @@ public:
     // ---- Reactions and target pH ----
     void BtReacClick();
     void MenuPHClick();
+    void ShowReactionForm();
     void MarkReacClicked();
     void MarkPhClicked();
     void SetDefaultAcid();

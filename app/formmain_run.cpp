@@ -13,6 +13,7 @@
 #include "formbf.h"
 #include "formmix.h"
 #include "formph.h"
+#include "formreac.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -139,7 +140,8 @@ void TFormMain::RunCalculation(int mode)
         try {
             if (mode == 1)
                 RunWaterAnalysis();
-
+            else if (mode == 2)
+                ShowReactionForm();
         } catch (...) {
             // The main window comes back in every case; the caller's guard reports the failure.
             EnableMainWindow(true);
@@ -305,4 +307,17 @@ void TFormMain::MenuPHClick()
     ResetRunFlags();
     if (Editor)
         Editor->LoadSolution();
+}
+
+void TFormMain::ShowReactionForm()
+{
+    ShowRunBanner(false);
+    PanEd->repaint();
+    {
+        // The series runs inside the window's first activation and shows its graph from there.
+        TFormReac series(this);
+        series.show();
+        series.FormActivate();
+    }
+    ShowRunBanner(true);
 }

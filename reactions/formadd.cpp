@@ -59,6 +59,12 @@ void SelectText(QComboBox* box, const QString& text)
 
 } // namespace
 
+QString CurveMaximumRefused(bool engl)
+{
+    return Tr(engl, "The maximum amount of the curve must be greater than zero.",
+              "Die Höchstmenge der Kurve muss größer als Null sein.");
+}
+
 TFormAdd::TFormAdd(QWidget* owner) : QDialog(owner)
 {
     RunMode = -1;
@@ -653,8 +659,7 @@ void TFormAdd::BtRunClick()
         const std::optional<double> max =
             AmountMmol(TypedAmount(1), QToCp1252(CB[1]->currentText()), molarMass_[1]);
         if (!max || !(*max > 0)) {
-            ShowMessage(Tr(engl_, "The maximum amount of the curve must be greater than zero.",
-                           "Die Höchstmenge der Kurve muss größer als Null sein."));
+            ShowMessage(CurveMaximumRefused(engl_));
             return;
         }
     }

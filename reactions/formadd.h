@@ -20,6 +20,9 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
+// The message that refuses a reaction curve without a positive maximum amount.
+QString CurveMaximumRefused(bool engl);
+
 class TFormAdd : public QDialog {
     Q_OBJECT
 public:

@@ -2,9 +2,15 @@
 
 #include "chemserv.h"
 #include "par.h"
+#include "phre.h"
+#include "phresol.h"
+#include "runcomposer.h"
+#include "sdata.h"
+#include "sol.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -137,4 +143,272 @@ std::string SeriesReagentKey(const std::string& reactant, const std::string& eng
     if (reactant.find(MineralPrefix) != std::string::npos)
         return reactant.substr(reactant.find(MineralPrefix) + std::string_view(MineralPrefix).size());
     return engineName;
+}
+
+// ---- Running a series ----------------------------------------------------------------------
+
+SeriesOutcome::SeriesOutcome() = default;
+SeriesOutcome::~SeriesOutcome() = default;
+SeriesOutcome::SeriesOutcome(SeriesOutcome&&) noexcept = default;
+SeriesOutcome& SeriesOutcome::operator=(SeriesOutcome&&) noexcept = default;
+
+
+namespace {
+
+// The redox-buffer snippet is part of every engine input of a series; the setting comes back
+// afterwards.
+class RedoxBufferOn {
+public:
+    explicit RedoxBufferOn(bool setting) : setting_(setting) { SetRedoxBufferSwitch(true); }
+    ~RedoxBufferOn() { SetRedoxBufferSwitch(setting_); }
+    RedoxBufferOn(const RedoxBufferOn&) = delete;
+    RedoxBufferOn& operator=(const RedoxBufferOn&) = delete;
+
+private:
+    bool setting_;
+};
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What every step of a series shares: the input water from its file, no charge balance of its
+// own, the gas CO2(g) listed (commented out of the equilibrium block), saturation indices,
+// minerals as chosen, the open CO2 system and the fixed pe.
+EngineRun StepRun(const SeriesSettings& s, const char* label)
+{
+    EngineRun r;
+    r.label = label;
+    r.water.file = s.inputPath;
+    r.charge = "no";
+    r.extraPhases = {"CO2(g)"};
+    r.co2Commented = true;
+    r.siOutput = true;
+    r.equiPhases = true;
+    if (!s.minerals) {
+        r.allTargets = 0.0;
+        r.phaseAmounts = false;
+        r.precipitation = false;
+    }
+    if (s.peFixed)
+        r.fixPe = Target{s.peValue, s.peReagent};
+    if (s.openCo2)
+        r.pco2 = s.pco2;
+    return r;
+}
+
+void MarkRejected(SOL& record)
+{
+    record.SetName("no_convergence");
+}
+
+} // namespace
+
+// ---- Reaction curve ----
+
+namespace {
+
+// The water alone ("pH") and with the curve maximum added ("initial_pH_check"): the pH range of
+// the curve and the carbon it starts from. False when either run failed.
+bool RunInitialPhCheck(const SeriesSettings& s, SeriesOutcome& o)
+{
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+    EngineRun a;
+    a.label = "pH";
+    a.water.file = s.inputPath;
+    a.charge = "no";
+    a.equiPhases = true;
+    a.reaction = true;
+    a.precipitation = s.minerals;
+    if (s.openCo2)
+        a.pco2 = s.pco2;
+    RunOutcome alone = RunEngine(*engine, a);
+    if (!alone.Ok()) {
+        o.firstError = alone.engineError;
+        return false;
+    }
+    EngineRun b = a;
+    b.label = "initial_pH_check";
+    b.reactants[0] = RunReactant{s.reactant, s.curveMax};
+    if (s.peFixed)
+        b.fixPe = Target{s.peValue, s.peReagent};
+    RunOutcome dosed = RunEngine(*engine, b);
+    if (!dosed.Ok()) {
+        o.firstError = dosed.engineError;
+        return false;
+    }
+    o.engineName = dosed.engineNames[0];
+    o.reagentKey = SeriesReagentKey(s.reactant, o.engineName);
+    o.startCarbon = alone.result->Elem("C(4)", 0);
+    o.startPh = alone.result->Const("pH");
+    o.endPh = dosed.result->Const("pH");
+    return true;
+}
+
+} // namespace
+
+SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& progress)
+{
+    SeriesOutcome o;
+    if (!(s.curveMax > 0)) {
+        o.result = SeriesResult::BadCurveMaximum;
+        return o;
+    }
+    if (!RunInitialPhCheck(s, o)) {
+        o.result = SeriesResult::InitialCheckFailed;
+        return o;
+    }
+    o.mode = ChooseStepMode(o.startPh, o.endPh, s.openCo2, o.reagentKey);
+    o.phType = o.mode == StepMode::PhSteps || KeepsPhAxis(o.reagentKey);
+    const int n = o.mode == StepMode::PhSteps ? s.phSteps : s.amountSteps;
+    o.steps = n;
+    o.step = SeriesStep(o.mode, n, o.startPh, o.endPh, s.curveMax);
+
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+    EngineRun run = StepRun(s, "Profiles");
+    run.reaction = true;
+    run.carbon = o.startCarbon;
+    StepJudge judge(s.curveMax, o.engineName == "O2");
+    const auto start = Clock::now();
+    for (int i = 0; i <= n; ++i) {
+        if (progress)
+            progress(i, n);
+        if (o.mode == StepMode::PhSteps) {
+            if (i >= 1)
+                run.fixPh = Target{o.startPh + i * o.step, o.reagentKey};
+        } else {
+            run.reactants[0] = RunReactant{s.reactant, SeriesAmount(i, n, s.curveMax)};
+        }
+        RunOutcome step = RunEngine(*engine, run);
+        SOL& rec = *step.own;
+        o.records.push_back(std::move(step.own));
+        if (!step.Ok()) {
+            ++o.errors;
+            if (o.firstError.empty())
+                o.firstError = step.engineError;
+            if (o.errors >= SeriesErrorLimit) {
+                o.result = SeriesResult::Abandoned;
+                o.records.clear();
+                return o;
+            }
+        }
+        std::string engineName = o.engineName;
+        if (o.mode == StepMode::PhSteps) {
+            AddReactant(rec, engineName, s.reactant, step.dosageH, 1);
+        } else {
+            rec.SetReacValue(o.engineName, run.reactants[0].amount, 0);
+        }
+        rec.SetText(PART_REA, o.engineName, s.reactant);
+        const double amount = rec.ReacValue(o.engineName, 0);
+        if (step.Ok())
+            o.reachedAmount = amount;
+        const double score = judge.Score(i, step.Ok() ? 0 : 1, amount, rec.Const("pE"));
+        if (score > 0)
+            MarkRejected(rec);
+        o.score += score;
+        if (o.score >= SeriesScoreLimit) {
+            o.result = SeriesResult::Abandoned;
+            o.records.clear();
+            return o;
+        }
+    }
+    o.seconds = SecondsSince(start);
+    o.acceptedAmount = judge.AcceptedAmount();
+    o.acceptedStep = judge.AcceptedStep();
+    if (progress)
+        progress(n, n);
+    return o;
+}
+
+// ---- Temperature profile ----
+
+SeriesOutcome RunTemperatureProfile(const SeriesSettings& s, const SeriesProgress& progress)
+{
+    SeriesOutcome o;
+    o.profile = true;
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+    // The water as analysed at its own temperature: the carbon that every step keeps (given by
+    // the analysis, or computed from its alkalinity and pH).
+    RunOutcome own = RunEngine(*engine, InputRun(s.inputPath));
+    if (!own.Ok()) {
+        o.firstError = own.engineError;
+        o.result = SeriesResult::InitialCheckFailed;
+        return o;
+    }
+    o.startCarbon = own.result->Elem("C(4)", 0);
+    o.startPh = own.result->Const("pH");
+
+    const std::vector<double> temps = ProfileTemperatures(s.profileStart, s.profileEnd);
+    const int n = static_cast<int>(temps.size()) - 1;
+    o.steps = n;
+    EngineRun run = StepRun(s, "T_profiles");
+    run.carbon = o.startCarbon;
+    // A closed water keeps its totals and its electroneutrality when it is heated or cooled: its
+    // pH follows from the charge balance at each temperature.
+    run.charge = "pH";
+    const auto start = Clock::now();
+    for (int j = 0; j <= n; ++j) {
+        if (progress)
+            progress(j, n);
+        run.temperature = temps[j];
+        RunOutcome step = RunEngine(*engine, run);
+        if (!step.Ok()) {
+            ++o.errors;
+            if (o.firstError.empty())
+                o.firstError = step.engineError;
+            if (o.errors >= SeriesErrorLimit) {
+                o.result = SeriesResult::Abandoned;
+                o.records.clear();
+                return o;
+            }
+        }
+        o.records.push_back(std::move(step.own));
+    }
+    o.seconds = SecondsSince(start);
+    o.endPh = o.records.back()->Const("pH");
+    if (progress)
+        progress(n, n);
+    return o;
+}
+
+SeriesOutcome RunSeries(const SeriesSettings& s, const SeriesProgress& progress)
+{
+    RedoxBufferOn redox(s.redoxBuffer);
+    SeriesOutcome o = s.profile ? RunTemperatureProfile(s, progress) : RunReactionCurve(s, progress);
+    if (o.result != SeriesResult::Done)
+        return o;
+    {
+        PAR par;
+        WriteSeriesKeys(s, o, par);
+    }
+    std::vector<SOL*> records;
+    for (const auto& r : o.records)
+        records.push_back(r.get());
+    if (!WriteElemTables(o.steps, records.data(), s.tmpFolder, s.english))
+        o.result = SeriesResult::TablesNotWritten;
+    return o;
+}
+
+void WriteSeriesKeys(const SeriesSettings& s, const SeriesOutcome& o, PAR& par)
+{
+    par.SetVal("RUN_TIME", o.seconds);
+    if (o.profile) {
+        par.PutStr("GRAF_TYPE", "TEMP");
+        return;
+    }
+    const char* nameKey = o.phType ? "GRAF_PH_NAME" : "GRAF_REAC_NAME";
+    const char* stepKey = o.phType ? "GRAF_PH" : "GRAF_REAC";
+    par.PutStr("GRAF_TYPE", o.phType ? "PH" : "REAC");
+    par.PutStr(nameKey, s.reactant);
+    par.SetVal2(stepKey, o.step);
+    par.SetVal3(stepKey, o.startPh);
+    par.SetVal4(stepKey, o.endPh);
+}
+
+bool StoppedEarly(const SeriesSettings& s, const SeriesOutcome& o)
+{
+    return !o.profile && s.curveMax - o.acceptedAmount > 0.1;
 }

@@ -4,11 +4,14 @@
 // The steps are judged one by one; a series with too many failed or doubtful steps is abandoned.
 // These are the computations of the reaction-series window, without the window.
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class PAR;
+class SOL;
 
 // ---- Limits ----
 
@@ -97,3 +100,56 @@ SeriesSettings ReadSeriesSettings(PAR& par);
 
 // The reagent of a reactant: the phase of a "Mineral_" reactant, else the name the engine sees.
 std::string SeriesReagentKey(const std::string& reactant, const std::string& engineName);
+
+// ---- Running a series ----
+
+enum class SeriesResult {
+    Done,               // every step ran; keys and tables written
+    BadCurveMaximum,    // a curve maximum not above 0: nothing ran
+    InitialCheckFailed, // the water alone or with the curve maximum (a profile: the water at its
+                        // own temperature) could not be solved
+    Abandoned,          // too many failed or doubtful steps
+    TablesNotWritten,   // the series ran but its tables could not be written
+};
+
+struct SeriesOutcome {
+    SeriesOutcome();
+    ~SeriesOutcome();
+    SeriesOutcome(SeriesOutcome&&) noexcept;
+    SeriesOutcome& operator=(SeriesOutcome&&) noexcept;
+
+    SeriesResult result = SeriesResult::Done;
+    bool profile = false;
+    StepMode mode = StepMode::AmountSteps;
+    bool phType = false;       // the curve is drawn over the pH
+    int steps = 0;             // n: the series has n + 1 records
+    double startPh = 0, endPh = 0, step = 0;
+    double startCarbon = 0;    // C(4) in mmol/L that every step carries
+    double reachedAmount = 0;  // reactant of the last step the engine solved, mmol/L
+    double acceptedAmount = 0; // reactant of the last accepted step, mmol/L
+    int acceptedStep = -1;
+    int errors = 0;            // engine failures
+    double score = 0;          // sum of the step scores
+    double seconds = 0;        // wall time of the steps
+    std::string engineName;    // the reactant as the engine sees it
+    std::string reagentKey;    // the reagent of the pH targets
+    std::string firstError;    // the engine's first error line of the first failure
+    std::vector<std::unique_ptr<SOL>> records; // result of each step (empty unless Done)
+};
+
+// Called before each step (and once more at the end with step = steps).
+using SeriesProgress = std::function<void(int step, int steps)>;
+
+// A titration or reaction curve of REAC_1 up to the curve maximum.
+SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& progress);
+// A temperature profile of the input water.
+SeriesOutcome RunTemperatureProfile(const SeriesSettings& s, const SeriesProgress& progress);
+// The series the settings ask for, with the redox-buffer species in every engine input; when it
+// ran, its keys are written to the settings and its tables to the temporary folder.
+SeriesOutcome RunSeries(const SeriesSettings& s, const SeriesProgress& progress);
+
+// The keys of a finished series: RUN_TIME, GRAF_TYPE, the name key and numbers 2 to 4 of the step
+// key of the curve's kind.
+void WriteSeriesKeys(const SeriesSettings& s, const SeriesOutcome& o, PAR& par);
+// A curve that ends more than 0.1 mmol/L short of its maximum at its last accepted step.
+bool StoppedEarly(const SeriesSettings& s, const SeriesOutcome& o);

@@ -99,17 +99,11 @@ TEST_F(MainWindowTest, CaptionsMenuAndCommandStatesInBothLanguages)
         EXPECT_EQ(w.MenuNew->text(), engl ? "Reset solution to \"pure H2O\"" : "Zurücksetzen Inputwasser auf H2O");
         EXPECT_EQ(w.MenuFile->title(), "File");
         EXPECT_EQ(w.Info->text(), "Info");
-        // Commands whose windows the program does not hold yet are disabled, not pretending.
-        for (QAction* a : {w.MenuReac, w.MenuPH})
-            EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
         EXPECT_EQ(w.MenuPHS->text(), engl ? "Mineral Phases" : "Mineralphasen");
         EXPECT_EQ(w.MenuOpt->text(), engl ? "EC and Redox" : "LF und Redox");
-        EXPECT_TRUE(w.MenuPHS->isEnabled());
-        EXPECT_TRUE(w.MenuOpt->isEnabled());
-        EXPECT_TRUE(w.MenuBuf->isEnabled());
-        EXPECT_TRUE(w.MenuCalc->isEnabled());
-        EXPECT_TRUE(w.MenuMix->isEnabled());
-        EXPECT_FALSE(w.BtReac->isEnabled());
+        for (QAction* a : {w.MenuPHS, w.MenuOpt, w.MenuBuf, w.MenuCalc, w.MenuMix, w.MenuReac, w.MenuPH})
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(w.BtReac->isEnabled());
         EXPECT_TRUE(w.BtMix->isEnabled());
         EXPECT_TRUE(w.BtOpen->isEnabled());
         EXPECT_TRUE(w.BtEnd->isEnabled());

@@ -1,0 +1,126 @@
+#include "formreac.h"
+
+#include "formadd.h"
+#include "par.h"
+#include "qcp1252.h"
+#include "reacseries.h"
+#include "ui_dialogs.h"
+#include "ui_modal.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QMessageBox>
+
+namespace {
+
+QString Tr(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+constexpr int StripWidth = 364;
+constexpr int StripHeight = 30;
+
+} // namespace
+
+TFormReac::TFormReac(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormReac"));
+    setFixedSize(StripWidth, StripHeight);
+    setAutoFillBackground(true);
+    QPalette strip = palette();
+    strip.setColor(QPalette::Window, QColor(236, 236, 236));
+    setPalette(strip);
+    Bar = new QFrame(this);
+    Bar->setObjectName(QStringLiteral("Bar"));
+    Bar->setGeometry(0, 0, 0, StripHeight);
+    Bar->setAutoFillBackground(true);
+    QPalette navy = Bar->palette();
+    navy.setColor(QPalette::Window, QColor(0, 0, 128));
+    Bar->setPalette(navy);
+    TD = new QMessageBox(this);
+    TD->setObjectName(QStringLiteral("TD"));
+    if (owner) {
+        const QRect r = owner->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+}
+
+TFormReac::~TFormReac() = default;
+
+void TFormReac::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormReac::FormActivate()
+{
+    repaint();
+    // One series per window: a later activation (after the graph or a message closed) runs nothing.
+    if (ran_)
+        return;
+    ran_ = true;
+    SeriesSettings s;
+    {
+        PAR par;
+        s = ReadSeriesSettings(par);
+    }
+    engl_ = s.english;
+    barWidths_.clear();
+    const SeriesOutcome o = RunSeries(s, [this](int step, int steps) { ShowProgress(step, steps); });
+    switch (o.result) {
+    case SeriesResult::Done:
+        if (StoppedEarly(s, o))
+            ShowEarlyStopNote(o.acceptedAmount, s.reactant);
+        ShowSeriesGraph(s.tmpFolder);
+        break;
+    case SeriesResult::BadCurveMaximum:
+        ShowMessage(CurveMaximumRefused(engl_));
+        break;
+    case SeriesResult::TablesNotWritten:
+        ShowMessage(Tr(engl_, "The tables of the series cannot be written.",
+                       "Die Tabellen der Reihe können nicht geschrieben werden."));
+        break;
+    case SeriesResult::InitialCheckFailed:
+    case SeriesResult::Abandoned:
+        ShowNoSolution(TD, engl_);
+        break;
+    }
+}
+
+void TFormReac::ShowProgress(int step, int steps)
+{
+    // The bar grows every fourth step; the window repaints between the engine runs, user input waits.
+    if (step % 4 == 0 || step >= steps) {
+        Bar->resize(ProgressWidth(step, steps, width() - 1), Bar->height());
+        Bar->repaint();
+        barWidths_.push_back(Bar->width());
+    }
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFormReac::ShowEarlyStopNote(double amount, const std::string& reactant)
+{
+    const QString name = QFromCp1252(reactant);
+    ShowMessage(engl_ ? QString::asprintf("NOTE:\n\nCalculation terminates at amount of reactant:\n%2.3f mM ", amount) + name
+                      : QString::asprintf("HINWEIS:\nNumerische Berechnung nur bis folgende Zugabemenge möglich:\n%2.3f mM ",
+                                          amount) + name);
+}
+
+void TFormReac::ShowMessage(const QString& text)
+{
+    QMessageBox box(this);
+    ResetTaskDialog(&box);
+    box.setIcon(QMessageBox::Information);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    RunModal(box);
+}
+
+void TFormReac::ShowSeriesGraph(const std::string& folder)
+{
+    (void)folder; // GRAPH: TFormGraf1 when it lands
+}
