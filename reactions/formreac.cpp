@@ -1,6 +1,7 @@
 #include "formreac.h"
 
 #include "formadd.h"
+#include "formgraf1.h"
 #include "par.h"
 #include "qcp1252.h"
 #include "reacseries.h"
@@ -102,12 +103,17 @@ void TFormReac::ShowProgress(int step, int steps)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+QString EarlyStopNoteText(bool engl, double amount, const QString& reactant)
+{
+    return (engl ? QString::asprintf("NOTE:\n\nCalculation terminates at amount of reactant:\n%2.3f mM ", amount)
+                 : QString::asprintf("HINWEIS:\nNumerische Berechnung nur bis folgende Zugabemenge möglich:\n%2.3f mM ",
+                                     amount)) +
+           reactant;
+}
+
 void TFormReac::ShowEarlyStopNote(double amount, const std::string& reactant)
 {
-    const QString name = QFromCp1252(reactant);
-    ShowMessage(engl_ ? QString::asprintf("NOTE:\n\nCalculation terminates at amount of reactant:\n%2.3f mM ", amount) + name
-                      : QString::asprintf("HINWEIS:\nNumerische Berechnung nur bis folgende Zugabemenge möglich:\n%2.3f mM ",
-                                          amount) + name);
+    ShowMessage(EarlyStopNoteText(engl_, amount, QFromCp1252(reactant)));
 }
 
 void TFormReac::ShowMessage(const QString& text)
@@ -122,5 +128,7 @@ void TFormReac::ShowMessage(const QString& text)
 
 void TFormReac::ShowSeriesGraph(const std::string& folder)
 {
-    (void)folder; // GRAPH: TFormGraf1 when it lands
+    TFormGraf1 graph(this, QFromCp1252(folder));
+    graph.raise();
+    RunModal(graph);
 }

@@ -4,6 +4,7 @@
 // strip over the main window, writes the series tables and opens the result graph on them.
 #pragma once
 #include <QDialog>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 class QFrame;
 class QMessageBox;
 struct SeriesOutcome;
+
+// The note of a curve that stopped short of its maximum: the amount (mmol/L) of its last accepted
+// step and the reactant.
+QString EarlyStopNoteText(bool engl, double amount, const QString& reactant);
 
 class TFormReac : public QDialog {
     Q_OBJECT

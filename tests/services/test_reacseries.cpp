@@ -110,3 +110,22 @@ TEST(ReacSeries, JudgeAtTheStartOfACurve)
     EXPECT_EQ(judge.Score(3, 0, 0, -4), 1);   // nothing dosed after the start
     EXPECT_EQ(judge.AcceptedAmount(), 0.5);
 }
+
+// The early-stop note is about the last accepted step: a step that the engine solved but the judge
+// rejected does not count.
+TEST(ReacSeries, StoppedEarlyByTheLastAcceptedStep)
+{
+    SeriesSettings s;
+    s.curveMax = 2000;
+    SeriesOutcome o;
+    o.reachedAmount = 2000;
+    o.acceptedAmount = 347.679;
+    EXPECT_TRUE(StoppedEarly(s, o));
+    o.acceptedAmount = 1999.95;
+    EXPECT_FALSE(StoppedEarly(s, o));
+    o.acceptedAmount = 1999.85;
+    EXPECT_TRUE(StoppedEarly(s, o));
+    o.profile = true;
+    o.acceptedAmount = 0;
+    EXPECT_FALSE(StoppedEarly(s, o));
+}
