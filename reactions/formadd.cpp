@@ -334,9 +334,8 @@ void TFormAdd::CBwertChange(int row)
 {
     // The field check has validated the text; the amount is held against the maximum in mmol/L,
     // whatever unit the row shows.
-    amountValid_[row] = IsFloatText(CbW[row]) && AmountWithinLimit(TypedAmount(row), QToCp1252(CB[row]->currentText()),
-                                                    molarMass_[row], maxAmount_);
-    BtRun->setEnabled(amountValid_[row]);
+    BtRun->setEnabled(IsFloatText(CbW[row]) && AmountWithinLimit(TypedAmount(row), QToCp1252(CB[row]->currentText()),
+                                                                 molarMass_[row], maxAmount_));
 }
 
 void TFormAdd::CkClick(int row)
@@ -425,17 +424,12 @@ void TFormAdd::FillTemperatureBoxes()
 void TFormAdd::CbTChange()
 {
     if (!CkTemp->isChecked()) {
-        UpdateRunButton();
+        BtRun->setEnabled(true);
         return;
     }
     double target = 0;
     const bool number = LocaleToDouble(CbT->currentText().trimmed(), target);
     BtRun->setEnabled(number && target >= 0 && target <= 100.0 && target != inputTemp_);
-}
-
-void TFormAdd::UpdateRunButton()
-{
-    BtRun->setEnabled(true);
 }
 
 void TFormAdd::CkAllReacsClick()

@@ -92,14 +92,12 @@ private:
     void ShowMessage(const QString& text);
     void UpdateUnitChoice(int row);
     double TypedAmount(int row) const;
-    void UpdateRunButton();
 
     bool engl_ = true;
     bool loaded_ = false;
     std::string peReagent_;
     std::array<double, 5> molarMass_{};
     std::array<int, 5> unitIndex_{};
-    std::array<bool, 5> amountValid_{};
     double maxAmount_ = 2000;
     double defaultCurveMax_ = 500.0;
     double curveMax_ = 500.0;

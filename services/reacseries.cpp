@@ -205,6 +205,16 @@ void MarkRejected(SOL& record)
     record.SetName("no_convergence");
 }
 
+// The result record of a step; a run that never reached the engine leaves an empty one, failed.
+std::unique_ptr<SOL> StepRecord(RunOutcome& step)
+{
+    if (step.own)
+        return std::move(step.own);
+    auto record = std::make_unique<SOL>();
+    MarkRejected(*record);
+    return record;
+}
+
 } // namespace
 
 // ---- Reaction curve ----
@@ -283,8 +293,8 @@ SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& pr
             run.reactants[0] = RunReactant{s.reactant, SeriesAmount(i, n, s.curveMax)};
         }
         RunOutcome step = RunEngine(*engine, run);
-        SOL& rec = *step.own;
-        o.records.push_back(std::move(step.own));
+        o.records.push_back(StepRecord(step));
+        SOL& rec = *o.records.back();
         if (!step.Ok()) {
             ++o.errors;
             if (o.firstError.empty())
@@ -332,7 +342,9 @@ SeriesOutcome RunTemperatureProfile(const SeriesSettings& s, const SeriesProgres
     std::unique_ptr<PHRESOL> engine = NewEngine();
     // The water as analysed at its own temperature: the carbon that every step keeps (given by
     // the analysis, or computed from its alkalinity and pH).
-    RunOutcome own = RunEngine(*engine, InputRun(s.inputPath));
+    EngineRun alone = InputRun(s.inputPath);
+    alone.label = "pH";
+    RunOutcome own = RunEngine(*engine, alone);
     if (!own.Ok()) {
         o.firstError = own.engineError;
         o.result = SeriesResult::InitialCheckFailed;
@@ -365,7 +377,7 @@ SeriesOutcome RunTemperatureProfile(const SeriesSettings& s, const SeriesProgres
                 return o;
             }
         }
-        o.records.push_back(std::move(step.own));
+        o.records.push_back(StepRecord(step));
     }
     o.seconds = SecondsSince(start);
     o.endPh = o.records.back()->Const("pH");

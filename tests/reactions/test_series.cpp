@@ -273,3 +273,26 @@ TEST_F(SeriesTest, RedoxBufferDuringTheSeriesOnly)
     EXPECT_TRUE(during);
     EXPECT_FALSE(PHRE::RedoxBuffer);
 }
+
+// Each step is judged by its own run: a pe of 12.5 held with oxygen is out of reach at the hottest
+// steps of a profile from 60 down to 10 degrees C, and the cooler steps after them are solved.
+TEST_F(SeriesTest, FailedStepsDoNotMarkTheStepsAfterThem)
+{
+    SetVal("IS_PE_FIX", 1);
+    SetVal("PE_FIX", 12.5, "O2");
+    Profile("gw.sol", 60, 10);
+    const SeriesOutcome o = RunSeries(Settings(), {});
+    ASSERT_EQ(o.result, SeriesResult::Done) << o.firstError;
+    EXPECT_GE(o.errors, 1);
+    EXPECT_LT(o.errors, SeriesErrorLimit);
+    for (int j = 0; j <= 50; ++j) {
+        const SOL& r = *o.records[j];
+        if (j < o.errors) {
+            EXPECT_EQ(r.name, "no_convergence") << 60 - j;
+            continue;
+        }
+        EXPECT_NE(r.name, "no_convergence") << 60 - j;
+        EXPECT_NEAR(r.Const("pE"), 12.5, 1e-6) << 60 - j;
+        EXPECT_DOUBLE_EQ(r.Const("temp"), 60 - j);
+    }
+}
