@@ -65,24 +65,14 @@ QString CurveMaximumRefused(bool engl)
               "Die Höchstmenge der Kurve muss größer als Null sein.");
 }
 
-TFormAdd::TFormAdd(QWidget* owner) : QDialog(owner)
+TFormAdd::TFormAdd(QWidget* owner) : TReacDialog(owner, QStringLiteral("FormAdd"))
 {
-    RunMode = -1;
-    CheckCharge = false;
-    {
-        PAR par;
-        engl_ = par.IsSet("ENGL"); // the language of the field checks' messages
-    }
     BuildControls();
     InitReactantRows();
     for (QComboBox* box : {CbT0, CbT})
         for (int t = 0; t <= 95; t += 5)
             box->addItem(QString::number(t));
-    gas_ = std::make_unique<NGAS>();
-    gas_->Init(CBCO2u, CBCO2, LbCO2);
-    gas_->Connect([this] { return QPoint(x() + 100, y() + 150); });
     CbT0->setEnabled(false);
-    Line->hide();
     Panel2->hide();
     Relayout();
 }
@@ -91,7 +81,6 @@ TFormAdd::~TFormAdd() = default;
 
 void TFormAdd::BuildControls()
 {
-    setObjectName(QStringLiteral("FormAdd"));
     const int w = 480;
     CkAllReacs = MakeCheck(this, QStringLiteral("CkAllReacs"), 12, 8, 260);
 
@@ -147,47 +136,14 @@ void TFormAdd::BuildControls()
     ChPHS = MakeCheck(this, QStringLiteral("ChPHS"), 12, 244, w - 20);
     ChChrg = MakeCheck(this, QStringLiteral("ChChrg"), 12, 268, w - 20);
 
-    const int barTop = 298;
-    BtBack = new QPushButton(this);
-    BtBack->setObjectName(QStringLiteral("BtBack"));
-    BtBack->setGeometry(8, barTop, 100, 28);
-    BtHelp = new QPushButton(QStringLiteral("?"), this);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtHelp->setGeometry(114, barTop, 32, 28);
-    BtSetup = new QPushButton(QStringLiteral("..."), this);
-    BtSetup->setObjectName(QStringLiteral("BtSetup"));
-    BtSetup->setGeometry(150, barTop, 32, 28);
-    BtRun = new QPushButton(this);
-    BtRun->setObjectName(QStringLiteral("BtRun"));
-    BtRun->setGeometry(w - 8 - 130, barTop, 130, 28);
-    BtRun->setDefault(true);
-    for (QPushButton* b : {BtBack, BtHelp, BtSetup})
-        b->setAutoDefault(false);
-
-    const OptionsPanel options = BuildOptionsPanel(this, 8, barTop + 40, w - 16);
-    Line = options.Line;
-    PanelC = options.PanelC;
-    ChCO2 = options.ChCO2;
-    LbCO2 = options.LbCO2;
-    CBCO2 = options.CBCO2;
-    CBCO2u = options.CBCO2u;
-    ChPE = options.ChPE;
-    LbPE = options.LbPE;
-    CBpe = options.CBpe;
-    auto* peCheck = new NumFieldCheck(CBpe, engl_, true, [this] { return QPoint(x() + 10, y() + 20); });
-    Q_UNUSED(peCheck);
+    BuildButtonsAndOptions(298, w);
 
     connect(CkAllReacs, &QCheckBox::toggled, this, [this] { CkAllReacsClick(); });
     connect(CkMore, &QCheckBox::toggled, this, [this] { CkMoreClick(); });
     connect(CkTemp, &QCheckBox::toggled, this, [this] { CkTempClick(); });
     connect(CkPlot, &QCheckBox::toggled, this, [this] { CkPlotClick(); });
-    connect(ChCO2, &QCheckBox::toggled, this, [this] { ChCO2Click(); });
-    connect(ChPE, &QCheckBox::toggled, this, [this] { ChPEClick(); });
     connect(ChPHS, &QCheckBox::toggled, this, [this] { ChPHSClick(); });
     connect(BtRun, &QPushButton::clicked, this, [this] { BtRunClick(); });
-    connect(BtBack, &QPushButton::clicked, this, [this] { BtBackClick(); });
-    connect(BtHelp, &QPushButton::clicked, this, [this] { BtHelpClick(); });
-    connect(BtSetup, &QPushButton::clicked, this, [this] { BtSetupClick(); });
 }
 
 // ---- Reactant rows ----
@@ -440,31 +396,9 @@ void TFormAdd::CkAllReacsClick()
     CBnameChange(1);
 }
 
-void TFormAdd::ChCO2Click()
-{
-    const bool on = ChCO2->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(CBCO2), static_cast<QWidget*>(CBCO2u), static_cast<QWidget*>(LbCO2)})
-        w->setVisible(on);
-    UpdateTitle();
-}
-
-void TFormAdd::ChPEClick()
-{
-    const bool on = ChPE->isChecked();
-    CBpe->setVisible(on);
-    LbPE->setVisible(on);
-    UpdateTitle();
-}
-
 void TFormAdd::ChPHSClick()
 {
     UpdateTitle();
-}
-
-void TFormAdd::BtSetupClick()
-{
-    Line->setVisible(!OptionsOpen());
-    Relayout();
 }
 
 // The switches, buttons and options follow the reactant rows (one row, four rows or the
@@ -492,14 +426,7 @@ void TFormAdd::Relayout()
     for (QPushButton* b : {BtBack, BtHelp, BtSetup, BtRun})
         b->move(b->x(), top);
     Line->move(Line->x(), top + 40);
-    collapsedHeight_ = Line->y() + 4;
-    expandedHeight_ = Line->y() + Line->height() + 8;
-    setFixedSize(Line->width() + 2 * Line->x(), OptionsOpen() ? expandedHeight_ : collapsedHeight_);
-}
-
-bool TFormAdd::OptionsOpen() const
-{
-    return Line->isVisibleTo(this);
+    TReacDialog::Relayout();
 }
 
 void TFormAdd::UpdateTitle()
@@ -510,30 +437,13 @@ void TFormAdd::UpdateTitle()
     else
         title = engl_ ? QStringLiteral("   Reactions with %1 chemicals").arg(CBnam[1]->count())
                       : QStringLiteral("   Reaktionen mit %1 Chemikalien").arg(CBnam[1]->count());
-    if (ChCO2->isChecked())
-        title += Tr(engl_, " | pCO2 fixed", " | pCO2 fixiert");
-    if (ChPE->isChecked())
-        title += Tr(engl_, " | pe fixed", " | pe fixiert");
-    if (ChPHS->isChecked())
-        title += Tr(engl_, " | no minerals", " | ohne Minerale");
-    setWindowTitle(title);
+    setWindowTitle(title + OptionsSuffix(ChPHS->isChecked()));
 }
 
 // ---- Activation: the stored settings, once when the dialog is shown ----
 
-void TFormAdd::showEvent(QShowEvent* event)
+void TFormAdd::Activate()
 {
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TFormAdd::FormActivate()
-{
-    // The settings are loaded once, when the dialog is shown: coming back from the help window or a
-    // message keeps what the user has changed since.
-    if (loaded_)
-        return;
-    loaded_ = true;
     ReadReacSettings();
     SetCaptions();
     CkMore->setChecked(Ck[2]->isChecked() || Ck[3]->isChecked() || Ck[4]->isChecked());
@@ -617,30 +527,19 @@ void TFormAdd::ReadReacSettings()
 
 void TFormAdd::SetCaptions()
 {
-    SetCaptionsRunBack(engl_, BtBack, BtRun);
-    SetHintHelp(engl_, BtHelp);
+    SetCommonCaptions();
     CkTemp->setText(Tr(engl_, "change of temperature", "Temperatur-Änderung"));
     CkPlot->setText(Tr(engl_, "plot titration curves, etc.", "Titrationskurven etc."));
     CkMore->setText(Tr(engl_, "two or more reactants", "2 oder mehr Reaktanten"));
-    ChCO2->setText(Tr(engl_, " \"Open CO2 System\"", " offenes CO2-System"));
-    ChPE->setText(Tr(engl_, " \"Open Redox System\"", " offenes Redox-System"));
     LbStep->setText(Tr(engl_, "Number of reaction steps", "Anzahl Reaktionsschritte"));
     LabT1->setText(Tr(engl_, "change of T:", "T-Änderung:"));
     ChPHS->setText(Tr(engl_, " without Mineral precipitation and/or dissolution",
                       " ohne Mineral-Fällung und/oder -Auflösung"));
     ChChrg->setText(Tr(engl_, " Check charge balance before reaction", " Prüfe Ionenbilanz vor der Reaktion"));
     CkAllReacs->setText(Tr(engl_, " show all reactants", " alle Reaktanten anzeigen"));
-    LbPE->setText(Tr(engl_, "Fix pe value at", "pe fixieren bei"));
-    BtSetup->setToolTip(Tr(engl_, " Additional conditions ", " Zusatz-Bedingungen "));
     ChPHS->setToolTip(Tr(engl_, " Ignores phase equilibria ", " Gleichgewichtsrechnung ohne Mineralphasen "));
     for (int n = 2; n <= 4; ++n)
         Ck[n]->setToolTip(Tr(engl_, " enable reaction ", " Einschalten der Reaktion "));
-    const QString co2Hint = Tr(engl_, " with CO2 gas exchange ", " mit CO2-Gas Austausch ");
-    ChCO2->setToolTip(co2Hint);
-    LbCO2->setToolTip(co2Hint);
-    const QString peHint = HintRedoxFix(engl_, QFromCp1252(peReagent_));
-    ChPE->setToolTip(peHint);
-    LbPE->setToolTip(peHint);
     UpdateTitle();
 }
 
@@ -704,17 +603,6 @@ void TFormAdd::WriteReacSettings()
     CheckCharge = ChChrg->isChecked();
 }
 
-void TFormAdd::BtBackClick()
-{
-    RunMode = -1;
-    close();
-}
-
-void TFormAdd::BtHelpClick()
-{
-    ShowHelp();
-}
-
 void TFormAdd::ShowHelp()
 {
     TFormHelp help(this);
@@ -727,15 +615,3 @@ void TFormAdd::ShowHelp()
     RunModal(help);
 }
 
-void TFormAdd::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -6,14 +6,13 @@
 // nothing chemical: Start writes its choices to the settings and closes with a run mode that the
 // main window reads (1 single run, 2 reaction series, -1 closed without a run).
 #pragma once
-#include <QDialog>
+#include "reacdialog.h"
+
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <string>
 
-class NGAS;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -23,21 +22,14 @@ class QPushButton;
 // The message that refuses a reaction curve without a positive maximum amount.
 QString CurveMaximumRefused(bool engl);
 
-class TFormAdd : public QDialog {
+class TFormAdd : public TReacDialog {
     Q_OBJECT
 public:
     explicit TFormAdd(QWidget* owner);
     ~TFormAdd() override;
 
-    int RunMode = -1;
-    bool CheckCharge = false;
-
     // ---- Handlers (public so that the main window's tests can drive the dialog) ----
-    void FormActivate();
     void BtRunClick();
-    void BtBackClick();
-    void BtHelpClick();
-    void BtSetupClick();
     void CBnameChange(int row);
     void CBwertChange(int row);
     void CBunitChange(int row);
@@ -46,8 +38,6 @@ public:
     void CkPlotClick();
     void CkTempClick();
     void CkAllReacsClick();
-    void ChCO2Click();
-    void ChPEClick();
     void ChPHSClick();
     void CbTChange();
 
@@ -55,7 +45,6 @@ public:
     // the user told. Negative when the row's unit cannot be used with its molar mass.
     double ReactantAmountMmol(int row);
     double MolarMass(int row) const { return molarMass_[row]; }
-    bool OptionsOpen() const;
 
     // ---- Controls (rows 1..4; index 0 is unused) ----
     std::array<QComboBox*, 5> CBnam{}; // reactant name
@@ -64,23 +53,21 @@ public:
     std::array<QCheckBox*, 5> Ck{};    // rows 2..4 switched on (Ck[1] is null)
     std::array<QLabel*, 5> Lnam{};     // formula of the reactant
     QCheckBox *CkAllReacs = nullptr, *CkMore = nullptr, *CkTemp = nullptr, *CkPlot = nullptr;
-    QCheckBox *ChCO2 = nullptr, *ChPE = nullptr, *ChPHS = nullptr, *ChChrg = nullptr;
-    QComboBox *CBCO2 = nullptr, *CBCO2u = nullptr, *CBpe = nullptr, *CbStep = nullptr;
-    QComboBox *CbT0 = nullptr, *CbT = nullptr;
-    QLabel *LbCO2 = nullptr, *LbPE = nullptr, *LbStep = nullptr, *LabT1 = nullptr, *LabT2 = nullptr;
-    QFrame *Panel1 = nullptr, *Panel2 = nullptr, *PanelT = nullptr, *PanelC = nullptr, *Line = nullptr;
-    QPushButton *BtRun = nullptr, *BtBack = nullptr, *BtHelp = nullptr, *BtSetup = nullptr;
+    QCheckBox *ChPHS = nullptr, *ChChrg = nullptr;
+    QComboBox *CbStep = nullptr, *CbT0 = nullptr, *CbT = nullptr;
+    QLabel *LbStep = nullptr, *LabT1 = nullptr, *LabT2 = nullptr;
+    QFrame *Panel1 = nullptr, *Panel2 = nullptr, *PanelT = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void Activate() override;
+    void Relayout() override;
+    void UpdateTitle() override;
+    void ShowHelp() override;
 
 private:
     void BuildControls();
-    void Relayout();
     void ReadReacSettings();
     void SetCaptions();
-    void UpdateTitle();
     void InitReactantRows();
     void FillAmountPresets(QComboBox* box);
     void LoadMainReactants(QComboBox* box);
@@ -88,14 +75,10 @@ private:
     void FillTemperatureBoxes();
     void ShowResetToMax();
     void WriteReacSettings();
-    void ShowHelp();
     void ShowMessage(const QString& text);
     void UpdateUnitChoice(int row);
     double TypedAmount(int row) const;
 
-    bool engl_ = true;
-    bool loaded_ = false;
-    std::string peReagent_;
     std::array<double, 5> molarMass_{};
     std::array<int, 5> unitIndex_{};
     double maxAmount_ = 2000;
@@ -105,6 +88,4 @@ private:
     double targetTemp_ = 45;
     double profileStart_ = 0, profileEnd_ = 0;
     bool pureWater_ = false;
-    int collapsedHeight_ = 0, expandedHeight_ = 0;
-    std::unique_ptr<NGAS> gas_;
 };

@@ -43,30 +43,17 @@ std::string Str(const char* text)
 
 } // namespace
 
-TFormPh::TFormPh(QWidget* owner) : QDialog(owner)
+TFormPh::TFormPh(QWidget* owner) : TReacDialog(owner, QStringLiteral("FormPh"))
 {
-    RunMode = -1;
-    CheckCharge = false;
     PhFixMode = false;
-    {
-        PAR par;
-        engl_ = par.IsSet("ENGL"); // the language of the field checks' messages
-    }
     BuildControls();
-    gas_ = std::make_unique<NGAS>();
-    gas_->Init(CBCO2u, CBCO2, LbCO2);
-    gas_->Connect([this] { return QPoint(x() + 100, y() + 150); });
-    Line->hide();
-    collapsedHeight_ = Line->y() + 4;
-    expandedHeight_ = Line->y() + Line->height() + 8;
-    setFixedSize(Line->width() + 2 * Line->x(), collapsedHeight_);
+    Relayout();
 }
 
 TFormPh::~TFormPh() = default;
 
 void TFormPh::BuildControls()
 {
-    setObjectName(QStringLiteral("FormPh"));
     const int w = 480;
     RG = new QGroupBox(this);
     RG->setObjectName(QStringLiteral("RG"));
@@ -93,50 +80,17 @@ void TFormPh::BuildControls()
     ChPrecip = MakeCheck(this, QStringLiteral("ChPrecip"), 12, 146, w - 20);
     ChChrg = MakeCheck(this, QStringLiteral("ChChrg"), 12, 170, w - 20);
 
-    const int barTop = 202;
-    BtBack = new QPushButton(this);
-    BtBack->setObjectName(QStringLiteral("BtBack"));
-    BtBack->setGeometry(8, barTop, 100, 28);
-    BtHelp = new QPushButton(QStringLiteral("?"), this);
-    BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    BtHelp->setGeometry(114, barTop, 32, 28);
-    BtSetup = new QPushButton(QStringLiteral("..."), this);
-    BtSetup->setObjectName(QStringLiteral("BtSetup"));
-    BtSetup->setGeometry(150, barTop, 32, 28);
-    BtRun = new QPushButton(this);
-    BtRun->setObjectName(QStringLiteral("BtRun"));
-    BtRun->setGeometry(w - 8 - 130, barTop, 130, 28);
-    BtRun->setDefault(true);
-    for (QPushButton* b : {BtBack, BtHelp, BtSetup})
-        b->setAutoDefault(false);
-
-    const OptionsPanel options = BuildOptionsPanel(this, 8, barTop + 40, w - 16);
-    Line = options.Line;
-    PanelC = options.PanelC;
-    ChCO2 = options.ChCO2;
-    LbCO2 = options.LbCO2;
-    CBCO2 = options.CBCO2;
-    CBCO2u = options.CBCO2u;
-    ChPE = options.ChPE;
-    LbPE = options.LbPE;
-    CBpe = options.CBpe;
+    BuildButtonsAndOptions(202, w);
     for (const char* pe : {"-4", "-2", "-1", "0", "1", "2", "4", "6", "10", "12"})
         CBpe->addItem(QString::fromLatin1(pe));
-    auto* peCheck = new NumFieldCheck(CBpe, engl_, true, [this] { return QPoint(x() + 10, y() + 20); });
-    Q_UNUSED(peCheck);
 
     // Every change of the target is checked (message at the dialog's left + 10, top + 20).
     auto* targetCheck = new NumFieldCheck(CBpH, engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
     connect(targetCheck, &NumFieldCheck::checked, this, [this] { CBwertChange(); });
     connect(rgButtons_, &QButtonGroup::idClicked, this, [this] { RGClick(); });
     connect(CBname, &QComboBox::currentIndexChanged, this, [this] { CBnameChange(); });
-    connect(ChCO2, &QCheckBox::toggled, this, [this] { ChCO2Click(); });
     connect(ChPrecip, &QCheckBox::toggled, this, [this] { ChCO2Click(); });
-    connect(ChPE, &QCheckBox::toggled, this, [this] { ChPEClick(); });
     connect(BtRun, &QPushButton::clicked, this, [this] { BtRunClick(); });
-    connect(BtBack, &QPushButton::clicked, this, [this] { BtBackClick(); });
-    connect(BtHelp, &QPushButton::clicked, this, [this] { BtHelpClick(); });
-    connect(BtSetup, &QPushButton::clicked, this, [this] { BtSetupClick(); });
 }
 
 int TFormPh::Direction() const
@@ -154,19 +108,8 @@ double TFormPh::TargetPh() const
     return FieldNumber(CBpH);
 }
 
-void TFormPh::showEvent(QShowEvent* event)
+void TFormPh::Activate()
 {
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TFormPh::FormActivate()
-{
-    // The settings are loaded once, when the dialog is shown: coming back from the help window or a
-    // message keeps what the user has changed since.
-    if (loaded_)
-        return;
-    loaded_ = true;
     LoadPhSetup();
     SetCaptions();
     FillTargetPresets();
@@ -262,65 +205,22 @@ void TFormPh::CBwertChange()
 
 void TFormPh::UpdateTitle()
 {
-    QString title = ChCO2->isChecked() || ChPE->isChecked()
+    const QString title = ChCO2->isChecked() || ChPE->isChecked()
                         ? Tr(engl_, "   Dosing of Chemicals", "   Chemikalien-Dosierung")
                         : Tr(engl_, "   Dosage of Chemicals to attain a Target pH",
                              "   Chemikalien-Dosierung für Ziel-pH-Wert");
-    if (ChCO2->isChecked())
-        title += Tr(engl_, " | pCO2 fixed", " | pCO2 fixiert");
-    if (ChPE->isChecked())
-        title += Tr(engl_, " | pe fixed", " | pe fixiert");
-    setWindowTitle(title);
-}
-
-void TFormPh::ChCO2Click()
-{
-    const bool on = ChCO2->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(CBCO2), static_cast<QWidget*>(CBCO2u), static_cast<QWidget*>(LbCO2)})
-        w->setVisible(on);
-    UpdateTitle();
-}
-
-void TFormPh::ChPEClick()
-{
-    const bool on = ChPE->isChecked();
-    CBpe->setVisible(on);
-    LbPE->setVisible(on);
-    UpdateTitle();
-}
-
-void TFormPh::BtSetupClick()
-{
-    const bool open = !OptionsOpen();
-    Line->setVisible(open);
-    setFixedSize(width(), open ? expandedHeight_ : collapsedHeight_);
-}
-
-bool TFormPh::OptionsOpen() const
-{
-    return Line->isVisibleTo(this);
+    setWindowTitle(title + OptionsSuffix(false));
 }
 
 void TFormPh::SetCaptions()
 {
-    SetCaptionsRunBack(engl_, BtBack, BtRun);
-    SetHintHelp(engl_, BtHelp);
+    SetCommonCaptions();
     L0->setText(engl_ ? QString::asprintf("Initial pH: %.2f", inputPh_) : QString::asprintf("Start-pH: %.2f", inputPh_));
     RG0->setText(Tr(engl_, "Neutralization (to increase pH)", "pH-Anhebung (Neutralisation)"));
     RG1->setText(Tr(engl_, "Acidification (to decrease pH)", "pH-Senkung (Ansäuerung)"));
     ChPrecip->setText(Tr(engl_, " Allow precipitation of minerals", " Mineralfällung zulassen"));
     L1->setText(Tr(engl_, "Target pH:", "Ziel-pH:"));
-    ChCO2->setText(Tr(engl_, " \"Open CO2 System\"", " offenes CO2-System"));
-    ChPE->setText(Tr(engl_, " \"Open Redox System\"", " offenes Redox-System"));
     ChChrg->setText(Tr(engl_, " Check charge balance before reaction", " Prüfe Ionenbilanz vor der Reaktion"));
-    LbPE->setText(Tr(engl_, "Fix pe value at", "pe fixieren bei"));
-    BtSetup->setToolTip(Tr(engl_, " Additional conditions ", " Zusatz-Bedingungen "));
-    const QString peHint = HintRedoxFix(engl_, QFromCp1252(peReagent_));
-    ChPE->setToolTip(peHint);
-    LbPE->setToolTip(peHint);
-    const QString co2Hint = Tr(engl_, " with CO2 gas exchange ", " mit CO2-Gas Austausch ");
-    ChCO2->setToolTip(co2Hint);
-    LbCO2->setToolTip(co2Hint);
     UpdateTitle();
 }
 
@@ -369,17 +269,6 @@ void TFormPh::SavePhSetup()
     PhFixMode = true;
 }
 
-void TFormPh::BtBackClick()
-{
-    RunMode = -1;
-    close();
-}
-
-void TFormPh::BtHelpClick()
-{
-    ShowHelp();
-}
-
 void TFormPh::ShowHelp()
 {
     TFormHelp help(this);
@@ -391,15 +280,3 @@ void TFormPh::ShowHelp()
     RunModal(help);
 }
 
-void TFormPh::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

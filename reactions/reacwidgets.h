@@ -1,5 +1,5 @@
-// What the reaction dialogs build alike: their plain controls, the options panel of the open CO2
-// system and the fixed pe, the choice of a stored chemical in a list and a number read from a box.
+// What the reaction dialogs build alike: their plain controls, the choice of a stored chemical in
+// a list and a number read from a box.
 #pragma once
 #include <QString>
 
@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QWidget;
 
@@ -22,14 +21,3 @@ double FieldNumber(const QComboBox* box);
 // knows (after its "org_" or "Mineral_" prefix) is searched in the list; otherwise, or when the
 // list lacks it, item 0 is selected. Raises no change signal.
 void SelectStoredChemical(QComboBox* list, const std::string& name);
-
-// The frame with the open CO2 system (tick box, caption, value and unit) and the fixed pe (tick
-// box, caption, value), shown below the buttons when the options are open.
-struct OptionsPanel {
-    QFrame* Line = nullptr;
-    QFrame* PanelC = nullptr;
-    QCheckBox *ChCO2 = nullptr, *ChPE = nullptr;
-    QLabel *LbCO2 = nullptr, *LbPE = nullptr;
-    QComboBox *CBCO2 = nullptr, *CBCO2u = nullptr, *CBpe = nullptr;
-};
-OptionsPanel BuildOptionsPanel(QWidget* parent, int x, int y, int width);

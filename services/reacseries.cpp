@@ -205,6 +205,21 @@ void MarkRejected(SOL& record)
     record.SetName("no_convergence");
 }
 
+// Counts a failed step; at the error limit the series is abandoned (true) and its records dropped.
+bool AbandonAfterFailure(SeriesOutcome& o, const RunOutcome& step)
+{
+    if (step.Ok())
+        return false;
+    ++o.errors;
+    if (o.firstError.empty())
+        o.firstError = step.engineError;
+    if (o.errors < SeriesErrorLimit)
+        return false;
+    o.result = SeriesResult::Abandoned;
+    o.records.clear();
+    return true;
+}
+
 // The result record of a step; a run that never reached the engine leaves an empty one, failed.
 std::unique_ptr<SOL> StepRecord(RunOutcome& step)
 {
@@ -295,16 +310,8 @@ SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& pr
         RunOutcome step = RunEngine(*engine, run);
         o.records.push_back(StepRecord(step));
         SOL& rec = *o.records.back();
-        if (!step.Ok()) {
-            ++o.errors;
-            if (o.firstError.empty())
-                o.firstError = step.engineError;
-            if (o.errors >= SeriesErrorLimit) {
-                o.result = SeriesResult::Abandoned;
-                o.records.clear();
-                return o;
-            }
-        }
+        if (AbandonAfterFailure(o, step))
+            return o;
         std::string engineName = o.engineName;
         if (o.mode == StepMode::PhSteps) {
             AddReactant(rec, engineName, s.reactant, step.dosageH, 1);
@@ -367,16 +374,8 @@ SeriesOutcome RunTemperatureProfile(const SeriesSettings& s, const SeriesProgres
             progress(j, n);
         run.temperature = temps[j];
         RunOutcome step = RunEngine(*engine, run);
-        if (!step.Ok()) {
-            ++o.errors;
-            if (o.firstError.empty())
-                o.firstError = step.engineError;
-            if (o.errors >= SeriesErrorLimit) {
-                o.result = SeriesResult::Abandoned;
-                o.records.clear();
-                return o;
-            }
-        }
+        if (AbandonAfterFailure(o, step))
+            return o;
         o.records.push_back(StepRecord(step));
     }
     o.seconds = SecondsSince(start);
