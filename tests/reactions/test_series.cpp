@@ -274,25 +274,28 @@ TEST_F(SeriesTest, RedoxBufferDuringTheSeriesOnly)
     EXPECT_FALSE(PHRE::RedoxBuffer);
 }
 
-// Each step is judged by its own run: a pe of 12.5 held with oxygen is out of reach at the hottest
-// steps of a profile from 60 down to 10 degrees C, and the cooler steps after them are solved.
+// Each step is judged by its own run: a pe of 12.7 held with oxygen (at most the engine's default
+// 10 mol of it) is out of reach at the hottest steps of a profile from 60 down to 10 degrees C; the
+// cooler steps after them are solved and hold that pe.
 TEST_F(SeriesTest, FailedStepsDoNotMarkTheStepsAfterThem)
 {
     SetVal("IS_PE_FIX", 1);
-    SetVal("PE_FIX", 12.5, "O2");
+    SetVal("PE_FIX", 12.7, "O2");
     Profile("gw.sol", 60, 10);
     const SeriesOutcome o = RunSeries(Settings(), {});
     ASSERT_EQ(o.result, SeriesResult::Done) << o.firstError;
     EXPECT_GE(o.errors, 1);
-    EXPECT_LT(o.errors, SeriesErrorLimit);
+    EXPECT_EQ(o.records[0]->name, "no_convergence");
+    int failed = 0;
     for (int j = 0; j <= 50; ++j) {
         const SOL& r = *o.records[j];
-        if (j < o.errors) {
-            EXPECT_EQ(r.name, "no_convergence") << 60 - j;
+        if (r.name == "no_convergence") {
+            ++failed;
+            EXPECT_GT(60 - j, 50) << "a cool step failed";
             continue;
         }
-        EXPECT_NE(r.name, "no_convergence") << 60 - j;
-        EXPECT_NEAR(r.Const("pE"), 12.5, 1e-6) << 60 - j;
+        EXPECT_NEAR(r.Const("pE"), 12.7, 1e-6) << 60 - j;
         EXPECT_DOUBLE_EQ(r.Const("temp"), 60 - j);
     }
+    EXPECT_EQ(failed, o.errors);
 }
