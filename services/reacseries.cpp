@@ -238,9 +238,8 @@ namespace {
 
 // The water alone ("pH") and with the curve maximum added ("initial_pH_check"): the pH range of
 // the curve and the carbon it starts from. False when either run failed.
-bool RunInitialPhCheck(const SeriesSettings& s, SeriesOutcome& o)
+bool RunInitialPhCheck(PHRESOL& engine, const SeriesSettings& s, SeriesOutcome& o)
 {
-    std::unique_ptr<PHRESOL> engine = NewEngine();
     EngineRun a;
     a.label = "pH";
     a.water.file = s.inputPath;
@@ -250,7 +249,7 @@ bool RunInitialPhCheck(const SeriesSettings& s, SeriesOutcome& o)
     a.precipitation = s.minerals;
     if (s.openCo2)
         a.pco2 = s.pco2;
-    RunOutcome alone = RunEngine(*engine, a);
+    RunOutcome alone = RunEngine(engine, a);
     if (!alone.Ok()) {
         o.firstError = alone.engineError;
         return false;
@@ -260,7 +259,7 @@ bool RunInitialPhCheck(const SeriesSettings& s, SeriesOutcome& o)
     b.reactants[0] = RunReactant{s.reactant, s.curveMax};
     if (s.peFixed)
         b.fixPe = Target{s.peValue, s.peReagent};
-    RunOutcome dosed = RunEngine(*engine, b);
+    RunOutcome dosed = RunEngine(engine, b);
     if (!dosed.Ok()) {
         o.firstError = dosed.engineError;
         return false;
@@ -282,7 +281,9 @@ SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& pr
         o.result = SeriesResult::BadCurveMaximum;
         return o;
     }
-    if (!RunInitialPhCheck(s, o)) {
+    // One engine instance for the check and the steps: every run sets all its switches itself.
+    std::unique_ptr<PHRESOL> engine = NewEngine();
+    if (!RunInitialPhCheck(*engine, s, o)) {
         o.result = SeriesResult::InitialCheckFailed;
         return o;
     }
@@ -292,7 +293,6 @@ SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& pr
     o.steps = n;
     o.step = SeriesStep(o.mode, n, o.startPh, o.endPh, s.curveMax);
 
-    std::unique_ptr<PHRESOL> engine = NewEngine();
     EngineRun run = StepRun(s, "Profiles");
     run.reaction = true;
     run.carbon = o.startCarbon;
