@@ -9,7 +9,6 @@
 #include "ui_modal.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QMessageBox>
 
@@ -49,13 +48,6 @@ TFormReac::TFormReac(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
 }
 
 TFormReac::~TFormReac() = default;
-
-void TFormReac::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
-}
 
 void TFormReac::FormActivate()
 {

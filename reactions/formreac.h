@@ -11,7 +11,6 @@
 
 class QFrame;
 class QMessageBox;
-struct SeriesOutcome;
 
 // The note of a curve that stopped short of its maximum: the amount (mmol/L) of its last accepted
 // step and the reactant.
@@ -23,7 +22,8 @@ public:
     explicit TFormReac(QWidget* owner);
     ~TFormReac() override;
 
-    // Runs the series, its messages and its graph; only the first call does anything.
+    // Runs the series, its messages and its graph; only the first call does anything. The opener
+    // shows the window and calls it (inside its own guarded handler).
     void FormActivate();
 
     QFrame* Bar = nullptr;    // the progress bar
@@ -31,9 +31,6 @@ public:
 
     // Widths of the bar each time it was repainted during the last series.
     const std::vector<int>& BarWidths() const { return barWidths_; }
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void ShowProgress(int step, int steps);

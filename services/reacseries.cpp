@@ -312,12 +312,11 @@ SeriesOutcome RunReactionCurve(const SeriesSettings& s, const SeriesProgress& pr
         SOL& rec = *o.records.back();
         if (AbandonAfterFailure(o, step))
             return o;
-        std::string engineName = o.engineName;
-        if (o.mode == StepMode::PhSteps) {
-            AddReactant(rec, engineName, s.reactant, step.dosageH, 1);
-        } else {
-            rec.SetReacValue(o.engineName, run.reactants[0].amount, 0);
-        }
+        // The record carries the step's amount as its reactant (a mineral bound to its reaction
+        // phase): the dosage the engine found for the pH target, or the amount added.
+        std::string engineName;
+        AddReactant(rec, engineName, s.reactant,
+                    o.mode == StepMode::PhSteps ? step.dosageH : run.reactants[0].amount, 1);
         rec.SetText(PART_REA, o.engineName, s.reactant);
         const double amount = rec.ReacValue(o.engineName, 0);
         if (step.Ok())
