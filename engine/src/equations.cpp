@@ -117,6 +117,10 @@ void EquationSystem::Arrange()
         }
     logForm_.assign(activeEquations_.size(), 0);
     rowScale_.assign(activeEquations_.size(), 1.0);
+    electronRow_ = -1;
+    for (size_t r = 0; r < activeEquations_.size(); ++r)
+        if (activeEquations_[r].kind == EquationKind::ElectronBalance)
+            electronRow_ = static_cast<int>(r);
 }
 
 void EquationSystem::Get(double* x) const
@@ -178,8 +182,10 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     const double tol = options.tolerance;
     sum_.assign(n, 0.0);
     absSum_.assign(n, 0.0);
-    if (jac)
+    if (jac) {
         std::fill(jac, jac + static_cast<size_t>(n) * n, 0.0);
+        absRow_.assign(n, 0.0);
+    }
     const double W = chem.W;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const double m = chem.m[i];
@@ -209,6 +215,18 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 row[awCol_] += base * dAw;
             if (th.perWater && wCol_ >= 0)
                 row[wCol_] += th.coef * m;
+            if (th.row == electronRow_) {
+                // the same derivatives of the sum of the terms' magnitudes
+                const double abase = std::fabs(base);
+                for (int s = s0; s < s1; ++s)
+                    absRow_[slopes_[s].col] += abase * slopes_[s].dlnm;
+                if (muCol_ >= 0 && dMu != 0.0)
+                    absRow_[muCol_] += abase * dMu;
+                if (awCol_ >= 0 && dAw != 0.0)
+                    absRow_[awCol_] += abase * dAw;
+                if (th.perWater && wCol_ >= 0)
+                    absRow_[wCol_] += std::fabs(th.coef) * m;
+            }
         }
     }
     for (int r = 0; r < n; ++r) {
@@ -289,8 +307,11 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             scaleRow(1.0 / s);
             break;
         }
-        case EquationKind::HydrogenBalance:
         case EquationKind::ElectronBalance:
+            if (ElectronsAsRatio(r, value, scale, f, row))
+                break;
+            [[fallthrough]];
+        case EquationKind::HydrogenBalance:
         case EquationKind::WaterBalance: {
             const bool water = q.kind == EquationKind::WaterBalance;
             const double total = q.kind == EquationKind::HydrogenBalance   ? totalHExcess
@@ -373,6 +394,46 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         }
         if (!std::isfinite(f[r]))
             return false;
+    }
+    return true;
+}
+
+bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double* f, double* row)
+{
+    // The electrons are a sum of terms that each go with a power of the activity of e- (reduced species
+    // up, oxidised ones down): the balance P - N = T written as log10((P + T-) / (N + T+)) is nearly linear
+    // in pe where one species of each side dominates, so Newton reaches a pe many units away in a few
+    // steps. Taken where no phase of the assemblage carries electrons (their amounts enter linearly).
+    const double tol = options.tolerance;
+    double target = totalElectrons, fixedPhases = 0.0;
+    for (size_t p = 0; p < phases.size(); ++p) {
+        if (phases[p].electrons == 0.0)
+            continue;
+        if (phaseCol_[p] >= 0) {
+            if (row)
+                logForm_[r] = 0;
+            return false;
+        }
+        fixedPhases += std::fabs(phases[p].n * phases[p].electrons);
+        target -= phases[p].n * phases[p].electrons;
+    }
+    const double pos = 0.5 * (scale + value), neg = 0.5 * (scale - value);
+    const double a = pos + std::max(-target, 0.0), b = neg + std::max(target, 0.0);
+    if (row)
+        logForm_[r] = a > 0 && b > 0;
+    if (!logForm_[r])
+        return false;
+    if (!(a > 0 && b > 0))
+        return false;
+    const double w = row ? (rowScale_[r] = b * kLn10 / (tol * std::max(scale + fixedPhases + std::fabs(target), 1e-300)))
+                         : rowScale_[r];
+    f[r] = std::log10(a / b) * w;
+    if (row) {
+        const int n = Size();
+        for (int j = 0; j < n; ++j) {
+            const double dPos = 0.5 * (absRow_[j] + row[j]), dNeg = 0.5 * (absRow_[j] - row[j]);
+            row[j] = w * (dPos / a - dNeg / b) / kLn10;
+        }
     }
     return true;
 }

@@ -128,7 +128,11 @@ private:
     // per row of the last evaluation with derivatives: mass balances written as log10(dissolved / held)
     std::vector<char> logForm_;
     std::vector<double> rowScale_;
-    std::vector<double> sum_, absSum_, rawJ_;
+    std::vector<double> sum_, absSum_;
+    // the electron balance as a ratio of its positive and negative terms
+    int electronRow_ = -1;
+    std::vector<double> absRow_;
+    bool ElectronsAsRatio(int row, double value, double scale, double* f, double* jacobianRow);
 };
 
 } // namespace phre33

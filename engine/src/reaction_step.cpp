@@ -19,6 +19,8 @@ namespace {
 constexpr double kInertTarget = 50.0;
 // Saturation index beyond its target at which a phase out of the assemblage joins it.
 constexpr double kJoinMargin = 1e-9;
+// Saturation index beyond its target at which a phase out of the assemblage makes a result wrong.
+constexpr double kSettledMargin = 1e-6;
 // Times a phase may join or leave in one solve before it is held where it is.
 constexpr int kMaxToggles = 8;
 // Distance of pH or pe from the target of a pseudo-phase beyond which the target counts as missed.
@@ -107,6 +109,17 @@ public:
             return false;
         const double d = Excess(p);
         return (d > kJoinMargin && p.n < p.hi) || (d < -kJoinMargin && p.n > p.lo);
+    }
+
+    /// A phase out of the assemblage that is not where it belongs: saturated beyond its target with room
+    /// to grow, or below it with something to dissolve.
+    bool Unsettled(size_t k) const
+    {
+        const AssemblagePhase& p = phases[k];
+        if (p.active || !p.usable || inert[k])
+            return false;
+        const double d = Excess(p);
+        return (d > kSettledMargin && p.n < p.hi) || (d < -kSettledMargin && p.n > p.lo);
     }
 
     bool Adjust(bool solved) override
@@ -449,8 +462,10 @@ void StepSolver::PreSolve(int sweeps, double resolution)
         electrons -= p.n * p.electrons;
         hExcess -= p.n * p.hExcess;
     }
+    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
     t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
     t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
+    t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
     phre33::PreSolve(*chem, t, sweeps, 1e-2);
 }
 
@@ -506,7 +521,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
         }
         StartFromMixture();
         // one sweep places the start roughly; the full pre-solve places it well
-        const double resolution = a.preSolveSweeps > 1 ? 1e-4 : 1e-2;
+        const double resolution = a.preSolveSweeps > 2 ? 1e-4 : 1e-2;
         PreSolve(a.preSolveSweeps, resolution);
         bool dissolved = false;
         for (size_t k = 0; k < eq->phases.size(); ++k)
@@ -682,6 +697,12 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     auto targetsMet = [&](SolveResult& r) {
         if (!r.converged)
             return;
+        // a phase held out after joining and leaving too often must still be where it belongs
+        for (size_t p = 0; p < solver.eq->phases.size(); ++p)
+            if (solver.eq->Unsettled(p)) {
+                r.converged = false;
+                r.failed = "the phase assemblage did not settle (" + setup.phases[p].name + ")";
+            }
         for (size_t p = 0; p < solver.eq->phases.size(); ++p) {
             const AssemblagePhase& ph = solver.eq->phases[p];
             if (IsPseudoPhase(db.phases[plan.phases[p].phase].name) && ph.usable &&
@@ -696,7 +717,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     const Attempt ladder[] = {
         // one sweep of the pre-solve: a water near its new state (a titration step, a mineral near
         // saturation) needs a few Newton iterations only
-        {opt.maxLogStep, true, 1, kQuickIterations},
+        {opt.maxLogStep, true, 2, kQuickIterations},
         {opt.maxLogStep, true, 12, opt.maxIterations}, // from the pre-solved state, all phases at once
         {opt.maxLogStep, false, 12, opt.maxIterations}, // phases join one at a time
         {1.0, false, 12, opt.maxIterations},            // smaller steps
