@@ -36,7 +36,7 @@ bool SamePath(const std::string& a, const std::string& b)
     return ca == cb;
 }
 
-// One line of a file with the line end it had ("\r\n", "\n" or none for a last line without).
+// One line of a file with the line end it had ("\r\n", "\n", "\r" or none for a last line without).
 struct RawLine {
     std::string_view text;
     std::string_view eol;
@@ -47,16 +47,10 @@ std::vector<RawLine> SplitRaw(std::string_view bytes)
     std::vector<RawLine> lines;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        if (nl == std::string_view::npos) {
-            lines.push_back({bytes.substr(start), std::string_view()});
-            break;
-        }
-        size_t stop = nl;
-        if (stop > start && bytes[stop - 1] == '\r')
-            --stop;
-        lines.push_back({bytes.substr(start, stop - start), bytes.substr(stop, nl + 1 - stop)});
-        start = nl + 1;
+        size_t next = 0;
+        const size_t end = FindLineEnd(bytes, start, next);
+        lines.push_back({bytes.substr(start, end - start), bytes.substr(end, next - end)});
+        start = next;
     }
     return lines;
 }

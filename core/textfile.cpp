@@ -18,29 +18,37 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     return true;
 }
 
+size_t FindLineEnd(std::string_view bytes, size_t start, size_t& next)
+{
+    const size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+        next = bytes.size();
+        return bytes.size();
+    }
+    next = end + 1;
+    if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n')
+        ++next;
+    return end;
+}
+
 std::vector<std::string> SplitLines(const std::string& bytes)
 {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t nl = bytes.find('\n', start);
-        size_t end = nl == std::string::npos ? bytes.size() : nl;
-        size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r')
-            --stop;
-        lines.emplace_back(bytes, start, stop - start);
-        if (nl == std::string::npos)
-            break;
-        start = nl + 1;
+        size_t next = 0;
+        const size_t end = FindLineEnd(bytes, start, next);
+        lines.emplace_back(bytes, start, end - start);
+        start = next;
     }
     return lines;
 }
 
-std::vector<std::string> SplitFields(const std::string& line, char delimiter)
+std::vector<std::string> SplitFields(const std::string& line, char delimiter, size_t maxFields)
 {
     std::vector<std::string> fields;
     size_t start = 0;
-    while (start < line.size()) {
+    while (start < line.size() && fields.size() < maxFields) {
         size_t d = line.find(delimiter, start);
         if (d == std::string::npos) {
             fields.emplace_back(line, start);

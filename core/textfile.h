@@ -1,4 +1,5 @@
-// Text files of nerix: 8-bit text (code page 1252), CR LF line ends on disk, read with CR LF or LF.
+// Text files of nerix: 8-bit text (code page 1252), CR LF line ends on disk, read with CR LF, LF or
+// CR alone (files of old Mac programs).
 #pragma once
 #include <string>
 #include <string_view>
@@ -7,16 +8,23 @@
 // Whole file as bytes; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
-// Lines of a file without their line ends (CR LF, LF or a lone CR at the end of a line).
-// A last line without a line end is kept. False when the file cannot be read.
+// The line that starts at `start`: returns where its line end begins (bytes.size() for a last line
+// without one) and sets `next` to the start of the following line. A line ends at CR LF, at LF or at
+// a CR that no LF follows.
+size_t FindLineEnd(std::string_view bytes, size_t start, size_t& next);
+
+// Lines of a file without their line ends (FindLineEnd). A last line without a line end is kept.
+// False when the file cannot be read.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 
 // Splits bytes into lines as ReadTextLines does.
 std::vector<std::string> SplitLines(const std::string& bytes);
 
 // Fields of a line split at `delimiter`: two delimiters in a row give an empty field, a delimiter
-// at the end adds no empty field and an empty line gives none.
-std::vector<std::string> SplitFields(const std::string& line, char delimiter = '\t');
+// at the end adds no empty field and an empty line gives none. At most `maxFields` fields are taken;
+// the rest of the line is dropped.
+std::vector<std::string> SplitFields(const std::string& line, char delimiter = '\t',
+                                     size_t maxFields = static_cast<size_t>(-1));
 
 // Words of a line separated by runs of the `separators` (by default white space: blank, tab, CR,
 // LF, VT, FF); words are taken whole.

@@ -128,13 +128,15 @@ const char* const NitrogenDbAllDecoupled =
     "\tAmm = Amm \n"
     "\tlog_k\t1.77\n";
 
-std::string Lf2CrLf(const std::string& s)
+// The text with each LF replaced by the line end `eol`.
+std::string LineEnds(const std::string& s, const std::string& eol)
 {
     std::string out;
     for (char c : s) {
         if (c == '\n')
-            out += '\r';
-        out += c;
+            out += eol;
+        else
+            out += c;
     }
     return out;
 }
@@ -276,7 +278,7 @@ TEST_F(DbPrep, AppendDBaseFailuresAreReportedAndLeaveNoFalseSuccess)
 TEST_F(DbPrep, AmmNitDBaseAllSwitchesOffIsAByteCopy)
 {
     // LF, CR LF, and a last line without a line end.
-    const std::string inputs[] = {NitrogenDb, Lf2CrLf(NitrogenDb), Lf2CrLf(NitrogenDb) + "END"};
+    const std::string inputs[] = {NitrogenDb, LineEnds(NitrogenDb, "\r\n"), LineEnds(NitrogenDb, "\r\n") + "END"};
     for (const std::string& in : inputs) {
         Write("in.dat", in);
         EXPECT_EQ(AmmNitDBase(P("in.dat"), P("out.dat"), false, false, false), 0);
@@ -292,10 +294,13 @@ TEST_F(DbPrep, AmmNitDBaseAllSwitchesOnDecouplesNitriteN2AndAmmonium)
     EXPECT_EQ(Read("out.dat"), NitrogenDbAllDecoupled);
     EXPECT_TRUE(PHRE::NoNO2 && PHRE::NoN2 && PHRE::NoNH4);
 
-    // A CR LF database keeps CR LF in every line, the inserted blocks included.
-    Write("in.dat", Lf2CrLf(NitrogenDb));
-    EXPECT_EQ(AmmNitDBase(P("in.dat"), P("out.dat"), true, true, true), 0);
-    EXPECT_EQ(Read("out.dat"), Lf2CrLf(NitrogenDbAllDecoupled));
+    // A CR LF database keeps CR LF in every line, the inserted blocks included; one with the CR
+    // line ends of old Mac programs is read line by line as well and keeps them.
+    for (const char* eol : {"\r\n", "\r"}) {
+        Write("in.dat", LineEnds(NitrogenDb, eol));
+        EXPECT_EQ(AmmNitDBase(P("in.dat"), P("out.dat"), true, true, true), 0);
+        EXPECT_EQ(Read("out.dat"), LineEnds(NitrogenDbAllDecoupled, eol)) << (eol[1] ? "CR LF" : "CR");
+    }
 }
 
 TEST_F(DbPrep, AmmNitDBaseSwitchesActAlone)

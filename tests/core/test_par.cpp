@@ -204,12 +204,12 @@ TEST_F(ParTest, UnknownKeyIsReportedAndGivesTheAbsentResult)
     EXPECT_EQ(err[4], ">>> ERROR 20: No Key word \"engl\" !\t[class PAR]");
 }
 
-TEST_F(ParTest, LongLinesAndBothLineEndsAreReadWhole)
+TEST_F(ParTest, LongLinesAndEveryLineEndAreReadWhole)
 {
     std::string longText(5000, 'x');
     WriteRaw(parFile, "ENGL\t1\n"
                       "DIR_TMP\t\"/" + longText + "\"\r\n"
-                      "CHRG\tNa\n"
+                      "CHRG\tNa\r" // the line end of old Mac programs
                       "UNIT\t3\t4"); // last line without a line end
     PAR p;
     EXPECT_TRUE(p.IsSet("ENGL"));

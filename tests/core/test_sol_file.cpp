@@ -241,6 +241,14 @@ std::vector<ReadCase> ReadCases()
          }},
         {"name from the SOLUTION line", "SOLUTION\t1\t# Well 7 north\n\tpH\t7\t\n", "Ca", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Well 7 north"); }},
+        {"CR line ends of old Mac programs", "SOLUTION 1 # Mac\r\tpH\t7.5\r\tCa\t2\r\tMg\t0.5\rEND\r", "Ca Mg", nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_EQ(s.name, "Mac");
+             EXPECT_DOUBLE_EQ(s.Const("pH"), 7.5);
+             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
+             EXPECT_DOUBLE_EQ(s.Elem("Mg", UNIT_STORED), 0.5);
+         }},
         {"name from a TITLE line", "TITLE Spring water\nSOLUTION 1\n", "Ca", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Spring water"); }},
         {"#charge line", "#charge Mg\n", "Ca Mg", nullptr,

@@ -42,3 +42,23 @@ TEST(TextFile, AtomicWriteAndLinesWithCrLfOrLf)
     EXPECT_FALSE(WriteFileAtomic((dir / "missing" / "b.txt").string(), "x"));
     std::filesystem::remove_all(dir);
 }
+
+TEST(TextFile, LinesEndAtCrLfLfOrCrAlone)
+{
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\n", {"one", "two"}},
+        {"one\rtwo\rthree", {"one", "two", "three"}}, // old Mac files
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n\nb\r\rc", {"a", "", "b", "", "c"}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"\r\n\r", {"", ""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+}
