@@ -27,6 +27,16 @@ bool NonEmptyLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
+// Cell (r, c) of a grid; empty for a field that line lacks.
+const std::string& Field(const DDAT& g, int r, int c)
+{
+    static const std::string empty;
+    if (r < 0 || r >= static_cast<int>(g.cells.size()) || c < 0)
+        return empty;
+    const std::vector<std::string>& fields = g.cells[r];
+    return c < static_cast<int>(fields.size()) ? fields[c] : empty;
+}
+
 const char* KindMarker(int kind)
 {
     switch (kind) {
@@ -116,11 +126,10 @@ void FDAT::ReadCells(DDAT& grid, const std::string& path)
         return;
     // Empty lines are skipped here exactly as CountRows skips them, so no row shifts.
     const int n = std::min(grid.rows, static_cast<int>(lines.size()));
-    for (int r = 0; r < n; ++r) {
-        std::vector<std::string> fields = SplitFields(lines[r]);
-        for (int c = 0; c < grid.cols && c < static_cast<int>(fields.size()); ++c)
-            grid.cells[r][c] = std::move(fields[c]);
-    }
+    if (static_cast<int>(grid.cells.size()) < grid.rows + 1)
+        grid.cells.resize(grid.rows + 1);
+    for (int r = 0; r < n; ++r)
+        grid.cells[r] = SplitFields(lines[r], '\t', static_cast<size_t>(std::max(grid.cols, 0)));
 }
 
 bool FDAT::ReadTable(DDAT& grid, const std::string& path)
@@ -140,12 +149,9 @@ bool FDAT::ReadTable(DDAT& grid, const std::string& path)
         grid.rows = static_cast<int>(lines.size());
         // The columns come from the file's first line, also when that line is empty.
         grid.cols = firstEmpty ? 0 : static_cast<int>(SplitFields(lines.front()).size());
-        grid.cells.assign(grid.rows + 1, std::vector<std::string>(grid.cols));
-        for (int r = 0; r < grid.rows; ++r) {
-            std::vector<std::string> fields = SplitFields(lines[r]);
-            for (int c = 0; c < grid.cols && c < static_cast<int>(fields.size()); ++c)
-                grid.cells[r][c] = std::move(fields[c]);
-        }
+        grid.cells.resize(grid.rows + 1);
+        for (int r = 0; r < grid.rows; ++r)
+            grid.cells[r] = SplitFields(lines[r], '\t', static_cast<size_t>(grid.cols));
     } catch (const std::bad_alloc&) {
         grid = DDAT();
         FdatError(20, "Memory allocation failed for grid.");
@@ -206,7 +212,7 @@ std::string FDAT::CellText(int t, int r, int c) const
 {
     if (!CellIndexOk(t, r, c))
         return std::string();
-    return grids_[t].cells[r][c];
+    return Field(grids_[t], r, c);
 }
 
 double FDAT::CellValue(int t, int r, int c) const
@@ -214,7 +220,7 @@ double FDAT::CellValue(int t, int r, int c) const
     if (!CellIndexOk(t, r, c))
         return 0;
     double v = 0;
-    if (!numfmt::Parse(grids_[t].cells[r][c], numfmt::UserDecimalSeparator(), v))
+    if (!numfmt::Parse(Field(grids_[t], r, c), numfmt::UserDecimalSeparator(), v))
         return 0;
     return v;
 }
@@ -225,7 +231,7 @@ int FDAT::FindColumn(int t, const std::string& text, int r) const
     if (!g || r < 0 || r >= g->rows)
         return -1;
     for (int c = 0; c < g->cols; ++c)
-        if (g->cells[r][c] == text)
+        if (Field(*g, r, c) == text)
             return c;
     return -1;
 }
@@ -236,7 +242,7 @@ int FDAT::FindColumnContaining(int t, const std::string& text, int r) const
     if (!g || r < 0 || r >= g->rows)
         return -1;
     for (int c = 0; c < g->cols; ++c)
-        if (g->cells[r][c].find(text) != std::string::npos)
+        if (Field(*g, r, c).find(text) != std::string::npos)
             return c;
     return -1;
 }

@@ -5,8 +5,9 @@
 #include <vector>
 
 // The grid of one table file: rows are the non-empty lines of the file, cols the fields of its first
-// line. A tab at the end of a line ends the last field and adds no empty one. cells has rows + 1 rows of
-// cols texts; the last is a spare empty row.
+// line. A tab at the end of a line ends the last field and adds no empty one. cells has rows + 1 rows
+// (the last a spare empty row); each holds the fields its line has, at most cols, and a field it lacks
+// reads as an empty text, so the memory grows with the file, never with cols x rows.
 class DDAT {
 public:
     int rows = 0;

@@ -78,12 +78,16 @@ int CountFileLines(const std::string& path)
         return -1;
     int n = 0;
     char buf[65536];
+    char previous = 0;
     while (in) {
         in.read(buf, sizeof buf);
         const std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i)
-            if (buf[i] == '\n')
+        for (std::streamsize i = 0; i < got; ++i) {
+            // A CR ends a line; the LF of a CR LF pair ends no second one.
+            if (buf[i] == '\r' || (buf[i] == '\n' && previous != '\r'))
                 ++n;
+            previous = buf[i];
+        }
     }
     return n;
 }

@@ -4,7 +4,8 @@
 
 namespace TOOLS {
 
-// Number of line-feed bytes in the file; 0 for an empty file, -1 when it cannot be opened.
+// Number of line ends in the file (CR LF, LF or CR alone, as the text readers split lines); a last
+// line without one is not counted. 0 for an empty file, -1 when it cannot be opened.
 int CountFileLines(const std::string& path);
 
 // True when the file's text holds the word (exact, case-sensitive). The text is taken as code page

@@ -13,23 +13,6 @@
 
 namespace {
 
-std::vector<std::string> SplitAtTabs(const std::string& line)
-{
-    // Every tab ends a field; a tab at the very end adds no empty field.
-    std::vector<std::string> fields;
-    std::string::size_type start = 0;
-    while (start < line.size()) {
-        const auto tab = line.find('\t', start);
-        if (tab == std::string::npos) {
-            fields.push_back(line.substr(start));
-            break;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    return fields;
-}
-
 void SetCellText(QTableWidget* grid, int row, int column, const QString& text)
 {
     if (QTableWidgetItem* item = grid->item(row, column))
@@ -46,43 +29,36 @@ void StripTrailingCR(std::string& line)
         line.pop_back();
 }
 
+const std::string& TextTable::Cell(int row, int column) const
+{
+    static const std::string empty;
+    if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0 || column >= columnCount)
+        return empty;
+    const std::vector<std::string>& fields = rows[row];
+    return column < static_cast<int>(fields.size()) ? fields[column] : empty;
+}
+
 int ReadTable(TextTable& table, const QString& path)
 {
     table.fileName = path;
-    std::string bytes;
-    if (!ReadFileBytes(path.toStdString(), bytes))
-        return -1;
-    table.columns.clear();
-
     std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < bytes.size()) {
-        auto lf = bytes.find('\n', start);
-        if (lf == std::string::npos)
-            lf = bytes.size();
-        lines.push_back(bytes.substr(start, lf - start));
-        start = lf + 1;
-    }
+    if (!ReadTextLines(path.toStdString(), lines))
+        return -1;
+    table.columnNames.clear();
+    table.rows.clear();
 
-    std::string first = lines.empty() ? std::string() : lines.front();
-    StripTrailingCR(first);
-    for (std::string& name : SplitAtTabs(first))
-        table.columns.push_back(TextTableColumn{std::move(name), {}});
-    table.columnCount = static_cast<int>(table.columns.size());
+    // Every tab ends a field; a tab at the very end adds no empty field.
+    if (!lines.empty())
+        table.columnNames = SplitFields(lines.front());
+    table.columnCount = static_cast<int>(table.columnNames.size());
     if (table.columnCount == 0)
         return -1;
 
-    table.rowCount = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        StripTrailingCR(line);
-        if (line.empty())
-            continue;
-        const std::vector<std::string> fields = SplitAtTabs(line);
-        for (std::size_t c = 0; c < table.columns.size(); ++c)
-            table.columns[c].cells.push_back(c < fields.size() ? fields[c] : std::string());
-        ++table.rowCount;
+        if (!lines[i].empty())
+            table.rows.push_back(SplitFields(lines[i], '\t', table.columnNames.size()));
     }
+    table.rowCount = static_cast<int>(table.rows.size());
     return 0;
 }
 
@@ -92,11 +68,17 @@ int FillGridFromTable(const TextTable& table, QTableWidget* grid)
         return -1;
     grid->setColumnCount(table.columnCount);
     grid->setRowCount(std::max(2, table.rowCount + 1));
-    for (int c = 0; c < table.columnCount && c < static_cast<int>(table.columns.size()); ++c) {
-        const TextTableColumn& column = table.columns[c];
-        SetCellText(grid, 0, c, QFromCp1252(column.name));
-        for (int r = 0; r < table.rowCount && r < static_cast<int>(column.cells.size()); ++r)
-            SetCellText(grid, r + 1, c, QFromCp1252(column.cells[r]));
+    for (int c = 0; c < table.columnCount && c < static_cast<int>(table.columnNames.size()); ++c)
+        SetCellText(grid, 0, c, QFromCp1252(table.columnNames[c]));
+    for (int r = 0; r < table.rowCount && r < static_cast<int>(table.rows.size()); ++r) {
+        const std::vector<std::string>& fields = table.rows[r];
+        const int present = std::min(table.columnCount, static_cast<int>(fields.size()));
+        for (int c = 0; c < present; ++c)
+            SetCellText(grid, r + 1, c, QFromCp1252(fields[c]));
+        // A field the row lacks empties a cell that holds a text; no item is made for it.
+        for (int c = present; c < table.columnCount; ++c)
+            if (QTableWidgetItem* item = grid->item(r + 1, c))
+                item->setText(QString());
     }
     return 0;
 }

@@ -9,31 +9,32 @@
 
 class QTableWidget;
 
-// One column of a table file: the field of the first line and one cell per data row (bytes of the
-// file, code page 1252).
-struct TextTableColumn {
-    std::string name;
-    std::vector<std::string> cells;
-};
-
-// One table file in memory; a fresh one has no file name, no columns and both counts 0.
+// One table file in memory; a fresh one has no file name, no columns and both counts 0. A data row
+// holds the fields its line has (at most columnCount); a field it lacks reads as an empty text, so
+// the memory grows with the file, never with columns x rows.
 struct TextTable {
     QString fileName;
-    std::vector<TextTableColumn> columns;
+    std::vector<std::string> columnNames;       // the fields of the first line (code page 1252 bytes)
+    std::vector<std::vector<std::string>> rows; // the fields of each data row
     int columnCount = 0;
     int rowCount = 0;
+
+    // Cell of data row `row` in column `column`; empty for a field the row lacks or an index outside.
+    const std::string& Cell(int row, int column) const;
 };
 
 // Reads the file into the table: one column per field of the first line (a tab at the end of the
-// line adds none), one row per further non-empty line (CR LF or LF). 0 on success; -1 when the file
-// cannot be opened (the table keeps its columns and counts) or its first line yields no column.
+// line adds none), one row per further non-empty line (line ends CR LF, LF or CR). 0 on success; -1
+// when the file cannot be opened (the table keeps its columns and counts) or its first line yields
+// no column.
 int ReadTable(TextTable& table, const QString& path);
 
 // Removes one carriage return at the end of a non-empty line.
 void StripTrailingCR(std::string& line);
 
 // Sizes the grid (table's columns; max(2, rows + 1) rows) and writes the names into row 0 and the
-// cells below them. Cells that the table does not cover keep their texts. -1 without a grid.
+// cells below them; a field a row lacks empties the cell. Cells that the table does not cover keep
+// their texts. -1 without a grid.
 int FillGridFromTable(const TextTable& table, QTableWidget* grid);
 
 // ReadTable, then FillGridFromTable; the result of the fill.

@@ -1,6 +1,7 @@
 #include "fdat.h"
 #include "numfmt.h"
 #include "test_locale.h"
+#include "test_memory.h"
 #include "textfile.h"
 #include "tools.h"
 
@@ -112,6 +113,54 @@ TEST_F(TableFolder, GridShapeFromFirstLineAndNonEmptyLines)
     EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(TableFolder, EveryLineEndGivesTheSameGrid)
+{
+    const std::string lf = "No\tpH\tpe\nx\t7.5\n\nlast\n";
+    std::string cr = lf, crlf;
+    for (char& ch : cr)
+        if (ch == '\n')
+            ch = '\r';
+    for (char ch : lf)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    Put("a_lf.txt", lf);
+    Put("b_crlf.txt", crlf);
+    Put("c_cr.txt", cr);
+    FDAT f;
+    ASSERT_EQ(f.ListTableFiles(9, dir.string()), 3);
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(f.TablePath(t));
+        EXPECT_EQ(f.TabRows(t), 3);
+        EXPECT_EQ(f.TabCols(t), 3);
+        EXPECT_EQ(f.CellText(t, 1, 1), "7.5");
+        EXPECT_EQ(f.CellText(t, 2, 0), "last");
+        EXPECT_EQ(f.CellText(t, 2, 2), "");
+        EXPECT_EQ(FDAT::CountRows(f.TablePath(t)), 3);
+        EXPECT_EQ(FDAT::CountCols(f.TablePath(t)), 3);
+    }
+}
+
+// A damaged table (2000 columns in its first line, 2000 one-field lines, 14 kB) held as columns x rows
+// cells took 128 MB; the grid keeps what the file holds.
+TEST_F(TableFolder, MemoryGrowsWithTheFileNotWithColumnsTimesRows)
+{
+    const std::string bytes = WideHeadedTable(2000, 2000);
+    const std::string path = Put("t_elm_M.txt", bytes);
+    DDAT g;
+    const size_t before = HeapInUse();
+    ASSERT_TRUE(FDAT::ReadTable(g, path));
+    const size_t held = HeapInUse() - before;
+    EXPECT_EQ(g.rows, 2001);
+    EXPECT_EQ(g.cols, 2000);
+    EXPECT_LT(held, 100 * bytes.size());
+
+    FDAT f;
+    ASSERT_EQ(f.ListTableFiles(0, dir.string()), 1);
+    EXPECT_EQ(f.CellText(0, 0, 1999), "c99");
+    EXPECT_EQ(f.CellText(0, 2000, 0), "x");
+    EXPECT_EQ(f.CellText(0, 2000, 1999), "");
+    EXPECT_EQ(f.FindColumn(0, "c99", 0), 99);
+}
+
 TEST_F(TableFolder, AccessorsCheckTheirIndices)
 {
     Put("a.txt", "x\ty\r\n1\t2\r\n");
@@ -176,6 +225,8 @@ TEST_F(TableFolder, CountFileLines)
     EXPECT_EQ(TOOLS::CountFileLines(Put("a.txt", "one\r\ntwo")), 1);
     EXPECT_EQ(TOOLS::CountFileLines(Put("b.txt", "one\r\ntwo\r\n")), 2);
     EXPECT_EQ(TOOLS::CountFileLines(Put("c.txt", "")), 0);
+    EXPECT_EQ(TOOLS::CountFileLines(Put("d.txt", "one\rtwo\r")), 2);
+    EXPECT_EQ(TOOLS::CountFileLines(Put("e.txt", "a\r\nb\rc\nd")), 3);
     EXPECT_EQ(TOOLS::CountFileLines((dir / "none.txt").string()), -1);
 }
 

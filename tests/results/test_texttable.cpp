@@ -2,6 +2,7 @@
 // it fills, the line that holds a marker, and the copy of a grid to the clipboard.
 #include "texttable.h"
 #include "textfile.h"
+#include "test_memory.h"
 #include "../services/ui_test_helpers.h"
 
 #include <QApplication>
@@ -20,12 +21,13 @@ protected:
         EXPECT_TRUE(WriteFileAtomic(path.toStdString(), bytes));
         return path;
     }
-    static std::vector<std::string> Names(const TextTable& t)
+    // The cells of one column, one per data row.
+    static std::vector<std::string> Column(const TextTable& t, int c)
     {
-        std::vector<std::string> names;
-        for (const auto& c : t.columns)
-            names.push_back(c.name);
-        return names;
+        std::vector<std::string> cells;
+        for (int r = 0; r < t.rowCount; ++r)
+            cells.push_back(t.Cell(r, c));
+        return cells;
     }
     QTemporaryDir dir;
 };
@@ -44,7 +46,7 @@ TEST_F(Reader, ColumnsFromTheFirstLine)
     for (const Case& c : cases) {
         TextTable t;
         ASSERT_EQ(ReadTable(t, Write("t.txt", c.first + "\n1\t2\n")), 0) << c.first;
-        EXPECT_EQ(Names(t), c.names) << c.first;
+        EXPECT_EQ(t.columnNames, c.names) << c.first;
         EXPECT_EQ(t.columnCount, static_cast<int>(c.names.size()));
     }
 }
@@ -55,14 +57,38 @@ TEST_F(Reader, RowsAreTheNonEmptyLinesPaddedOrCut)
     const QString path = Write("t.txt", "n1\tn2\tn3\t\r\n1\t2\t3\t4\t5\r\n\r\n\na\r\nx\ty\tz\t\r\n");
     ASSERT_EQ(ReadTable(t, path), 0);
     EXPECT_EQ(t.rowCount, 3);
-    EXPECT_EQ(t.columns[2].cells, (std::vector<std::string>{"3", "", "z"}));
-    EXPECT_EQ(t.columns[0].cells, (std::vector<std::string>{"1", "a", "x"}));
+    EXPECT_EQ(Column(t, 2), (std::vector<std::string>{"3", "", "z"}));
+    EXPECT_EQ(Column(t, 0), (std::vector<std::string>{"1", "a", "x"}));
+    EXPECT_EQ(t.Cell(0, 3), ""); // beyond the columns of the first line
     EXPECT_EQ(t.fileName, path);
 
-    TextTable lf;
-    ASSERT_EQ(ReadTable(lf, Write("lf.txt", "n1\tn2\tn3\t\n1\t2\t3\t4\t5\n\n\r\na\nx\ty\tz\t\n")), 0);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(lf.columns[c].cells, t.columns[c].cells);
+    // LF and the CR of old Mac programs give the same table.
+    for (const char* bytes : {"n1\tn2\tn3\t\n1\t2\t3\t4\t5\n\n\r\na\nx\ty\tz\t\n",
+                              "n1\tn2\tn3\t\r1\t2\t3\t4\t5\r\r\ra\rx\ty\tz\t\r"}) {
+        TextTable other;
+        ASSERT_EQ(ReadTable(other, Write("other.txt", bytes)), 0);
+        EXPECT_EQ(other.columnNames, t.columnNames);
+        EXPECT_EQ(other.rowCount, 3);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(Column(other, c), Column(t, c));
+    }
+}
+
+// A damaged table (2000 columns in its first line, 2000 one-field lines, 14 kB) held as columns x rows
+// cells took 128 MB; the table keeps what the file holds.
+TEST_F(Reader, MemoryGrowsWithTheFileNotWithColumnsTimesRows)
+{
+    const std::string bytes = WideHeadedTable(2000, 2000);
+    const QString path = Write("wide.txt", bytes);
+    TextTable t;
+    const size_t before = HeapInUse();
+    ASSERT_EQ(ReadTable(t, path), 0);
+    const size_t held = HeapInUse() - before;
+    EXPECT_EQ(t.columnCount, 2000);
+    EXPECT_EQ(t.rowCount, 2000);
+    EXPECT_LT(held, 100 * bytes.size());
+    EXPECT_EQ(t.Cell(1999, 0), "x");
+    EXPECT_EQ(t.Cell(1999, 1999), "");
 }
 
 TEST_F(Reader, MissingFileOrEmptyFirstLineFail)
@@ -73,7 +99,7 @@ TEST_F(Reader, MissingFileOrEmptyFirstLineFail)
     EXPECT_EQ(t.columnCount, 2); // untouched
     EXPECT_EQ(t.rowCount, 1);
     EXPECT_EQ(ReadTable(t, Write("e.txt", "\r\n1\t2\n")), -1);
-    EXPECT_TRUE(t.columns.empty());
+    EXPECT_TRUE(t.columnNames.empty());
     EXPECT_EQ(t.rowCount, 1); // left as it was
     EXPECT_EQ(ReadTable(t, Write("z.txt", "")), -1);
 }
@@ -88,6 +114,13 @@ TEST_F(Reader, GridShowsNamesThenRowsAndKeepsUncoveredCells)
     EXPECT_EQ(grid.columnCount(), 2);
     EXPECT_EQ(grid.item(0, 0)->text(), QString::fromUtf8("°C"));
     EXPECT_EQ(grid.item(1, 0)->text(), "old");
+
+    // A row that lacks a field empties that cell.
+    grid.setItem(1, 1, new QTableWidgetItem("old"));
+    TextTable shortRow;
+    EXPECT_EQ(TableToGrid(shortRow, Write("s.txt", "a\tb\r\n1\r\n"), &grid), 0);
+    EXPECT_EQ(grid.item(1, 0)->text(), "1");
+    EXPECT_EQ(grid.item(1, 1)->text(), "");
 
     TextTable missing;
     EXPECT_EQ(TableToGrid(missing, dir.filePath("none.txt"), &grid), 0);
