@@ -1,5 +1,6 @@
 #include "dbprep.h"
 
+#include "paths.h"
 #include "phre.h"
 #include "textfile.h"
 
@@ -16,24 +17,6 @@ bool FileExists(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
-}
-
-// True when both paths name the same file (also when the second does not exist yet).
-bool SamePath(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) {
-        bool same = fs::equivalent(a, b, ec);
-        if (!ec)
-            return same;
-    }
-    fs::path ca = fs::weakly_canonical(a, ec);
-    if (ec)
-        ca = fs::absolute(a, ec).lexically_normal();
-    fs::path cb = fs::weakly_canonical(b, ec);
-    if (ec)
-        cb = fs::absolute(b, ec).lexically_normal();
-    return ca == cb;
 }
 
 // One line of a file with the line end it had ("\r\n", "\n", "\r" or none for a last line without).

@@ -59,6 +59,13 @@ const char* const SettingsKeyList =
 namespace {
 
 const char* const ProgramVersion = "8.8.5";
+
+// The user's folders below the data folder and their default names.
+struct UserFolder {
+    const char* key;
+    const char* name;
+};
+const UserFolder UserFolders[] = {{"DIR_INP", "INP"}, {"DIR_OUT", "OUT"}, {"DIR_PDF", "OUT_PDF"}, {"DIR_CONFIG", "CONFIG"}};
 const char* const TemplateName = "LIB/kv.ini";
 const char* const ParFileName = "nerix.par";
 
@@ -177,6 +184,18 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
         throw SettingsError(FolderNameErrorText("DIR_TMP", QFromCp1252(tmpName), english));
     wf.tmpDir = JoinPath(wf.dataDir, tmpName);
     wf.errFile = JoinPath(wf.dataDir, "error.txt");
+    const QString tmpShown = FromBytes(wf.tmpDir);
+    if (SamePath(wf.tmpDir, wf.dataDir))
+        throw SettingsError(TempFolderErrorText(tmpShown, "DIR_APP", english));
+    if (SamePath(wf.tmpDir, wf.programDir))
+        throw SettingsError(TempFolderErrorText(tmpShown, "DIR_CUR", english));
+    for (const UserFolder& f : UserFolders) {
+        std::string name = PAR::ReadKeyStr(templatePath, f.key);
+        if (name == PAR::NoText)
+            name = f.name;
+        if (IsPlainFolderName(name) && SamePath(wf.tmpDir, JoinPath(wf.dataDir, name)))
+            throw SettingsError(TempFolderErrorText(tmpShown, f.key, english));
+    }
 
     // The data folder may lie deeper than one level below an existing folder (the data folder
     // of XDG_DATA_HOME on a fresh account): make its parents as well.
@@ -199,6 +218,9 @@ void EnsureFolder(PAR& par, const char* key)
         throw SettingsError(FolderNameErrorText(key, QFromCp1252(folderName), english));
     const char* app = par.GetStr("DIR_APP");
     std::string path = JoinPath(app ? app : "", folderName);
+    const char* tmp = par.GetStr("DIR_TMP");
+    if (tmp && SamePath(path, tmp))
+        throw SettingsError(TempFolderErrorText(FromBytes(tmp), key, english));
     par.SetStr(key, path);
     if (!MakeFolder(path))
         throw SettingsError(FolderErrorText(FromBytes(path), english));
@@ -206,8 +228,8 @@ void EnsureFolder(PAR& par, const char* key)
 
 void MakeDataFolders(PAR& par)
 {
-    for (const char* key : {"DIR_INP", "DIR_OUT", "DIR_PDF", "DIR_CONFIG"})
-        EnsureFolder(par, key);
+    for (const UserFolder& f : UserFolders)
+        EnsureFolder(par, f.key);
 }
 
 int ScreenRes125(double dotsPerInch)
@@ -233,6 +255,24 @@ QString FolderNameErrorText(const QString& key, const QString& name, bool englis
     return "FEHLER:\nDer Verzeichnisname \"" + name + "\" der Einstellung " + key +
            " ist nicht erlaubt: er muss ein Name unterhalb des Datenverzeichnisses sein, weder ein absoluter "
            "Pfad noch ein Pfad mit \"..\".\nProgramm stoppt.";
+}
+
+QString TempFolderErrorText(const QString& path, const QString& sharedWith, bool english)
+{
+    if (english) {
+        const QString role = sharedWith == "DIR_APP"   ? QString("the data folder")
+                             : sharedWith == "DIR_CUR" ? QString("the program folder")
+                                                       : "also the folder of the setting " + sharedWith;
+        return "ERROR:\nThe temporary folder " + path + " (setting DIR_TMP) is " + role +
+               ". nerix deletes its old temporary files there at every start, so it must be a folder of its "
+               "own.\nProgram terminates.";
+    }
+    const QString role = sharedWith == "DIR_APP"   ? QString("das Datenverzeichnis")
+                         : sharedWith == "DIR_CUR" ? QString("das Programmverzeichnis")
+                                                   : "zugleich das Verzeichnis der Einstellung " + sharedWith;
+    return "FEHLER:\nDas temporäre Verzeichnis " + path + " (Einstellung DIR_TMP) ist " + role +
+           ". nerix löscht dort bei jedem Start seine alten temporären Dateien, daher muss es ein eigenes "
+           "Verzeichnis sein.\nProgramm stoppt.";
 }
 
 QString TemplateErrorText(const QString& path)
@@ -294,13 +334,11 @@ bool InitSettings(const std::string& programDir)
     p.SetStr("FILE_SOL_B", JoinPath(tmp, "b_sol.tmp"));
     p.SetStr("FILE_SOL_C", JoinPath(tmp, "c_sol.tmp"));
     p.SetStr("FILE_SOL_D", JoinPath(tmp, "d_sol.tmp"));
-    const struct {
-        const char* key;
-        const char* name;
-    } folders[] = {{"DIR_INP", "INP"}, {"DIR_OUT", "OUT"}, {"DIR_PDF", "OUT_PDF"}, {"DIR_PHR", "PHR"}, {"DIR_CONFIG", "CONFIG"}};
-    for (const auto& f : folders)
+    for (const UserFolder& f : UserFolders)
         if (!p.HasStr(f.key))
             p.SetStr(f.key, f.name);
+    if (!p.HasStr("DIR_PHR"))
+        p.SetStr("DIR_PHR", "PHR");
 
     MakeDataFolders(p);
 

@@ -37,8 +37,10 @@ bool InitSettings();
 bool InitSettings(const std::string& programDir);
 
 // Reads ENVIRM_VAR, STANDALONE and DIR_TMP from the template and makes the data folder and the
-// temporary folder. Throws SettingsError when a folder cannot be made or DIR_TMP is not a plain
-// name below the data folder.
+// temporary folder. Throws SettingsError when a folder cannot be made, DIR_TMP is not a plain name
+// below the data folder, or the temporary folder would be the data folder, the program folder or
+// one of the user's folders (DIR_INP, DIR_OUT, DIR_PDF, DIR_CONFIG as the template names them): the
+// start deletes old temporary files there by extension, so it must be nerix's own folder.
 WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& programDir);
 
 // The folder that an environment variable of the template's vocabulary names on this system:
@@ -48,7 +50,8 @@ std::string EnvironmentFolder(const std::string& varName);
 
 // EnsureFolder for DIR_INP, DIR_OUT, DIR_PDF and DIR_CONFIG, in this order.
 void MakeDataFolders(PAR& par);
-// Turns the key's text into a path below the data folder, stores it and makes the folder.
+// Turns the key's text into a path below the data folder, stores it and makes the folder. Throws
+// SettingsError when that folder is the temporary folder.
 void EnsureFolder(PAR& par, const char* key);
 
 // True when a folder name from the settings stays below the folder it is joined to: not
@@ -58,6 +61,9 @@ bool IsPlainFolderName(const std::string& name);
 // Texts of the start's failures.
 QString FolderErrorText(const QString& path, bool english);
 QString FolderNameErrorText(const QString& key, const QString& name, bool english);
+// The temporary folder `path` is also the folder of `sharedWith`: "DIR_APP" (the data folder),
+// "DIR_CUR" (the program folder) or the key of one of the user's folders.
+QString TempFolderErrorText(const QString& path, const QString& sharedWith, bool english);
 QString TemplateErrorText(const QString& path); // both languages: the language is in the template
 QString ParFileErrorText(const QString& path, bool english);
 

@@ -356,6 +356,61 @@ TEST_F(InitSettingsTest, FolderNamesThatLeaveTheDataFolderAreRefused)
         EXPECT_FALSE(IsPlainFolderName(bad)) << bad;
 }
 
+// The start deletes old temporary files by extension: a temporary folder that is also the data
+// folder, the program folder or one of the user's folders would lose the user's files at every start.
+TEST_F(InitSettingsTest, ATemporaryFolderSharedWithOtherFilesIsRefusedAndNothingIsDeleted)
+{
+    struct Case {
+        std::string templ;
+        std::string link; // a link "data/<link>" made before the start, to the folder of `target`
+        std::string target;
+        const char* shown;  // what the message names
+    } cases[] = {
+        {"ENGL\t1\r\nDIR_TMP\t\".\"\r\n", "", "", "the data folder"},
+        {"ENGL\t0\r\nDIR_TMP\t\"./\"\r\n", "", "", "das Datenverzeichnis"},
+        {"ENGL\t1\r\nSTANDALONE\t1\r\nDIR_TMP\t\".\"\r\n", "", "", "the data folder"},
+        {"ENGL\t1\r\nDIR_TMP\t\"INP\"\r\n", "", "", "the folder of the setting DIR_INP"},
+        {"ENGL\t1\r\nDIR_TMP\t\"./OUT/\"\r\n", "", "", "the folder of the setting DIR_OUT"},
+        {"ENGL\t1\r\nDIR_TMP\t\"OUT_PDF\"\r\n", "", "", "the folder of the setting DIR_PDF"},
+        {"ENGL\t0\r\nDIR_TMP\t\"CONFIG\"\r\n", "", "", "Verzeichnis der Einstellung DIR_CONFIG"},
+        {"ENGL\t1\r\nDIR_INP\t\"Waters\"\r\nDIR_TMP\t\"Waters\"\r\n", "", "",
+         "the folder of the setting DIR_INP"},
+        {"ENGL\t1\r\nDIR_INP\t\"TEMP\"\r\n", "", "", "the folder of the setting DIR_INP"},
+        {"ENGL\t1\r\nDIR_TMP\t\"scratch\"\r\n", "scratch", "INP", "the folder of the setting DIR_INP"},
+        {"ENGL\t1\r\nDIR_TMP\t\"bin\"\r\n", "bin", "<prog>", "the program folder"},
+    };
+    const char* userFiles[] = {"INP/water.sol", "INP/x.tmp", "OUT/tab_1.txt", "OUT_PDF/notes.txt", "CONFIG/phas.txt",
+                               "Waters/well.sol", "keep.txt", "notes.log", "TEMP/old.sol"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        fs::remove_all(home);
+        fs::remove_all(prog / "readme.txt");
+        const fs::path data = c.templ.find("STANDALONE") != std::string::npos ? prog : DataDir();
+        for (const char* f : userFiles)
+            Write(data / f, "x");
+        Write(prog / "readme.txt", "x");
+        if (!c.link.empty())
+            fs::create_directory_symlink(c.target == "<prog>" ? prog : data / c.target, data / c.link);
+        WriteTemplate(c.templ);
+        try {
+            InitSettings(prog.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            const std::string m = e.Message().toStdString();
+            EXPECT_NE(m.find("DIR_TMP"), std::string::npos) << m;
+            EXPECT_NE(m.find(c.shown), std::string::npos) << m;
+            const bool english = c.templ.find("ENGL\t1") != std::string::npos;
+            EXPECT_NE(m.find(english ? "Program terminates." : "Programm stoppt."), std::string::npos) << m;
+        }
+        for (const char* f : userFiles)
+            EXPECT_TRUE(fs::exists(data / f)) << f;
+        EXPECT_TRUE(fs::exists(prog / "readme.txt"));
+        if (data == prog)
+            for (const char* f : userFiles)
+                fs::remove_all(prog / fs::path(f).begin()->string());
+    }
+}
+
 TEST_F(InitSettingsTest, MissingTemplateGivesAMessageInBothLanguagesAndMakesNothing)
 {
     fs::remove(prog / "LIB" / "kv.ini");
