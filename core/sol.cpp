@@ -11,8 +11,8 @@
 namespace {
 
 const char* const kCompiledMain[7] = {
-    "units temp pH pE #name1 #name2 #name3 #head1 #head2 #head3      #ion #mass #dens #frac #Vol #Alk "
-    "#chrg #perc #reac_1 #reac_2 #reac_3 #reac_4      #time #temp #ec #fixH #fixE #CO2 #CO3-2 #HCO3- #pCO2 #pO2",
+    ("units temp pH pE #name1 #name2 #name3 #head1 #head2 #head3      #ion #mass #dens #frac #Vol #Alk "
+     "#chrg #perc #reac_1 #reac_2 #reac_3 #reac_4      #time #temp #ec #fixH #fixE #CO2 #CO3-2 #HCO3- #pCO2 #pO2"),
     "Ca Na K Mg Al Fe Fe(2) Fe(3) C(4) Cl S(6) Mn Ni P",
     "Gypsum Calcite Fe(OH)3(a) Al(OH)3(a) Brucite",
     "SO4-2 HSO4- HCO3- CO3-2 CO2",
