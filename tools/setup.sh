@@ -5,18 +5,9 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgl1-mesa-dev libgtest-dev libgmock-dev
           libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra poppler-utils)
+tools/install_packages.sh "${PACKAGES[@]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
-fi
 
 # Tests run under a German locale as well (decimal comma).
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks beyond ./test.sh, in one clang build (build-checks/): the engine, core and services
+# compiled with the second compiler under AddressSanitizer and UndefinedBehaviorSanitizer (a fault stops
+# the program), every fuzz target for a short time on its seeds, then the engine, core and services
+# tests under the sanitizers.
+#
+#   tools/ci_checks.sh [FUZZ_SECONDS]     (default 30 s a target)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+jobs=$(nproc)
+
+tools/install_packages.sh clang libclang-rt-14-dev llvm
+
+CC=clang CXX=clang++ cmake -S . -B build-checks -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNERIX_FUZZ=ON >/dev/null
+cmake --build build-checks -j "$jobs" --target nerix_data phre33_cli tests_engine tests_core tests_services nerix_fuzz
+
+tools/fuzz.sh -j "$jobs" build-checks "$seconds"
+
+# The program's own window is not part of this build: the start test of the whole program runs in
+# the ordinary build only.
+export GTEST_FILTER='-InitSettingsTest.ProgramStartsOnAnEmptyHomeFolder'
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd build-checks
+ctest --output-on-failure -j "$jobs" -R '^(engine|core|services)_'
