@@ -1,0 +1,169 @@
+// Faults of the engine found by trying bad input, each a reproduction for the engine's developer. The
+// tests are DISABLED_ until the engine is mended: run them with --gtest_also_run_disabled_tests, and
+// drop the prefix of each together with its mend.
+#include "phre33.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string kDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
+const char* const kSelected = "SELECTED_OUTPUT\n -reset false\n -pH true\n -totals Ca Cl\n";
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// One instance with the project's database.
+class Finding : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        id = CreateIPhreeqc();
+        SetErrorStringOn(id, 1);
+        SetSelectedOutputStringOn(id, 1);
+        ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    }
+    void TearDown() override { DestroyIPhreeqc(id); }
+
+    // Runs the input; the error text ("" when it ran).
+    std::string Errors(const std::string& input)
+    {
+        return RunString(id, input.c_str()) == 0 ? std::string() : std::string(GetErrorString(id));
+    }
+    std::string LastLine() const
+    {
+        const int n = GetSelectedOutputStringLineCount(id);
+        return n > 0 ? GetSelectedOutputStringLine(id, n - 1) : "";
+    }
+    int id = -1;
+};
+
+std::string Water(const std::string& lines) { return "SOLUTION 1\n units mg/L\n" + lines + " Ca 40\n Cl 71\n" + kSelected + "END\n"; }
+
+} // namespace
+
+// A density that is no positive number in a sensible range was replaced by a floor, and a mass-unit
+// water came out ten times too concentrated without a word.
+TEST_F(Finding, DISABLED_ADensityOutOfRangeIsAnInputError)
+{
+    for (const char* density : {"0", "-1", "1e-9", "1e9"}) {
+        const std::string errors = Errors(Water(std::string(" density ") + density + "\n"));
+        EXPECT_NE(errors.find("density"), std::string::npos) << density << ": " << errors << LastLine();
+    }
+    EXPECT_EQ(Errors(Water(" density 1.02\n")), "");
+}
+
+// Lines that end with CR alone were one line: the input ran as pure water; so did a database.
+TEST_F(Finding, DISABLED_CrLineEndsAreLineEnds)
+{
+    const std::string lf = Water("");
+    std::string cr = lf;
+    for (char& c : cr)
+        if (c == '\n')
+            c = '\r';
+    ASSERT_EQ(Errors(lf), "");
+    const std::string expected = LastLine();
+    EXPECT_EQ(Errors(cr), "");
+    EXPECT_EQ(LastLine(), expected);
+
+    const std::string dbPath = std::filesystem::temp_directory_path() / ("nerix_cr_" + std::to_string(::getpid()) + ".dat");
+    std::string db = ReadAll(kDatabase);
+    std::string dbCr;
+    for (size_t i = 0; i < db.size(); ++i)
+        if (!(db[i] == '\n' && i > 0 && db[i - 1] == '\r'))
+            dbCr += db[i] == '\n' ? '\r' : db[i];
+    std::ofstream(dbPath, std::ios::binary) << dbCr;
+    const int other = CreateIPhreeqc();
+    SetSelectedOutputStringOn(other, 1);
+    EXPECT_EQ(LoadDatabase(other, dbPath.c_str()), 0);
+    EXPECT_EQ(RunString(other, lf.c_str()), 0);
+    const int n = GetSelectedOutputStringLineCount(other);
+    EXPECT_EQ(n > 0 ? std::string(GetSelectedOutputStringLine(other, n - 1)) : "", expected);
+    DestroyIPhreeqc(other);
+    std::filesystem::remove(dbPath);
+}
+
+// The report, error and log files were written in place without a check: a path in a missing folder
+// gave no file and no message, and a full disk cut the report and the run said success.
+TEST_F(Finding, DISABLED_AReportThatCannotBeWrittenFailsTheRun)
+{
+    const std::string path = "/nonexistent_nerix_folder/report.out";
+    SetOutputFileName(id, path.c_str());
+    SetOutputFileOn(id, 1);
+    EXPECT_NE(RunString(id, Water("").c_str()), 0);
+    EXPECT_NE(std::string(GetErrorString(id)).find(path), std::string::npos) << GetErrorString(id);
+}
+
+// Empty input ran with no output and no message; the runner cut an input at a NUL byte and ran the
+// part before it.
+TEST_F(Finding, DISABLED_EmptyInputAndANulByteAreErrors)
+{
+    EXPECT_NE(Errors(""), "");
+    const std::string file = std::filesystem::temp_directory_path() / ("nerix_nul_" + std::to_string(::getpid()) + ".pqi");
+    std::ofstream(file, std::ios::binary) << Water("") << std::string(1, '\0') << "SOLUTION 2\n Ca x\nEND\n";
+    const std::string cmd = std::string(NERIX_BUILD_DIR) + "/phre33 " + file + " " + kDatabase + " >/dev/null 2>&1";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    std::filesystem::remove(file);
+}
+
+// Messages that mislead or say too little.
+TEST_F(Finding, DISABLED_MessagesSayWhatIsWrongWithTheInput)
+{
+    struct Case {
+        std::string input;
+        const char* says;   // a word the message holds
+        const char* notSay; // a word it must not hold ("" for none)
+    } cases[] = {
+        {"SOLUTION 1\n Ca 1e308\nEND\n", "range", "no number"},
+        {"SOLUTION 99999999999999\n Ca 1\nEND\n", "range", "no number"},
+        {"SOLUTION 1\n pH 50\n Ca 1\nEND\n", "pH", "did not converge"},
+        {"SOLUTION 1\n pH -10\n Ca 1\nEND\n", "pH", "did not converge"},
+        {"SOLUTION 1\n temp 150\n Ca 1\nEND\n", "100", ""},
+        {"SOLUTION 1\n temp -50\n Ca 1\nEND\n", "100", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string errors = Errors(c.input);
+        EXPECT_NE(errors.find(c.says), std::string::npos) << c.input << errors;
+        if (*c.notSay) {
+            EXPECT_EQ(errors.find(c.notSay), std::string::npos) << c.input << errors;
+        }
+    }
+    // An error quotes about 80 characters of its line, not the whole line.
+    const std::string errors = Errors("SOLUTION 1\n Ca x" + std::string(500, 'y') + "\nEND\n");
+    ASSERT_NE(errors, "");
+    EXPECT_LT(errors.find('\n') == std::string::npos ? errors.size() : errors.find('\n'), 160u) << errors;
+    // A UTF-8 byte-order mark before the first keyword is skipped.
+    EXPECT_EQ(Errors("\xEF\xBB\xBF" + Water("")), "");
+}
+
+// A database whose master-species line of an element is missing said "appears on both sides".
+TEST_F(Finding, DISABLED_AMissingMasterSpeciesIsNamed)
+{
+    std::string db = ReadAll(kDatabase);
+    const size_t at = db.find("\nCa ");
+    ASSERT_NE(at, std::string::npos);
+    db.erase(at + 1, db.find('\n', at + 1) - at);
+    const std::string dbPath = std::filesystem::temp_directory_path() / ("nerix_noca_" + std::to_string(::getpid()) + ".dat");
+    std::ofstream(dbPath, std::ios::binary) << db;
+    const int other = CreateIPhreeqc();
+    SetErrorStringOn(other, 1);
+    LoadDatabase(other, dbPath.c_str());
+    const std::string errors = GetErrorString(other);
+    EXPECT_EQ(errors.find("appears on both sides"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Ca"), std::string::npos) << errors;
+    DestroyIPhreeqc(other);
+    std::filesystem::remove(dbPath);
+}
