@@ -19,6 +19,16 @@ int main(int argc, char** argv)
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        std::cerr << "ERROR: cannot read input file " << argv[1] << "\n";
+        return 1;
+    }
+    // the engine takes a C string: a NUL byte would silently cut the input there
+    const std::string input = text.str();
+    if (input.find('\0') != std::string::npos) {
+        std::cerr << "ERROR: input file " << argv[1] << " holds a NUL byte: it is no text\n";
+        return 1;
+    }
 
     int id = CreateIPhreeqc();
     if (id < 0) {
@@ -33,7 +43,7 @@ int main(int argc, char** argv)
     }
     int errors = LoadDatabase(id, argv[2]);
     if (errors == 0)
-        errors = RunString(id, text.str().c_str());
+        errors = RunString(id, input.c_str());
     if (errors != 0) {
         std::cerr << GetErrorString(id);
     } else {

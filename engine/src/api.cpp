@@ -2,8 +2,8 @@
 #include "phre33.h"
 
 #include "engine.h"
+#include "file_write.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,34 +21,38 @@ struct Instance {
     bool errorStringOn = true, selectedStringOn = true;
     std::mutex mutex; // one call at a time per instance
 
-    void Publish()
+    // Publishes the outputs of the last call and writes the files that are on; returns the number of
+    // files that could not be written, each also an error of the call.
+    int Publish()
     {
-        errorText.clear();
-        errorLines = engine.out.errors;
-        for (auto& e : errorLines)
-            errorText += e + "\n";
-        logText = engine.out.log;
-        if (errorFileOn)
-            Write(errorFile, errorText);
-        if (logFileOn)
-            Write(logFile, logText);
+        std::vector<std::string> failed;
+        auto write = [&](bool on, const std::string& what, const std::string& path, const std::string& text) {
+            std::string why;
+            if (on && !phre33::WriteFileReplacing(path, text, why))
+                failed.push_back("ERROR: the " + what + " file " + path + " could not be written: " + why);
+        };
+        write(logFileOn, "log", logFile, engine.out.log);
         if (selectedFileOn) {
             std::string t;
             for (auto& l : engine.out.selected)
                 t += l + "\n";
-            Write(selectedFile, t);
+            write(true, "selected-output", selectedFile, t);
         }
-        if (outputFileOn)
-            Write(outputFile, engine.out.report);
-    }
-
-    static void Write(const std::string& path, const std::string& text)
-    {
-        if (path.empty())
-            return;
-        std::ofstream f(path, std::ios::binary | std::ios::trunc);
-        if (f)
-            f << text;
+        write(outputFileOn, "output", outputFile, engine.out.report);
+        errorLines = engine.out.errors;
+        errorLines.insert(errorLines.end(), failed.begin(), failed.end());
+        errorText.clear();
+        for (auto& e : errorLines)
+            errorText += e + "\n";
+        // the error file last, so that it holds the failed writes of the others too
+        const size_t before = failed.size();
+        write(errorFileOn, "error", errorFile, errorText);
+        for (size_t i = before; i < failed.size(); ++i) {
+            errorLines.push_back(failed[i]);
+            errorText += failed[i] + "\n";
+        }
+        logText = engine.out.log;
+        return static_cast<int>(failed.size());
     }
 };
 
@@ -113,8 +117,7 @@ int LoadDatabase(int id, const char* path)
         in->engine.out.errors.push_back("ERROR: the database could not be read");
         n = 1;
     }
-    in->Publish();
-    return n;
+    return n + in->Publish();
 }
 
 int RunString(int id, const char* input)
@@ -131,8 +134,7 @@ int RunString(int id, const char* input)
         in->engine.out.errors.push_back("ERROR: the run failed unexpectedly");
         n = static_cast<int>(in->engine.out.errors.size());
     }
-    in->Publish();
-    return n;
+    return n + in->Publish();
 }
 
 int GetErrorStringLineCount(int id)

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "formula.h"
 #include "textutil.h"
 
 #include <cmath>
@@ -260,7 +261,7 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
         for (auto& [num, line] : lines) {
             auto w = Words(line);
             if (w.size() < 2) {
-                errors.push_back("ERROR: master species line needs an element and a species: " + line + where(num));
+                errors.push_back("ERROR: master species line needs an element and a species: " + Echo(line) + where(num));
                 continue;
             }
             MasterDef m;
@@ -323,7 +324,7 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             if (skipping)
                 continue;
             if (!cur) {
-                errors.push_back("ERROR: option before any reaction in " + kw + ": " + line + where(num));
+                errors.push_back("ERROR: option before any reaction in " + kw + ": " + Echo(line) + where(num));
                 continue;
             }
             auto w = Words(line);
@@ -346,11 +347,11 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             case OptIgnore:
                 break;
             default:
-                log.push_back("WARNING: unknown option ignored: " + line + where(num));
+                log.push_back("WARNING: unknown option ignored: " + Echo(line) + where(num));
                 break;
             }
             if (!ok)
-                errors.push_back("ERROR: bad value in option: " + line + where(num));
+                errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
         }
         derived = false;
         return;
@@ -364,7 +365,7 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             bool option = IsOptionLine(line);
             if (!option && line.find('=') != std::string::npos) {
                 if (pendingName.empty()) {
-                    errors.push_back("ERROR: phase reaction without a phase name: " + line + where(num));
+                    errors.push_back("ERROR: phase reaction without a phase name: " + Echo(line) + where(num));
                     cur = nullptr;
                     continue;
                 }
@@ -402,7 +403,7 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             }
             if (!cur) {
                 if (pendingName.empty())
-                    errors.push_back("ERROR: option before any phase: " + line + where(num));
+                    errors.push_back("ERROR: option before any phase: " + Echo(line) + where(num));
                 continue;
             }
             auto w = Words(line);
@@ -416,11 +417,11 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
             case OptIgnore:
                 break;
             default:
-                log.push_back("WARNING: unknown option ignored: " + line + where(num));
+                log.push_back("WARNING: unknown option ignored: " + Echo(line) + where(num));
                 break;
             }
             if (!ok)
-                errors.push_back("ERROR: bad value in option: " + line + where(num));
+                errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
         }
         if (!pendingName.empty())
             errors.push_back("ERROR: phase " + pendingName + " has no reaction" + where(pendingLine));
@@ -465,8 +466,20 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
         }
     bool ok = true;
     if (identity) {
-        if (!others.empty() || s.master < 0) {
+        if (!others.empty()) {
             errors.push_back("ERROR: species " + s.name + " appears on both sides of its reaction");
+            ok = false;
+        } else if (s.master < 0) {
+            // "Ca+2 = Ca+2" defines a master species, but no master-species line names it
+            ElementCounts counts;
+            double z = 0;
+            std::string element;
+            if (ParseSpecies(s.name, counts, z))
+                for (auto& [el, n] : counts)
+                    if (element.empty() || (element == "H" || element == "O"))
+                        element = el;
+            errors.push_back("ERROR: species " + s.name + " is written as a master species, but SOLUTION_MASTER_SPECIES" +
+                             " has no line for it" + (element.empty() ? "" : " (element " + element + ")"));
             ok = false;
         }
         s.primary = ok;

@@ -96,11 +96,21 @@ int Engine::RunString(const std::string& input)
         out.errors.push_back("ERROR: no database is loaded");
         return 1;
     }
+    if (input.find('\0') != std::string::npos) {
+        out.errors.push_back("ERROR: the input holds a NUL byte (line " +
+                             std::to_string(1 + std::count(input.begin(), input.begin() + input.find('\0'), '\n')) +
+                             "): it is no text");
+        return 1;
+    }
     std::vector<std::string> errors;
     auto sims = ReadInput(input, errors);
     if (!errors.empty()) {
         out.errors = errors;
         return static_cast<int>(errors.size());
+    }
+    if (sims.empty()) {
+        out.errors.push_back("ERROR: the input is empty: it holds no keyword block to run");
+        return 1;
     }
     if (reportOn) {
         out.report += "Reading input data for simulations.\n";

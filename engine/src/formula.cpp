@@ -27,6 +27,21 @@ bool ParseNumber(const std::string& text, double& value)
     return true;
 }
 
+bool NumberOutOfRange(const std::string& text)
+{
+    if (text.empty() || text.size() > 64)
+        return false;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    if (*b == '+')
+        ++b;
+    double v = 0.0;
+    const auto r = std::from_chars(b, e, v);
+    if (r.ptr != e)
+        return false;
+    return r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && (v > 1e300 || v < -1e300));
+}
+
 void SplitCharge(const std::string& name, std::string& body, double& charge)
 {
     body = name;

@@ -41,5 +41,7 @@ std::string NormalizeElementName(const std::string& name);
 
 /// Parses a number in the C locale; the whole text must be the number.
 bool ParseNumber(const std::string& text, double& value);
+/// True when the text is written as a number but lies beyond what ParseNumber takes (1e308, 1e999).
+bool NumberOutOfRange(const std::string& text);
 
 } // namespace phre33

@@ -19,7 +19,13 @@ struct Block {
     Lines lines;
 };
 
+// Solution and mix numbers are ints.
+constexpr int kLargestNumber = 1000000000;
+
 std::string Where(int line) { return " (line " + std::to_string(line) + ")"; }
+
+// What is wrong with a word where a number belongs.
+std::string NotANumber(const std::string& word) { return NumberOutOfRange(word) ? "out of range" : "no number"; }
 
 bool Bool(const std::vector<std::string>& w, size_t i)
 {
@@ -96,7 +102,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
             continue;
         }
         if (found < 0) {
-            errors.push_back("ERROR: unknown SELECTED_OUTPUT option: " + line + Where(num));
+            errors.push_back("ERROR: unknown SELECTED_OUTPUT option: " + Echo(line) + Where(num));
             continue;
         }
         list = nullptr;
@@ -152,7 +158,9 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& lin
     e.key = NormalizeElementName(w[0]);
     e.line = num;
     if (w.size() < 2 || !ParseNumber(w[1], e.value)) {
-        errors.push_back("ERROR: a number is expected in SOLUTION line: " + line + Where(num));
+        errors.push_back(w.size() >= 2 && NumberOutOfRange(w[1])
+                             ? "ERROR: number out of range in SOLUTION line: " + Echo(line) + Where(num)
+                             : "ERROR: a number is expected in SOLUTION line: " + Echo(line) + Where(num));
         return false;
     }
     for (size_t i = 2; i < w.size();) {
@@ -169,7 +177,7 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& lin
         } else {
             double v;
             if (ParseNumber(w[i], v)) {
-                errors.push_back("ERROR: unexpected number in SOLUTION line: " + line + Where(num));
+                errors.push_back("ERROR: unexpected number in SOLUTION line: " + Echo(line) + Where(num));
                 return false;
             }
             e.phase = w[i++];
@@ -190,8 +198,12 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
         if (dash != std::string::npos)
             num = num.substr(0, dash);
         double n = 0;
-        if (!ParseNumber(num, n) || n < 0 || n > 1e9) {
-            errors.push_back("ERROR: SOLUTION number is no number: " + b.head[1] + Where(b.headLine));
+        if (!ParseNumber(num, n) || n < 0 || n > kLargestNumber) {
+            const bool number = ParseNumber(num, n) || NumberOutOfRange(num);
+            errors.push_back("ERROR: SOLUTION number " + Echo(b.head[1]) +
+                             (number ? " is out of range: it must lie within 0 to " + std::to_string(kLargestNumber)
+                                     : " is no number") +
+                             Where(b.headLine));
             return;
         }
         s.number = static_cast<int>(n);
@@ -205,7 +217,9 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
             first.erase(0, 1);
         auto number = [&, lineNo = num, text = line](size_t i, double& v) {
             if (i >= w.size() || !ParseNumber(w[i], v)) {
-                errors.push_back("ERROR: a number is expected in SOLUTION line: " + text + Where(lineNo));
+                errors.push_back(i < w.size() && NumberOutOfRange(w[i])
+                                     ? "ERROR: number out of range in SOLUTION line: " + Echo(text) + Where(lineNo)
+                                     : "ERROR: a number is expected in SOLUTION line: " + Echo(text) + Where(lineNo));
                 return false;
             }
             return true;
@@ -254,14 +268,14 @@ void ReadMix(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     sim.hasMix = true;
     double n = 1;
-    if (b.head.size() > 1 && ParseNumber(b.head[1], n) && n >= 0 && n < 1e9)
+    if (b.head.size() > 1 && ParseNumber(b.head[1], n) && n >= 0 && n <= kLargestNumber)
         sim.mixNumber = static_cast<int>(n);
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
         double solution = 0, fraction = 0;
         if (w.size() < 2 || !ParseNumber(w[0], solution) || !ParseNumber(w[1], fraction) || solution < 0 ||
-            solution > 1e9) {
-            errors.push_back("ERROR: MIX line needs a solution number and a fraction: " + line + Where(num));
+            solution > kLargestNumber) {
+            errors.push_back("ERROR: MIX line needs a solution number and a fraction: " + Echo(line) + Where(num));
             continue;
         }
         sim.mix.emplace_back(static_cast<int>(solution), fraction);
@@ -275,12 +289,12 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
         const auto w = Words(line);
         double amount = 1.0;
         if (w.size() >= 2 && !ParseNumber(w[1], amount)) {
-            errors.push_back("ERROR: REACTION amount is no number: " + line + Where(num));
+            errors.push_back("ERROR: REACTION amount is " + NotANumber(w[1]) + ": " + Echo(line) + Where(num));
             continue;
         }
         double step;
         if (ParseNumber(w[0], step)) {
-            errors.push_back("ERROR: REACTION steps in a list are not supported: " + line + Where(num));
+            errors.push_back("ERROR: REACTION steps in a list are not supported: " + Echo(line) + Where(num));
             continue;
         }
         sim.reaction.emplace_back(w[0], amount);
@@ -297,7 +311,7 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
         p.name = w[0];
         p.line = num;
         if (w.size() > 1 && !ParseNumber(w[1], p.si)) {
-            errors.push_back("ERROR: saturation index is no number: " + line + Where(num));
+            errors.push_back("ERROR: saturation index is " + NotANumber(w[1]) + ": " + Echo(line) + Where(num));
             continue;
         }
         size_t k = 2;
@@ -320,7 +334,7 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
                     ++k;
                 }
             } else {
-                errors.push_back("ERROR: unexpected word in EQUILIBRIUM_PHASES: " + line + Where(num));
+                errors.push_back("ERROR: unexpected word in EQUILIBRIUM_PHASES: " + Echo(line) + Where(num));
                 ok = false;
             }
         }
@@ -351,7 +365,7 @@ void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors
         s.name = w[0];
         if (w.size() < 2 || !ParseNumber(w[1], s.amount)) {
             errors.push_back("ERROR: " + std::string(exchange ? "EXCHANGE" : "SURFACE") +
-                             " line needs a name and an amount: " + line + Where(num));
+                             " line needs a name and an amount: " + Echo(line) + Where(num));
             continue;
         }
         if (w.size() > 2)
@@ -430,7 +444,7 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         const Keyword* kw = FindKeyword(b.head[0]);
         ++i;
         if (!kw) {
-            errors.push_back("ERROR: unknown keyword or data outside a keyword block: " + line + Where(num));
+            errors.push_back("ERROR: unknown keyword or data outside a keyword block: " + Echo(line) + Where(num));
             continue;
         }
         // the block's lines run to the next keyword line
@@ -446,7 +460,7 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
             cur = next;
             any = false;
             if (!b.lines.empty())
-                errors.push_back("ERROR: unknown keyword or data after END: " + b.lines.front().second +
+                errors.push_back("ERROR: unknown keyword or data after END: " + Echo(b.lines.front().second) +
                                  Where(b.lines.front().first));
             continue;
         }

@@ -6,6 +6,7 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace phre33 {
@@ -17,8 +18,18 @@ constexpr double kAlkalinityGfw = 50.04;
 // A dissolved total below this (mol/kgw) counts as none: the element the charge was balanced on has
 // been driven out, so the balance needed a negative amount.
 constexpr double kVanishedTotal = 1e-20;
-// pH range within which pH can balance a charge; beyond it the balance is out of reach.
+// Moles of one element per kg of water beyond anything that dissolves (lithium chloride, the most
+// soluble common salt, reaches about 20 mol/kgw).
+constexpr double kMostDissolved = 20.0;
+// pH range of water: a pH given outside it is an input error, and a charge balance that would drive
+// pH beyond it is out of reach.
 constexpr double kLowestPH = -2.0, kHighestPH = 16.0;
+// Temperatures the log K expressions and the Debye-Hueckel parameters of water are made for (liquid
+// water at 1 atm).
+constexpr double kLowestTempC = 0.0, kHighestTempC = 100.0;
+// Densities (kg/L) of real waters, from dilute ones to the heaviest brines; anything outside is a typo
+// that would scale every per-litre amount.
+constexpr double kLowestDensity = 0.5, kHighestDensity = 3.0;
 // The pre-solve stops once every total is met within a factor of 10^0.05; Newton does the rest.
 constexpr int kPreSolveSweeps = 30;
 constexpr double kPreSolveSettle = 0.05;
@@ -81,6 +92,14 @@ double FormulaWeight(const Database& db, const std::string& formula)
     return w;
 }
 
+std::string NumberText(double v)
+{
+    // '.' whatever the locale of the calling program
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 std::string InSolution(const SolutionInput& in) { return " in solution " + std::to_string(in.number); }
 
 // The components of the analysis; false with a message for an element the database lacks or one
@@ -89,7 +108,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
                  std::string& error)
 {
     // mass units per litre: the litre holds about 1/density kg of water
-    const double volumeToMass = 1.0 / std::max(0.1, in.density);
+    const double volumeToMass = 1.0 / in.density;
     for (auto& e : in.entries) {
         const int mi = db.FindMaster(e.key);
         if (mi < 0 || db.masters[mi].sp < 0 || db.masters[mi].kind != SpeciesKind::Aqueous) {
@@ -236,8 +255,19 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     out = SolutionState{};
     out.number = in.number;
     out.description = in.description;
-    if (!(in.tempC >= -5 && in.tempC <= 350)) {
-        error = "temperature out of range" + InSolution(in);
+    if (!(in.tempC >= kLowestTempC && in.tempC <= kHighestTempC)) {
+        error = "temperature " + NumberText(in.tempC) + " degrees C" + InSolution(in) + " is out of range: it must lie within " +
+                NumberText(kLowestTempC) + " to " + NumberText(kHighestTempC) + " degrees C";
+        return false;
+    }
+    if (!(in.density >= kLowestDensity && in.density <= kHighestDensity)) {
+        error = "density " + NumberText(in.density) + InSolution(in) + " is out of range: it must lie within " +
+                NumberText(kLowestDensity) + " to " + NumberText(kHighestDensity) + " kg/L";
+        return false;
+    }
+    if (!(in.pH >= kLowestPH && in.pH <= kHighestPH)) {
+        error = "pH " + NumberText(in.pH) + InSolution(in) + " is out of range: it must lie within " +
+                NumberText(kLowestPH) + " to " + NumberText(kHighestPH);
         return false;
     }
     const Units units = ReadUnits(in.units);
@@ -334,17 +364,32 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     res.iterations = iterations;
     FillState(chem, out);
     out.iterations = res.iterations;
-    // a charge balance out of reach: the adjusted element vanishes, or pH leaves the range of water
+    // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
+    // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
+    // the range of water
     for (size_t c = 0; c < chem.comps.size(); ++c)
         if (chem.comps[c].role == Component::Role::Charge) {
-            double held = 0.0;
-            for (size_t i = 0; i < chem.rows.size(); ++i)
+            double held = 0.0, ownCharge = 0.0, otherCharge = 0.0;
+            for (size_t i = 0; i < chem.rows.size(); ++i) {
+                bool own = false;
                 for (int k = chem.rows[i].compBegin; k < chem.rows[i].compEnd; ++k)
-                    if (chem.compIndex[k] == static_cast<int>(c))
+                    if (chem.compIndex[k] == static_cast<int>(c)) {
                         held += chem.compCount[k] * chem.m[i];
+                        own = true;
+                    }
+                (own ? ownCharge : otherCharge) += chem.rows[i].z * chem.m[i];
+            }
             if (!(held > kVanishedTotal)) {
                 error = "Charge balance impossible with " + chem.comps[c].name + InSolution(in) +
                         ": it would need a negative amount";
+                out.valid = false;
+                return false;
+            }
+            // the total the balance needs with the charge one mole of the element carries here
+            const double needed = ownCharge != 0.0 ? -otherCharge / (ownCharge / held) : HUGE_VAL;
+            if (!res.converged && !(needed > 0.0 && needed < kMostDissolved)) {
+                error = "Charge balance impossible with " + chem.comps[c].name + InSolution(in) +
+                        ": at this pH it carries too little charge of the sign the water lacks";
                 out.valid = false;
                 return false;
             }

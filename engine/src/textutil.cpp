@@ -8,7 +8,8 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
 {
     // lines end with CR LF, LF or a lone CR
     std::vector<std::pair<int, std::string>> out;
-    size_t pos = 0;
+    // a UTF-8 byte-order mark that an editor put before the first line
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int number = 0;
     while (pos <= text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
@@ -40,6 +41,12 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
         pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     return out;
+}
+
+std::string Echo(const std::string& line)
+{
+    constexpr size_t kEchoLength = 80;
+    return line.size() <= kEchoLength ? line : line.substr(0, kEchoLength) + "...";
 }
 
 std::vector<std::string> Words(const std::string& line)

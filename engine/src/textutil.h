@@ -9,6 +9,8 @@ namespace phre33 {
 
 /// Lines of a text without comments ('#' to the end) and without blank lines, with their line numbers.
 std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments = true);
+/// A line as an error message quotes it: cut to about 80 characters.
+std::string Echo(const std::string& line);
 /// Blank- or tab-separated words.
 std::vector<std::string> Words(const std::string& line);
 std::string Lower(std::string s);

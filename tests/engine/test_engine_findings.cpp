@@ -1,6 +1,5 @@
-// Faults of the engine found by trying bad input, each a reproduction for the engine's developer. The
-// tests are DISABLED_ until the engine is mended: run them with --gtest_also_run_disabled_tests, and
-// drop the prefix of each together with its mend.
+// Faults of the engine found by trying bad input: bad numbers, damaged files, files that cannot be
+// written. Each test failed before its mend.
 #include "phre33.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +56,7 @@ std::string Water(const std::string& lines) { return "SOLUTION 1\n units mg/L\n"
 
 // A density that is no positive number in a sensible range was replaced by a floor, and a mass-unit
 // water came out ten times too concentrated without a word.
-TEST_F(Finding, DISABLED_ADensityOutOfRangeIsAnInputError)
+TEST_F(Finding, ADensityOutOfRangeIsAnInputError)
 {
     for (const char* density : {"0", "-1", "1e-9", "1e9"}) {
         const std::string errors = Errors(Water(std::string(" density ") + density + "\n"));
@@ -67,7 +66,7 @@ TEST_F(Finding, DISABLED_ADensityOutOfRangeIsAnInputError)
 }
 
 // Lines that end with CR alone were one line: the input ran as pure water; so did a database.
-TEST_F(Finding, DISABLED_CrLineEndsAreLineEnds)
+TEST_F(Finding, CrLineEndsAreLineEnds)
 {
     const std::string lf = Water("");
     std::string cr = lf;
@@ -98,18 +97,51 @@ TEST_F(Finding, DISABLED_CrLineEndsAreLineEnds)
 
 // The report, error and log files were written in place without a check: a path in a missing folder
 // gave no file and no message, and a full disk cut the report and the run said success.
-TEST_F(Finding, DISABLED_AReportThatCannotBeWrittenFailsTheRun)
+TEST_F(Finding, AReportThatCannotBeWrittenFailsTheRun)
 {
-    const std::string path = "/nonexistent_nerix_folder/report.out";
-    SetOutputFileName(id, path.c_str());
+    using Setter = int (*)(int, const char*);
+    using Switch = int (*)(int, int);
+    const struct File {
+        const char* what;
+        Setter name;
+        Switch on;
+    } files[] = {
+        {"output", SetOutputFileName, SetOutputFileOn},
+        {"error", SetErrorFileName, SetErrorFileOn},
+        {"log", SetLogFileName, SetLogFileOn},
+        {"selected-output", SetSelectedOutputFileName, SetSelectedOutputFileOn},
+    };
+    // a folder that does not exist; a full disk
+    for (const std::string path : {"/nonexistent_nerix_folder/report.out", "/dev/full"}) {
+        for (const File& f : files) {
+            const int other = CreateIPhreeqc();
+            SetErrorStringOn(other, 1);
+            ASSERT_EQ(LoadDatabase(other, kDatabase.c_str()), 0);
+            f.name(other, path.c_str());
+            f.on(other, 1);
+            // the error file gets text only from a run with an error
+            const std::string input = f.on == SetErrorFileOn ? "SOLUTION 1\n Ca x\nEND\n" : Water("");
+            EXPECT_NE(RunString(other, input.c_str()), 0) << f.what << " " << path;
+            const std::string errors = GetErrorString(other);
+            EXPECT_NE(errors.find(std::string("the ") + f.what + " file " + path), std::string::npos) << errors;
+            DestroyIPhreeqc(other);
+        }
+    }
+    // a file that can be written replaces the old one whole
+    const std::string report = std::filesystem::temp_directory_path() / ("nerix_report_" + std::to_string(::getpid()) + ".out");
+    std::ofstream(report, std::ios::binary) << std::string(100000, 'x');
+    SetOutputFileName(id, report.c_str());
     SetOutputFileOn(id, 1);
-    EXPECT_NE(RunString(id, Water("").c_str()), 0);
-    EXPECT_NE(std::string(GetErrorString(id)).find(path), std::string::npos) << GetErrorString(id);
+    ASSERT_EQ(Errors(Water("")), "");
+    const std::string text = ReadAll(report);
+    EXPECT_EQ(text.find('x'), std::string::npos);
+    EXPECT_NE(text.find("Ca"), std::string::npos);
+    std::filesystem::remove(report);
 }
 
 // Empty input ran with no output and no message; the runner cut an input at a NUL byte and ran the
 // part before it.
-TEST_F(Finding, DISABLED_EmptyInputAndANulByteAreErrors)
+TEST_F(Finding, EmptyInputAndANulByteAreErrors)
 {
     EXPECT_NE(Errors(""), "");
     const std::string file = std::filesystem::temp_directory_path() / ("nerix_nul_" + std::to_string(::getpid()) + ".pqi");
@@ -120,7 +152,7 @@ TEST_F(Finding, DISABLED_EmptyInputAndANulByteAreErrors)
 }
 
 // Messages that mislead or say too little.
-TEST_F(Finding, DISABLED_MessagesSayWhatIsWrongWithTheInput)
+TEST_F(Finding, MessagesSayWhatIsWrongWithTheInput)
 {
     struct Case {
         std::string input;
@@ -133,6 +165,8 @@ TEST_F(Finding, DISABLED_MessagesSayWhatIsWrongWithTheInput)
         {"SOLUTION 1\n pH -10\n Ca 1\nEND\n", "pH", "did not converge"},
         {"SOLUTION 1\n temp 150\n Ca 1\nEND\n", "100", ""},
         {"SOLUTION 1\n temp -50\n Ca 1\nEND\n", "100", ""},
+        // a charge balance on an element that cannot carry the charge the water lacks (neutral silica)
+        {"SOLUTION 1\n Na 1\n Cl 2\n Si 0 charge\nEND\n", "Charge balance impossible with Si", "did not converge"},
     };
     for (const Case& c : cases) {
         const std::string errors = Errors(c.input);
@@ -150,7 +184,7 @@ TEST_F(Finding, DISABLED_MessagesSayWhatIsWrongWithTheInput)
 }
 
 // A database whose master-species line of an element is missing said "appears on both sides".
-TEST_F(Finding, DISABLED_AMissingMasterSpeciesIsNamed)
+TEST_F(Finding, AMissingMasterSpeciesIsNamed)
 {
     std::string db = ReadAll(kDatabase);
     const size_t at = db.find("\nCa ");

@@ -1,4 +1,5 @@
-// Engine faults found in use: numbers under a German locale, phases named like keywords, two iron phases.
+// Engine faults found in use: numbers under a German locale, phases named like keywords, two iron phases,
+// a charge balance on an element that cannot carry the charge.
 #include "phre33.h"
 
 #include "../common/test_locale.h"
@@ -202,6 +203,30 @@ TEST(EngineConvergence, TwoIronPhasesOverLittleIron)
         if (c.fe8Initial == 0) {
             EXPECT_NEAR(Column(r, "pH"), Column(alone, "pH"), 1e-8);
             EXPECT_NEAR(Column(r, "S(6)"), Column(alone, "S(6)"), 1e-12);
+        }
+    }
+}
+
+// An acid sulfate water lacks 0.02 eq of anions. Carbonate can supply them as bicarbonate at pH 7, but
+// at pH 2.8 it is dissolved CO2 and carries next to no charge: the balance is impossible, said so
+// (not a solver failure).
+TEST(EngineChargeBalance, AnElementThatCannotCarryTheChargeIsNamed)
+{
+    const std::string db = Database({});
+    const struct {
+        double pH;
+        const char* error; // "" when the balance is reached
+    } cases[] = {{7.0, ""}, {2.8, "ERROR: Charge balance impossible with C(4)"}};
+    for (const auto& c : cases) {
+        const std::string input = "SELECTED_OUTPUT\n -reset false\n -charge_balance true\n"
+                                  "SOLUTION 1\n units mol/kgw\n pH " + std::to_string(c.pH) +
+                                  "\n Mg 0.08\n S(6) 0.07\n C(4) 1e-11 charge\nEND\n";
+        const RunResult r = RunOnce(db, input);
+        if (*c.error) {
+            EXPECT_EQ(r.errorText.rfind(c.error, 0), 0u) << c.pH << ": " << r.errorText;
+        } else {
+            ASSERT_EQ(r.errors, 0) << r.errorText;
+            EXPECT_NEAR(Column(r, "charge"), 0.0, 1e-12);
         }
     }
 }

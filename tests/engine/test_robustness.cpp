@@ -195,6 +195,8 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         {"mackinawite under O2(g)", " -t S(6)\n", NAN, 0, "S(6)", 1e-3, 1e-4},
         // alum added to a carbonate water: aluminium hydroxide takes up nearly all the aluminium
         {"alum into a carbonate water", " -s Al(OH)3(a)\n", NAN, 0, "si_Al(OH)3(a)", 0.0, 0},
+        // sodium hydroxide into pure water to pH 10: Na = OH- = Kw / a(H+) / gamma(OH-) = 1e-4 / 0.99
+        {"NaOH into pure water to pH 10", " -t Na\n", 10.0, 1e-8, "Na", 1.01e-4, 0.01},
         // ammonium water re-equilibrated with nothing added: it stays ammonium, pe falls to about -4.3
         {"ammonium water re-equilibrated", " -t N(-3)\n", NAN, 0, "N(-3)", 1e-4, 1e-3},
     };
@@ -221,6 +223,8 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
                                         " Cl 0 charge\nREACTION 1\n KAl(SO4)2:12H2O 2e-4\n"
                                         "EQUILIBRIUM_PHASES 1\n Al(OH)3(a) 0 0\n"},
         {"ammonium water re-equilibrated", ammonium + "EQUILIBRIUM_PHASES 1\n Calcite 100 0\n"},
+        {"NaOH into pure water to pH 10",
+         pure + "PHASES\n Fix_H\n H+ = H+\n log_k 0\nEQUILIBRIUM_PHASES 1\n Fix_H -10 NaOH\n"},
     };
     // waters of crystallisation of the hydrates
     const std::map<std::string, std::pair<const char*, double>> hydrates = {
