@@ -76,6 +76,8 @@ int Engine::LoadDatabaseText(const std::string& text)
     for (auto& l : log)
         out.log += l + "\n";
     out.errors = errors;
+    speciated_.clear();
+    ++generation_;
     if (!errors.empty())
         return static_cast<int>(errors.size());
     db_ = std::move(db);
@@ -146,6 +148,8 @@ int Engine::RunString(const std::string& input)
             cacheDb_ = local;
             cacheKey_ = key;
             cacheValid_ = true;
+            speciated_.clear();
+            ++generation_;
         }
     }
     return static_cast<int>(out.errors.size());
@@ -191,14 +195,26 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     std::stable_sort(sols.begin(), sols.end(),
                      [](const SolutionInput& a, const SolutionInput& b) { return a.number < b.number; });
     bool failed = false;
+    // a database that lives beyond this run keeps the states it gave
+    const std::string dbKey = db == &db_ ? "base " + std::to_string(generation_) + "\n"
+                              : db == &cacheDb_ ? "cached " + std::to_string(generation_) + "\n"
+                                                : std::string();
     for (auto& in : sols) {
         SolutionState st;
         std::string err;
-        if (!Speciate(*db, in, st, err)) {
+        const auto known = dbKey.empty() ? speciated_.end() : speciated_.find(dbKey + in.source);
+        if (known != speciated_.end()) {
+            st = known->second;
+        } else if (!Speciate(*db, in, st, err)) {
             out.errors.push_back("ERROR: " + err);
             saved.erase(in.number);
             failed = true;
             continue;
+        } else if (!dbKey.empty()) {
+            constexpr size_t kStatesKept = 16;
+            if (speciated_.size() >= kStatesKept)
+                speciated_.clear();
+            speciated_[dbKey + in.source] = st;
         }
         out.log += "  solution " + std::to_string(in.number) + ": speciated in " + std::to_string(st.iterations) +
                    " iterations\n";

@@ -5,6 +5,7 @@
 #include "input.h"
 #include "equilibrium.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ private:
     std::string cacheKey_;
     Database cacheDb_;
     bool cacheValid_ = false;
+    // states of the solutions speciated with db_ or cacheDb_, by database generation and block: a series
+    // of runs (a titration) sends the same solution every time
+    std::map<std::string, SolutionState> speciated_;
+    unsigned generation_ = 0; // of db_ and cacheDb_: changes whenever either changes
     SelectedOutputDef sel_;
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far

@@ -191,6 +191,9 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& lin
 void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     SolutionInput s;
+    s.source = b.headText + "\n";
+    for (auto& [num, line] : b.lines)
+        s.source += line + "\n";
     if (b.head.size() > 1) {
         // "SOLUTION 1-3" defines a range; the first number names it
         std::string num = b.head[1];

@@ -37,6 +37,8 @@ struct SolutionInput {
     std::string alkalinityAs;
     double density = 1.0;
     std::vector<SolutionEntry> entries;
+    /// The block as read (its lines without comments): what its speciation depends on besides the database.
+    std::string source;
 };
 
 /// One line of EQUILIBRIUM_PHASES.
