@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +196,42 @@ TEST(EngineInput, LineEndsOfEveryKindReadAlike)
             first = lines;
         EXPECT_EQ(lines, first);
     }
+    DestroyIPhreeqc(id);
+}
+
+// A water sent again is not speciated again, but every run follows its own definitions and the
+// database loaded last: the dissolved carbon of a water given by its alkalinity moves with the log K of
+// bicarbonate.
+TEST(EngineInput, RepeatedRunsFollowTheirDefinitionsAndDatabase)
+{
+    const std::string water = "SELECTED_OUTPUT\n -reset false\n -totals C(4)\n"
+                              "SOLUTION 1\n units mmol/kgw\n pH 6.5\n Na 2\n Alkalinity 2\nEND\n";
+    auto defining = [](const char* logK) {
+        return std::string("SOLUTION_SPECIES\nCO3-2 + H+ = HCO3-\n log_k ") + logK + "\n";
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    auto carbon = [&](const std::string& input) {
+        EXPECT_EQ(RunString(id, input.c_str()), 0) << GetErrorString(id);
+        return GetSelectedOutputStringLineCount(id) == 2 ? std::stod(GetSelectedOutputStringLine(id, 1)) : -1.0;
+    };
+    const double plain = carbon(water);
+    EXPECT_EQ(carbon(water), plain);
+    const double k10 = carbon(defining("10.0") + water);
+    EXPECT_EQ(carbon(defining("10.0") + water), k10);
+    EXPECT_EQ(carbon(defining("10.0") + water), k10);
+    const double k11 = carbon(defining("11.0") + water);
+    EXPECT_EQ(carbon(defining("11.0") + water), k11);
+    // the larger the log K of bicarbonate (beside that of CO2), the less of the carbon is CO2 at pH 6.5
+    EXPECT_GT(k10, plain * 1.01);
+    EXPECT_GT(plain, k11 * 1.01);
+    EXPECT_EQ(carbon(water), plain);
+    // the same database with that definition in it
+    const std::string changed = std::filesystem::temp_directory_path() / ("nerix_hco3_" + std::to_string(::getpid()) + ".dat");
+    std::ofstream(changed, std::ios::binary) << ReadFile(kDatabase) << "\n" << defining("11.0");
+    ASSERT_EQ(LoadDatabase(id, changed.c_str()), 0) << GetErrorString(id);
+    EXPECT_EQ(carbon(water), k11);
+    std::filesystem::remove(changed);
     DestroyIPhreeqc(id);
 }
 
