@@ -678,6 +678,9 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
             Guarded(&TFormMain::ShowInfoForm);
         return true;
     case Qt::Key_F2:
+        if (TestMode)
+            Guarded(&TFormMain::TestRun2);
+        return TestMode;
     case Qt::Key_F3:
         return TestMode;
     case Qt::Key_Return:

@@ -75,6 +75,14 @@ public:
     void MarkPhClicked();
     void SetDefaultAcid();
 
+    // ---- Built-in test runs (test mode) ----
+    void TestRun2();
+    // A message to the tester.
+    void TestRunMessage(const QString& text);
+    // One step: its message; FILENAME := file and NUMB := number where given; the editor reloads
+    // the water; then the handler.
+    void TestRunStep(const char* message, const char* file, int number, void (TFormMain::*handler)());
+
     // ---- State ----
     std::string DirCur, DirInp, DirOut, DirTmp, DirConfig, DbName, DbFile, DbWork;
     std::string VersionTag;
