@@ -673,15 +673,13 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     switch (key) {
     case Qt::Key_F1:
-        // In test mode F1 to F3 start the built-in test runs, which this program does not hold yet.
-        if (!TestMode)
-            Guarded(&TFormMain::ShowInfoForm);
+        Guarded(TestMode ? &TFormMain::TestRun1 : &TFormMain::ShowInfoForm);
         return true;
     case Qt::Key_F2:
-        if (TestMode)
-            Guarded(&TFormMain::TestRun2);
-        return TestMode;
     case Qt::Key_F3:
+        // In test mode F1 to F3 start the built-in test runs.
+        if (TestMode)
+            Guarded(key == Qt::Key_F2 ? &TFormMain::TestRun2 : &TFormMain::TestRun3);
         return TestMode;
     case Qt::Key_Return:
     case Qt::Key_Enter:

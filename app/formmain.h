@@ -76,7 +76,9 @@ public:
     void SetDefaultAcid();
 
     // ---- Built-in test runs (test mode) ----
+    void TestRun1();
     void TestRun2();
+    void TestRun3();
     // A message to the tester.
     void TestRunMessage(const QString& text);
     // One step: its message; FILENAME := file and NUMB := number where given; the editor reloads
