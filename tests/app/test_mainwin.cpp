@@ -24,6 +24,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -131,9 +132,9 @@ TEST_F(MainWindowTest, F1OpensTheAboutWindowOnlyOutsideTestMode)
         par.SetVal("TEST", 1);
     }
     TFormMain w;
-    ModalLog log;
-    w.FormKeyDown(Qt::Key_F1, Qt::NoModifier);
-    EXPECT_TRUE(log.names.empty());
+    ModalLog log; // in test mode F1 starts the first test run (its own test reads what that does)
+    EXPECT_TRUE(w.FormKeyDown(Qt::Key_F1, Qt::NoModifier));
+    EXPECT_EQ(std::count(log.names.begin(), log.names.end(), "FormInfo"), 0);
 }
 
 TEST_F(MainWindowTest, EnterMovesTheFocusToTheNextControl)
