@@ -266,19 +266,33 @@ TEST_F(PhasesFixture, TheCloseBoxDiscardsTicksButReportsTheChange)
 
 TEST_F(PhasesFixture, AListThatCannotBeWrittenIsReportedAndNothingIsTaken)
 {
-    PhasesUser user;
-    TFormPhs w("[nerix_8.8.5]", nullptr);
-    Tick(w, "Gypsum", true);
-    // The working copy cannot be replaced: a folder stands in its place.
-    fs::remove(WorkingCopy());
-    fs::create_directory(WorkingCopy());
-    w.BtSaveClick();
-    ASSERT_EQ(user.texts.size(), 1u);
-    EXPECT_EQ(user.texts[0], "The mineral list could not be written:");
-    EXPECT_EQ(user.footers[0], WorkingCopy().string());
-    EXPECT_EQ(Bytes(WorkingList()), before);
-    EXPECT_EQ(w.windowTitle(), "  Mineral Phases [modified]");
-    fs::remove(WorkingCopy());
+    struct Case {
+        fs::path list; // cannot be replaced: a folder stands in its place
+        bool permanent;
+    };
+    const Case cases[] = {{WorkingCopy(), false}, {WorkingList(), false}, {ConfigList(), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.string());
+        ASSERT_TRUE(WriteFileAtomic(WorkingList().string(), before));
+        PhasesUser user;
+        TFormPhs w("[nerix_8.8.5]", nullptr);
+        Tick(w, "Gypsum", true);
+        w.ChSave->setChecked(c.permanent);
+        fs::remove(c.list);
+        fs::create_directory(c.list);
+        w.BtSaveClick();
+        ASSERT_EQ(user.texts.size(), 1u);
+        EXPECT_EQ(user.texts[0], "The mineral list could not be written:");
+        EXPECT_EQ(user.footers[0], c.list.string());
+        // The list of the runs changes only when it was written before the failure.
+        if (c.list != WorkingList())
+            EXPECT_EQ(Bytes(WorkingList()), c.permanent ? "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t1\t\r\n"
+                                                          "aragonite\t\t1\t\r\nX(e)\t\t1\t-4.5\t\r\n"
+                                                        : before);
+        EXPECT_EQ(w.windowTitle(), "  Mineral Phases [modified]");
+        w.close();
+        fs::remove(c.list);
+    }
 }
 
 TEST_F(PhasesFixture, CaptionsAndHelpInBothLanguages)
