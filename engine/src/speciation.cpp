@@ -96,7 +96,7 @@ std::string NumberText(double v)
 {
     // '.' whatever the locale of the calling program
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 4);
     return std::string(buf, r.ptr);
 }
 
@@ -390,6 +390,26 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             if (!res.converged && !(needed > 0.0 && needed < kMostDissolved)) {
                 error = "Charge balance impossible with " + chem.comps[c].name + InSolution(in) +
                         ": at this pH it carries too little charge of the sign the water lacks";
+                out.valid = false;
+                return false;
+            }
+        }
+    // an alkalinity out of reach: the other species of the water carry more of it than was given, so
+    // carbonate would have to be negative
+    for (size_t c = 0; c < chem.comps.size() && !res.converged; ++c)
+        if (chem.comps[c].role == Component::Role::Alkalinity) {
+            double otherAlkalinity = 0.0;
+            for (size_t i = 0; i < chem.rows.size(); ++i) {
+                bool own = false;
+                for (int k = chem.rows[i].compBegin; k < chem.rows[i].compEnd; ++k)
+                    own = own || chem.compIndex[k] == static_cast<int>(c);
+                if (!own && chem.rows[i].kind == SpeciesKind::Aqueous)
+                    otherAlkalinity += chem.rows[i].alk * chem.m[i];
+            }
+            if (otherAlkalinity >= chem.comps[c].total) {
+                error = "Alkalinity " + NumberText(chem.comps[c].total) + " eq/kgw" + InSolution(in) +
+                        " cannot be reached at pH " + NumberText(in.pH) + ": the water's other species carry " +
+                        NumberText(otherAlkalinity) + " eq/kgw without carbonate";
                 out.valid = false;
                 return false;
             }

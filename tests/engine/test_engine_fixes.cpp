@@ -231,4 +231,27 @@ TEST(EngineChargeBalance, AnElementThatCannotCarryTheChargeIsNamed)
     }
 }
 
+// A borate water at pH 9.5 holds about 6.4 meq/kgw of alkalinity as borate (boric acid pK 9.24): an
+// alkalinity of 1 meq would need negative carbonate, which is said; 10 meq is reached.
+TEST(EngineAlkalinity, AnAlkalinityBelowThatOfTheOtherSpeciesIsNamed)
+{
+    const std::string db = Database({});
+    const struct {
+        const char* alkalinity;
+        const char* error; // "" when it is reached
+    } cases[] = {{"0.01", ""}, {"0.001", "ERROR: Alkalinity 0.001 eq/kgw in solution 1 cannot be reached at pH 9.5"}};
+    for (const auto& c : cases) {
+        const std::string input = std::string("SELECTED_OUTPUT\n -reset false\n -alkalinity true\n"
+                                              "SOLUTION 1\n units mol/kgw\n pH 9.5\n Na 0.012\n Cl 0.01\n B 0.01\n"
+                                              " Alkalinity ") + c.alkalinity + "\nEND\n";
+        const RunResult r = RunOnce(db, input);
+        if (*c.error) {
+            EXPECT_EQ(r.errorText.rfind(c.error, 0), 0u) << r.errorText;
+        } else {
+            ASSERT_EQ(r.errors, 0) << r.errorText;
+            EXPECT_NEAR(Column(r, "Alk"), 0.01, 1e-9);
+        }
+    }
+}
+
 } // namespace
