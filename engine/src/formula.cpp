@@ -9,19 +9,30 @@
 
 namespace phre33 {
 
-bool ParseNumber(const std::string& text, double& value)
+namespace {
+
+// from_chars over the whole text, a leading '+' allowed: what went wrong, or nothing.
+std::errc ReadWhole(const std::string& text, double& v)
 {
     if (text.empty() || text.size() > 64)
-        return false;
+        return std::errc::invalid_argument;
     const char* b = text.data();
     const char* e = b + text.size();
     if (*b == '+')
         ++b;
+    const auto r = std::from_chars(b, e, v);
+    return r.ptr != e ? std::errc::invalid_argument : r.ec;
+}
+
+// Magnitudes beyond this are taken for typing errors: they leave no room for arithmetic.
+constexpr double kLargestNumber = 1e300;
+
+} // namespace
+
+bool ParseNumber(const std::string& text, double& value)
+{
     double v = 0.0;
-    auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e)
-        return false;
-    if (!(v == v) || v > 1e300 || v < -1e300)
+    if (ReadWhole(text, v) != std::errc() || !(v == v) || v > kLargestNumber || v < -kLargestNumber)
         return false;
     value = v;
     return true;
@@ -29,17 +40,9 @@ bool ParseNumber(const std::string& text, double& value)
 
 bool NumberOutOfRange(const std::string& text)
 {
-    if (text.empty() || text.size() > 64)
-        return false;
-    const char* b = text.data();
-    const char* e = b + text.size();
-    if (*b == '+')
-        ++b;
     double v = 0.0;
-    const auto r = std::from_chars(b, e, v);
-    if (r.ptr != e)
-        return false;
-    return r.ec == std::errc::result_out_of_range || (r.ec == std::errc() && (v > 1e300 || v < -1e300));
+    const std::errc ec = ReadWhole(text, v);
+    return ec == std::errc::result_out_of_range || (ec == std::errc() && (v > kLargestNumber || v < -kLargestNumber));
 }
 
 void SplitCharge(const std::string& name, std::string& body, double& charge)
