@@ -730,9 +730,17 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         if (res.converged)
             break;
     }
-    if (!res.converged) {
-        // the additions stepped up, each stage from the one before
-        const double fractions[] = {1e-4, 1e-3, 1e-2, 0.1, 0.3, 0.6, 1.0};
+    // the additions stepped up, each stage from the one before: a decade a stage from 1e-4 to 0.1, then
+    // on to the whole; where that fails (a redox state that flips, as when sulfur has reduced all the
+    // nitrate), again in finer stages
+    for (int stagesPerDecade : {1, 4, 12}) {
+        if (res.converged)
+            break;
+        std::vector<double> fractions;
+        for (int k = 0; k <= 3 * stagesPerDecade; ++k)
+            fractions.push_back(std::pow(10.0, -4.0 + static_cast<double>(k) / stagesPerDecade));
+        for (double f : {0.3, 0.6, 1.0})
+            fractions.push_back(f);
         bool first = true;
         for (double f : fractions) {
             res = solver.Solve({1.0, false, 12, opt.maxIterations}, f, !first);

@@ -195,6 +195,9 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         {"mackinawite under O2(g)", " -t S(6)\n", NAN, 0, "S(6)", 1e-3, 1e-4},
         // alum added to a carbonate water: aluminium hydroxide takes up nearly all the aluminium
         {"alum into a carbonate water", " -s Al(OH)3(a)\n", NAN, 0, "si_Al(OH)3(a)", 0.0, 0},
+        // sulfur reduces the nitrate added to a groundwater to ammonium and nitrogen gas: pe falls from 4
+        // to about -2.5 at once, and all the nitrogen stays in the water
+        {"sulfur reduces nitrate", " -t N\n", NAN, 0, "N", 1.00622e-3, 1e-3},
         // sodium hydroxide into pure water to pH 10: Na = OH- = Kw / a(H+) / gamma(OH-) = 1e-4 / 0.99
         {"NaOH into pure water to pH 10", " -t Na\n", 10.0, 1e-8, "Na", 1.01e-4, 0.01},
         // ammonium water re-equilibrated with nothing added: it stays ammonium, pe falls to about -4.3
@@ -223,6 +226,11 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
                                         " Cl 0 charge\nREACTION 1\n KAl(SO4)2:12H2O 2e-4\n"
                                         "EQUILIBRIUM_PHASES 1\n Al(OH)3(a) 0 0\n"},
         {"ammonium water re-equilibrated", ammonium + "EQUILIBRIUM_PHASES 1\n Calcite 100 0\n"},
+        {"sulfur reduces nitrate",
+         "SOLUTION 0\n units mol/kgw\n temp 11.5\n pH 6.87\n Alkalinity 3.34e-3\n Ca 5.94e-4\n"
+         " Mg 3.55e-4 charge\n Na 1.59e-3\n Cl 9.58e-5\n S(6) 9.65e-5\n N(5) 6.22e-6\n Fe 7.63e-7\n"
+         "REACTION 1\n KNO3 1e-3\nEQUILIBRIUM_PHASES 1\n Melanterite 0 0\n Sulfur 0 1.59e-3 dissolve_only\n"
+         " Fe(OH)3(a) 0 0\n"},
         {"NaOH into pure water to pH 10",
          pure + "PHASES\n Fix_H\n H+ = H+\n log_k 0\nEQUILIBRIUM_PHASES 1\n Fix_H -10 NaOH\n"},
     };
