@@ -90,12 +90,9 @@ protected:
 
 TEST_F(EngineRuns, WaterInEquilibriumWithCalciteAndAirIsReportedAsInEquilibrium)
 {
-    // Pure water with calcite under CO2 at 10^-3.5 atm, 25 degrees C, computed by the engine. The
-    // water starts with a trace of calcium carbonate (0.001 mmol/L): from exactly pure water the
-    // engine does not converge yet.
+    // Pure water with calcite under CO2 at 10^-3.5 atm, 25 degrees C, computed by the engine from
+    // water that holds nothing else.
     SOL pure;
-    pure.SetElem("Ca", 0.001, UNIT_MMOLL);
-    pure.SetElem("C(4)", 0.002, UNIT_MMOLL);
     pure.SetConst("pH", 7.0);
     pure.SetConst("temp", 25.0);
     pure.SetConst("pE", 4.0);
@@ -190,7 +187,16 @@ TEST_F(EngineRuns, AcidCapacityIsTheAlkalinityAndBothCapacitiesAddUpToDic)
         const char* name;
         Recipe water;
     };
+    // KS4.3 + KB8.2 is the acid taken up between the two end points, Alk(8.2) - Alk(4.3) with
+    // Alk = DIC (a1 + 2 a2) + [OH-] - [H+]: DIC only approximately. The end points leave part of
+    // DIC out (CO2 still present at pH 8.2, about 1.4 % of DIC at 25 degrees C, and
+    // bicarbonate left at pH 4.3, about 0.9 %, less the carbonate counted twice at 8.2, 0.7 %)
+    // and add the free acid at pH 4.3 (about 0.05 mmol/L; OH- at 8.2 is below 0.002):
+    // KS4.3 + KB8.2 = 0.985 DIC + 0.054 mmol/L, +4 % at DIC 1 mmol/L, +1 % at 2, -0.7 % at 7.
+    // Ion pairs CaCO3 and MgCO3 count twice at pH 8.2 as carbonate does: up to +2 % more in hard
+    // water. So 5 % holds from DIC 1 mmol/L up; below it the free acid outweighs (+9 % at 0.5).
     const Case cases[] = {
+        {"dilute", {7.0, 25, {{"Ca", 0.4}, {"Na", 0.3}, {"C(4)", 1.0}, {"Cl", 0.3}}}},
         {"soft", {6.5, 10, {{"Ca", 0.5}, {"Na", 1.5}, {"C(4)", 2.0}, {"Cl", 0.8}}}},
         {"hard", {7.2, 25, {{"Ca", 2.0}, {"Mg", 0.5}, {"Na", 1.0}, {"C(4)", 4.0}, {"Cl", 2.0}}}},
         {"rich", {7.9, 15, {{"Ca", 3.0}, {"Mg", 1.0}, {"Na", 3.0}, {"C(4)", 7.0}, {"Cl", 3.0}, {"S(6)", 1.0}}}},
