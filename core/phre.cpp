@@ -5,10 +5,14 @@
 #include "phre33.h"
 #include "textfile.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <mutex>
 #include <ostream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 std::string PHRE::WorkFolder;
 std::string PHRE::DatabasePath;
@@ -37,6 +41,91 @@ std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // The engine's text, or an empty one for a null pointer.
 std::string EngineText(const char* s) { return s ? std::string(s) : std::string(); }
+
+// What identifies one state of a database file: its path, file, size and modification time.
+// Empty when the file cannot be examined.
+std::string DatabaseStamp(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::string();
+    return path + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+           std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// Engine instances that hold a loaded database, kept after their engine object ended. Loading
+// the database is the dearest step of a short run, and every window starts its own engine
+// object; an instance is handed on only while its database file is unchanged (a rebuilt working
+// database has a new stamp and is loaded again). The engine keeps nothing of a run into the
+// next but caches of the database it derived, so a handed-on instance computes what a fresh one
+// would.
+class LoadedEngines {
+public:
+    static LoadedEngines& Get()
+    {
+        // Never destroyed: the engine library's own registry may end first at program exit.
+        static LoadedEngines* pool = new LoadedEngines;
+        return *pool;
+    }
+
+    // An idle instance that loaded the database of this stamp, or -1.
+    int Take(const std::string& stamp)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+            if (it->stamp == stamp) {
+                const int id = it->id;
+                idle_.erase(it);
+                return id;
+            }
+        }
+        return -1;
+    }
+
+    // Keeps the instance for a later engine object when its database file is still the one it
+    // loaded; false when the caller must destroy it.
+    bool Give(int id, const std::string& stamp, const std::string& path)
+    {
+        if (stamp.empty() || DatabaseStamp(path) != stamp)
+            return false;
+        // No print file stays switched on, and the last run's texts are dropped.
+        SetOutputFileOn(id, 0);
+        SetSelectedOutputFileOn(id, 0);
+        SetErrorFileOn(id, 0);
+        SetLogFileOn(id, 0);
+        RunString(id, "");
+        std::vector<int> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto it = idle_.begin(); it != idle_.end();) {
+                if (it->stamp != stamp) {
+                    dropped.push_back(it->id); // a database that was rebuilt since
+                    it = idle_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (idle_.size() >= MaxIdle) {
+                dropped.push_back(idle_.front().id);
+                idle_.erase(idle_.begin());
+            }
+            idle_.push_back({id, stamp});
+        }
+        for (int old : dropped)
+            DestroyIPhreeqc(old);
+        return true;
+    }
+
+private:
+    struct Idle {
+        int id;
+        std::string stamp;
+    };
+    static constexpr size_t MaxIdle = 4; // engine objects that live at the same time, and more
+    std::mutex mutex_;
+    std::vector<Idle> idle_;
+};
 
 } // namespace
 
@@ -69,8 +158,11 @@ PHRE::PHRE()
 
 PHRE::~PHRE()
 {
-    if (EngineId >= 0)
-        DestroyIPhreeqc(EngineId);
+    if (EngineId < 0)
+        return;
+    if (engineReady_ && LoadedEngines::Get().Give(EngineId, loadedStamp_, DatabasePath))
+        return;
+    DestroyIPhreeqc(EngineId);
 }
 
 // ---------------------------------------------------------------- class-wide
@@ -125,7 +217,12 @@ int PHRE::Exec(const std::string& text)
     bool loadFailed = false;
     std::string loadErrors;
     if (!engineReady_ && EngineId >= 0) {
-        if (LoadDatabase(EngineId, DatabasePath.c_str()) != 0) {
+        const std::string stamp = DatabaseStamp(DatabasePath);
+        const int loaded = stamp.empty() ? -1 : LoadedEngines::Get().Take(stamp);
+        if (loaded >= 0) {
+            DestroyIPhreeqc(EngineId);
+            EngineId = loaded;
+        } else if (LoadDatabase(EngineId, DatabasePath.c_str()) != 0) {
             loadFailed = true;
             loadErrors = EngineText(GetErrorString(EngineId));
             PhreError(11, DatabasePath);
@@ -139,6 +236,7 @@ int PHRE::Exec(const std::string& text)
         SetLogFileOn(EngineId, 0);
         SetErrorStringOn(EngineId, 1);
         engineReady_ = !loadFailed;
+        loadedStamp_ = engineReady_ ? stamp : std::string();
     }
     if (OutPrintPending && !OutPrintPath.empty() && EngineId >= 0) {
         SetOutputFileName(EngineId, OutPrintPath.c_str());

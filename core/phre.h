@@ -2,6 +2,8 @@
 // run of it: the pH, pe and calcite targets with their reagents, the switches that shape the engine
 // input, the run counter, the armed input and output prints, the engine's file names and the error
 // log of the engine classes. Callers create the derived PHRESOL; PHRE is never used on its own.
+// An engine instance that loaded the database outlives its object: the next object takes it
+// over while the database file is unchanged, so a database is read once, not once per window.
 #pragma once
 
 #include <iosfwd>
@@ -132,6 +134,7 @@ public:
 
 private:
     bool engineReady_ = false; // database loaded and first-run switches set
+    std::string loadedStamp_;  // the database file's state when it was loaded
 };
 
 // Engine classes' setters of class-wide values, called by the main window at start.

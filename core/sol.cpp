@@ -42,6 +42,21 @@ bool validType(int k)
     return k >= 0 && k <= 6;
 }
 
+// The parts of a new record as built from the class-wide names, kept for the next record while
+// the names stay the same. Only a set-up that reported nothing is kept: one that found a name
+// wrong reports it again for every record.
+struct PartPrototype {
+    bool valid = false;
+    std::string main, extra;
+    SP part;
+};
+
+std::array<PartPrototype, 7>& prototypes()
+{
+    static std::array<PartPrototype, 7> parts;
+    return parts;
+}
+
 void ensureDefaults()
 {
     ClassState& s = cls();
@@ -101,8 +116,21 @@ void SOL::Init()
 {
     ensureDefaults();
     ClassState& s = cls();
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 7; ++k) {
+        PartPrototype& p = prototypes()[k];
+        if (p.valid && p.main == *s.main[k] && p.extra == *s.extra[k]) {
+            parts_[k] = p.part;
+            continue;
+        }
+        const long errorsBefore = SP::ErrorCount();
         parts_[k].Init(k, *s.main[k], *s.extra[k]);
+        p.valid = SP::ErrorCount() == errorsBefore;
+        if (p.valid) {
+            p.main = *s.main[k];
+            p.extra = *s.extra[k];
+            p.part = parts_[k];
+        }
+    }
     name.clear();
     ChargeWritten = PrintReset = SiLists = SiTargetsOn = SurfaceOn = ExchangeOn = false;
     PhByPhase = Co2Commented = NoNO2 = NoN2 = NoNH4 = RedoxPairOn = PeAbsent = false;

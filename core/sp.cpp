@@ -2,12 +2,12 @@
 
 #include "textfile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <sstream>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -69,26 +69,16 @@ double fromStored(double v, int unit, double mass, double f)
     }
 }
 
-// True when the text holds the name as a word: at its start followed by a blank, or with a
-// blank before and after it.
-bool hasWord(const std::string& text, const std::string& name)
+// The names a list text holds as words: at its start followed by a blank, or with a blank
+// before and after it (the blank-delimited words that a blank follows), sorted.
+void addWordsOf(const std::string& text, std::vector<std::string>& words)
 {
-    if (text.compare(0, name.size(), name) == 0 && text.size() > name.size() && text[name.size()] == ' ')
-        return true;
-    return text.find(" " + name + " ") != std::string::npos;
-}
-
-// Every name that hasWord finds in the text: the blank-delimited words that a blank follows.
-std::unordered_set<std::string_view> wordsOf(const std::string& text)
-{
-    std::unordered_set<std::string_view> words;
     size_t start = 0;
     for (size_t blank = text.find(' '); blank != std::string::npos; blank = text.find(' ', start)) {
         if (blank > start)
-            words.insert(std::string_view(text).substr(start, blank - start));
+            words.emplace_back(text, start, blank - start);
         start = blank + 1;
     }
-    return words;
 }
 
 } // namespace
@@ -110,6 +100,7 @@ std::vector<std::string> SplitNames(const std::string& text)
 }
 
 const SDATA_ROW SP::NoRow = {"", "", "", 0, 0, 0};
+long SP::errorLines = 0;
 
 const std::unordered_map<std::string_view, int>& SP::RowIndex(int type)
 {
@@ -164,18 +155,19 @@ void SP::SetNames(const std::string& mainNames, const std::string& extraNames)
 {
     mainNames_ = mainNames;
     extraNames_ = extraNames;
+    words_.clear();
+    addWordsOf(mainNames_, words_);
+    addWordsOf(extraNames_, words_);
+    std::sort(words_.begin(), words_.end());
     lastMain_ = sMaxT(0, mainNames_);
     last_ = sMaxT(lastMain_ + 1, extraNames_);
 }
 
 int SP::sMaxT(int start, const std::string& text) const
 {
-    // HasName for every name of the text, with the words of both lists found once.
-    const std::unordered_set<std::string_view> mainWords = wordsOf(mainNames_);
-    const std::unordered_set<std::string_view> extraWords = wordsOf(extraNames_);
     int index = start - 1;
     for (const std::string& n : SplitNames(text)) {
-        if (!IsTableName(type_, n) || !(mainWords.count(n) || extraWords.count(n)))
+        if (!HasName(n))
             SpError(this, 1, n, 0);
         ++index;
     }
@@ -186,6 +178,7 @@ void SP::Free()
 {
     mainNames_.clear();
     extraNames_.clear();
+    words_.clear();
     elm_.clear();
     lastMain_ = -1;
     last_ = -1;
@@ -322,9 +315,13 @@ bool SP::Known(int i) const
 // never lands on them.
 int SP::elem(const std::string& name) const
 {
-    for (int i = 0; i <= last_; ++i)
-        if (elm_[i].known && name == rowOf(i).name)
-            return i;
+    // Known entries are bound to the row the table's index gives their name.
+    const auto& rows = RowIndex(type_);
+    const auto row = rows.find(name);
+    if (row != rows.end())
+        for (int i = 0; i <= last_; ++i)
+            if (elm_[i].known && elm_[i].row == row->second)
+                return i;
     SpError(this, 4, name, 0);
     return -1;
 }
@@ -419,7 +416,7 @@ bool SP::HasName(const std::string& name) const
 {
     if (name.empty() || !IsTableName(type_, name))
         return false;
-    return hasWord(mainNames_, name) || hasWord(extraNames_, name);
+    return std::binary_search(words_.begin(), words_.end(), name);
 }
 
 bool SP::HasNam2(const std::string& nam2) const
@@ -525,7 +522,13 @@ int SP::SpError(const SP* list, int code, const std::string& text, int number)
     }
     msg << "\t[class SP and type " << SDATA::Code(list ? list->type_ : -1) << "]";
     AppendLine(SDATA::ErrFile(), msg.str());
+    ++errorLines;
     return code;
+}
+
+long SP::ErrorCount()
+{
+    return errorLines;
 }
 
 // ---------------------------------------------------------------- table lookups

@@ -107,6 +107,8 @@ public:
     // Class-wide error file and error lines.
     static void SetErrFile(const std::string& path);
     static int SpError(const SP* list, int code, const std::string& text, int number);
+    // Error lines written so far (a caller tells by it whether a step reported anything).
+    static long ErrorCount();
 
     // Static table lookups (they need no list).
     static bool IsTableName(int type, const std::string& name);
@@ -123,11 +125,13 @@ private:
     static const std::unordered_map<std::string_view, int>& RowIndex(int type);
     const SDATA_ROW& rowOf(int i) const { return table_ ? table_[elm_[i].row] : NoRow; }
     static const SDATA_ROW NoRow; // stands in for the rows of a type without table
+    static long errorLines;
 
     int lastMain_ = -1;
     int last_ = -1;
     std::string mainNames_;
     std::string extraNames_;
+    std::vector<std::string> words_; // the names both texts hold as words, sorted (HasName)
     std::vector<PartEntry> elm_;
     int type_ = 0;
     int tableLast_ = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -173,4 +174,48 @@ TEST_F(Phre, FixLinesTakeTheStreamsNotationAndReverseTheSigns)
     std::ostringstream none;
     e.WriteFixLines(none);
     EXPECT_EQ(none.str(), "\tFix_H  \t-7\t\n");
+}
+
+TEST_F(Phre, ALoadedEngineIsHandedOnOnlyWhileItsDatabaseFileIsUnchanged)
+{
+    // A database of sodium chloride; rewriting it changes the log K of halite, and a saturation
+    // index moves by exactly the change of its log K.
+    const auto database = [](const char* logK) {
+        return std::string("SOLUTION_MASTER_SPECIES\n"
+                           "H H+ -1.0 H 1.008\nH(1) H+ -1.0 0\nE e- 0.0 0 0.0\nO H2O 0.0 O 16.0\nO(-2) H2O 0.0 0\n"
+                           "Na Na+ 0.0 Na 22.99\nCl Cl- 0.0 Cl 35.45\n"
+                           "SOLUTION_SPECIES\nH+ = H+\n log_k 0\ne- = e-\n log_k 0\nH2O = H2O\n log_k 0\n"
+                           "Na+ = Na+\n log_k 0\nCl- = Cl-\n log_k 0\nH2O = OH- + H+\n log_k -14.0\n"
+                           "PHASES\nHalite\n NaCl = Na+ + Cl-\n log_k ") +
+               logK + "\n";
+    };
+    const std::string input = "SOLUTION 1\n units mol/kgw\n pH 7\n Na 0.1\n Cl 0.1\n"
+                              "SELECTED_OUTPUT\n -saturation_indices Halite\nEND\n";
+    const auto halite = [&](int* id = nullptr) {
+        PHRE e;
+        EXPECT_EQ(e.Exec(input), 0) << e.ErrorText();
+        if (id)
+            *id = e.EngineId;
+        std::istringstream line(e.GetSelOutLine(1));
+        std::string word;
+        for (int k = 0; k < 9; ++k)
+            line >> word;
+        return std::stod(word);
+    };
+    ASSERT_TRUE(WriteFileAtomic(P("db.dat"), database("1.5")));
+    int first = -1, second = -2;
+    const double si = halite(&first);
+    EXPECT_EQ(halite(&second), si);
+    EXPECT_EQ(second, first); // the instance with the loaded database, not a new load
+
+
+    // A rebuilt database (a new file put in place) and one rewritten in place with the same size
+    // are both loaded again.
+    ASSERT_TRUE(WriteFileAtomic(P("db.dat"), database("2.5")));
+    EXPECT_NEAR(halite(), si - 1.0, 1e-9);
+    {
+        std::ofstream same(P("db.dat"), std::ios::binary | std::ios::trunc);
+        same << database("0.5");
+    }
+    EXPECT_NEAR(halite(), si + 1.0, 1e-9);
 }

@@ -398,4 +398,10 @@ TEST_F(SolTest, NameOutsideTheTablesStaysOutOfEngineInput)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Xq\tnot defined! ( in sMaxT() )\t[class SP and type ELM]");
     EXPECT_EQ(lines[1], "NoSuchPhase\tnot defined! ( in sMaxT() )\t[class SP and type PHS]");
+    // Every record made from these names reports them.
+    SOL again;
+    const auto more = SpLines();
+    ASSERT_EQ(more.size(), lines.size() + 2);
+    EXPECT_EQ(more[lines.size()], lines[0]);
+    EXPECT_EQ(more[lines.size() + 1], lines[1]);
 }
