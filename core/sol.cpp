@@ -3,6 +3,7 @@
 #include "numfmt.h"
 #include "textfile.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <locale>
@@ -42,18 +43,18 @@ bool validType(int k)
     return k >= 0 && k <= 6;
 }
 
-// The parts of a new record as built from the class-wide names, kept for the next record while
-// the names stay the same. Only a set-up that reported nothing is kept: one that found a name
-// wrong reports it again for every record.
+// The parts of a new record as built from the class-wide names, kept for the next records made
+// from the same names (a few sets a part: the engine objects and the runs switch between them).
+// Only a set-up that reported nothing is kept: one that found a name wrong reports it again for
+// every record.
 struct PartPrototype {
-    bool valid = false;
     std::string main, extra;
     SP part;
 };
 
-std::array<PartPrototype, 7>& prototypes()
+std::array<std::vector<PartPrototype>, 7>& prototypes()
 {
-    static std::array<PartPrototype, 7> parts;
+    static std::array<std::vector<PartPrototype>, 7> parts;
     return parts;
 }
 
@@ -117,18 +118,21 @@ void SOL::Init()
     ensureDefaults();
     ClassState& s = cls();
     for (int k = 0; k < 7; ++k) {
-        PartPrototype& p = prototypes()[k];
-        if (p.valid && p.main == *s.main[k] && p.extra == *s.extra[k]) {
-            parts_[k] = p.part;
+        std::vector<PartPrototype>& kept = prototypes()[k];
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](const PartPrototype& p) {
+            return p.main == *s.main[k] && p.extra == *s.extra[k];
+        });
+        if (same != kept.end()) {
+            parts_[k] = same->part;
             continue;
         }
         const long errorsBefore = SP::ErrorCount();
         parts_[k].Init(k, *s.main[k], *s.extra[k]);
-        p.valid = SP::ErrorCount() == errorsBefore;
-        if (p.valid) {
-            p.main = *s.main[k];
-            p.extra = *s.extra[k];
-            p.part = parts_[k];
+        if (SP::ErrorCount() == errorsBefore) {
+            constexpr size_t MaxKept = 4;
+            if (kept.size() >= MaxKept)
+                kept.erase(kept.begin());
+            kept.push_back({*s.main[k], *s.extra[k], parts_[k]});
         }
     }
     name.clear();
