@@ -29,6 +29,9 @@ constexpr double kPseudoPhaseMiss = 1e-6;
 constexpr int kQuickIterations = 30;
 // Relative error of a balance of the final state beyond which the result is refused.
 constexpr double kConservationTolerance = 1e-8;
+// Rounds of the pre-solve in which a phase that holds pH or pe and the totals its reactant shares with
+// the solution settle together.
+constexpr int kHoldingRounds = 4;
 
 bool IsHOE(const std::string& base) { return base == "H" || base == "O" || base == "E"; }
 
@@ -255,12 +258,20 @@ public:
 
     std::unique_ptr<ChemicalSystem> chem;
     std::unique_ptr<ReactionProblem> eq;
+    /// A phase that holds pH or pe whose reactant would have to be taken out beyond what the system
+    /// holds of one of its elements (NaOH out of a water with too little sodium), or -1.
+    int outOfReach = -1;
 
 private:
     void SetTotals(double addedFraction);
     void StartFromMixture();
     void PreSolve(int sweeps, double resolution);
     void EstimateDissolution(size_t k);
+    int HeldActivity(size_t k) const;
+    double BalancingAmount(size_t k, bool electrons) const;
+
+    // per phase: it holds the activity of H+ or e- at its target from the start
+    std::vector<char> holds_;
 
     const Database& db_;
     const StepPlan& plan_;
@@ -451,22 +462,118 @@ void StepSolver::StartFromMixture()
     }
 }
 
+int StepSolver::HeldActivity(size_t k) const
+{
+    // a phase whose saturation index is the log activity of H+ or of e- alone (a pseudo-phase that fixes
+    // pH or pe with its reactant)
+    const AssemblagePhase& p = eq->phases[k];
+    if (!p.usable || eq->inert[k])
+        return -1;
+    const BasisReaction& r = eq->targets[p.target].reaction;
+    if (r.nu.size() != 1 || r.nu[0].second == 0.0)
+        return -1;
+    const int b = r.nu[0].first;
+    return b == chem->iH || b == chem->iE ? b : -1;
+}
+
+double StepSolver::BalancingAmount(size_t k, bool electrons) const
+{
+    // what phase k must hold for the electrons (or H - 2 O) to balance with the species and the other
+    // phases as they are
+    const ChemicalSystem& ch = *chem;
+    double rest = electrons ? eq->totalElectrons : eq->totalHExcess;
+    for (size_t i = 0; i < ch.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = ch.rows[i];
+        rest -= (electrons ? r.electrons : r.hExcess) * ch.m[i] * (r.kind == SpeciesKind::Exchange ? 1.0 : ch.W);
+    }
+    for (size_t j = 0; j < eq->phases.size(); ++j) {
+        const AssemblagePhase& p = eq->phases[j];
+        if (j != k)
+            rest -= p.n * (electrons ? p.electrons : p.hExcess);
+    }
+    const AssemblagePhase& p = eq->phases[k];
+    return rest / (electrons ? p.electrons : p.hExcess);
+}
+
 void StepSolver::PreSolve(int sweeps, double resolution)
 {
-    PreSolveTargets t;
-    t.resolution = resolution;
-    for (size_t c = 0; c < chem->comps.size(); ++c)
-        t.amounts.push_back(eq->Held(static_cast<int>(c)));
-    double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
-    for (const AssemblagePhase& p : eq->phases) {
-        electrons -= p.n * p.electrons;
-        hExcess -= p.n * p.hExcess;
+    // A phase that holds pH or pe (Fix_H, Fix_e) places its activity at the target from the start, and
+    // its amount takes up what the balance of protons or electrons leaves over: balancing pe or pH with
+    // the phase at its initial amount would start Newton from a redox state far from the one the target
+    // brings (nitrate that a fixed pe turns to nitrogen), and the mass balances cannot follow a step of
+    // pe that size. Where the amount that balances lies outside the phase's bounds, the phase stays where
+    // it is and its pH or pe is balanced as any other.
+    holds_.assign(eq->phases.size(), 0);
+    std::vector<char> held(chem->BasisSize(), 0);
+    for (size_t k = 0; k < eq->phases.size(); ++k) {
+        const int b = HeldActivity(k);
+        if (b < 0 || held[b])
+            continue;
+        const AssemblagePhase& p = eq->phases[k];
+        const double per = b == chem->iE ? p.electrons : p.hExcess;
+        if (per == 0.0)
+            continue;
+        const BasisReaction& r = eq->targets[p.target].reaction;
+        chem->la[b] = (eq->targets[p.target].si + r.logk) / r.nu[0].second;
+        holds_[k] = 1;
+        held[b] = 1;
     }
-    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
-    t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
-    t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
-    t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
-    phre33::PreSolve(*chem, t, sweeps, 1e-2);
+    // the amounts of the holding phases move the totals they share with the solution (the Na of NaOH):
+    // a few rounds bring the two together
+    bool anyHeld = std::find(holds_.begin(), holds_.end(), 1) != holds_.end();
+    for (int round = 0;; ++round) {
+        PreSolveTargets t;
+        t.resolution = resolution;
+        for (size_t c = 0; c < chem->comps.size(); ++c)
+            t.amounts.push_back(eq->Held(static_cast<int>(c)));
+        double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
+        for (const AssemblagePhase& p : eq->phases) {
+            electrons -= p.n * p.electrons;
+            hExcess -= p.n * p.hExcess;
+        }
+        // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
+        if (!held[chem->iE])
+            t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+        if (!held[chem->iH])
+            t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
+        if (!held[chem->iE])
+            t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+        phre33::PreSolve(*chem, t, sweeps, 1e-2);
+        // the amounts of the holding phases move the totals their reactants share with the solution (the
+        // Na of NaOH): a few rounds bring the two together
+        if (!anyHeld || round == kHoldingRounds)
+            return;
+        chem->ComputeMolalities();
+        bool moved = false;
+        for (size_t k = 0; k < eq->phases.size(); ++k) {
+            if (!holds_[k])
+                continue;
+            AssemblagePhase& p = eq->phases[k];
+            const bool pe = HeldActivity(k) == chem->iE;
+            const double n = BalancingAmount(k, pe);
+            if (!std::isfinite(n))
+                continue;
+            // no more can be taken out than the system holds of each element of the reactant
+            double most = p.hi;
+            for (auto& [c, cnt] : p.comp)
+                if (cnt > 0)
+                    most = std::min(most, chem->comps[c].total / cnt);
+            if (n >= most)
+                outOfReach = static_cast<int>(k);
+            const double bounded = n >= most ? p.n : std::clamp(n, p.lo, p.hi);
+            moved = moved || std::fabs(bounded - p.n) > 1e-6 * std::max(std::fabs(p.n), 1e-12);
+            p.n = bounded;
+            if (bounded != n) {
+                // the reactant runs out, or cannot be taken out that far: pe or pH is balanced instead
+                holds_[k] = 0;
+                held[pe ? chem->iE : chem->iH] = 0;
+                moved = true;
+            }
+        }
+        anyHeld = std::find(holds_.begin(), holds_.end(), 1) != holds_.end();
+        if (!moved)
+            return;
+    }
 }
 
 void StepSolver::EstimateDissolution(size_t k)
@@ -541,7 +648,8 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
         if (!p.usable || eq->inert[k] || p.active)
             continue;
         const bool dissolving = p.n < p.n0 && p.n > p.lo;
-        if (dissolving || (a.allPhasesAtOnce && eq->WantsIn(k)))
+        const bool holding = k < holds_.size() && holds_[k];
+        if (dissolving || holding || (a.allPhasesAtOnce && eq->WantsIn(k)))
             p.active = true;
     }
     eq->Arrange();
@@ -766,6 +874,12 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         res.failed = "numbers out of range";
     }
     if (!res.converged) {
+        if (missed.empty() && solver.outOfReach >= 0) {
+            const EquilibriumPhaseInput& p = setup.phases[solver.outOfReach];
+            missed = "the target of " + p.name + " cannot be reached" +
+                     (p.alternative.empty() ? std::string() : " with " + p.alternative) +
+                     " (more would have to be taken out than the water holds)";
+        }
         error = "the reaction step did not converge: " + (missed.empty() ? res.failed : missed);
         out.valid = false;
         return false;

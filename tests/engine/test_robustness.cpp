@@ -301,4 +301,68 @@ TEST(RobustReactionStep, RedoxReequilibrationKeepsChargeAndElements)
     DestroyIPhreeqc(id);
 }
 
+// Example water C1 held at pH 8.2 by a reagent and at pe 4 by O2, under air, with the minerals it may
+// precipitate. At that pe the nitrate turns to nitrogen (N2 outweighs NO3- by tens of orders of
+// magnitude); its electrons go to the O2 taken out (5 per N, 4 per O2), and the protons it takes up
+// (NO3- + H+ -> 1/2 N2 + 5/4 O2 + 1/2 H2O) lower the base the pH needs.
+TEST(RobustReactionStep, FixedPHAndPeReduceNitrate)
+{
+    const auto water = [](double na, double cl) {
+        char s[600];
+        std::snprintf(s, sizeof s,
+                      "SOLUTION 0\n units mol/kgw\n temp 10\n pH 7.34\n Ca 1.4e-3\n Mg 2.3e-4\n Na %g\n K 5e-5\n"
+                      " C(4) 2.798769e-3\n S(6) 3.8e-4\n Cl %g\n N(5) 1.5e-4\n",
+                      na, cl);
+        return std::string(s);
+    };
+    const auto phases = [](const char* reagent) {
+        return std::string("PHASES\n Fix_H\n H+ = H+\n log_k 0\n Fix_e\n e- = e-\n log_k 0\n"
+                           "EQUILIBRIUM_PHASES 1\n Calcite 0 0\n Gypsum 0 0\n Barite 0 0\n Fluorite 0 0\n"
+                           " Halite 0 0\n Al(OH)3(a) 0 0\n Fe(OH)3(a) 0 0\n Brucite 0 0\n CO2(g) -3.408\n"
+                           " Fix_H -8.2 ") +
+               reagent + "\n Fix_e -4 O2\n";
+    };
+    const std::string columns = std::string(kColumns) + " -t Na N N(5) N(0)\n -e Fix_H Fix_e\n -s CO2(g) Calcite\n";
+    const struct {
+        const char* name;
+        double na, cl;
+        const char* reagent;
+    } cases[] = {
+        {"sodium to spare, NaOH", 1e-3, 9.5e-4, "NaOH"},
+        {"C1, HCl", 3e-4, 2.5e-4, "HCl"},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    double acidForC1 = NAN;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines = RunLines(id, columns + water(c.na, c.cl) + phases(c.reagent) + "END\n");
+        ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+        const auto& a = lines[0];
+        const auto& b = lines[1];
+        EXPECT_NEAR(b.at("pH"), 8.2, 1e-6);
+        EXPECT_NEAR(b.at("pe"), 4.0, 1e-6);
+        EXPECT_NEAR(b.at("si_CO2(g)"), -3.408, 1e-6);
+        EXPECT_LT(b.at("si_Calcite"), 1e-6);
+        EXPECT_NEAR(b.at("charge"), a.at("charge"), 1e-12 + 1e-9 * std::fabs(a.at("charge")));
+        const double nitrogen = a.at("N") * a.at("mass_H2O");
+        EXPECT_NEAR(b.at("N") * b.at("mass_H2O"), nitrogen, 1e-9 * nitrogen);
+        EXPECT_GT(b.at("N(0)") * b.at("mass_H2O"), (1 - 1e-6) * nitrogen);
+        EXPECT_LT(b.at("N(5)"), 1e-20);
+        EXPECT_NEAR(b.at("d_Fix_e"), 1.25 * nitrogen, 1e-6 * nitrogen);
+        if (std::string(c.reagent) == "NaOH") {
+            EXPECT_NEAR(b.at("Na") * b.at("mass_H2O"), a.at("Na") * a.at("mass_H2O") - b.at("d_Fix_H"), 1e-12);
+        } else {
+            acidForC1 = -b.at("d_Fix_H");
+        }
+    }
+    // C1 itself needs more acid than it holds sodium: NaOH cannot be taken out that far, and the run
+    // says so
+    ASSERT_GT(acidForC1, 3e-4);
+    EXPECT_NE(RunString(id, (columns + water(3e-4, 2.5e-4) + phases("NaOH") + "END\n").c_str()), 0);
+    const std::string error = GetErrorStringLine(id, 0);
+    EXPECT_NE(error.find("the target of Fix_H cannot be reached with NaOH"), std::string::npos) << error;
+    DestroyIPhreeqc(id);
+}
+
 } // namespace
