@@ -243,6 +243,9 @@ struct Attempt {
     bool allPhasesAtOnce = true;
     int preSolveSweeps = 12;  // sweeps of the pre-solve before Newton
     int maxIterations = 200;
+    // a phase with something to dissolve whose reaction takes electrons (sulfur, a gas such as O2(g))
+    // places pe at its target in the pre-solve, as a phase that fixes pe does
+    bool redoxPhasesHoldPe = false;
 };
 
 class StepSolver {
@@ -268,10 +271,12 @@ private:
     void PreSolve(int sweeps, double resolution);
     void EstimateDissolution(size_t k);
     int HeldActivity(size_t k) const;
+    void PlaceAtTarget(size_t k, int b);
     double BalancingAmount(size_t k, bool electrons) const;
 
     // per phase: it holds the activity of H+ or e- at its target from the start
     std::vector<char> holds_;
+    bool redoxPhasesHoldPe_ = false;
 
     const Database& db_;
     const StepPlan& plan_;
@@ -465,15 +470,32 @@ void StepSolver::StartFromMixture()
 int StepSolver::HeldActivity(size_t k) const
 {
     // a phase whose saturation index is the log activity of H+ or of e- alone (a pseudo-phase that fixes
-    // pH or pe with its reactant)
+    // pH or pe with its reactant); on an attempt that asks for it, also a phase with something to
+    // dissolve whose reaction takes electrons
     const AssemblagePhase& p = eq->phases[k];
     if (!p.usable || eq->inert[k])
         return -1;
     const BasisReaction& r = eq->targets[p.target].reaction;
-    if (r.nu.size() != 1 || r.nu[0].second == 0.0)
-        return -1;
-    const int b = r.nu[0].first;
-    return b == chem->iH || b == chem->iE ? b : -1;
+    if (r.nu.size() == 1 && r.nu[0].second != 0.0)
+        return r.nu[0].first == chem->iH || r.nu[0].first == chem->iE ? r.nu[0].first : -1;
+    if (redoxPhasesHoldPe_ && p.electrons != 0.0 && p.n0 > p.lo)
+        for (auto& [b, c] : r.nu)
+            if (b == chem->iE && c != 0.0)
+                return b;
+    return -1;
+}
+
+void StepSolver::PlaceAtTarget(size_t k, int b)
+{
+    // the log activity of basis entry b at which phase k is at its target, the others as they are
+    const SaturationTarget& t = eq->targets[eq->phases[k].target];
+    double rest = t.si + t.reaction.logk, nu = 0.0;
+    for (auto& [e, c] : t.reaction.nu)
+        if (e == b)
+            nu += c;
+        else
+            rest -= c * chem->la[e];
+    chem->la[b] = rest / nu;
 }
 
 double StepSolver::BalancingAmount(size_t k, bool electrons) const
@@ -513,13 +535,10 @@ void StepSolver::PreSolve(int sweeps, double resolution)
         const double per = b == chem->iE ? p.electrons : p.hExcess;
         if (per == 0.0)
             continue;
-        const BasisReaction& r = eq->targets[p.target].reaction;
-        chem->la[b] = (eq->targets[p.target].si + r.logk) / r.nu[0].second;
+        PlaceAtTarget(k, b);
         holds_[k] = 1;
         held[b] = 1;
     }
-    // the amounts of the holding phases move the totals they share with the solution (the Na of NaOH):
-    // a few rounds bring the two together
     bool anyHeld = std::find(holds_.begin(), holds_.end(), 1) != holds_.end();
     for (int round = 0;; ++round) {
         PreSolveTargets t;
@@ -532,6 +551,9 @@ void StepSolver::PreSolve(int sweeps, double resolution)
             hExcess -= p.n * p.hExcess;
         }
         // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
+        for (size_t k = 0; k < holds_.size(); ++k)
+            if (holds_[k])
+                PlaceAtTarget(k, HeldActivity(k));
         if (!held[chem->iE])
             t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
         if (!held[chem->iH])
@@ -619,6 +641,7 @@ void StepSolver::EstimateDissolution(size_t k)
 SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
 {
     SetTotals(f);
+    redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
     if (!fromCurrent) {
         for (size_t k = 0; k < eq->phases.size(); ++k) {
             AssemblagePhase& p = eq->phases[k];
@@ -857,6 +880,21 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 targetsMet(res);
             first = false;
             if (!res.converged)
+                break;
+        }
+    }
+    // a redox state that a phase must move far (sulfur that reduces the nitrate and then itself): pe
+    // placed where that phase is at its target
+    if (!res.converged) {
+        const Attempt redox[] = {
+            {opt.maxLogStep, true, 12, opt.maxIterations, true},
+            {1.0, false, 12, opt.maxIterations, true},
+        };
+        for (const Attempt& a : redox) {
+            res = solver.Solve(a, 1.0, false);
+            iterations += res.iterations;
+            targetsMet(res);
+            if (res.converged)
                 break;
         }
     }

@@ -198,6 +198,9 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         // sulfur reduces the nitrate added to a groundwater to ammonium and nitrogen gas: pe falls from 4
         // to about -2.5 at once, and all the nitrogen stays in the water
         {"sulfur reduces nitrate", " -t N\n", NAN, 0, "N", 1.00622e-3, 1e-3},
+        // the same in a water of high alkalinity, where the redox state the sulfur brings lies far from
+        // the start: the nitrogen (3.511e-5 + 2.0888e-4 mol) all stays in the water
+        {"sulfur dissolves whole and reduces nitrate", " -t N\n", NAN, 0, "N", 2.4399e-4, 1e-4},
         // sodium hydroxide into pure water to pH 10: Na = OH- = Kw / a(H+) / gamma(OH-) = 1e-4 / 0.99
         {"NaOH into pure water to pH 10", " -t Na\n", 10.0, 1e-8, "Na", 1.01e-4, 0.01},
         // ammonium water re-equilibrated with nothing added: it stays ammonium, pe falls to about -4.3
@@ -231,6 +234,12 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
          " Mg 3.55e-4 charge\n Na 1.59e-3\n Cl 9.58e-5\n S(6) 9.65e-5\n N(5) 6.22e-6\n Fe 7.63e-7\n"
          "REACTION 1\n KNO3 1e-3\nEQUILIBRIUM_PHASES 1\n Melanterite 0 0\n Sulfur 0 1.59e-3 dissolve_only\n"
          " Fe(OH)3(a) 0 0\n"},
+        {"sulfur dissolves whole and reduces nitrate",
+         "SOLUTION 0\n units mol/kgw\n temp 4.56\n pH 6.712\n Alkalinity 2.2723e-2\n Ca 3.6557e-3\n"
+         " Mg 4.87e-4 charge\n Na 3.42e-3\n K 1.118e-5\n Cl 1.9887e-4\n S(6) 4.8607e-4\n N(5) 3.511e-5\n"
+         " Sr 3.42e-6\n Ba 1.93e-7\n Fe 9.154e-7\nREACTION 1\n CaCO3 5.785e-5\n KNO3 2.0888e-4\n"
+         "EQUILIBRIUM_PHASES 1\n Melanterite 0 0\n Gypsum 100 0\n Brucite 100 0\n"
+         " Sulfur 0 1.5914e-3 dissolve_only\n Fe(OH)3(a) 0 0\n"},
         {"NaOH into pure water to pH 10",
          pure + "PHASES\n Fix_H\n H+ = H+\n log_k 0\nEQUILIBRIUM_PHASES 1\n Fix_H -10 NaOH\n"},
     };
