@@ -129,19 +129,6 @@ private:
 
 } // namespace
 
-std::string ToCrLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 20);
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\n' && (i == 0 || text[i - 1] != '\r'))
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------- construction
 
 PHRE::PHRE()

@@ -143,6 +143,3 @@ void SetErrorFileC(const std::string& path);
 void SetCalcite2012Switch(bool on);
 void SetCarbamateSwitch(bool on);
 void SetRedoxBufferSwitch(bool on);
-
-// Text with LF line ends as written to a file of nerix (CR LF).
-std::string ToCrLf(const std::string& text);

@@ -35,18 +35,6 @@ std::string QuotedText(const std::string& line)
     return line.substr(first + 1, last - first - 1);
 }
 
-std::string ToCrLf(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The decoupled nitrogen names of the working database and the standard names they stand for.
 const char* const kNitrogenAliases[][2] = {
     {"Amm", "N(-3)"},

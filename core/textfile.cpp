@@ -88,6 +88,18 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
     return true;
 }
 
+std::string ToCrLf(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes)
 {
     std::string tmp = path + ".part" + std::to_string(::getpid());

@@ -30,6 +30,10 @@ std::vector<std::string> SplitFields(const std::string& line, char delimiter = '
 // LF, VT, FF); words are taken whole.
 std::vector<std::string> SplitWords(const std::string& line, std::string_view separators = " \t\r\n\v\f");
 
+// Text with LF line ends as a file of nerix holds it: each LF becomes CR LF; a CR LF already there
+// stays as it is.
+std::string ToCrLf(const std::string& text);
+
 // Replaces (or creates) a file through a temporary file beside it and a rename, so a failure
 // never leaves half a file. The content is written as it stands (callers put "\r\n" themselves).
 // False when anything failed; the old file is then untouched.

@@ -4,6 +4,7 @@
 #include "textfile.h"
 
 #include <filesystem>
+#include <utility>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -61,4 +62,18 @@ TEST(TextFile, LinesEndAtCrLfLfOrCrAlone)
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+}
+
+TEST(TextFile, LineFeedsBecomeCrLfOnce)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"one", "one"},
+        {"one\ntwo\n", "one\r\ntwo\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"one\r\ntwo\n", "one\r\ntwo\r\n"}, // engine text that already ends its lines with CR LF
+        {"a\rb", "a\rb"},
+    };
+    for (const auto& [text, bytes] : cases)
+        EXPECT_EQ(ToCrLf(text), bytes) << ::testing::PrintToString(text);
 }
