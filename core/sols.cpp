@@ -765,13 +765,5 @@ bool SOLS::WriteTablePart(const std::string& path, SOL* const records[], int las
     default:
         break;
     }
-    // Text mode of the tables: every line break is CR LF on disk.
-    std::string bytes;
-    bytes.reserve(out.size() + out.size() / 16);
-    for (char c : out) {
-        if (c == '\n')
-            bytes += '\r';
-        bytes += c;
-    }
-    return ReplaceFile(path, bytes);
+    return ReplaceFile(path, ToCrLf(out));
 }
