@@ -332,9 +332,7 @@ bool IsExampleTarget(const std::string& path)
     const char* inp = par.GetStr("DIR_INP");
     if (!inp)
         return false;
-    std::error_code ec;
-    const fs::path folder = p.parent_path();
-    return fs::equivalent(folder, inp, ec) || fs::weakly_canonical(folder, ec) == fs::weakly_canonical(inp, ec);
+    return SamePath(p.parent_path().string(), inp);
 }
 
 QString ExampleRefusedText(bool english, const QString& fileName)
