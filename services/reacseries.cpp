@@ -140,8 +140,9 @@ SeriesSettings ReadSeriesSettings(PAR& par)
 
 std::string SeriesReagentKey(const std::string& reactant, const std::string& engineName)
 {
-    if (reactant.find(MineralPrefix) != std::string::npos)
-        return reactant.substr(reactant.find(MineralPrefix) + std::string_view(MineralPrefix).size());
+    const size_t at = reactant.find(MineralPrefix);
+    if (at != std::string::npos)
+        return reactant.substr(at + std::string_view(MineralPrefix).size());
     return engineName;
 }
 
