@@ -41,21 +41,15 @@ struct SystemContent {
     double hExcess = 0.0, electrons = 0.0, oxygen = 0.0;
     double water = 0.0, tempSum = 0.0;
 
-    void Add(const Composition& c, double amount)
+    /// Adds f times a composition or another content (water and temperature excepted).
+    template <class Content>
+    void Add(const Content& c, double f)
     {
         for (auto& [b, n] : c.elements)
-            elements[b] += amount * n;
-        hExcess += amount * c.hExcess;
-        electrons += amount * c.electrons;
-        oxygen += amount * c.oxygen;
-    }
-    void Add(const SystemContent& o, double f)
-    {
-        for (auto& [b, n] : o.elements)
             elements[b] += f * n;
-        hExcess += f * o.hExcess;
-        electrons += f * o.electrons;
-        oxygen += f * o.oxygen;
+        hExcess += f * c.hExcess;
+        electrons += f * c.electrons;
+        oxygen += f * c.oxygen;
     }
 };
 
