@@ -77,6 +77,15 @@ public:
     std::vector<Row> rows;
     std::vector<int> nuIndex, compIndex;
     std::vector<double> nuCoef, compCount;
+    /// Atoms of a component in a row's species (0 when the species holds none).
+    double Atoms(const Row& r, int component) const
+    {
+        double n = 0.0;
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            if (compIndex[k] == component)
+                n += compCount[k];
+        return n;
+    }
 
     // ---- state
     std::vector<double> la;

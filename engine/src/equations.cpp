@@ -63,11 +63,7 @@ void EquationSystem::Prepare()
             double coef = 0.0;
             bool molesTerm = perWater;
             switch (q.kind) {
-            case EquationKind::MassBalance:
-                for (int k = r.compBegin; k < r.compEnd; ++k)
-                    if (chem.compIndex[k] == q.component)
-                        coef += chem.compCount[k];
-                break;
+            case EquationKind::MassBalance: coef = chem.Atoms(r, q.component); break;
             case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
             case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
             case EquationKind::HydrogenBalance: coef = r.hExcess; break;

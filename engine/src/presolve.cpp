@@ -72,10 +72,7 @@ std::vector<Member> MembersOf(const ChemicalSystem& chem, int basis)
     std::vector<Member> out;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
-        double count = 0.0;
-        for (int k = r.compBegin; k < r.compEnd; ++k)
-            if (chem.compIndex[k] == basis)
-                count += chem.compCount[k];
+        const double count = chem.Atoms(r, basis);
         const double nu = NuOf(chem, r, basis);
         if (count != 0.0 || nu != 0.0)
             out.push_back({static_cast<int>(i), count, nu});

@@ -406,10 +406,7 @@ void StepSolver::StartFromMixture()
             double bestMoles = 0.0;
             for (size_t i = 0; i < ch.rows.size(); ++i) {
                 const ChemicalSystem::Row& r = ch.rows[i];
-                double cnt = 0.0;
-                for (int k = r.compBegin; k < r.compEnd; ++k)
-                    if (ch.compIndex[k] == c)
-                        cnt += ch.compCount[k];
+                const double cnt = ch.Atoms(r, c);
                 if (cnt == 0.0 || r.kind != SpeciesKind::Aqueous || r.sp >= static_cast<int>(g.molal.size()))
                     continue;
                 bool others = true;
