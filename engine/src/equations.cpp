@@ -199,30 +199,23 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         const int s0 = slopeBegin_[i], s1 = slopeBegin_[i + 1];
         const double dMu = chem.rows[i].gammaClass >= 0 ? -kLn10 * chem.dlgRow[i] : 0.0;
         const double dAw = awNu_[i] ? awCoef_[i] / chem.aw : 0.0;
-        for (int t = t0; t < t1; ++t) {
-            const Touch& th = touches_[t];
-            const double base = th.coef * m * (th.perWater ? W : 1.0);
-            double* row = jac + static_cast<size_t>(th.row) * n;
+        // the derivatives of one term, base = coef m (W), into a row of the Jacobian
+        const auto addTerm = [&](double* row, double base, double coef, bool perWater) {
             for (int s = s0; s < s1; ++s)
                 row[slopes_[s].col] += base * slopes_[s].dlnm;
             if (muCol_ >= 0 && dMu != 0.0)
                 row[muCol_] += base * dMu;
             if (awCol_ >= 0 && dAw != 0.0)
                 row[awCol_] += base * dAw;
-            if (th.perWater && wCol_ >= 0)
-                row[wCol_] += th.coef * m;
-            if (th.row == electronRow_) {
-                // the same derivatives of the sum of the terms' magnitudes
-                const double abase = std::fabs(base);
-                for (int s = s0; s < s1; ++s)
-                    absRow_[slopes_[s].col] += abase * slopes_[s].dlnm;
-                if (muCol_ >= 0 && dMu != 0.0)
-                    absRow_[muCol_] += abase * dMu;
-                if (awCol_ >= 0 && dAw != 0.0)
-                    absRow_[awCol_] += abase * dAw;
-                if (th.perWater && wCol_ >= 0)
-                    absRow_[wCol_] += std::fabs(th.coef) * m;
-            }
+            if (perWater && wCol_ >= 0)
+                row[wCol_] += coef * m;
+        };
+        for (int t = t0; t < t1; ++t) {
+            const Touch& th = touches_[t];
+            const double base = th.coef * m * (th.perWater ? W : 1.0);
+            addTerm(jac + static_cast<size_t>(th.row) * n, base, th.coef, th.perWater);
+            if (th.row == electronRow_) // the same derivatives of the sum of the terms' magnitudes
+                addTerm(absRow_.data(), std::fabs(base), std::fabs(th.coef), th.perWater);
         }
     }
     for (int r = 0; r < n; ++r) {
