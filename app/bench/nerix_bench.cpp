@@ -24,6 +24,7 @@
 #include "runcomposer.h"
 #include "sol.h"
 #include "sp.h"
+#include "startdata.h"
 #include "texttable.h"
 #include "ui_modal.h"
 #include "workdb.h"
@@ -55,33 +56,11 @@ struct Start {
     Start()
     {
         const std::string root = dir.path().toStdString();
-        const std::string lib = QCoreApplication::applicationDirPath().toStdString() + "/LIB";
-        tmp = root + "/tmp";
-        inp = root + "/inp";
-        config = root + "/config";
-        for (const std::string& d : {tmp, inp, config})
-            fs::create_directories(d);
-        PAR::SetErrFile(tmp + "/error.txt");
-        PAR::SetKeyList(SettingsKeyList);
-        PAR::SetParFile(lib + "/kv.ini", tmp + "/nerix.par");
-        {
-            PAR par;
-            par.SetStr("DIR_TMP", tmp);
-            par.SetStr("DIR_INP", inp);
-            par.SetStr("FILE_SOL_B", tmp + "/b_sol.tmp");
-            par.SetStr("FILE_SOL_C", tmp + "/c_sol.tmp");
-            par.SetStr("FILE_SOL_D", tmp + "/d_sol.tmp");
-        }
-        SOL::SetErrFile(tmp + "/error.txt");
-        SP::SetErrFile(tmp + "/error.txt");
-        SOL::SetDataDir(tmp);
-        SetEngineTmpDir(tmp);
-        PHRE::MakePaths(tmp);
-        ok = MakeWorkDBase(lib + "/wateq4f.dat", tmp + "/db_0.dat", tmp, true, true, true, true) == WORKDB_OK &&
-             AmmNitDBase(tmp + "/db_0.dat", tmp + "/db.dat", false, false, false) == 0 &&
-             InstallIniFiles(config, IniHeader("1.0.0"), lib) && ChmIniFiles(config, tmp, tmp + "/db.dat", "db.dat") == 0;
-        LoadChemLists();
-        WriteExampleFiles(true, inp);
+        const StartFolders f = StartFoldersIn(root);
+        tmp = f.tmp;
+        inp = f.inp;
+        config = f.config;
+        ok = StartDataFolder(QCoreApplication::applicationDirPath().toStdString() + "/LIB", root) == START_OK;
     }
 };
 

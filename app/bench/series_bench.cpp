@@ -17,6 +17,7 @@
 #include "reacseries.h"
 #include "sol.h"
 #include "sp.h"
+#include "startdata.h"
 #include "textfile.h"
 #include "workdb.h"
 
@@ -35,39 +36,18 @@ namespace {
 
 bool Start(const std::string& lib, const std::string& root)
 {
-    const std::string tmp = root + "/tmp", inp = root + "/inp", config = root + "/config";
-    for (const std::string& d : {tmp, inp, config})
-        std::filesystem::create_directories(d);
-    PAR::SetErrFile(tmp + "/error.txt");
-    PAR::SetKeyList(SettingsKeyList);
-    PAR::SetParFile(lib + "/kv.ini", tmp + "/nerix.par");
-    {
-        PAR par;
-        par.SetStr("DIR_TMP", tmp);
-        par.SetStr("DIR_INP", inp);
-        par.SetStr("DIR_CONFIG", config);
-        par.SetStr("FILENAME", "gw.sol");
-        par.PutStr("REAC_1", "NaOH");
-        par.SetVal("REAC_1", 20);
-        par.SetVal("GRAF_RMAX", 20);
-        par.SetVal("GRAF_PH", 100);
-        par.SetVal("GRAF_REAC", 100);
-    }
-    SOL::SetErrFile(tmp + "/error.txt");
-    SP::SetErrFile(tmp + "/error.txt");
-    SOL::SetDataDir(tmp);
-    SetEngineTmpDir(tmp);
-    PHRE::MakePaths(tmp);
-    if (MakeWorkDBase(lib + "/wateq4f.dat", tmp + "/db_0.dat", tmp, true, true, true, true) != WORKDB_OK ||
-        AmmNitDBase(tmp + "/db_0.dat", tmp + "/db.dat", false, false, false) != 0 ||
-        !InstallIniFiles(config, IniHeader("1.0.0"), lib) || ChmIniFiles(config, tmp, tmp + "/db.dat", "db.dat") != 0)
-        return false;
     // The five minerals of the series: the working phase list names them as its main phases.
     const std::string phases = "Gypsum\t1\r\nCalcite\t1\r\nAl(OH)3(a)\t1\r\nFe(OH)3(a)\t1\r\nBrucite\t1\r\n";
-    if (!WriteFileAtomic(tmp + "/phas.dat", phases))
+    if (StartDataFolder(lib, root, phases) != START_OK)
         return false;
-    LoadChemLists();
-    WriteExampleFiles(true, inp);
+    PAR par;
+    par.SetStr("DIR_CONFIG", StartFoldersIn(root).config);
+    par.SetStr("FILENAME", "gw.sol");
+    par.PutStr("REAC_1", "NaOH");
+    par.SetVal("REAC_1", 20);
+    par.SetVal("GRAF_RMAX", 20);
+    par.SetVal("GRAF_PH", 100);
+    par.SetVal("GRAF_REAC", 100);
     return true;
 }
 
