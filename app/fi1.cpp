@@ -5,6 +5,7 @@
 #include "qcp1252.h"
 #include "sdata.h"
 #include "sol.h"
+#include "ui_captions.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,11 +20,6 @@ namespace {
 const QColor FrameColour(0, 64, 128);
 const QColor ValueColour(0, 0, 96);
 const QColor NameColour(0, 32, 80);
-
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h, bool bold = true)
 {

@@ -5,6 +5,7 @@
 #include "qcp1252.h"
 #include "sdata.h"
 #include "sol.h"
+#include "ui_captions.h"
 
 #include <QLabel>
 #include <cmath>
@@ -40,11 +41,6 @@ void SetColour(QWidget* w, const QColor& colour)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
-}
-
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
 }
 
 } // namespace

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 constexpr int kWidth = 540;
 
 } // namespace

@@ -29,11 +29,6 @@ namespace {
 constexpr int kWidth = 460;
 constexpr int kHeight = 530;
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 std::string Text(const PAR& par, const char* key)
 {
     const char* s = par.GetStr(key);

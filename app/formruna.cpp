@@ -32,11 +32,6 @@ namespace {
 const QColor WindowColour(0, 64, 128);
 constexpr int FrameHeight = 415;
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 std::string Str(const char* text)
 {
     return text ? std::string(text) : std::string();

@@ -28,11 +28,6 @@ namespace {
 
 const QColor WindowColour(0, 64, 128);
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
     auto* label = new QLabel(parent);

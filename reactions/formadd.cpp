@@ -28,11 +28,6 @@
 
 namespace {
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 std::string Str(const char* text)
 {
     return text ? std::string(text) : std::string();

@@ -31,11 +31,6 @@ constexpr int WVol = 82, WName = 158, WAmount = 82, WUnit = 82, WDens = 82;
 constexpr int RowTop = 56, RowStep = 30, RowHeight = 24;
 constexpr int PanelWidth = 566;
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 QComboBox* MakeBox(QWidget* parent, const QString& name, int x, int y, int w, bool editable)
 {
     QComboBox* box = MakeComboBox(parent, name, x, y, w, RowHeight, editable);

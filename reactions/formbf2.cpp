@@ -21,11 +21,6 @@ constexpr int RowHeight = 22;
 constexpr int PanelWidth = 600;
 constexpr int PanelHeight = 4 * RowHeight + 10;
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 QFrame* MakePanel(QWidget* parent, const char* name, int y, int height)
 {
     auto* panel = new QFrame(parent);

@@ -35,11 +35,6 @@ const QColor FoundColour(0xA6, 0xCA, 0xF0);
 const QColor MissingColour(192, 192, 192);
 constexpr int PanelWidth = 420, PanelHeight = 48;
 
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 // Paths in the settings are file-system bytes.
 QString PathText(const char* path)
 {

@@ -5,6 +5,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "reacseries.h"
+#include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
 
@@ -13,11 +14,6 @@
 #include <QMessageBox>
 
 namespace {
-
-QString Tr(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
 
 constexpr int StripWidth = 364;
 constexpr int StripHeight = 30;

@@ -76,3 +76,8 @@ QString HintRedoxFix(bool engl, const QString& species)
                                  " ( durch pe-Fixierung mittels %1-Austausch ) ")
                       .arg(species);
 }
+
+QString Tr(bool engl, const char* english, const char* german)
+{
+    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}

@@ -6,6 +6,9 @@
 
 class QAbstractButton;
 
+// The English or the German text (both UTF-8), as engl chooses.
+QString Tr(bool engl, const char* english, const char* german);
+
 void SetCaptionsRunBack(bool engl, QAbstractButton* back, QAbstractButton* run);
 void SetCaptionsBackOk(bool engl, QAbstractButton* back, QAbstractButton* ok);
 void SetHintHelp(bool engl, QAbstractButton* help);
