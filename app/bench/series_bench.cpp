@@ -8,18 +8,9 @@
 //
 // It starts like nerix in a fresh temporary data folder: settings from LIB/kv.ini next to this
 // program, the working database with all add-ons, the lists, the example waters.
-#include "chemserv.h"
-#include "dbprep.h"
-#include "examples.h"
-#include "initsettings.h"
 #include "par.h"
-#include "phre.h"
 #include "reacseries.h"
-#include "sol.h"
-#include "sp.h"
 #include "startdata.h"
-#include "textfile.h"
-#include "workdb.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -28,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
