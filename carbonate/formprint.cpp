@@ -1,4 +1,5 @@
 #include "formprint.h"
+#include "ui_captions.h"
 
 #include "par.h"
 #include "qcp1252.h"
@@ -23,11 +24,6 @@
 #include <cstring>
 
 namespace {
-
-QString Lang(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
 
 // The report font: 10 point of a narrow face that every machine of nerix has (set up with the
 // program), so the texts fit between the tab stops and pages look alike; without shaping, so
@@ -91,7 +87,7 @@ bool WriteReportPdf(const QString& path, const std::array<ReportGrid, 5>& grids,
         }
     }
     if (!drawn || document.isEmpty()) {
-        reason = Lang(engl, "The PDF writer could not start.", "Der PDF-Schreiber konnte nicht starten.");
+        reason = Tr(engl, "The PDF writer could not start.", "Der PDF-Schreiber konnte nicht starten.");
         return false;
     }
     errno = 0;
@@ -160,7 +156,7 @@ bool TFormPrint::ConfirmOverwrite(const QString& path)
     box.setObjectName(QStringLiteral("OverwriteQuestion"));
     box.setWindowTitle(QStringLiteral("Print to PDF"));
     box.setIcon(QMessageBox::Question);
-    box.setText(Lang(Engl, "%1 already exists.\nDo you want to replace it?", "%1 ist schon vorhanden.\nMöchten Sie sie ersetzen?")
+    box.setText(Tr(Engl, "%1 already exists.\nDo you want to replace it?", "%1 ist schon vorhanden.\nMöchten Sie sie ersetzen?")
                     .arg(QFileInfo(path).fileName()));
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
@@ -192,12 +188,12 @@ bool TFormPrint::PrintToPdf(std::array<ReportGrid, 5>& grids)
         grids[0].SetCell(1, 2, QFileInfo(path).fileName());
     QString reason;
     if (!WriteReportPdf(path, grids, Engl, reason)) {
-        ShowMessage(Lang(Engl, "The PDF file could not be written:\n%1\n%2",
+        ShowMessage(Tr(Engl, "The PDF file could not be written:\n%1\n%2",
                          "Die PDF-Datei konnte nicht geschrieben werden:\n%1\n%2")
                         .arg(path, reason),
                     true);
         return false;
     }
-    ShowMessage(Lang(Engl, "PDF file is successfuly saved as\n", "PDF File wurde wurde gespeichert:\n") + path, false);
+    ShowMessage(Tr(Engl, "PDF file is successfuly saved as\n", "PDF File wurde wurde gespeichert:\n") + path, false);
     return true;
 }

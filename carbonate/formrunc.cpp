@@ -30,11 +30,6 @@ std::string Str(const char* text)
     return text ? std::string(text) : std::string();
 }
 
-QString Lang(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 } // namespace
 
 TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
@@ -105,8 +100,8 @@ TFormRunC::~TFormRunC() = default;
 void TFormRunC::SetTitle()
 {
     setWindowTitle(QStringLiteral("    nerix - ") + QFromCp1252(Version));
-    CkDig->setText(Lang(Engl, " higher precision", " 3 Dezimalstellen"));
-    BtEnd->setText(Lang(Engl, "&Close", "&Fertig"));
+    CkDig->setText(Tr(Engl, " higher precision", " 3 Dezimalstellen"));
+    BtEnd->setText(Tr(Engl, "&Close", "&Fertig"));
     SetHintHelp(Engl, BtHelp);
 }
 
@@ -185,7 +180,7 @@ bool TFormRunC::LoadReportSolutions()
     model_ = std::make_unique<SOL>();
     for (auto [record, path] : {std::pair{input_.get(), &FileSolB}, std::pair{model_.get(), &FileSolC}}) {
         if (path->empty() || record->ReadSolFile(*path) != 1) {
-            ShowError(Lang(Engl, "The report cannot be made: the water file cannot be read:\n%1",
+            ShowError(Tr(Engl, "The report cannot be made: the water file cannot be read:\n%1",
                            "Der Bericht kann nicht erstellt werden: die Wasserdatei kann nicht gelesen werden:\n%1")
                           .arg(QFromCp1252(*path)));
             input_.reset();

@@ -1,4 +1,5 @@
 #include "capacity_eval.h"
+#include "ui_captions.h"
 
 #include "sdata.h"
 #include "shownum.h"
@@ -9,14 +10,9 @@
 
 namespace {
 
-QString Lang(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
-
 QString NoSolutionText(bool engl)
 {
-    return Lang(engl, "  no numerical solution !", "  keine numerische Lösung !");
+    return Tr(engl, "  no numerical solution !", "  keine numerische Lösung !");
 }
 
 // A pCO2 this large means the run gave no saturation index of CO2(g).
@@ -96,7 +92,7 @@ PanelTexts CapacityFixedCaptions(bool engl)
     PanelTexts p;
     auto& t = p.text;
     auto set = [&](const char* name, const char* english, const char* german) {
-        t[QString::fromLatin1(name)] = Lang(engl, english, german);
+        t[QString::fromLatin1(name)] = Tr(engl, english, german);
     };
     set("LS43a", "ANC to pH 4.3:", "Säurekapazität");
     set("LS82a", "ANC to pH 8.2:", "Säurekapazität");
@@ -129,7 +125,7 @@ PanelTexts CapacityFixedCaptions(bool engl)
 
     auto hint = [&](std::initializer_list<const char*> names, const char* english, const char* german) {
         for (const char* n : names)
-            p.hint[QString::fromLatin1(n)] = Lang(engl, english, german);
+            p.hint[QString::fromLatin1(n)] = Tr(engl, english, german);
     };
     hint({"LS43a", "LS43b", "LS43"}, " approximation for M alkalinity (Total Alkalinity) ",
          " Näherung für m-Wert bzw. m-Alkalinität ");
@@ -197,7 +193,7 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
         }
         QString p;
         if (wv <= CapacityFailed)
-            p = Lang(engl, "(no solution *)", "(keine Lösung *)");
+            p = Tr(engl, "(no solution *)", "(keine Lösung *)");
         else if (wv != CapacityNotDetermined)
             p = QStringLiteral("( ") + num(wv < 10 ? "%.2f" : "%.1f", wv) + QStringLiteral(" *)");
         t[QString::fromLatin1(r.withMinerals)] = p;
@@ -214,13 +210,13 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
     t[QStringLiteral("LKH")] = solved ? num(fh, n.kh) + meq : failed;
     t[QStringLiteral("LNKH")] = solved ? num(fh, std::fabs(n.nch)) + meq : failed;
     d.pseudoHardness = solved && n.nch < 0;
-    t[QStringLiteral("LNKH0")] = d.pseudoHardness ? Lang(engl, "PsH", "SH") : Lang(engl, "NCH", "NKH");
+    t[QStringLiteral("LNKH0")] = d.pseudoHardness ? Tr(engl, "PsH", "SH") : Tr(engl, "NCH", "NKH");
     d.hint[QStringLiteral("LNKH0")] = d.pseudoHardness
-                                          ? Lang(engl, " Pseudo Hardness ", " Scheinbare Härte ")
-                                          : Lang(engl, " Permanent Hardness (Noncarbonate Hardness) ",
+                                          ? Tr(engl, " Pseudo Hardness ", " Scheinbare Härte ")
+                                          : Tr(engl, " Permanent Hardness (Noncarbonate Hardness) ",
                                                  " Nichtcarbonat-Härte (permanente Härte) ");
     if (solved) {
-        t[QStringLiteral("LbHdWord")] = Lang(engl, "Water Type:", "Das Wasser gehört zum Härtebereich:");
+        t[QStringLiteral("LbHdWord")] = Tr(engl, "Water Type:", "Das Wasser gehört zum Härtebereich:");
         t[QStringLiteral("LbHdType")] = HardnessClass(n.th, engl);
     } else {
         t[QStringLiteral("LbHdWord")] = NoSolutionText(engl);
@@ -238,7 +234,7 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
                                     QStringLiteral(" atm");
     }
 
-    t[QStringLiteral("LbFE")] = w.minerals ? Lang(engl, "*) value for the case when minerals precipitate.",
+    t[QStringLiteral("LbFE")] = w.minerals ? Tr(engl, "*) value for the case when minerals precipitate.",
                                                   "*) Dieser Wert gilt, wenn Minerale ausfallen.")
                                            : QString();
     return d;

@@ -1,4 +1,5 @@
 #include "carb_report.h"
+#include "ui_captions.h"
 
 #include "filenum.h"
 #include "qcp1252.h"
@@ -7,11 +8,6 @@
 #include "sol.h"
 
 namespace {
-
-QString Lang(bool engl, const char* english, const char* german)
-{
-    return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
-}
 
 QString TextOf(const SOL& s, const char* key)
 {
@@ -79,7 +75,7 @@ ReportGrid FillReportHeader(const ReportSettings& s, const SOL& input, bool reac
     g.SetCell(6, 0, s.dateTime);
     int row = 2;
     if (!s.fileName.contains(QStringLiteral("new.tmp"))) {
-        g.SetCell(0, row, Lang(s.engl, "Input file:", "Inputfile:"));
+        g.SetCell(0, row, Tr(s.engl, "Input file:", "Inputfile:"));
         g.SetCell(1, row++, s.fileName);
     }
     const QString name1 = TextOf(input, "#name1");
@@ -89,7 +85,7 @@ ReportGrid FillReportHeader(const ReportSettings& s, const SOL& input, bool reac
     if (name2.size() > 1)
         g.SetCell(1, row++, name2);
     if (reactions) {
-        g.SetCell(0, row, Lang(s.engl, "Reactions:", "Reaktionen:"));
+        g.SetCell(0, row, Tr(s.engl, "Reactions:", "Reaktionen:"));
         g.SetCell(1, row++, ReactionsLine(s, sep));
     }
     return g;
@@ -102,8 +98,8 @@ ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, b
         g.SetCell(1, row, FormatNumber(format, in, sep));
         g.SetCell(5, row, FormatNumber(format, out, sep));
     };
-    g.SetCell(1, 0, Lang(engl, "Input water (analytical sample)", "Input (Wasseranalyse)"));
-    g.SetCell(5, 0, Lang(engl, "Model (chem. equilibrium)", "Modell (chem. Gleichgewicht)") +
+    g.SetCell(1, 0, Tr(engl, "Input water (analytical sample)", "Input (Wasseranalyse)"));
+    g.SetCell(5, 0, Tr(engl, "Model (chem. equilibrium)", "Modell (chem. Gleichgewicht)") +
                         (reactions ? QStringLiteral(" + Reac") : QString()));
     const QString degrees = QString::fromUtf8("°C");
     g.SetCell(0, 2, QStringLiteral("T"));
@@ -113,7 +109,7 @@ ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, b
     g.SetCell(0, 3, QStringLiteral("pH"));
     both(3, "%.2f", input.Const("pH"), model.Const("pH"));
     if (model.ChargeName() == "pH")
-        g.SetCell(6, 3, Lang(engl, "← after charge balance", "← nach Ladungsausgleich"));
+        g.SetCell(6, 3, Tr(engl, "← after charge balance", "← nach Ladungsausgleich"));
     g.SetCell(0, 4, QStringLiteral("pe"));
     both(4, "%.2f", input.Const("pE"), model.Const("pE"));
     g.SetCell(0, 5, QStringLiteral("Eh"));
@@ -124,7 +120,7 @@ ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, b
     g.SetCell(0, 6, (engl ? QStringLiteral("EC at %1 ") : QStringLiteral("LF bei %1 ")).arg(temp) + degrees);
     g.SetCell(5, 6, FormatNumber("%.1f", model.Conductivity(2), sep));
     g.SetCell(6, 6, QStringLiteral("uS/cm"));
-    g.SetCell(0, 7, Lang(engl, "EC at 25 °C", "LF bei 25 °C"));
+    g.SetCell(0, 7, Tr(engl, "EC at 25 °C", "LF bei 25 °C"));
     g.SetCell(5, 7, FormatNumber("%.1f", model.ConductivityAt25(2), sep));
     g.SetCell(6, 7, QStringLiteral("uS/cm"));
     return g;
@@ -163,7 +159,7 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
         g.SetCell(5, row, FormatNumber("%8.3f", model.ElemValueAt(i, UNIT_MMOLL), sep));
         g.SetCell(6, row, QStringLiteral("mM"));
         if (i == model.ChargeEntry())
-            g.SetCell(7, row, Lang(engl, "← charge balance", "← Ladungsausgleich"));
+            g.SetCell(7, row, Tr(engl, "← charge balance", "← Ladungsausgleich"));
         ++row;
     }
     ++row; // one empty row
@@ -174,14 +170,14 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
     };
     for (const Sum& s : {Sum{"Cations", "Kationen", &SOL::CationsFromBalance},
                          Sum{"Anions", "Anion", &SOL::AnionsFromBalance}}) {
-        g.SetCell(0, row, Lang(engl, s.en, s.de));
+        g.SetCell(0, row, Tr(engl, s.en, s.de));
         g.SetCell(1, row, FormatNumber("%.3f", (input.*s.value)(), sep));
         g.SetCell(2, row, QStringLiteral("mM"));
         g.SetCell(5, row, FormatNumber("%.3f", (model.*s.value)(), sep));
         g.SetCell(6, row, QStringLiteral("mM"));
         ++row;
     }
-    g.SetCell(0, row, Lang(engl, "CBE", "Bilanzfehler"));
+    g.SetCell(0, row, Tr(engl, "CBE", "Bilanzfehler"));
     g.SetCell(1, row, FormatNumber("%.2f", input.Const("#perc"), sep) + QStringLiteral(" %"));
     g.SetCell(2, row, engl ? QStringLiteral("(charge balance error)") : QString());
     g.SetCell(5, row, FormatNumber("%.2f", model.Const("#perc"), sep) + QStringLiteral(" %"));
@@ -212,23 +208,23 @@ ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl)
         g.SetCell(2, r + 1, capc[QString::fromLatin1(x.value)]);
         if (minerals)
             g.SetCell(3, r + 1, capc[QString::fromLatin1(x.withMinerals)]);
-        g.SetCell(5, r + 1, Lang(engl, x.species, x.speciesDE));
+        g.SetCell(5, r + 1, Tr(engl, x.species, x.speciesDE));
         g.SetCell(6, r + 1, capc[QString::fromLatin1(x.amount)] + mM);
     }
     if (minerals)
         g.SetCell(0, 5, capc[QStringLiteral("LbFE")]);
     g.SetCell(5, 5, QStringLiteral("DIC"));
     g.SetCell(6, 5, capc[QStringLiteral("LDIC")] + mM);
-    g.SetCell(0, 7, Lang(engl, "M alkalinity:", "m-Wert:"));
+    g.SetCell(0, 7, Tr(engl, "M alkalinity:", "m-Wert:"));
     g.SetCell(1, 7, capc[QStringLiteral("LMAlk1")]);
-    g.SetCell(4, 7, Lang(engl, "TH:", "GH:"));
+    g.SetCell(4, 7, Tr(engl, "TH:", "GH:"));
     g.SetCell(5, 7, capc[QStringLiteral("LGH")]);
-    g.SetCell(6, 7, Lang(engl, "(total hardness)", "(Gesamthärte)"));
-    g.SetCell(0, 8, Lang(engl, "P alkalinity:", "p-Wert:"));
+    g.SetCell(6, 7, Tr(engl, "(total hardness)", "(Gesamthärte)"));
+    g.SetCell(0, 8, Tr(engl, "P alkalinity:", "p-Wert:"));
     g.SetCell(1, 8, capc[QStringLiteral("LPAlk1")]);
-    g.SetCell(4, 8, Lang(engl, "CH:", "KH:"));
+    g.SetCell(4, 8, Tr(engl, "CH:", "KH:"));
     g.SetCell(5, 8, capc[QStringLiteral("LKH")]);
-    g.SetCell(6, 8, Lang(engl, "(carbonate hardness)", "(Karbonathärte)"));
+    g.SetCell(6, 8, Tr(engl, "(carbonate hardness)", "(Karbonathärte)"));
     g.SetCell(4, 9, capc[QStringLiteral("LbHdWord")] + QStringLiteral("  ") + capc[QStringLiteral("LbHdType")]);
     return g;
 }
@@ -256,9 +252,9 @@ ReportGrid FillReportCalcite(const PanelTexts& calc, bool engl)
         g.SetCell(0, row, QStringLiteral("LSI = pH - pH_S"));
         g.SetCell(3, row++, calc[QStringLiteral("LabLSI_EN")]);
     }
-    g.SetCell(0, row, Lang(engl, "Saturation index of calcite:", "Calcit-Sättigungsindex:"));
+    g.SetCell(0, row, Tr(engl, "Saturation index of calcite:", "Calcit-Sättigungsindex:"));
     g.SetCell(3, row++, t("LSI"));
-    g.SetCell(0, row, Lang(engl, "Calcite Precipitation Potential (CCPP):", "Calcitlöse- / -abscheidekapazität:"));
+    g.SetCell(0, row, Tr(engl, "Calcite Precipitation Potential (CCPP):", "Calcitlöse- / -abscheidekapazität:"));
     g.SetCell(3, row, t("Ld"));
     return g;
 }
