@@ -22,8 +22,9 @@ struct Instance {
     std::mutex mutex; // one call at a time per instance
 
     // Publishes the outputs of the last call and writes the files that are on; returns the number of
-    // files that could not be written, each also an error of the call.
-    int Publish()
+    // files that could not be written, each also an error of the call. The report belongs to a run: a
+    // database load leaves the report of the last run as it is.
+    int Publish(bool run)
     {
         std::vector<std::string> failed;
         auto write = [&](bool on, const std::string& what, const std::string& path, const std::string& text) {
@@ -38,7 +39,7 @@ struct Instance {
                 t += l + "\n";
             write(true, "selected-output", selectedFile, t);
         }
-        write(outputFileOn, "output", outputFile, engine.out.report);
+        write(run && outputFileOn, "output", outputFile, engine.out.report);
         errorLines = engine.out.errors;
         errorLines.insert(errorLines.end(), failed.begin(), failed.end());
         errorText.clear();
@@ -117,7 +118,7 @@ int LoadDatabase(int id, const char* path)
         in->engine.out.errors.push_back("ERROR: the database could not be read");
         n = 1;
     }
-    return n + in->Publish();
+    return n + in->Publish(false);
 }
 
 int RunString(int id, const char* input)
@@ -134,7 +135,7 @@ int RunString(int id, const char* input)
         in->engine.out.errors.push_back("ERROR: the run failed unexpectedly");
         n = static_cast<int>(in->engine.out.errors.size());
     }
-    return n + in->Publish();
+    return n + in->Publish(true);
 }
 
 int GetErrorStringLineCount(int id)

@@ -32,7 +32,7 @@ void Add(std::vector<std::pair<int, double>>& v, int i, double c)
 } // namespace
 
 ChemicalSystem::ChemicalSystem(const Database& d, double t)
-    : db(d), tempC(t), tk(t + 273.15), activity_(MakeActivityModel(ActivityLaw::WateqDebyeHuckel, t))
+    : db(d), tempC(t), tk(t + 273.15), activity_(MakeActivityModel(d.activityLaw, t))
 {
 }
 
@@ -166,9 +166,10 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
         bool ok = true;
         for (auto& [msp, cnt] : s.mcomp) {
             const Species& ms = db.species[msp];
-            if (IsHOE(db.masters[ms.master].base))
-                continue;
             const int c = ComponentOfMaster(msp);
+            // water's elements have no balance of their own, unless dissolved O2 or H2 was given
+            if (IsHOE(db.masters[ms.master].base) && c < 0)
+                continue;
             if (c < 0) {
                 ok = false;
                 break;
@@ -197,6 +198,16 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
             if (sites <= 0 || capacity <= 0)
                 continue;
             row.amountPerActivity = capacity / sites;
+            // with -gamma the species' activity is its equivalent fraction times the activity coefficient
+            // of the ion it holds (charge: the sites it takes up)
+            if (s.hasGamma) {
+                GammaParams g;
+                g.z = sites;
+                g.ionSize = true;
+                g.a = s.gammaA;
+                g.b = s.gammaB;
+                row.gammaClass = GammaClass(g);
+            }
         } else if (s.kind == SpeciesKind::Surface) {
             if (iPsi >= 0 && s.z != 0)
                 Add(r.nu, iPsi, s.z);

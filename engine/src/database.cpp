@@ -33,7 +33,7 @@ LogK LogKInput::Make() const
 namespace {
 
 enum Opt {
-    OptLogK, OptDeltaH, OptAnalytic, OptGamma, OptDw, OptMassBalance, OptIgnore
+    OptLogK, OptDeltaH, OptAnalytic, OptGamma, OptDw, OptMassBalance, OptNoCheck, OptIgnore
 };
 
 struct OptName {
@@ -45,7 +45,7 @@ const OptName kOptions[] = {
     {"log_k", OptLogK}, {"logk", OptLogK}, {"delta_h", OptDeltaH}, {"deltah", OptDeltaH},
     {"analytic", OptAnalytic}, {"analytical", OptAnalytic}, {"analytical_expression", OptAnalytic},
     {"a_e", OptAnalytic}, {"gamma", OptGamma}, {"dw", OptDw}, {"mass_balance", OptMassBalance},
-    {"mb", OptMassBalance}, {"vm", OptIgnore}, {"no_check", OptIgnore}, {"llnl_gamma", OptIgnore},
+    {"mb", OptMassBalance}, {"vm", OptIgnore}, {"no_check", OptNoCheck}, {"llnl_gamma", OptIgnore},
     {"co2_llnl_gamma", OptIgnore}, {"activity_water", OptIgnore}, {"erm_ddl", OptIgnore},
     {"viscosity", OptIgnore}, {"t_c", OptIgnore}, {"p_c", OptIgnore}, {"omega", OptIgnore},
     {"add_logk", OptIgnore}, {"add_log_k", OptIgnore}, {"add_constant", OptIgnore},
@@ -86,6 +86,12 @@ bool IsOptionLine(const std::string& line)
     int id = FindOption(w[0]);
     if (id < 0)
         return false;
+    // an option written in full without its dash and followed by a number ("Vm 27.1", "T_c 304.2")
+    double v;
+    if (w.size() > 1 && ParseNumber(w[1], v))
+        for (const auto& o : kOptions)
+            if (Lower(w[0]) == o.name)
+                return true;
     // without a dash only the plain spellings count (a phase could be named "Dw")
     std::string lw = Lower(w[0]);
     return lw == "log_k" || lw == "logk" || lw == "delta_h" || lw == "deltah" || lw == "analytic" ||
@@ -143,7 +149,8 @@ std::string SpeciesKey(const std::string& name)
     std::string body;
     double z = 0;
     SplitCharge(name, body, z);
-    if (z == 0.0 || z != static_cast<long>(z))
+    // a charge beyond any species' is kept as written (it names nothing the database defines)
+    if (z == 0.0 || !(std::fabs(z) <= kLargestCharge) || z != std::floor(z))
         return name;
     long iz = static_cast<long>(z);
     std::string key = body + (iz > 0 ? "+" : "-");
@@ -194,7 +201,7 @@ bool Database::Compose(const ElementCounts& counts, double charge, Composition& 
         const std::string base = el.substr(0, el.find('('));
         int pm = BaseMaster(base);
         if (FindMaster(el) < 0 || pm < 0 || masters[pm].sp < 0) {
-            error = "element " + el + " is not defined in the database";
+            error = "element " + Echo(el) + " is not defined in the database";
             return false;
         }
         const Species& primary = species[masters[pm].sp];
@@ -213,6 +220,22 @@ bool Database::Compose(const ElementCounts& counts, double charge, Composition& 
     e -= charge - out.hExcess;
     out.electrons = std::fabs(e) < 1e-9 ? 0.0 : e;
     return true;
+}
+
+double Database::FormulaWeight(const std::string& formula) const
+{
+    ElementCounts counts;
+    double z = 0;
+    if (!ParseSpecies(formula, counts, z))
+        return 0.0;
+    double w = 0;
+    for (auto& [el, n] : counts) {
+        const int m = BaseMaster(el.substr(0, el.find('(')));
+        if (m < 0 || !(masters[m].elementGfw > 0))
+            return 0.0;
+        w += n * masters[m].elementGfw;
+    }
+    return w;
 }
 
 int Database::BaseMaster(const std::string& base) const
@@ -246,189 +269,239 @@ void Database::Read(const std::string& text, std::vector<std::string>& errors, s
     derived = false;
 }
 
+namespace {
+
+// What the reader does with a keyword block of a database (or of an input's definitions).
+enum class BlockRead { Masters, Species, Phases, Refused };
+
+struct DatabaseKeyword {
+    const char* name;
+    BlockRead read;
+    SpeciesKind kind;
+    const char* model; // Refused: the activity model the block declares
+};
+
+// Every block the reader reads or refuses; any other block is skipped with a warning in the log.
+const DatabaseKeyword kDatabaseKeywords[] = {
+    {"SOLUTION_MASTER_SPECIES", BlockRead::Masters, SpeciesKind::Aqueous, nullptr},
+    {"EXCHANGE_MASTER_SPECIES", BlockRead::Masters, SpeciesKind::Exchange, nullptr},
+    {"SURFACE_MASTER_SPECIES", BlockRead::Masters, SpeciesKind::Surface, nullptr},
+    {"SOLUTION_SPECIES", BlockRead::Species, SpeciesKind::Aqueous, nullptr},
+    {"EXCHANGE_SPECIES", BlockRead::Species, SpeciesKind::Exchange, nullptr},
+    {"SURFACE_SPECIES", BlockRead::Species, SpeciesKind::Surface, nullptr},
+    {"PHASES", BlockRead::Phases, SpeciesKind::Aqueous, nullptr},
+    // data made for activity models this engine does not have: computed with Debye-Hueckel they would
+    // give wrong numbers without a word
+    {"PITZER", BlockRead::Refused, SpeciesKind::Aqueous, "Pitzer"},
+    {"SIT", BlockRead::Refused, SpeciesKind::Aqueous, "SIT (specific ion interaction theory)"},
+    {"LLNL_AQUEOUS_MODEL_PARAMETERS", BlockRead::Refused, SpeciesKind::Aqueous, "B-dot (extended Debye-Hueckel)"},
+};
+
+std::string Where(int num) { return " (line " + std::to_string(num) + ")"; }
+
+} // namespace
+
 void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<int, std::string>>& lines,
                          std::vector<std::string>& errors, std::vector<std::string>& log)
 {
     std::string kw = kwIn;
     for (char& c : kw)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    auto where = [](int num) { return " (line " + std::to_string(num) + ")"; };
-
-    if (kw == "SOLUTION_MASTER_SPECIES" || kw == "EXCHANGE_MASTER_SPECIES" || kw == "SURFACE_MASTER_SPECIES") {
-        SpeciesKind kind = kw[1] == 'O' ? SpeciesKind::Aqueous
-                           : kw[1] == 'X' ? SpeciesKind::Exchange
-                                          : SpeciesKind::Surface;
-        for (auto& [num, line] : lines) {
-            auto w = Words(line);
-            if (w.size() < 2) {
-                errors.push_back("ERROR: master species line needs an element and a species: " + Echo(line) + where(num));
-                continue;
-            }
-            MasterDef m;
-            m.name = NormalizeElementName(w[0]);
-            size_t open = m.name.find('(');
-            m.valence = open != std::string::npos && open > 0;
-            m.base = m.valence ? m.name.substr(0, open) : m.name;
-            m.speciesName = w[1];
-            m.kind = kind;
-            if (w.size() > 2 && !ParseNumber(w[2], m.alk))
-                m.alk = 0;
-            if (w.size() > 3 && !ParseNumber(w[3], m.gfw))
-                m.gfw = 0; // a formula: molar mass unused here
-            if (w.size() > 4 && !ParseNumber(w[4], m.elementGfw))
-                m.elementGfw = 0;
-            if (m.elementGfw <= 0)
-                m.elementGfw = m.gfw;
-            auto it = masterIndex.find(m.name);
-            if (it != masterIndex.end())
-                masters[it->second] = m;
-            else {
-                masterIndex[m.name] = static_cast<int>(masters.size());
-                masters.push_back(m);
-            }
+    for (const DatabaseKeyword& k : kDatabaseKeywords) {
+        if (kw != k.name)
+            continue;
+        switch (k.read) {
+        case BlockRead::Masters: ReadMasters(k.kind, lines, errors); break;
+        case BlockRead::Species: ReadSpecies(k.name, k.kind, lines, errors, log); break;
+        case BlockRead::Phases: ReadPhases(lines, errors, log); break;
+        case BlockRead::Refused:
+            errors.push_back("ERROR: the database declares the " + std::string(k.model) + " activity model (" + k.name +
+                             "), which this engine does not have; its data computed with Debye-Hueckel would be wrong");
+            break;
         }
-        derived = false;
         return;
     }
+    log.push_back("WARNING: keyword block " + Echo(kwIn) + " skipped");
+}
 
-    if (kw == "SOLUTION_SPECIES" || kw == "EXCHANGE_SPECIES" || kw == "SURFACE_SPECIES") {
-        SpeciesKind kind = kw[1] == 'O' ? SpeciesKind::Aqueous
-                           : kw[1] == 'X' ? SpeciesKind::Exchange
-                                          : SpeciesKind::Surface;
-        Species* cur = nullptr;
-        bool skipping = false;
-        for (auto& [num, line] : lines) {
-            if (line.find('=') != std::string::npos && !IsOptionLine(line)) {
-                Species s;
-                s.kind = kind;
-                std::string err;
-                if (!ParseReaction(line, s.rxn, &err)) {
-                    errors.push_back("ERROR: " + err + where(num));
-                    cur = nullptr;
-                    skipping = true;
-                    continue;
-                }
-                s.name = s.rxn.right.front().species;
-                auto it = speciesIndex.find(SpeciesKey(s.name));
-                if (it != speciesIndex.end()) {
-                    species[it->second] = s;
-                    cur = &species[it->second];
-                } else {
-                    speciesIndex[SpeciesKey(s.name)] = static_cast<int>(species.size());
-                    species.push_back(s);
-                    cur = &species.back();
-                }
-                skipping = false;
-                continue;
-            }
-            if (skipping)
-                continue;
-            if (!cur) {
-                errors.push_back("ERROR: option before any reaction in " + kw + ": " + Echo(line) + where(num));
-                continue;
-            }
-            auto w = Words(line);
-            int opt = FindOption(w[0]);
-            bool ok = true;
-            if (!ReadLogKOption(opt, w, cur->k, ok))
-            switch (opt) {
-            case OptGamma:
-                ok = w.size() > 2 && ParseNumber(w[1], cur->gammaA) && ParseNumber(w[2], cur->gammaB);
-                cur->hasGamma = ok;
-                break;
-            case OptDw:
-                ok = w.size() > 1 && ParseNumber(w[1], cur->dw);
-                break;
-            case OptMassBalance:
-                ok = w.size() > 1;
-                if (ok)
-                    cur->massBalance = w[1];
-                break;
-            case OptIgnore:
-                break;
-            default:
-                log.push_back("WARNING: unknown option ignored: " + Echo(line) + where(num));
-                break;
-            }
-            if (!ok)
-                errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
+void Database::ReadMasters(SpeciesKind kind, const std::vector<std::pair<int, std::string>>& lines,
+                           std::vector<std::string>& errors)
+{
+    auto where = Where;
+    for (auto& [num, line] : lines) {
+        auto w = Words(line);
+        if (w.size() < 2) {
+            errors.push_back("ERROR: master species line needs an element and a species: " + Echo(line) + where(num));
+            continue;
         }
-        derived = false;
-        return;
+        MasterDef m;
+        m.name = NormalizeElementName(w[0]);
+        size_t open = m.name.find('(');
+        m.valence = open != std::string::npos && open > 0;
+        m.base = m.valence ? m.name.substr(0, open) : m.name;
+        m.speciesName = w[1];
+        m.kind = kind;
+        if (w.size() > 2 && !ParseNumber(w[2], m.alk))
+            m.alk = 0;
+        if (w.size() > 3 && !ParseNumber(w[3], m.gfw)) {
+            m.gfw = 0; // a formula: its weight follows from the elements' weights once all are read
+            m.gfwFormula = w[3];
+        }
+        if (w.size() > 4 && !ParseNumber(w[4], m.elementGfw))
+            m.elementGfw = 0;
+        if (m.elementGfw <= 0)
+            m.elementGfw = m.gfw;
+        auto it = masterIndex.find(m.name);
+        if (it != masterIndex.end())
+            masters[it->second] = m;
+        else {
+            masterIndex[m.name] = static_cast<int>(masters.size());
+            masters.push_back(m);
+        }
     }
+    derived = false;
+}
 
-    if (kw == "PHASES") {
-        Phase* cur = nullptr;
-        std::string pendingName;
-        int pendingLine = 0;
-        for (auto& [num, line] : lines) {
-            bool option = IsOptionLine(line);
-            if (!option && line.find('=') != std::string::npos) {
-                if (pendingName.empty()) {
-                    errors.push_back("ERROR: phase reaction without a phase name: " + Echo(line) + where(num));
-                    cur = nullptr;
-                    continue;
-                }
-                Phase p;
-                p.name = pendingName;
-                std::string err;
-                if (!ParseReaction(line, p.rxn, &err)) {
-                    errors.push_back("ERROR: " + err + " in phase " + pendingName + where(num));
-                    cur = nullptr;
-                    pendingName.clear();
-                    continue;
-                }
-                p.formula = p.rxn.left.front().species;
-                p.gas = p.name.size() > 3 && p.name.compare(p.name.size() - 3, 3, "(g)") == 0;
-                auto it = phaseIndex.find(p.name);
-                if (it != phaseIndex.end()) {
-                    phases[it->second] = p;
-                    cur = &phases[it->second];
-                } else {
-                    phaseIndex[p.name] = static_cast<int>(phases.size());
-                    phaseIndex["\x01" + Lower(p.name)] = static_cast<int>(phases.size());
-                    phases.push_back(p);
-                    cur = &phases.back();
-                }
-                pendingName.clear();
+void Database::ReadSpecies(const std::string& kw, SpeciesKind kind, const std::vector<std::pair<int, std::string>>& lines,
+                           std::vector<std::string>& errors, std::vector<std::string>& log)
+{
+    auto where = Where;
+    Species* cur = nullptr;
+    bool skipping = false;
+    for (auto& [num, line] : lines) {
+        if (line.find('=') != std::string::npos && !IsOptionLine(line)) {
+            Species s;
+            s.kind = kind;
+            std::string err;
+            if (!ParseReaction(line, s.rxn, &err)) {
+                errors.push_back("ERROR: " + err + where(num));
+                cur = nullptr;
+                skipping = true;
                 continue;
             }
-            if (!option) {
-                if (!pendingName.empty())
-                    errors.push_back("ERROR: phase " + pendingName + " has no reaction" + where(pendingLine));
-                pendingName = Words(line)[0];
-                pendingLine = num;
+            s.name = s.rxn.right.front().species;
+            auto it = speciesIndex.find(SpeciesKey(s.name));
+            if (it != speciesIndex.end()) {
+                species[it->second] = s;
+                cur = &species[it->second];
+            } else {
+                speciesIndex[SpeciesKey(s.name)] = static_cast<int>(species.size());
+                species.push_back(s);
+                cur = &species.back();
+            }
+            skipping = false;
+            continue;
+        }
+        if (skipping)
+            continue;
+        if (!cur) {
+            errors.push_back("ERROR: option before any reaction in " + kw + ": " + Echo(line) + where(num));
+            continue;
+        }
+        auto w = Words(line);
+        int opt = FindOption(w[0]);
+        bool ok = true;
+        if (!ReadLogKOption(opt, w, cur->k, ok))
+        switch (opt) {
+        case OptGamma:
+            ok = w.size() > 2 && ParseNumber(w[1], cur->gammaA) && ParseNumber(w[2], cur->gammaB);
+            cur->hasGamma = ok;
+            break;
+        case OptDw:
+            ok = w.size() > 1 && ParseNumber(w[1], cur->dw);
+            break;
+        case OptMassBalance:
+            ok = w.size() > 1;
+            if (ok)
+                cur->massBalance = w[1];
+            break;
+        case OptNoCheck:
+        case OptIgnore:
+            break;
+        default:
+            log.push_back("WARNING: unknown option ignored: " + Echo(line) + where(num));
+            break;
+        }
+        if (!ok)
+            errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
+    }
+    derived = false;
+}
+
+void Database::ReadPhases(const std::vector<std::pair<int, std::string>>& lines, std::vector<std::string>& errors,
+                          std::vector<std::string>& log)
+{
+    auto where = Where;
+    Phase* cur = nullptr;
+    std::string pendingName;
+    int pendingLine = 0;
+    for (auto& [num, line] : lines) {
+        bool option = IsOptionLine(line);
+        if (!option && line.find('=') != std::string::npos) {
+            if (pendingName.empty()) {
+                errors.push_back("ERROR: phase reaction without a phase name: " + Echo(line) + where(num));
                 cur = nullptr;
                 continue;
             }
-            if (!cur) {
-                if (pendingName.empty())
-                    errors.push_back("ERROR: option before any phase: " + Echo(line) + where(num));
+            Phase p;
+            p.name = pendingName;
+            std::string err;
+            if (!ParseReaction(line, p.rxn, &err)) {
+                errors.push_back("ERROR: " + err + " in phase " + Echo(pendingName) + where(num));
+                cur = nullptr;
+                pendingName.clear();
                 continue;
             }
-            auto w = Words(line);
-            int opt = FindOption(w[0]);
-            bool ok = true;
-            if (!ReadLogKOption(opt, w, cur->k, ok))
-            switch (opt) {
-            case OptGamma:
-            case OptDw:
-            case OptMassBalance:
-            case OptIgnore:
-                break;
-            default:
-                log.push_back("WARNING: unknown option ignored: " + Echo(line) + where(num));
-                break;
+            p.formula = p.rxn.left.front().species;
+            p.gas = p.name.size() > 3 && p.name.compare(p.name.size() - 3, 3, "(g)") == 0;
+            auto it = phaseIndex.find(p.name);
+            if (it != phaseIndex.end()) {
+                phases[it->second] = p;
+                cur = &phases[it->second];
+            } else {
+                phaseIndex[p.name] = static_cast<int>(phases.size());
+                phaseIndex["\x01" + Lower(p.name)] = static_cast<int>(phases.size());
+                phases.push_back(p);
+                cur = &phases.back();
             }
-            if (!ok)
-                errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
+            pendingName.clear();
+            continue;
         }
-        if (!pendingName.empty())
-            errors.push_back("ERROR: phase " + pendingName + " has no reaction" + where(pendingLine));
-        return;
+        if (!option) {
+            if (!pendingName.empty())
+                errors.push_back("ERROR: phase " + Echo(pendingName) + " has no reaction" + where(pendingLine));
+            pendingName = Words(line)[0];
+            pendingLine = num;
+            cur = nullptr;
+            continue;
+        }
+        if (!cur) {
+            if (pendingName.empty())
+                errors.push_back("ERROR: option before any phase: " + Echo(line) + where(num));
+            continue;
+        }
+        auto w = Words(line);
+        int opt = FindOption(w[0]);
+        bool ok = true;
+        if (!ReadLogKOption(opt, w, cur->k, ok))
+        switch (opt) {
+        case OptNoCheck:
+            cur->noCheck = true;
+            break;
+        case OptGamma:
+        case OptDw:
+        case OptMassBalance:
+        case OptIgnore:
+            break;
+        default:
+            log.push_back("WARNING: unknown option ignored: " + Echo(line) + where(num));
+            break;
+        }
+        if (!ok)
+            errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
     }
-
-    log.push_back("WARNING: keyword block " + kwIn + " skipped");
+    if (!pendingName.empty())
+        errors.push_back("ERROR: phase " + Echo(pendingName) + " has no reaction" + where(pendingLine));
 }
 
 bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors)
@@ -436,7 +509,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
     if (state[i] == 2)
         return species[i].ok;
     if (state[i] == 1) {
-        errors.push_back("ERROR: circular reaction definition of species " + species[i].name);
+        errors.push_back("ERROR: circular reaction definition of species " + Echo(species[i].name));
         return false;
     }
     state[i] = 1;
@@ -467,7 +540,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
     bool ok = true;
     if (identity) {
         if (!others.empty()) {
-            errors.push_back("ERROR: species " + s.name + " appears on both sides of its reaction");
+            errors.push_back("ERROR: species " + Echo(s.name) + " appears on both sides of its reaction");
             ok = false;
         } else if (s.master < 0) {
             // "Ca+2 = Ca+2" defines a master species, but no master-species line names it
@@ -478,7 +551,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
                 for (auto& [el, n] : counts)
                     if (element.empty() || (element == "H" || element == "O"))
                         element = el;
-            errors.push_back("ERROR: species " + s.name + " is written as a master species, but SOLUTION_MASTER_SPECIES" +
+            errors.push_back("ERROR: species " + Echo(s.name) + " is written as a master species, but SOLUTION_MASTER_SPECIES" +
                              " has no line for it" + (element.empty() ? "" : " (element " + element + ")"));
             ok = false;
         }
@@ -492,7 +565,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
         return ok;
     }
     if (self >= 0.0) {
-        errors.push_back("ERROR: species " + s.name + " must stand on the right side of its reaction");
+        errors.push_back("ERROR: species " + Echo(s.name) + " must stand on the right side of its reaction");
         ok = false;
     }
     Terms terms;
@@ -505,7 +578,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
                 continue;
             int j = FindSpecies(name);
             if (j < 0) {
-                errors.push_back("ERROR: species " + name + " in the reaction of " + s.name + " is not defined");
+                errors.push_back("ERROR: species " + Echo(name) + " in the reaction of " + Echo(s.name) + " is not defined");
                 ok = false;
                 break;
             }
@@ -549,9 +622,19 @@ void Database::Derive(std::vector<std::string>& errors)
         if (!ParseSpecies(s.name, s.elements, s.z, &e)) {
             s.elements.clear();
         }
+        if (!(std::fabs(s.z) <= kLargestCharge)) {
+            errors.push_back("ERROR: the charge of species " + Echo(s.name) + " is out of range: it must lie within -" +
+                             std::to_string(static_cast<int>(kLargestCharge)) + " to " +
+                             std::to_string(static_cast<int>(kLargestCharge)));
+            s.z = 0.0;
+        }
         s.oxygen = s.elements.count("O") ? s.elements["O"] : 0.0;
         s.hExcess = (s.elements.count("H") ? s.elements["H"] : 0.0) - 2.0 * s.oxygen;
     }
+    // gram formula weights given as formulas, from the element weights
+    for (auto& md : masters)
+        if (!md.gfwFormula.empty())
+            md.gfw = FormulaWeight(md.gfwFormula);
     // master lines: the first non-alkalinity line naming a species makes it a master
     for (size_t m = 0; m < masters.size(); ++m) {
         MasterDef& md = masters[m];
@@ -560,7 +643,7 @@ void Database::Derive(std::vector<std::string>& errors)
             continue;
         if (md.sp < 0) {
             if (md.kind == SpeciesKind::Aqueous)
-                errors.push_back("ERROR: master species " + md.speciesName + " of " + md.name + " is not defined");
+                errors.push_back("ERROR: master species " + Echo(md.speciesName) + " of " + Echo(md.name) + " is not defined");
             continue;
         }
         elementNames_.insert(md.base);
@@ -671,8 +754,8 @@ void Database::Derive(std::vector<std::string>& errors)
                 off += " " + el;
         if (std::fabs(charge) > 1e-6)
             off += " charge";
-        if (parsed && !off.empty()) {
-            errors.push_back("ERROR: the reaction of phase " + p.name + " does not balance:" + off);
+        if (parsed && !off.empty() && !p.noCheck) {
+            errors.push_back("ERROR: the reaction of phase " + Echo(p.name) + " does not balance:" + off);
             continue;
         }
         double f = -1.0 / c0;
@@ -681,7 +764,7 @@ void Database::Derive(std::vector<std::string>& errors)
         for (auto& [name, c] : others) {
             int j = FindSpecies(name);
             if (j < 0 || !species[j].ok) {
-                errors.push_back("ERROR: species " + name + " in the reaction of phase " + p.name + " is not defined");
+                errors.push_back("ERROR: species " + Echo(name) + " in the reaction of phase " + Echo(p.name) + " is not defined");
                 ok = false;
                 break;
             }

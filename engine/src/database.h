@@ -1,6 +1,7 @@
 // The thermodynamic database: master species, species, phases, exchange and surface data.
 #pragma once
 
+#include "activity_model.h"
 #include "formula.h"
 #include "logk.h"
 
@@ -63,7 +64,8 @@ struct MasterDef {
     std::string speciesName;
     int sp = -1;
     double alk = 0.0;
-    double gfw = 0.0;        // of the master species (or 0 for a formula)
+    double gfw = 0.0;        // of the master species (from gfwFormula when given as a formula)
+    std::string gfwFormula;  // "Ca", "HCO3": the weight given as a formula of the elements
     double elementGfw = 0.0; // of the element
     SpeciesKind kind = SpeciesKind::Aqueous;
 };
@@ -75,6 +77,7 @@ struct Phase {
     ReactionLine rxn;
     LogKInput k;
     bool gas = false;
+    bool noCheck = false; // -no_check: the reaction need not balance (a user's activity ratio)
     // derived
     bool ok = false;
     ElementCounts elements;
@@ -105,6 +108,8 @@ public:
     std::unordered_map<std::string, int> phaseIndex;
     CoreSpecies core;
     bool derived = false;
+    /// The activity model the database's data are made for: the one place it is chosen.
+    ActivityLaw activityLaw = ActivityLaw::WateqDebyeHuckel;
 
     /// Reads database text (several files may be read one after another); errors and log lines appended.
     void Read(const std::string& text, std::vector<std::string>& errors, std::vector<std::string>& log);
@@ -120,6 +125,8 @@ public:
     int FindPhase(const std::string& name) const;
     int FindMaster(const std::string& name) const; // normalized lookup
     bool IsElement(const std::string& base) const;
+    /// Gram weight of a formula from the element weights (0 when an element has none).
+    double FormulaWeight(const std::string& formula) const;
     /// Primary master line of an element base.
     int BaseMaster(const std::string& base) const;
     /// Composition of element counts of a formula with a charge; false (with a message) when an element
@@ -127,6 +134,12 @@ public:
     bool Compose(const ElementCounts& counts, double charge, Composition& out, std::string& error) const;
 
 private:
+    void ReadMasters(SpeciesKind kind, const std::vector<std::pair<int, std::string>>& lines,
+                     std::vector<std::string>& errors);
+    void ReadSpecies(const std::string& keyword, SpeciesKind kind, const std::vector<std::pair<int, std::string>>& lines,
+                     std::vector<std::string>& errors, std::vector<std::string>& log);
+    void ReadPhases(const std::vector<std::pair<int, std::string>>& lines, std::vector<std::string>& errors,
+                    std::vector<std::string>& log);
     bool DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors);
     std::unordered_set<std::string> elementNames_;
 };
@@ -134,5 +147,7 @@ private:
 void AddTerm(Terms& t, int sp, double c);
 /// One spelling of a species name for look-ups ("Cu+1" = "Cu+").
 std::string SpeciesKey(const std::string& name);
+/// Largest charge of a species: anything beyond is a typing error.
+constexpr double kLargestCharge = 100.0;
 
 } // namespace phre33

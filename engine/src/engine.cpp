@@ -75,6 +75,8 @@ int Engine::LoadDatabaseText(const std::string& text)
         errors.push_back("ERROR: the database defines no species");
     for (auto& l : log)
         out.log += l + "\n";
+    for (std::string& e : errors)
+        e = CutLongWords(e);
     out.errors = errors;
     speciated_.clear();
     ++generation_;
@@ -152,6 +154,9 @@ int Engine::RunString(const std::string& input)
             ++generation_;
         }
     }
+    // a name the input gave is quoted cut, however long it was
+    for (std::string& e : out.errors)
+        e = CutLongWords(e);
     return static_cast<int>(out.errors.size());
 }
 
@@ -223,6 +228,14 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         if (report)
             ReportState(sim, *db, st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
     }
+    if (sim.useSolution >= 0 && !saved.count(sim.useSolution)) {
+        out.errors.push_back("ERROR: solution " + std::to_string(sim.useSolution) + " of USE is not defined");
+        return;
+    }
+    if (sim.useSolution >= 0 && sim.hasMix) {
+        out.errors.push_back("ERROR: USE solution and MIX in one simulation: the reaction step can start from only one");
+        return;
+    }
     bool reacts = sim.hasMix || sim.hasReaction || sim.hasEquilibriumPhases || sim.hasExchange || sim.hasSurface;
     if (!reacts)
         return;
@@ -242,7 +255,9 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         }
     } else {
         const SolutionState* s = nullptr;
-        if (!sols.empty()) {
+        if (sim.useSolution >= 0) {
+            s = &saved.at(sim.useSolution);
+        } else if (!sols.empty()) {
             auto it = saved.find(sols.front().number);
             if (it != saved.end())
                 s = &it->second;

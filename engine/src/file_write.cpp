@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace phre33 {
 
@@ -35,6 +39,63 @@ bool WriteAll(const std::string& path, const std::string& text, std::string& why
     return ok;
 }
 
+// Longest file name (bytes) of the file systems the engine writes to.
+constexpr size_t kNameMax = 255;
+
+// "<name>.tmp<pid>_<n>" with the name cut (at a character boundary) so that the whole stays within the
+// name limit; the file it replaces keeps its full name.
+std::string TempName(const std::string& name, const std::string& suffix)
+{
+    if (name.size() + suffix.size() <= kNameMax)
+        return name + suffix;
+    size_t keep = kNameMax > suffix.size() ? kNameMax - suffix.size() : 0;
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a UTF-8 sequence
+    return name.substr(0, keep) + suffix;
+}
+
+// Digits from position i to the end or to a stop character; false when there are none.
+bool Digits(const std::string& s, size_t& i, char stop, long& value)
+{
+    const size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+        ++i;
+    if (i == start || i - start > 9 || (stop ? i >= s.size() || s[i] != stop : i != s.size()))
+        return false;
+    value = std::strtol(s.substr(start, i - start).c_str(), nullptr, 10);
+    return true;
+}
+
+// Removes the temporary files of earlier saves of this file that a process killed while writing left
+// beside it. A temporary of a process that is still running (another save at this moment) is kept.
+void RemoveLeftTemporaries(const std::string& dir, const std::string& name)
+{
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        const size_t tmp = entry.rfind(".tmp");
+        if (tmp == std::string::npos)
+            continue;
+        const std::string prefix = entry.substr(0, tmp);
+        // the full name, or the name cut to keep the temporary within the name limit
+        const bool ours = prefix == name || (prefix.size() < name.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                                             entry.size() + 4 > kNameMax && name.size() + entry.size() - prefix.size() > kNameMax);
+        size_t i = tmp + 4;
+        long pid = 0, n = 0;
+        if (!ours || !Digits(entry, i, '_', pid) || !Digits(entry, ++i, 0, n))
+            continue;
+        if (pid == ::getpid() || (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)))
+            continue;
+        stale.push_back(entry);
+    }
+    ::closedir(d);
+    for (const std::string& entry : stale)
+        std::remove(((dir.empty() ? std::string() : dir + "/") + entry).c_str());
+}
+
 } // namespace
 
 bool WriteFileReplacing(const std::string& path, const std::string& text, std::string& why)
@@ -43,7 +104,12 @@ bool WriteFileReplacing(const std::string& path, const std::string& text, std::s
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return WriteAll(path, text, why);
     static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+    const size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    RemoveLeftTemporaries(dir, name);
+    const std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                             TempName(name, ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     if (!WriteAll(temp, text, why)) {
         std::remove(temp.c_str());
         return false;

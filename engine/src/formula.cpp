@@ -1,6 +1,7 @@
 #include "formula.h"
 
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <system_error>
 #include <cstdlib>
@@ -238,7 +239,7 @@ std::string NormalizeElementName(const std::string& name)
         inner = inner.substr(1);
     // "Fe(03)" -> "Fe(3)"; keep decimals as written
     double v = 0.0;
-    if (ParseNumber(inner, v) && v == static_cast<long>(v)) {
+    if (ParseNumber(inner, v) && std::fabs(v) < 1e9 && v == std::floor(v)) {
         long iv = static_cast<long>(v);
         inner = std::to_string(iv);
     }

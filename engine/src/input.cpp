@@ -4,6 +4,8 @@
 #include "textutil.h"
 
 #include <cctype>
+#include <cmath>
+#include <iterator>
 
 namespace phre33 {
 
@@ -40,13 +42,21 @@ void ReadTitle(Simulation& sim, const Block& b, std::vector<std::string>&)
     sim.title = Trim(b.headText.substr(b.head[0].size()));
 }
 
-void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>&)
+// An option line this engine does not implement: refused by name, never skipped.
+void Unsupported(const char* keyword, const std::string& option, int line, std::vector<std::string>& errors)
+{
+    errors.push_back("ERROR: " + std::string(keyword) + " option " + Echo(option) + " is not supported" + Where(line));
+}
+
+void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
         if (MatchOption(w[0], {"reset"}) == 0) {
             sim.printSet = true;
             sim.printReset = Bool(w, 1);
+        } else {
+            Unsupported("PRINT", w[0], num, errors);
         }
     }
 }
@@ -58,15 +68,15 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
     enum Id {
         File, HighPrecision, Distance, Time, Step, Reaction, Temperature, Alkalinity, IonicStrength, Water,
         ChargeBalance, PercentError, Conductivity, Totals, Molalities, Phases, SaturationIndices, Simulation_,
-        State, Solution, PH, Pe, Reset, Ignored
+        State, Solution, PH, Pe, Reset
     };
     struct Option {
         const char* name;
         Id id;
     };
-    // full names, abbreviations the reference inputs use, and options accepted without a column of ours
+    // full names and the abbreviations the reference inputs use
     static const Option options[] = {
-        {"file", File}, {"f", File}, {"selected_out", Ignored}, {"user_punch", Ignored},
+        {"file", File}, {"f", File},
         {"high_precision", HighPrecision}, {"distance", Distance}, {"dist_x", Distance}, {"time", Time},
         {"step", Step}, {"reaction", Reaction}, {"temperature", Temperature}, {"alkalinity", Alkalinity},
         {"ionic_strength", IonicStrength}, {"mu", IonicStrength}, {"water", Water}, {"mass_h2o", Water},
@@ -75,8 +85,6 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         {"equilibrium_phases", Phases}, {"e", Phases}, {"saturation_indices", SaturationIndices},
         {"si", SaturationIndices}, {"s", SaturationIndices}, {"simulation", Simulation_}, {"sim", Simulation_},
         {"state", State}, {"solution", Solution}, {"soln", Solution}, {"ph", PH}, {"pe", Pe}, {"reset", Reset},
-        {"activities", Ignored}, {"gases", Ignored}, {"kinetic_reactants", Ignored}, {"solid_solutions", Ignored},
-        {"inverse_modeling", Ignored},
     };
     std::vector<std::string> names;
     for (const Option& o : options)
@@ -102,13 +110,13 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
             continue;
         }
         if (found < 0) {
-            errors.push_back("ERROR: unknown SELECTED_OUTPUT option: " + Echo(line) + Where(num));
+            Unsupported("SELECTED_OUTPUT", w[0], num, errors);
             continue;
         }
         list = nullptr;
         const bool on = Bool(w, 1);
         switch (options[found].id) {
-        case File: case Ignored: break; // the caller controls the file
+        case File: break; // the caller controls the file
         case HighPrecision: d.highPrecision = on; break;
         case Distance: d.dist = on; break;
         case Time: d.time = on; break;
@@ -150,40 +158,86 @@ void ReadDefinitions(Simulation& sim, const Block& b, std::vector<std::string>&)
     sim.definitions.emplace_back(keyword, b.lines);
 }
 
-// An element line of a SOLUTION block: "name value [charge | phase [SI]] [as formula] [gfw x]".
+// A number of a SOLUTION line; false with a message naming the line.
+bool SolutionNumber(const std::vector<std::string>& w, size_t i, const std::string& line, int num, double& v,
+                    std::vector<std::string>& errors)
+{
+    if (i < w.size() && ParseNumber(w[i], v))
+        return true;
+    errors.push_back(i < w.size() && NumberOutOfRange(w[i])
+                         ? "ERROR: number out of range in SOLUTION line: " + Echo(line) + Where(num)
+                         : "ERROR: a number is expected in SOLUTION line: " + Echo(line) + Where(num));
+    return false;
+}
+
+// The words after the value of an element or Alkalinity line: "[charge | phase [SI]] [as formula] [gfw x]".
 bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& line, int num, SolutionEntry& e,
                        std::vector<std::string>& errors)
 {
     e.name = w[0];
     e.key = NormalizeElementName(w[0]);
     e.line = num;
-    if (w.size() < 2 || !ParseNumber(w[1], e.value)) {
-        errors.push_back(w.size() >= 2 && NumberOutOfRange(w[1])
-                             ? "ERROR: number out of range in SOLUTION line: " + Echo(line) + Where(num)
-                             : "ERROR: a number is expected in SOLUTION line: " + Echo(line) + Where(num));
+    if (!SolutionNumber(w, 1, line, num, e.value, errors))
         return false;
-    }
     for (size_t i = 2; i < w.size();) {
         const std::string lw = Lower(w[i]);
-        if (lw == "charge") {
+        double v;
+        if (lw == "charge" && !e.charge && e.phase.empty()) {
             e.charge = true;
             ++i;
-        } else if (lw == "as" && i + 1 < w.size()) {
+        } else if (lw == "as" && i + 1 < w.size() && e.as.empty()) {
             e.as = w[i + 1];
             i += 2;
-        } else if (lw == "gfw" && i + 1 < w.size()) {
-            ParseNumber(w[i + 1], e.gfw);
-            i += 2;
-        } else {
-            double v;
-            if (ParseNumber(w[i], v)) {
-                errors.push_back("ERROR: unexpected number in SOLUTION line: " + Echo(line) + Where(num));
+        } else if (lw == "gfw" && e.gfw == 0.0) {
+            if (!SolutionNumber(w, i + 1, line, num, e.gfw, errors))
+                return false;
+            if (!(e.gfw > 0)) {
+                errors.push_back("ERROR: gfw must be positive in SOLUTION line: " + Echo(line) + Where(num));
                 return false;
             }
+            i += 2;
+        } else if (!ParseNumber(w[i], v) && !NumberOutOfRange(w[i]) && e.phase.empty() && !e.charge &&
+                   lw != "as" && lw != "gfw") {
             e.phase = w[i++];
             if (i < w.size() && ParseNumber(w[i], e.si))
                 ++i;
+        } else {
+            errors.push_back("ERROR: unexpected word " + Echo(w[i]) + " in SOLUTION line: " + Echo(line) + Where(num));
+            return false;
         }
+    }
+    return true;
+}
+
+// "pH value [charge | phase [SI]]" and "pe value [phase [SI]]"
+bool ReadFixedBy(const std::vector<std::string>& w, const std::string& line, int num, bool chargeAllowed, double& value,
+                 bool& charge, std::string& phase, double& si, std::vector<std::string>& errors)
+{
+    if (!SolutionNumber(w, 1, line, num, value, errors))
+        return false;
+    size_t used = 2;
+    if (w.size() > 2) {
+        if (Lower(w[2]) == "charge" && chargeAllowed) {
+            charge = true;
+            used = 3;
+        } else {
+            double v;
+            if (ParseNumber(w[2], v) || NumberOutOfRange(w[2])) {
+                errors.push_back("ERROR: unexpected number in SOLUTION line: " + Echo(line) + Where(num));
+                return false;
+            }
+            phase = w[2];
+            used = 3;
+            if (w.size() > 3) {
+                if (!SolutionNumber(w, 3, line, num, si, errors))
+                    return false;
+                used = 4;
+            }
+        }
+    }
+    if (w.size() > used) {
+        errors.push_back("ERROR: unexpected word " + Echo(w[used]) + " in SOLUTION line: " + Echo(line) + Where(num));
+        return false;
     }
     return true;
 }
@@ -201,10 +255,11 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
         if (dash != std::string::npos)
             num = num.substr(0, dash);
         double n = 0;
-        if (!ParseNumber(num, n) || n < 0 || n > kLargestNumber) {
+        if (!ParseNumber(num, n) || n < 0 || n > kLargestNumber || n != std::floor(n)) {
             const bool number = ParseNumber(num, n) || NumberOutOfRange(num);
             errors.push_back("ERROR: SOLUTION number " + Echo(b.head[1]) +
-                             (number ? " is out of range: it must lie within 0 to " + std::to_string(kLargestNumber)
+                             (number ? " is out of range: it must be a whole number within 0 to " +
+                                           std::to_string(kLargestNumber)
                                      : " is no number") +
                              Where(b.headLine));
             return;
@@ -213,43 +268,34 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
         for (size_t i = 2; i < b.head.size(); ++i)
             s.description += (i > 2 ? " " : "") + b.head[i];
     }
+    enum Id { Units, Temp, PH, Pe, Redox, Density, Water, Refused };
+    struct Option {
+        const char* name;
+        Id id;
+    };
+    // what a line may start with besides an element name; options of the language that this engine does
+    // not implement are named so that they are refused rather than read as elements
+    static const Option options[] = {
+        {"units", Units}, {"unit", Units}, {"temp", Temp}, {"temperature", Temp}, {"t", Temp}, {"ph", PH},
+        {"pe", Pe}, {"redox", Redox}, {"density", Density}, {"dens", Density}, {"water", Water}, {"w", Water},
+        {"pressure", Refused}, {"press", Refused}, {"isotope", Refused}, {"i", Refused},
+        {"isotope_uncertainty", Refused}, {"uncertainty", Refused}, {"uncertainties", Refused},
+    };
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
+        const bool dashed = w[0].size() > 1 && w[0][0] == '-' && !std::isdigit(static_cast<unsigned char>(w[0][1]));
         std::string first = Lower(w[0]);
         while (!first.empty() && first[0] == '-')
             first.erase(0, 1);
-        auto number = [&, lineNo = num, text = line](size_t i, double& v) {
-            if (i >= w.size() || !ParseNumber(w[i], v)) {
-                errors.push_back(i < w.size() && NumberOutOfRange(w[i])
-                                     ? "ERROR: number out of range in SOLUTION line: " + Echo(text) + Where(lineNo)
-                                     : "ERROR: a number is expected in SOLUTION line: " + Echo(text) + Where(lineNo));
-                return false;
-            }
-            return true;
-        };
-        if (first == "units" || first == "unit") {
-            if (w.size() > 1)
-                s.units = w[1];
-        } else if (first == "temp" || first == "temperature" || first == "t") {
-            number(1, s.tempC);
-        } else if (first == "ph") {
-            if (number(1, s.pH) && w.size() > 2) {
-                if (Lower(w[2]) == "charge")
-                    s.pHCharge = true;
-                else {
-                    s.pHPhase = w[2];
-                    if (w.size() > 3)
-                        number(3, s.pHSI);
-                }
-            }
-        } else if (first == "pe") {
-            number(1, s.pe);
-        } else if (first == "density" || first == "dens") {
-            if (w.size() > 1)
-                number(1, s.density);
-        } else if (first == "redox" || first == "water" || first == "pressure" || first == "isotope") {
-            // accepted; pe stands for the redox state, the water is 1 kg at 1 atm
-        } else {
+        int found = -1;
+        for (size_t k = 0; k < std::size(options) && found < 0; ++k)
+            if (first == options[k].name)
+                found = static_cast<int>(k);
+        if (found < 0 && dashed) {
+            Unsupported("SOLUTION", w[0], num, errors);
+            continue;
+        }
+        if (found < 0) {
             SolutionEntry e;
             if (!ReadSolutionEntry(w, line, num, e, errors))
                 continue;
@@ -257,11 +303,60 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
                 s.hasAlkalinity = true;
                 s.alkalinity = e.value;
                 s.alkalinityAs = e.as;
-                if (e.charge)
-                    errors.push_back("ERROR: charge balance on Alkalinity is not possible" + Where(num));
+                s.alkalinityGfw = e.gfw;
+                if (e.charge || !e.phase.empty())
+                    errors.push_back("ERROR: Alkalinity can be neither balanced on the charge nor fixed by a phase" +
+                                     Where(num));
                 continue;
             }
             s.entries.push_back(e);
+            continue;
+        }
+        auto noMore = [&, lineNo = num, text = line](size_t count) {
+            if (w.size() <= count)
+                return true;
+            errors.push_back("ERROR: unexpected word " + Echo(w[count]) + " in SOLUTION line: " + Echo(text) +
+                             Where(lineNo));
+            return false;
+        };
+        switch (options[found].id) {
+        case Units:
+            // a word after the units is a comment of the writer's
+            if (w.size() > 1)
+                s.units = w[1];
+            break;
+        case Temp:
+            if (SolutionNumber(w, 1, line, num, s.tempC, errors))
+                noMore(2);
+            break;
+        case PH:
+            ReadFixedBy(w, line, num, true, s.pH, s.pHCharge, s.pHPhase, s.pHSI, errors);
+            break;
+        case Pe: {
+            bool charge = false;
+            ReadFixedBy(w, line, num, false, s.pe, charge, s.pePhase, s.peSI, errors);
+            break;
+        }
+        case Redox:
+            if (w.size() < 2 || w[1].find('/') == std::string::npos || w[1].find('/') == 0 ||
+                w[1].find('/') + 1 == w[1].size())
+                errors.push_back("ERROR: redox needs a couple written A/B: " + Echo(line) + Where(num));
+            else if (noMore(2))
+                s.redox = w[1];
+            break;
+        case Density:
+            if (w.size() > 1 && SolutionNumber(w, 1, line, num, s.density, errors))
+                noMore(2);
+            break;
+        case Water:
+            if (SolutionNumber(w, 1, line, num, s.water, errors) && noMore(2) && !(s.water > 0)) {
+                errors.push_back("ERROR: the mass of water must be positive (kg): " + Echo(line) + Where(num));
+                s.water = 1.0;
+            }
+            break;
+        case Refused:
+            Unsupported("SOLUTION", w[0], num, errors);
+            break;
         }
     }
     sim.solutions.push_back(s);
@@ -296,8 +391,16 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
             continue;
         }
         double step;
-        if (ParseNumber(w[0], step)) {
+        if (ParseNumber(w[0], step) || NumberOutOfRange(w[0])) {
             errors.push_back("ERROR: REACTION steps in a list are not supported: " + Echo(line) + Where(num));
+            continue;
+        }
+        if (w[0][0] == '-') {
+            Unsupported("REACTION", w[0], num, errors);
+            continue;
+        }
+        if (w.size() > 2) {
+            errors.push_back("ERROR: unexpected word " + Echo(w[2]) + " in REACTION line: " + Echo(line) + Where(num));
             continue;
         }
         sim.reaction.emplace_back(w[0], amount);
@@ -310,6 +413,10 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
     sim.hasEquilibriumPhases = true;
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
+        if (w[0].size() > 1 && w[0][0] == '-') {
+            Unsupported("EQUILIBRIUM_PHASES", w[0], num, errors);
+            continue;
+        }
         EquilibriumPhaseInput p;
         p.name = w[0];
         p.line = num;
@@ -355,31 +462,55 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
     }
 }
 
-// EXCHANGE and SURFACE: "name amount [specific_area mass]"; option lines (-equilibrate ...) accepted.
+// EXCHANGE "name amount" and SURFACE "name amount [specific_area mass]". Their options (-equilibrate,
+// -diffuse_layer ...) are not implemented: the composition is given.
 void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     const bool exchange = Lower(b.head[0]) == "exchange";
+    const char* keyword = exchange ? "EXCHANGE" : "SURFACE";
     (exchange ? sim.hasExchange : sim.hasSurface) = true;
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
-        if (w[0][0] == '-')
-            continue;
-        SiteInput s;
-        s.name = w[0];
-        if (w.size() < 2 || !ParseNumber(w[1], s.amount)) {
-            errors.push_back("ERROR: " + std::string(exchange ? "EXCHANGE" : "SURFACE") +
-                             " line needs a name and an amount: " + Echo(line) + Where(num));
+        if (w[0].size() > 1 && w[0][0] == '-') {
+            Unsupported(keyword, w[0], num, errors);
             continue;
         }
-        if (w.size() > 2)
-            ParseNumber(w[2], s.area);
-        if (w.size() > 3)
-            ParseNumber(w[3], s.mass);
+        SiteInput s;
+        s.name = w[0];
+        const size_t most = exchange ? 2 : 4;
+        bool ok = w.size() >= 2 && w.size() <= most && ParseNumber(w[1], s.amount);
+        if (ok && w.size() > 2)
+            ok = ParseNumber(w[2], s.area);
+        if (ok && w.size() > 3)
+            ok = ParseNumber(w[3], s.mass);
+        if (!ok) {
+            errors.push_back("ERROR: " + std::string(keyword) +
+                             (exchange ? " line needs a name and an amount: "
+                                       : " line needs a name, an amount and optionally an area and a mass: ") +
+                             Echo(line) + Where(num));
+            continue;
+        }
         (exchange ? sim.exchange : sim.surface).push_back(s);
     }
 }
 
-void Ignore(Simulation&, const Block&, std::vector<std::string>&) {}
+// "USE solution n": the reaction step starts from solution n as an earlier simulation left it.
+void ReadUse(Simulation& sim, const Block& b, std::vector<std::string>& errors)
+{
+    double n = 0;
+    const bool solution = b.head.size() == 3 && MatchOption(b.head[1], {"solution"}) == 0;
+    if (!solution || !ParseNumber(b.head[2], n) || n < 0 || n > kLargestNumber || n != std::floor(n)) {
+        errors.push_back("ERROR: only USE solution n is supported (n a whole number within 0 to " +
+                         std::to_string(kLargestNumber) + "): " + Echo(b.headText) + Where(b.headLine));
+        return;
+    }
+    if (!b.lines.empty()) {
+        errors.push_back("ERROR: unexpected line after USE: " + Echo(b.lines.front().second) +
+                         Where(b.lines.front().first));
+        return;
+    }
+    sim.useSolution = static_cast<int>(n);
+}
 
 using Reader = void (*)(Simulation&, const Block&, std::vector<std::string>&);
 
@@ -411,10 +542,7 @@ const Keyword kKeywords[] = {
     {"PURE_PHASE", ReadEquilibriumPhases},
     {"EXCHANGE", ReadSites},
     {"SURFACE", ReadSites},
-    {"KNOBS", Ignore},
-    {"USER_PUNCH", Ignore},
-    {"USE", Ignore},
-    {"SAVE", Ignore},
+    {"USE", ReadUse},
 };
 
 const Keyword* FindKeyword(const std::string& word)
@@ -446,13 +574,17 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         b.headText = line;
         const Keyword* kw = FindKeyword(b.head[0]);
         ++i;
+        // the block's lines run to the next keyword line, a keyword of the language this engine does not
+        // implement included: that block is refused, never read as lines of the one before it
+        while (i < lines.size() && !IsBlockKeyword(Words(lines[i].second)[0]))
+            b.lines.push_back(lines[i++]);
         if (!kw) {
-            errors.push_back("ERROR: unknown keyword or data outside a keyword block: " + Echo(line) + Where(num));
+            if (IsBlockKeyword(b.head[0]))
+                errors.push_back("ERROR: keyword " + Echo(b.head[0]) + " is not supported by this engine" + Where(num));
+            else
+                errors.push_back("ERROR: unknown keyword or data outside a keyword block: " + Echo(line) + Where(num));
             continue;
         }
-        // the block's lines run to the next keyword line
-        while (i < lines.size() && !FindKeyword(Words(lines[i].second)[0]))
-            b.lines.push_back(lines[i++]);
         if (!kw->read) {
             // END closes a simulation; the next one keeps its selected-output definition
             sims.push_back(cur);

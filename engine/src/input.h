@@ -29,12 +29,17 @@ struct SolutionInput {
     double tempC = 25.0;
     double pH = 7.0;
     double pe = 4.0;
+    std::string pePhase; // pe fixed by a phase at a saturation index
+    double peSI = 0.0;
+    std::string redox;   // "Fe(2)/Fe(3)": the couple whose pe distributes the redox states
+    double water = 1.0;  // kg
     bool pHCharge = false;
     std::string pHPhase;
     double pHSI = 0.0;
     bool hasAlkalinity = false;
     double alkalinity = 0.0;
     std::string alkalinityAs;
+    double alkalinityGfw = 0.0; // g per equivalent, when given
     double density = 1.0;
     std::vector<SolutionEntry> entries;
     /// The block as read (its lines without comments): what its speciation depends on besides the database.
@@ -80,6 +85,7 @@ struct Simulation {
     bool hasMix = false;
     int mixNumber = 1;
     std::vector<std::pair<int, double>> mix;
+    int useSolution = -1; // USE solution n: the reaction step starts from solution n as it was left
     bool hasReaction = false;
     std::vector<std::pair<std::string, double>> reaction;
     bool hasEquilibriumPhases = false;

@@ -13,7 +13,7 @@ namespace phre33 {
 
 namespace {
 
-// Gram formula weight of the alkalinity as CaCO3 per equivalent, for alkalinity in mass units.
+// Gram weight of the alkalinity per equivalent when no formula is given: as CaCO3.
 constexpr double kAlkalinityGfw = 50.04;
 // A dissolved total below this (mol/kgw) counts as none: the element the charge was balanced on has
 // been driven out, so the balance needed a negative amount.
@@ -35,9 +35,10 @@ constexpr int kPreSolveSweeps = 30;
 constexpr double kPreSolveSettle = 0.05;
 
 struct Units {
-    double factor = 1.0;   // to mol or g
-    bool perMass = true;   // per kg of water rather than per litre
-    bool massUnit = false; // grams rather than moles
+    double factor = 1.0;        // to mol or g
+    bool perLitre = false;      // per litre of solution
+    bool perSolution = false;   // per kg of solution (ppm, g/kgs)
+    bool massUnit = false;      // grams rather than moles
     bool ok = true;
 };
 
@@ -45,9 +46,17 @@ Units ReadUnits(const std::string& unitsIn)
 {
     Units u;
     const std::string s = Lower(unitsIn);
-    u.perMass = s.find("kgw") != std::string::npos || s.find("kgs") != std::string::npos ||
-                s.find("/kg") != std::string::npos || s == "ppm" || s == "ppb" || s == "ppt";
-    const std::string head = s.substr(0, s.find('/'));
+    const size_t slash = s.find('/');
+    const std::string head = s.substr(0, slash);
+    const std::string per = slash == std::string::npos ? std::string() : s.substr(slash + 1);
+    if (s == "ppm" || s == "ppb" || s == "ppt")
+        u.perSolution = true;
+    else if (per == "l")
+        u.perLitre = true;
+    else if (per == "kgs")
+        u.perSolution = true;
+    else if (per != "kgw" && per != "kg")
+        u.ok = false;
     if (head == "mol" || head == "eq")
         return u;
     if (head == "mmol" || head == "meq") {
@@ -76,22 +85,6 @@ Units ReadUnits(const std::string& unitsIn)
     return u;
 }
 
-double FormulaWeight(const Database& db, const std::string& formula)
-{
-    ElementCounts counts;
-    double z = 0;
-    if (!ParseSpecies(formula, counts, z))
-        return 0.0;
-    double w = 0;
-    for (auto& [el, n] : counts) {
-        const int m = db.BaseMaster(el.substr(0, el.find('(')));
-        if (m < 0)
-            return 0.0;
-        w += n * db.masters[m].elementGfw;
-    }
-    return w;
-}
-
 std::string NumberText(double v)
 {
     // '.' whatever the locale of the calling program
@@ -102,47 +95,122 @@ std::string NumberText(double v)
 
 std::string InSolution(const SolutionInput& in) { return " in solution " + std::to_string(in.number); }
 
+// Gram weight of an element line: its gfw, its "as" formula, or the master species' weight.
+double EntryWeight(const Database& db, const SolutionEntry& e, const MasterDef& md)
+{
+    if (e.gfw > 0)
+        return e.gfw;
+    if (!e.as.empty())
+        return db.FormulaWeight(e.as);
+    if (md.gfw > 0)
+        return md.gfw;
+    const int bm = db.BaseMaster(md.base);
+    return bm >= 0 ? db.masters[bm].gfw : 0.0;
+}
+
+// Grams per equivalent of the alkalinity: its gfw, or the weight of its "as" formula over the
+// equivalents the formula takes up (HCO3 61.02, CaCO3 50.04).
+bool AlkalinityWeight(const Database& db, const SolutionInput& in, double& gramsPerEq, std::string& error)
+{
+    gramsPerEq = kAlkalinityGfw;
+    if (in.alkalinityGfw > 0) {
+        gramsPerEq = in.alkalinityGfw;
+        return true;
+    }
+    if (in.alkalinityAs.empty())
+        return true;
+    ElementCounts counts;
+    double z = 0, equivalents = 0;
+    const double weight = db.FormulaWeight(in.alkalinityAs);
+    if (ParseSpecies(in.alkalinityAs, counts, z))
+        for (auto& [el, n] : counts) {
+            const int m = db.BaseMaster(el.substr(0, el.find('(')));
+            if (m >= 0)
+                equivalents += n * db.masters[m].alk;
+        }
+    if (!(weight > 0) || !(equivalents > 0)) {
+        error = "Alkalinity as " + Echo(in.alkalinityAs) + InSolution(in) +
+                ": the formula's weight per equivalent cannot be computed from the database";
+        return false;
+    }
+    gramsPerEq = weight / equivalents;
+    return true;
+}
+
 // The components of the analysis; false with a message for an element the database lacks or one
-// given twice.
+// given twice. Amounts per kg or litre of solution become molalities with the mass of the dissolved
+// solutes taken out of the kilogram (or of the litre's mass, density times one litre).
 bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units, ChemicalSystem& chem,
                  std::string& error)
 {
-    // mass units per litre: the litre holds about 1/density kg of water
-    const double volumeToMass = 1.0 / in.density;
+    struct Given {
+        const SolutionEntry* e;
+        const MasterDef* md;
+        double amount; // mol per unit of solution (kg or L, or kg of water)
+    };
+    std::vector<Given> given;
+    double soluteGrams = 0.0; // per unit of solution
     for (auto& e : in.entries) {
         const int mi = db.FindMaster(e.key);
         if (mi < 0 || db.masters[mi].sp < 0 || db.masters[mi].kind != SpeciesKind::Aqueous) {
-            error = "element " + e.name + InSolution(in) + " is not defined in the database";
+            error = "element " + Echo(e.name) + InSolution(in) + " is not defined in the database";
             return false;
         }
         const MasterDef& md = db.masters[mi];
-        if (md.base == "H" || md.base == "O" || md.base == "E")
+        // water's own elements: only dissolved oxygen O(0) and hydrogen H(0) are totals of their own
+        const bool dissolvedGas = md.valence && (md.base == "O" || md.base == "H") &&
+                                  (md.name == "O(0)" || md.name == "H(0)");
+        if ((md.base == "H" || md.base == "O" || md.base == "E") && !dissolvedGas)
             continue;
+        const double gfw = EntryWeight(db, e, md);
         double v = e.value * units.factor;
         if (units.massUnit) {
-            double gfw = e.gfw > 0 ? e.gfw : !e.as.empty() ? FormulaWeight(db, e.as) : 0.0;
-            if (gfw <= 0) {
-                const int bm = db.BaseMaster(md.base);
-                gfw = md.gfw > 0 ? md.gfw : bm >= 0 ? db.masters[bm].gfw : 0.0;
-            }
-            if (gfw <= 0) {
-                error = "no gram formula weight for " + e.name;
+            if (!(gfw > 0)) {
+                error = "no gram formula weight for " + Echo(e.name) + InSolution(in);
                 return false;
             }
+            soluteGrams += v;
             v /= gfw;
+        } else if (gfw > 0) {
+            soluteGrams += v * gfw;
         }
-        if (!units.perMass)
-            v *= volumeToMass;
         if (!(v >= 0) || !std::isfinite(v)) {
-            error = "negative or invalid amount of " + e.name + InSolution(in);
+            error = "negative or invalid amount of " + Echo(e.name) + InSolution(in);
             return false;
         }
+        given.push_back({&e, &md, v});
+    }
+    double alkalinity = 0.0;
+    if (in.hasAlkalinity) {
+        double gramsPerEq = kAlkalinityGfw;
+        if (!AlkalinityWeight(db, in, gramsPerEq, error))
+            return false;
+        alkalinity = in.alkalinity * units.factor;
+        if (units.massUnit) {
+            soluteGrams += alkalinity;
+            alkalinity /= gramsPerEq;
+        }
+    }
+    // kg of water in the unit of solution the amounts are given per
+    double water = 1.0;
+    if (units.perLitre || units.perSolution) {
+        water = (units.perLitre ? in.density : 1.0) - soluteGrams / 1000.0;
+        if (!(water > 0.05)) {
+            error = "the solutes given" + InSolution(in) + " weigh " + NumberText(soluteGrams) + " g per " +
+                    (units.perLitre ? "litre" : "kg") + " of solution: too little water is left";
+            return false;
+        }
+    }
+    for (const Given& g : given) {
+        const SolutionEntry& e = *g.e;
+        const MasterDef& md = *g.md;
+        const double v = g.amount / water;
         // a total too small to matter is left out, unless it is to be adjusted
         if (v < 1e-30 && !e.charge && e.phase.empty())
             continue;
         for (const Component& other : chem.comps)
             if (other.master == md.sp || (!md.valence && other.wholeElement && other.base == md.base)) {
-                error = "element " + e.name + " given twice" + InSolution(in);
+                error = "element " + Echo(e.name) + " given twice" + InSolution(in);
                 return false;
             }
         Component c;
@@ -158,7 +226,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             c.phase = db.FindPhase(e.phase);
             c.si = e.si;
             if (c.phase < 0) {
-                error = "phase " + e.phase + InSolution(in) + " is not defined";
+                error = "phase " + Echo(e.phase) + InSolution(in) + " is not defined";
                 return false;
             }
         }
@@ -176,17 +244,12 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             error = "Alkalinity and C(4) both given" + InSolution(in);
             return false;
         }
-        double alk = in.alkalinity * units.factor;
-        if (units.massUnit)
-            alk /= kAlkalinityGfw;
-        if (!units.perMass)
-            alk *= volumeToMass;
         Component c;
         c.master = db.masters[mi].sp;
         c.base = db.masters[mi].base;
         c.name = "Alkalinity";
         c.role = Component::Role::Alkalinity;
-        c.total = alk;
+        c.total = alkalinity / water;
         chem.AddComponent(c);
     }
     return true;
@@ -245,6 +308,53 @@ void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
             if (i == b && nu != 0.0)
                 chem.la[b] += (t.si - chem.SaturationIndex(t.reaction)) / nu;
     }
+}
+
+// The equation of a redox couple "A/B" (two valence states given apart, "Fe(2)/Fe(3)"): the master
+// species of the one written through the other, so that pe is the couple's.
+bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReaction& out, std::string& error)
+{
+    const Database& db = chem.db;
+    const size_t slash = in.redox.find('/');
+    const std::string names[2] = {in.redox.substr(0, slash), in.redox.substr(slash + 1)};
+    int sp[2];
+    for (int k = 0; k < 2; ++k) {
+        const int mi = db.FindMaster(names[k]);
+        sp[k] = mi >= 0 ? db.masters[mi].sp : -1;
+        if (mi < 0 || sp[k] < 0 || !db.masters[mi].valence || db.masters[mi].kind != SpeciesKind::Aqueous) {
+            error = "redox couple " + Echo(in.redox) + InSolution(in) + ": " + Echo(names[k]) +
+                    " is no valence state of the database";
+            return false;
+        }
+        int c = -1;
+        for (size_t j = 0; j < chem.comps.size(); ++j)
+            if (chem.comps[j].master == sp[k] && !chem.comps[j].wholeElement)
+                c = static_cast<int>(j);
+        if (c < 0) {
+            error = "redox couple " + Echo(in.redox) + InSolution(in) + ": " + Echo(names[k]) + " is not given in the solution";
+            return false;
+        }
+    }
+    // the secondary master species goes down to the other
+    int upper = db.species[sp[1]].primary ? 0 : 1;
+    if (db.species[sp[upper]].primary || db.masters[db.species[sp[0]].master].base !=
+                                             db.masters[db.species[sp[1]].master].base) {
+        error = "redox couple " + Echo(in.redox) + InSolution(in) + ": two valence states of one element are needed";
+        return false;
+    }
+    const Species& s = db.species[sp[upper]];
+    BasisReaction down;
+    if (!chem.Express(s.down, s.downK, down)) {
+        error = "redox couple " + Echo(in.redox) + InSolution(in) + " cannot be written in the solution's species";
+        return false;
+    }
+    // log a(upper) - sum nu la(down terms) - log K = 0
+    out = BasisReaction{};
+    out.logk = down.logk;
+    out.nu.emplace_back(chem.ComponentOfMaster(sp[upper]), 1.0);
+    for (auto& [b, c] : down.nu)
+        out.nu.emplace_back(b, -c);
+    return true;
 }
 
 } // namespace
@@ -344,6 +454,36 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
         }
     }
+    // pe fixed by a phase, or the pe of a redox couple for the states of elements given whole
+    if (!in.pePhase.empty() && !in.redox.empty()) {
+        error = "pe" + InSolution(in) + " is fixed by a phase and by the redox couple " + Echo(in.redox) + ": give one";
+        return false;
+    }
+    if (!in.pePhase.empty()) {
+        SaturationTarget t;
+        t.name = in.pePhase;
+        t.si = in.peSI;
+        const int phase = db.FindPhase(in.pePhase);
+        if (phase < 0) {
+            error = "phase " + Echo(in.pePhase) + InSolution(in) + " is not defined";
+            return false;
+        }
+        if (!chem.ExpressPhase(phase, t.reaction)) {
+            error = "phase " + Echo(db.phases[phase].name) + " cannot fix pe" + InSolution(in) + ": its elements are missing";
+            return false;
+        }
+        eq.unknowns.push_back({UnknownKind::LogActivity, chem.iE, -1});
+        eq.targets.push_back(t);
+        eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+    } else if (!in.redox.empty()) {
+        SaturationTarget t;
+        if (!RedoxCouple(chem, in, t.reaction, error))
+            return false;
+        t.name = in.redox;
+        eq.unknowns.push_back({UnknownKind::LogActivity, chem.iE, -1});
+        eq.targets.push_back(t);
+        eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+    }
     eq.unknowns.push_back({UnknownKind::IonicStrength, -1, -1});
     eq.equations.push_back({EquationKind::IonicStrength, -1, -1});
     eq.unknowns.push_back({UnknownKind::WaterActivity, -1, -1});
@@ -364,6 +504,12 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     res.iterations = iterations;
     FillState(chem, out);
     out.iterations = res.iterations;
+    // the molalities hold for the mass of water given; a redox couple only distributes the states, the
+    // water's pe stays the one given
+    out.massWater = in.water;
+    out.charge *= in.water;
+    if (!in.redox.empty())
+        out.pe = in.pe;
     // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
     // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
     // the range of water

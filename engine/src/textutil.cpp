@@ -1,5 +1,6 @@
 #include "textutil.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace phre33 {
@@ -47,6 +48,20 @@ std::string Echo(const std::string& line)
 {
     constexpr size_t kEchoLength = 80;
     return line.size() <= kEchoLength ? line : line.substr(0, kEchoLength) + "...";
+}
+
+std::string CutLongWords(const std::string& message)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < message.size()) {
+        const size_t end = std::min(message.find_first_of(" \t\n", i), message.size());
+        out += Echo(message.substr(i, end - i));
+        if (end < message.size())
+            out += message[end];
+        i = end + 1;
+    }
+    return out;
 }
 
 std::vector<std::string> Words(const std::string& line)
@@ -111,16 +126,24 @@ bool IsBlockKeyword(const std::string& word)
         "SURFACE_MASTER_SPECIES", "SURFACE_SPECIES", "RATES", "END", "TITLE", "COMMENT", "PRINT",
         "SELECTED_OUTPUT", "SOLUTION", "MIX", "REACTION", "REACTIONS", "EQUILIBRIUM_PHASES", "EQUILIBRIUM_PHASE",
         "PURE_PHASES", "PURE_PHASE", "EXCHANGE", "SURFACE", "KNOBS", "USER_PUNCH", "USER_PRINT", "USE", "SAVE",
-        // blocks of other databases that we skip
+        // blocks of other databases that we skip, and keywords of the language this engine does not implement
         "LLNL_AQUEOUS_MODEL_PARAMETERS", "NAMED_EXPRESSIONS", "CALCULATE_VALUES", "ISOTOPES", "ISOTOPE_RATIOS",
         "ISOTOPE_ALPHAS", "MEAN_GAMMAS", "GAS_BINARY_PARAMETERS", "SOLID_SOLUTIONS", "GAS_PHASE", "KINETICS",
-        "PITZER", "SIT"};
+        "PITZER", "SIT", "REACTION_TEMPERATURE", "REACTION_PRESSURE", "TRANSPORT", "ADVECTION",
+        "INCREMENTAL_REACTIONS", "INVERSE_MODELING", "USER_GRAPH", "RUN_CELLS", "COPY", "DELETE", "DUMP",
+        "DATABASE", "SOLUTION_SPREAD"};
     std::string u = word;
     for (char& c : u)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* k : kKnown)
         if (u == k)
             return true;
+    // SOLUTION_RAW, EXCHANGE_MODIFY ...: the state-transfer forms of a keyword
+    for (const char* suffix : {"_RAW", "_MODIFY"}) {
+        const size_t n = std::char_traits<char>::length(suffix);
+        if (u.size() > n && u.compare(u.size() - n, n, suffix) == 0)
+            return IsBlockKeyword(u.substr(0, u.size() - n));
+    }
     return false;
 }
 

@@ -11,6 +11,8 @@ namespace phre33 {
 std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments = true);
 /// A line as an error message quotes it: cut to about 80 characters.
 std::string Echo(const std::string& line);
+/// A message with every word (a name it quotes) longer than a line's echo cut like Echo.
+std::string CutLongWords(const std::string& message);
 /// Blank- or tab-separated words.
 std::vector<std::string> Words(const std::string& line);
 std::string Lower(std::string s);

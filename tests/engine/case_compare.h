@@ -110,7 +110,8 @@ inline std::set<std::string> SkippedColumns(const std::string& name)
 // Runs a case on an instance that has its database loaded; returns the differences (empty = pass).
 // A case with NAME.err must fail with an error line and no value line. A heading that occurs
 // twice is matched with the same repetition. NAME may lie in a subfolder ("random/r2026_002").
-inline std::vector<std::string> RunCase(int id, const std::string& name)
+// REFERENCE names the reference result when it is not NAME.sel (an input paired with several databases).
+inline std::vector<std::string> RunCase(int id, const std::string& name, const std::string& reference = "")
 {
     std::vector<std::string> diffs;
     std::string dir = CasesDir() + "/";
@@ -152,7 +153,7 @@ inline std::vector<std::string> RunCase(int id, const std::string& name)
     }
     std::vector<std::string> ref;
     {
-        std::istringstream in(ReadText(dir + name + ".sel"));
+        std::istringstream in(ReadText(dir + (reference.empty() ? name : reference) + ".sel"));
         std::string l;
         while (std::getline(in, l))
             if (!Trim(l).empty())

@@ -58,4 +58,44 @@ TEST(ReferenceCases, ReferenceDatabaseReproducesEveryCase)
     ExpectAllReproduced(ref);
 }
 
+// Inputs paired with databases of the standard format other than the project's: databases/INPUT.DB.sel
+// is the reference result of INPUT.pqi with DB.dat (beside it, or among the reference data).
+TEST(ReferenceCases, DatabasesOfTheStandardFormatReproduceTheirCases)
+{
+    const std::string dir = casecmp::CasesDir() + "/databases";
+    int compared = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".sel")
+            continue;
+        const std::string stem = e.path().stem().string(); // INPUT.DB
+        const std::string input = stem.substr(0, stem.find('.'));
+        const std::string database = stem.substr(stem.find('.') + 1);
+        std::string path = dir + "/" + database + ".dat";
+        if (!std::filesystem::exists(path)) {
+            const std::string ref = ReferenceDatabase();
+            path = ref.empty() ? std::string() : std::filesystem::path(ref).parent_path().string() + "/" + database + ".dat";
+            if (path.empty() || !std::filesystem::exists(path)) {
+                std::printf("%s: %s.dat is not beside the checkout, not compared\n", stem.c_str(), database.c_str());
+                continue;
+            }
+        }
+        int id = CreateIPhreeqc();
+        ASSERT_GE(id, 0);
+        SetErrorStringOn(id, 1);
+        SetSelectedOutputStringOn(id, 1);
+        if (LoadDatabase(id, path.c_str()) != 0) {
+            ADD_FAILURE() << path << " does not load:\n" << GetErrorString(id);
+        } else {
+            const std::vector<std::string> diffs = casecmp::RunCase(id, "databases/" + input, "databases/" + stem);
+            std::string text;
+            for (const std::string& d : diffs)
+                text += "\n  " + d;
+            EXPECT_TRUE(diffs.empty()) << stem << ":" << text;
+            ++compared;
+        }
+        DestroyIPhreeqc(id);
+    }
+    EXPECT_GE(compared, 2);
+}
+
 } // namespace

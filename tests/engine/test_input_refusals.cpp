@@ -1,0 +1,289 @@
+// What the engine does not implement is refused by name, never read as lines of another block nor skipped;
+// USE, -water and the atomic writes of its files (no temporaries left behind, names within the limit, the
+// report of the last run kept through a database load).
+#include "phre33.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct Engine {
+    int id = CreateIPhreeqc();
+    Engine()
+    {
+        SetErrorStringOn(id, 1);
+        SetSelectedOutputStringOn(id, 1);
+        loaded = LoadDatabase(id, kDatabase.c_str());
+    }
+    ~Engine() { DestroyIPhreeqc(id); }
+    int loaded = -1;
+
+    // The error text of a run ("" when it ran).
+    std::string Errors(const std::string& input) const
+    {
+        return RunString(id, input.c_str()) == 0 ? std::string() : std::string(GetErrorString(id));
+    }
+    // A value of the last line of the selected output, by heading; NaN when the column is missing.
+    double Last(const std::string& heading) const
+    {
+        const int n = GetSelectedOutputStringLineCount(id);
+        std::istringstream head(GetSelectedOutputStringLine(id, 0)), line(GetSelectedOutputStringLine(id, n - 1));
+        std::string h, v;
+        while (std::getline(head, h, '\t') && std::getline(line, v, '\t')) {
+            h.erase(0, h.find_first_not_of(' '));
+            if (h == heading)
+                return std::stod(v);
+        }
+        return NAN;
+    }
+};
+
+const char* const kWater = "SOLUTION 1\n pH 7\n Na 1\n Cl 1\n";
+
+TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    const std::string water = kWater;
+    struct Case {
+        std::string input;
+        const char* names; // what the message must name
+    } cases[] = {
+        // keywords this engine does not implement, also where they follow a block that would take them
+        {water + "PRINT\n -reset false\nREACTION_TEMPERATURE 1\n 60\nEQUILIBRIUM_PHASES 1\n Calcite 0 0\nEND\n",
+         "REACTION_TEMPERATURE"},
+        {water + "USER_PUNCH\n 10 PUNCH TOT(\"Na\")\nGAS_PHASE 1\n CO2(g) 0.1\nEND\n", "USER_PUNCH"},
+        {water + "USER_PUNCH\n 10 PUNCH TOT(\"Na\")\nGAS_PHASE 1\n CO2(g) 0.1\nEND\n", "GAS_PHASE"},
+        {water + "EQUILIBRIUM_PHASES 1\n Calcite 0 0\nREACTION_TEMPERATURE 1\n 70\nEND\n", "REACTION_TEMPERATURE"},
+        {water + "KNOBS\n -iterations 200\nEND\n", "KNOBS"},
+        {water + "SAVE solution 2\nEND\n", "SAVE"},
+        {water + "KINETICS 1\n Calcite\nEND\n", "KINETICS"},
+        {water + "END\nSOLUTION_RAW 1\nEND\n", "SOLUTION_RAW"},
+        {water + "END\nEXCHANGE_MODIFY 1\nEND\n", "EXCHANGE_MODIFY"},
+        {"FOO_BAR\n" + water + "END\n", "FOO_BAR"},
+        // options of a block that it does not implement
+        {water + "EXCHANGE 1\n -equilibrate 1\n X 0.001\nEND\n", "-equilibrate"},
+        {water + "SURFACE 1\n -diffuse_layer\n Hfo_wOH 1e-4 600 1\nEND\n", "-diffuse_layer"},
+        {water + "PRINT\n -species true\nEND\n", "-species"},
+        {"SELECTED_OUTPUT\n -activities Na+\n" + water + "END\n", "-activities"},
+        {"SELECTED_OUTPUT\n -user_punch true\n" + water + "END\n", "-user_punch"},
+        {water + " -isotope [13C] -12\nEND\n", "-isotope"},
+        {water + " pressure 2\nEND\n", "pressure"},
+        {water + " -nonsense 1\nEND\n", "-nonsense"},
+        {water + "EQUILIBRIUM_PHASES 1\n -force_equality true\n Calcite 0 0\nEND\n", "-force_equality"},
+        {water + "REACTION 1\n -units mmol\n NaCl 1\nEND\n", "-units"},
+        // words it cannot place
+        {"SOLUTION 1\n pH 7 charge extra\n Na 1\n Cl 1\nEND\n", "extra"},
+        {"SOLUTION 1\n pH 7\n Na 1 charge Halite\n Cl 1\nEND\n", "Halite"},
+        {"SOLUTION 1\n pH 7\n temp 25 30\n Na 1\nEND\n", "30"},
+        {"SOLUTION 1\n pH 7\n Na 1 gfw none\nEND\n", "Na 1 gfw none"},
+        {water + "REACTION 1\n NaCl 0.001 mol\nEND\n", "mol"},
+        {water + "REACTION 1\n NaOH 1.0\n 4e-4 in 4 steps\nEND\n", "steps"},
+        {water + "EXCHANGE 1\n X 0.001 extra\nEND\n", "X 0.001 extra"},
+        {water + "END\nUSE exchange 1\nEND\n", "USE"},
+        {water + "END\nUSE solution x\nEND\n", "USE"},
+        {water + "END\nUSE solution 99\nREACTION 1\n NaCl 0.001\nEND\n", "solution 99"},
+        {water + "END\nUSE solution 99\nEND\n", "solution 99"},
+        {" SOLUTION 1\n redox Fe(2)\n Na 1\nEND\n", "redox"},
+        {"SOLUTION 1\n -water -1\n Na 1\nEND\n", "water"},
+        {"SOLUTION 1\n -water 0\n Na 1\nEND\n", "water"},
+        // a charge beyond any species' (its key was undefined behaviour)
+        {"SOLUTION_SPECIES\nNa+ + Cl- = NaCl+2000000000000000000000\n log_k 0\n" + water + "END\n",
+         "NaCl+2000000000000000000000"},
+    };
+    for (const Case& c : cases) {
+        const std::string errors = e.Errors(c.input);
+        EXPECT_NE(errors.find(c.names), std::string::npos) << "input:\n" << c.input << "errors:\n" << errors;
+        EXPECT_EQ(GetSelectedOutputStringLineCount(e.id) > 2, false) << c.input;
+    }
+}
+
+// A name in a message is cut like a line: a 10 MB word does not make a 10 MB message.
+TEST(Refusal, NamesInMessagesAreCut)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    const std::string word(100000, 'X');
+    for (const std::string& input : {"SOLUTION 1\n " + word + " 1\nEND\n", "SOLUTION 1\n Na 1 " + word + " 0\nEND\n",
+                                     "SOLUTION 1\n pH 7 " + word + "(g) 0\nEND\n", std::string(kWater) +
+                                     "EQUILIBRIUM_PHASES 1\n " + word + " 0 0\nEND\n", std::string(kWater) +
+                                     "REACTION 1\n " + word + " 0.001\nEND\n", word + "\nEND\n"}) {
+        const std::string errors = e.Errors(input);
+        EXPECT_FALSE(errors.empty());
+        EXPECT_LT(errors.size(), 500u) << errors.substr(0, 500);
+    }
+}
+
+// A database of an activity model the engine lacks is refused with the model's name.
+TEST(Refusal, DatabaseOfAnotherActivityModel)
+{
+    const std::string base = ReadAll(kDatabase);
+    ASSERT_FALSE(base.empty());
+    struct Case {
+        const char* block;
+        const char* names;
+    } cases[] = {
+        {"PITZER\n -B0\n Na+ Cl- 0.0765\n", "Pitzer"},
+        {"SIT\n -epsilon\n Na+ Cl- 0.03\n", "SIT"},
+        {"LLNL_AQUEOUS_MODEL_PARAMETERS\n -temperatures\n 0 25 60\n", "B-dot"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::filesystem::temp_directory_path() / ("nerix_model_" + std::to_string(::getpid()) + ".dat");
+        std::ofstream(path, std::ios::binary) << base << "\n" << c.block;
+        const int id = CreateIPhreeqc();
+        SetErrorStringOn(id, 1);
+        EXPECT_NE(LoadDatabase(id, path.c_str()), 0) << c.block;
+        EXPECT_NE(std::string(GetErrorString(id)).find(c.names), std::string::npos) << GetErrorString(id);
+        DestroyIPhreeqc(id);
+        std::filesystem::remove(path);
+    }
+}
+
+// The runner exits non-zero on an input with a keyword it does not implement, naming it.
+TEST(Refusal, RunnerNamesAnUnknownKeyword)
+{
+    const std::string file = std::filesystem::temp_directory_path() / ("nerix_kw_" + std::to_string(::getpid()) + ".pqi");
+    std::ofstream(file, std::ios::binary) << kWater << "GAS_PHASE 1\n -fixed_pressure\n CO2(g) 0.1\nEND\n";
+    const std::string cmd = std::string(NERIX_BUILD_DIR) + "/phre33 " + file + " " + kDatabase + " 2>&1";
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 512> buf;
+    while (std::fgets(buf.data(), buf.size(), p))
+        out += buf.data();
+    const int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << out;
+    EXPECT_NE(out.find("GAS_PHASE"), std::string::npos) << out;
+    std::filesystem::remove(file);
+}
+
+// USE solution n starts the reaction step from solution n (it took solution 1), and a USE of a solution
+// that does not exist is an error (it ran).
+TEST(Use, TheReactionStartsFromTheSolutionNamed)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    const std::string input = "SELECTED_OUTPUT\n -reset false\n -totals Na Ca\n"
+                              "SOLUTION 1\n pH 7\n Na 1\n Cl 1\nSOLUTION 2\n pH 7\n Ca 1\n Cl 2\nEND\n"
+                              "USE solution 2\nREACTION 1\n NaCl 0.001\nEND\n";
+    ASSERT_EQ(e.Errors(input), "");
+    EXPECT_NEAR(e.Last("Ca"), 1e-3, 1e-9);
+    EXPECT_NEAR(e.Last("Na"), 1e-3, 1e-9);
+    // a titration written as one input: every step from the same solution 1
+    const std::string titration = "SELECTED_OUTPUT\n -reset false\n -totals Na\n"
+                                  "SOLUTION 1\n pH 7\n Na 1\n Cl 1\nEND\n"
+                                  "USE solution 1\nREACTION 1\n NaOH 0.001\nEND\n"
+                                  "USE solution 1\nREACTION 1\n NaOH 0.002\nEND\n";
+    ASSERT_EQ(e.Errors(titration), "");
+    EXPECT_NEAR(e.Last("Na"), 3e-3, 1e-9);
+}
+
+// -water gives the kilograms of water the molalities stand for: a reactant's moles spread over them.
+TEST(Water, TheMassOfWaterOfASolution)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    const std::string input = "SELECTED_OUTPUT\n -reset false\n -water true\n -totals Na\n"
+                              "SOLUTION 1\n -water 0.5\n pH 7\n Na 1\n Cl 1\nREACTION 1\n NaCl 0.0005\nEND\n";
+    ASSERT_EQ(e.Errors(input), "");
+    ASSERT_EQ(GetSelectedOutputStringLineCount(e.id), 3);
+    std::istringstream first(GetSelectedOutputStringLine(e.id, 1));
+    EXPECT_NEAR(e.Last("mass_H2O"), 0.5, 1e-6);
+    // 0.5 mmol into 0.5 kg: 1 mmol/kgw more
+    EXPECT_NEAR(e.Last("Na"), 2e-3, 1e-8);
+}
+
+std::string TempDir(const std::string& tag)
+{
+    const std::string dir = std::filesystem::temp_directory_path() / ("nerix_" + tag + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The pid of a process that has ended: the temporaries it left are litter.
+pid_t EndedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// A database load left the report of the last run as 0 bytes (its empty report was renamed over it).
+TEST(Files, ADatabaseLoadKeepsTheReportOfTheLastRun)
+{
+    const std::string dir = TempDir("report");
+    const std::string report = dir + "/run.out";
+    Engine e;
+    SetOutputFileName(e.id, report.c_str());
+    SetOutputFileOn(e.id, 1);
+    ASSERT_EQ(e.Errors(std::string(kWater) + "END\n"), "");
+    const std::string text = ReadAll(report);
+    ASSERT_NE(text.find("Na"), std::string::npos);
+    ASSERT_EQ(LoadDatabase(e.id, kDatabase.c_str()), 0);
+    EXPECT_EQ(ReadAll(report), text);
+    std::filesystem::remove_all(dir);
+}
+
+// A save killed while writing left "<name>.tmp<pid>_<n>" for good; the next save of that file removes it
+// (a temporary of a process still running stays). A name of 250 bytes could not be saved: its temporary
+// passed the 255-byte limit.
+TEST(Files, TemporariesOfKilledSavesGoAndLongNamesSave)
+{
+    const std::string dir = TempDir("temps");
+    const std::string report = dir + "/run.out";
+    const std::string left = report + ".tmp" + std::to_string(EndedProcess()) + "_0";
+    const std::string running = report + ".tmp" + std::to_string(::getppid()) + "_3";
+    const std::string other = dir + "/other.out.tmp" + std::to_string(EndedProcess()) + "_0";
+    for (const std::string& f : {left, running, other})
+        std::ofstream(f) << "partial";
+    Engine e;
+    SetOutputFileName(e.id, report.c_str());
+    SetOutputFileOn(e.id, 1);
+    ASSERT_EQ(e.Errors(std::string(kWater) + "END\n"), "");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(report));
+
+    // a legal name of 250 bytes, and one of 255 whose cut temporary a killed save left
+    for (size_t length : {250u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".out";
+        const std::string path = dir + "/" + name;
+        const std::string suffix = ".tmp" + std::to_string(EndedProcess()) + "_7";
+        const std::string cut = dir + "/" + name.substr(0, 255 - suffix.size()) + suffix;
+        std::ofstream(cut) << "partial";
+        ASSERT_TRUE(std::filesystem::exists(cut));
+        SetOutputFileName(e.id, path.c_str());
+        ASSERT_EQ(e.Errors(std::string(kWater) + "END\n"), "") << length;
+        EXPECT_NE(ReadAll(path).find("Na"), std::string::npos) << length;
+        EXPECT_FALSE(std::filesystem::exists(cut)) << length;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
