@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks beyond ./test.sh, in one clang build (build-checks/): the engine, core and services
 # compiled with the second compiler under AddressSanitizer and UndefinedBehaviorSanitizer (a fault stops
-# the program), every fuzz target for a short time on its seeds, then the engine, core and services
+# the program), every fuzz target for a short time on its seeds (with the public reference data beside
+# the checkout when it is there, see tools/fuzz.sh), then the engine, core and services
 # tests under the sanitizers.
 #
 #   tools/ci_checks.sh [FUZZ_SECONDS]     (default 30 s a target)

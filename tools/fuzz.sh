@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of a fuzz build for a given time each, on seeds taken from the project's own
-# files (reference cases, database, example waters, settings template, result tables).
+# files (reference cases, database, example waters, settings template, result tables) and, for the
+# engine targets, from the public reference data when it lies beside the checkout.
 #
 #   tools/fuzz.sh [-j JOBS] BUILD_DIR SECONDS [TARGET...]
 #
@@ -25,12 +26,28 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_engine_input fuzz_database fuzz_solfile fuzz_parfile fuzz_fdat fuzz_texttable)
 
 # The reference cases of the engine, also the varied ones of the shared folder when it lies beside.
+# Public example inputs and databases of the standard format are taken as further seeds, from the folder
+# NERIX_REFERENCE_DATA (default: the shared reference data beside the checkout) when it exists; they stay
+# outside the project.
+reference=${NERIX_REFERENCE_DATA:-../shared/data/reference}
 shopt -s nullglob
+reference_files() { # what: inputs | databases
+  [ -d "$reference" ] || return 0
+  if [ "$1" = databases ]; then
+    find "$reference" -type f -iname '*.dat' -size -8M
+  else
+    find "$reference" -type f ! -iname '*.dat' ! -iname 'README*' -size -1M
+  fi
+}
 seed_files() {
   case $1 in
     fuzz_engine_input)
-      printf '%s\n' tests/engine/cases/*.pqi tests/core/golden/block_*.txt ../shared/engine-cases/random/*.pqi ;;
-    fuzz_database) printf '%s\n' data/LIB/*.dat ;;
+      printf '%s\n' tests/engine/cases/*.pqi tests/engine/cases/databases/*.pqi tests/core/golden/block_*.txt \
+        ../shared/engine-cases/random/*.pqi
+      reference_files inputs ;;
+    fuzz_database)
+      printf '%s\n' data/LIB/*.dat tests/engine/cases/databases/*.dat
+      reference_files databases ;;
     fuzz_solfile) printf '%s\n' tests/services/golden/examples/*/*.sol tests/core/golden/*.sol ;;
     fuzz_parfile) printf '%s\n' data/LIB/kv.ini ;;
     fuzz_fdat | fuzz_texttable)

@@ -28,8 +28,14 @@ public:
     /// log10 gamma of a species at an ionic strength (mol/kgw).
     virtual LogGamma Species(const GammaParams& p, double ionicStrength) const = 0;
     /// Activity of water: 1 - 0.017 times the sum of the solute molalities (Raoult's law with the
-    /// osmotic coefficient of dilute waters).
+    /// osmotic coefficient of dilute waters). The one formula: the equations take its slope.
     static constexpr double kWaterActivitySlope = 0.017;
+    /// The formula for a starting value, kept at 0.5 or above (beyond it the brine is far from any start).
+    static double WaterActivity(double soluteMolality)
+    {
+        const double aw = 1.0 - kWaterActivitySlope * soluteMolality;
+        return aw > 0.5 ? aw : 0.5;
+    }
 };
 
 /// Davies: log gamma = -A z^2 (sqrt I / (1 + sqrt I) - 0.3 I) for ions, 0.1 I for neutral species.

@@ -144,7 +144,7 @@ void UpdateWater(ChemicalSystem& chem)
         }
     const double mu = std::clamp(0.5 * sumz2, 1e-9, 20.0);
     chem.mu = (mu > 3 * chem.mu || mu < chem.mu / 3) ? std::sqrt(mu * chem.mu) : mu;
-    chem.aw = std::max(0.5, 1.0 - ActivityModel::kWaterActivitySlope * summ);
+    chem.aw = ActivityModel::WaterActivity(summ);
     chem.la[chem.iW] = std::log10(chem.aw);
 }
 

@@ -283,7 +283,7 @@ void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
         molal += t;
     }
     chem.mu = std::max(1e-8, ionic);
-    chem.aw = std::max(0.5, 1.0 - ActivityModel::kWaterActivitySlope * molal);
+    chem.aw = ActivityModel::WaterActivity(molal);
     chem.la[chem.iW] = std::log10(chem.aw);
     // the totals given, met one component at a time before Newton starts
     PreSolveTargets pre;

@@ -119,6 +119,20 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
     }
 }
 
+// A charge beyond the range of a whole number in a -molalities name (its look-up key was undefined
+// behaviour): a name the database does not define, its column 0.
+TEST(Refusal, AChargeBeyondRangeInAMolalitiesList)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    for (const char* name : {"Ca+2000000000000000000000", "Ca-99999999999999999999999999", "Fe(1e300)"}) {
+        const std::string input = std::string("SELECTED_OUTPUT\n -reset false\n -m ") + name + "\n -t " + name + "\n" +
+                                  kWater + "END\n";
+        ASSERT_EQ(e.Errors(input), "") << name;
+        EXPECT_EQ(e.Last(std::string("m_") + name), 0.0) << name;
+    }
+}
+
 // A name in a message is cut like a line: a 10 MB word does not make a 10 MB message.
 TEST(Refusal, NamesInMessagesAreCut)
 {
