@@ -1,8 +1,12 @@
 #include "textfile.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool ReadFileBytes(const std::string& path, std::string& bytes)
@@ -100,9 +104,118 @@ std::string ToCrLf(const std::string& text)
     return out;
 }
 
+namespace {
+
+// A file name may have at most this many bytes (NAME_MAX of the usual file systems).
+constexpr size_t MaxNameBytes = 255;
+constexpr std::string_view PartMark = ".part";
+// Room kept for the process number of a temporary name, whatever it is.
+constexpr size_t PidDigits = 10;
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The part of a file name that its temporary names begin with: the name itself, or its first bytes
+// when the name with ".part" and a process number would pass the file system's limit (cut between
+// characters of UTF-8, never inside one).
+std::string TempStem(const std::string& name)
+{
+    constexpr size_t room = MaxNameBytes - PartMark.size() - PidDigits;
+    if (name.size() <= room)
+        return name;
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
+
+bool ProcessAlive(long pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporary files in `folder` that a save of another process left and that process has
+// ended; with a stem, only those of the file with that stem.
+int RemoveLeftTemps(const std::string& folder, const std::string* stem)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> doomed;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        long pid = 0;
+        if (!IsAtomicTempName(name, &pid) || pid == self || ProcessAlive(pid))
+            continue;
+        if (stem) {
+            const std::string head = *stem + std::string(PartMark);
+            if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0 ||
+                name.find_first_not_of("0123456789", head.size()) != std::string::npos)
+                continue;
+        }
+        doomed.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& p : doomed) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::remove(p.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+std::string AtomicTempPath(const std::string& path, long pid)
+{
+    const std::string name = FileNameOf(path);
+    return path.substr(0, path.size() - name.size()) + TempStem(name) + std::string(PartMark) + std::to_string(pid);
+}
+
+bool IsAtomicTempName(const std::string& name, long* pid)
+{
+    const size_t mark = name.rfind(PartMark);
+    if (mark == std::string::npos || mark == 0)
+        return false;
+    const size_t digits = mark + PartMark.size();
+    if (digits >= name.size() || name.size() - digits > PidDigits ||
+        name.find_first_not_of("0123456789", digits) != std::string::npos)
+        return false;
+    if (pid)
+        *pid = std::stol(name.substr(digits));
+    return true;
+}
+
+int RemoveStaleAtomicTemps(const std::string& folder)
+{
+    return RemoveLeftTemps(folder, nullptr);
+}
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes)
 {
-    std::string tmp = path + ".part" + std::to_string(::getpid());
+    const std::string name = FileNameOf(path);
+    if (name.empty() || name.size() > MaxNameBytes)
+        return false;
+    // What a save of this file left when its process was killed goes now.
+    const std::string stem = TempStem(name);
+    RemoveLeftTemps(FolderOf(path), &stem);
+
+    const std::string tmp = AtomicTempPath(path, static_cast<long>(::getpid()));
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out)

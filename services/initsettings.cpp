@@ -6,9 +6,12 @@
 #include "textfile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -68,6 +71,8 @@ struct UserFolder {
 const UserFolder UserFolders[] = {{"DIR_INP", "INP"}, {"DIR_OUT", "OUT"}, {"DIR_PDF", "OUT_PDF"}, {"DIR_CONFIG", "CONFIG"}};
 const char* const TemplateName = "LIB/kv.ini";
 const char* const ParFileName = "nerix.par";
+const char* const LockFileName = "nerix.lock";
+
 
 QString FromBytes(const std::string& s)
 {
@@ -104,6 +109,28 @@ void RemoveFile(const std::string& path, std::vector<std::string>& failed)
         failed.push_back(path);
 }
 
+// The temporary files of the former run in the temporary folder: the names that nerix writes there
+// with the extensions tmp, txt, csv, inp, out, pun, sol and log.
+void RemoveOldTempFiles(const std::string& tmp, std::vector<std::string>& failed)
+{
+    static const std::string_view exts[] = {".tmp", ".txt", ".csv", ".inp", ".out", ".pun", ".sol", ".log"};
+    std::vector<fs::path> doomed;
+    std::error_code ec;
+    for (fs::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (!it->is_regular_file(fe) || fe)
+            continue;
+        const std::string name = it->path().filename().string();
+        const size_t dot = name.rfind('.');
+        if (dot == std::string::npos || !IsNerixTempName(name))
+            continue;
+        if (std::find(std::begin(exts), std::end(exts), std::string_view(name).substr(dot)) != std::end(exts))
+            doomed.push_back(it->path());
+    }
+    for (const fs::path& p : doomed)
+        RemoveFile(p.string(), failed);
+}
+
 double ScreenDotsPerInch()
 {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -125,7 +152,109 @@ void SetWhenNotAboveZero(PAR& par, const char* key, double value)
         par.SetVal(key, value);
 }
 
+
+// The lock of the data folder that this process holds while it runs.
+std::unique_ptr<QLockFile> HeldLock;
+std::string HeldLockPath;
+
+bool StartsWith(std::string_view s, std::string_view head)
+{
+    return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
+}
+
+bool EndsWith(std::string_view s, std::string_view tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool AllDigits(std::string_view s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The engine's own temporary files: "<name>.tmp<pid>_<n>".
+bool IsEngineTempName(const std::string& name)
+{
+    const size_t mark = name.rfind(".tmp");
+    if (mark == std::string::npos || mark == 0)
+        return false;
+    const std::string_view rest = std::string_view(name).substr(mark + 4);
+    const size_t bar = rest.find('_');
+    return bar != std::string_view::npos && AllDigits(rest.substr(0, bar)) && AllDigits(rest.substr(bar + 1));
+}
+
+// Result tables of a run ("<water>_<n>M.txt", "<water>_<n>G.txt") and of a series ("..._M.txt").
+bool IsTableName(const std::string& name)
+{
+    if (!EndsWith(name, "M.txt") && !EndsWith(name, "G.txt"))
+        return false;
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 5);
+    const size_t bar = stem.rfind('_');
+    return bar != std::string_view::npos && bar > 0 &&
+           (bar + 1 == stem.size() || AllDigits(stem.substr(bar + 1)));
+}
+
+// Names below the data folder that name the same folder as `tmp` once links are followed, or
+// empty when `tmp` is the folder of its own name.
+std::string LinkTarget(const std::string& dataDir, const std::string& tmpName, const std::string& tmpDir)
+{
+    std::error_code ec;
+    const fs::path real = fs::canonical(tmpDir, ec);
+    if (ec)
+        return {};
+    fs::path own = (fs::weakly_canonical(dataDir, ec) / tmpName).lexically_normal();
+    if (!own.has_filename())
+        own = own.parent_path();
+    return real == own ? std::string() : real.string();
+}
+
+// Names of files in the temporary folder that nerix did not write (at most `most`).
+std::vector<std::string> ForeignFiles(const std::string& tmpDir, size_t most)
+{
+    std::vector<std::string> foreign;
+    std::error_code ec;
+    for (fs::directory_iterator it(tmpDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fe;
+        if (it->is_directory(fe))
+            continue;
+        const std::string name = it->path().filename().string();
+        // Files that an NFS server keeps for a deleted file that is still open are nerix's too.
+        if (!IsNerixTempName(name) && !StartsWith(name, ".nfs"))
+            foreign.push_back(name);
+    }
+    std::sort(foreign.begin(), foreign.end());
+    if (foreign.size() > most)
+        foreign.resize(most);
+    return foreign;
+}
+
+// Takes the lock of the data folder for the rest of the run. A lock that a process left which no
+// longer runs is taken over. Throws SettingsError when another nerix holds it.
+void LockDataFolder(const WorkFolders& wf, bool english)
+{
+    const std::string path = JoinPath(wf.tmpDir, LockFileName);
+    std::error_code ec;
+    if (HeldLock && HeldLockPath == path && fs::exists(path, ec))
+        return; // a new start of settings in this same process (tests)
+    HeldLock.reset();
+    HeldLockPath.clear();
+    auto lock = std::make_unique<QLockFile>(QFile::decodeName(QByteArray::fromStdString(path)));
+    lock->setStaleLockTime(0); // a nerix may run for days: only a lock of an ended process is stale
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            throw SettingsError(AlreadyRunningText(FromBytes(wf.dataDir), english));
+        throw SettingsError(LockFileErrorText(FromBytes(path), english));
+    }
+    HeldLock = std::move(lock);
+    HeldLockPath = path;
+}
 } // namespace
+
+void ReleaseDataFolderLock()
+{
+    HeldLock.reset();
+    HeldLockPath.clear();
+}
 
 // ---- folders ----------------------------------------------------------------------------------
 
@@ -206,7 +335,50 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
         throw SettingsError(FolderErrorText(FromBytes(wf.dataDir), english));
     if (!MakeFolder(wf.tmpDir))
         throw SettingsError(FolderErrorText(FromBytes(wf.tmpDir), english));
+    // The start deletes nerix's old files there: it must be nerix's own folder, not one that a link
+    // makes another folder of the user's, and hold nothing that nerix did not write.
+    const std::string target = LinkTarget(wf.dataDir, tmpName, wf.tmpDir);
+    if (!target.empty())
+        throw SettingsError(TempFolderLinkErrorText(tmpShown, FromBytes(target), english));
+    const std::vector<std::string> foreign = ForeignFiles(wf.tmpDir, 3);
+    if (!foreign.empty()) {
+        QStringList names;
+        for (const std::string& f : foreign)
+            names << FromBytes(f);
+        throw SettingsError(TempFolderForeignErrorText(tmpShown, names, english));
+    }
     return wf;
+}
+
+bool IsNerixTempName(const std::string& name)
+{
+    if (IsAtomicTempName(name) || IsEngineTempName(name) || StartsWith(name, LockFileName))
+        return true;
+    static const char* const fixed[] = {ParFileName, "phre", "phre.txt", "phre.log", "error.txt", "error.inp",
+                                        "pERR.txt", "db.dat", "db_0.dat", "cnst.dat", "elem.dat", "phas.dat",
+                                        "ions.dat", "exch.dat", "reac.dat", "surf.dat"};
+    for (const char* f : fixed)
+        if (name == f)
+            return true;
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    const std::string_view ext = std::string_view(name).substr(dot + 1);
+    // Working copies of waters, temporary solutions and database steps; parts of result tables.
+    if (ext == "tmp" || ext == "sol" || ext == "pun")
+        return true;
+    // Engine input and output kept for the user ("p_<water>_<n>.inp").
+    if (ext == "inp" || ext == "out")
+        return StartsWith(name, "p_");
+    if (ext == "csv")
+        return StartsWith(name, "pdf_");
+    if (ext == "txt") {
+        for (const char* head : {"runA_", "a_intp_", "t_", "panel_", "tab_", "reac_"})
+            if (StartsWith(name, head))
+                return true;
+        return name.find("_reac_") != std::string::npos || IsTableName(name);
+    }
+    return false;
 }
 
 void EnsureFolder(PAR& par, const char* key)
@@ -275,6 +447,50 @@ QString TempFolderErrorText(const QString& path, const QString& sharedWith, bool
            "Verzeichnis sein.\nProgramm stoppt.";
 }
 
+QString TempFolderLinkErrorText(const QString& path, const QString& target, bool english)
+{
+    if (english)
+        return "ERROR:\nThe temporary folder " + path + " (setting DIR_TMP) is a link to the folder " + target +
+               ". nerix deletes its old temporary files there at every start, so it must be a folder of its own "
+               "below the data folder.\nProgram terminates.";
+    return "FEHLER:\nDas temporäre Verzeichnis " + path + " (Einstellung DIR_TMP) ist ein Verweis auf das Verzeichnis " +
+           target + ". nerix löscht dort bei jedem Start seine alten temporären Dateien, daher muss es ein eigenes "
+                    "Verzeichnis unterhalb des Datenverzeichnisses sein.\nProgramm stoppt.";
+}
+
+QString TempFolderForeignErrorText(const QString& path, const QStringList& names, bool english)
+{
+    const QString list = "\"" + names.join("\", \"") + "\"";
+    if (english)
+        return "ERROR:\nThe temporary folder " + path + " (setting DIR_TMP) holds files that nerix did not write: " +
+               list + ". nerix deletes its old temporary files there at every start, so it must be a folder of its "
+                      "own. Move these files to another folder, or name another temporary folder in DIR_TMP.\n"
+                      "Program terminates.";
+    return "FEHLER:\nDas temporäre Verzeichnis " + path + " (Einstellung DIR_TMP) enthält Dateien, die nerix nicht "
+                                                         "geschrieben hat: " +
+           list + ". nerix löscht dort bei jedem Start seine alten temporären Dateien, daher muss es ein eigenes "
+                  "Verzeichnis sein. Verschieben Sie diese Dateien in ein anderes Verzeichnis oder geben Sie in "
+                  "DIR_TMP ein anderes temporäres Verzeichnis an.\nProgramm stoppt.";
+}
+
+QString AlreadyRunningText(const QString& dataDir, bool english)
+{
+    if (english)
+        return "ERROR:\nnerix is already running with the data folder " + dataDir +
+               ".\nA second nerix on the same data folder would overwrite the settings and the temporary files of "
+               "the first. Please go on working in the nerix that is open.\nProgram terminates.";
+    return "FEHLER:\nnerix läuft bereits mit dem Datenverzeichnis " + dataDir +
+           ".\nEin zweites nerix im selben Datenverzeichnis würde die Einstellungen und temporären Dateien des "
+           "ersten überschreiben. Bitte arbeiten Sie im geöffneten nerix weiter.\nProgramm stoppt.";
+}
+
+QString LockFileErrorText(const QString& path, bool english)
+{
+    if (english)
+        return "ERROR:\nCannot write the lock file " + path + ".\nProgram terminates.";
+    return "FEHLER:\nDie Sperrdatei " + path + " kann nicht geschrieben werden.\nProgramm stoppt.";
+}
+
 QString TemplateErrorText(const QString& path)
 {
     return "ERROR:\nThe settings template " + path +
@@ -305,6 +521,9 @@ bool InitSettings(const std::string& programDir)
         throw SettingsError(TemplateErrorText(FromBytes(templatePath)));
 
     const WorkFolders wf = FindWorkFolders(templatePath, programDir);
+    // Nothing of the data folder is touched before its lock is held: a second nerix on the same
+    // folder would copy the template over the first one's settings and delete its files.
+    LockDataFolder(wf, TemplateEnglish(templatePath));
     PAR::SetErrFile(wf.errFile);
     PAR::SetKeyList(SettingsKeyList);
     const std::string parFile = JoinPath(wf.tmpDir, ParFileName);
@@ -395,11 +614,16 @@ bool InitSettings(const std::string& programDir)
     RemoveFile(JoinPath(tmp, "error.txt"), failed);
     RemoveFile(JoinPath(tmp, "error.inp"), failed);
 
-    // Temporary files of the former run; the parameter file and the databases stay.
-    PAR::DelAllFiles("tmp", tmp, {}, &failed);
+    // Temporary files of the former run; the parameter file and the databases stay. In the
+    // temporary folder only names that nerix writes there go.
+    RemoveOldTempFiles(tmp, failed);
     PAR::DelAllFiles("tmp", p.GetStr("DIR_OUT"), {}, &failed);
-    for (const char* ext : {"txt", "csv", "inp", "out", "pun", "sol", "log"})
-        PAR::DelAllFiles(ext, tmp, {}, &failed);
+    // What saves of a killed nerix left beside the files they were writing.
+    RemoveStaleAtomicTemps(tmp);
+    RemoveStaleAtomicTemps(wf.dataDir);
+    for (const UserFolder& f : UserFolders)
+        if (const char* dir = p.GetStr(f.key))
+            RemoveStaleAtomicTemps(dir);
     // A file that cannot be deleted does not stop the start; the error log says which.
     for (const std::string& f : failed)
         AppendLine(wf.errFile, ">>> ERROR: Cannot delete \"" + f + "\" !\t[module InitSettings]");

@@ -4,6 +4,7 @@
 // removes the temporary files of the former run. Each run of the program starts from the template.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <string>
@@ -30,14 +31,20 @@ struct WorkFolders {
     bool standalone = false;
 };
 
-// Runs the whole bootstrap with the folder of the running program as program folder.
+// Runs the whole bootstrap with the folder of the running program as program folder. The data
+// folder is locked ("nerix.lock" in the temporary folder) for the rest of the run before anything in
+// it is changed: a second nerix on the same data folder ends with a SettingsError.
 // Returns whether ENGL is set (English). Throws SettingsError when the start cannot go on.
 bool InitSettings();
 // The same with a given program folder (the one that holds "LIB/kv.ini").
 bool InitSettings(const std::string& programDir);
+// Gives up the lock of the data folder that the bootstrap took (it is otherwise held until the
+// program ends).
+void ReleaseDataFolderLock();
 
 // Reads ENVIRM_VAR, STANDALONE and DIR_TMP from the template and makes the data folder and the
-// temporary folder. Throws SettingsError when a folder cannot be made, DIR_TMP is not a plain name
+// temporary folder. Also refused: a temporary folder that links lead to another folder, or that
+// holds files nerix did not write (IsNerixTempName). Throws SettingsError when a folder cannot be made, DIR_TMP is not a plain name
 // below the data folder, or the temporary folder would be the data folder, the program folder or
 // one of the user's folders (DIR_INP, DIR_OUT, DIR_PDF, DIR_CONFIG as the template names them): the
 // start deletes old temporary files there by extension, so it must be nerix's own folder.
@@ -58,12 +65,24 @@ void EnsureFolder(PAR& par, const char* key);
 // absolute and without a ".." part.
 bool IsPlainFolderName(const std::string& name);
 
+// True when a file of that name in the temporary folder is one that nerix writes there: the
+// parameter file, the lock, the working databases and data-definition files, temporary solutions,
+// working copies of waters, parts and results of tables, engine input, output and logs, and
+// temporary files of saves. The start refuses a temporary folder with any other file in it.
+bool IsNerixTempName(const std::string& name);
+
 // Texts of the start's failures.
 QString FolderErrorText(const QString& path, bool english);
 QString FolderNameErrorText(const QString& key, const QString& name, bool english);
 // The temporary folder `path` is also the folder of `sharedWith`: "DIR_APP" (the data folder),
 // "DIR_CUR" (the program folder) or the key of one of the user's folders.
 QString TempFolderErrorText(const QString& path, const QString& sharedWith, bool english);
+// The temporary folder is a link to `target`, or holds the files `names` that nerix did not write.
+QString TempFolderLinkErrorText(const QString& path, const QString& target, bool english);
+QString TempFolderForeignErrorText(const QString& path, const QStringList& names, bool english);
+// Another nerix holds the lock of the data folder; the lock file cannot be made.
+QString AlreadyRunningText(const QString& dataDir, bool english);
+QString LockFileErrorText(const QString& path, bool english);
 QString TemplateErrorText(const QString& path); // both languages: the language is in the template
 QString ParFileErrorText(const QString& path, bool english);
 

@@ -32,12 +32,23 @@ protected:
     }
     void TearDown() override
     {
+        // Whatever the test made nerix write into its temporary folder is of nerix's names: the
+        // next start would refuse the folder otherwise.
+        std::error_code dirError;
+        for (std::filesystem::directory_iterator it(DataDir() / "TEMP", dirError), end; !dirError && it != end;
+             it.increment(dirError)) {
+            std::error_code fe;
+            const std::string name = it->path().filename().string();
+            if (!it->is_directory(fe) && !IsNerixTempName(name))
+                ADD_FAILURE() << "nerix wrote a file of a name that its start does not know: TEMP/" << name;
+        }
         for (auto& [name, value] : saved_) {
             if (value)
                 ::setenv(name.c_str(), value->c_str(), 1);
             else
                 ::unsetenv(name.c_str());
         }
+        ReleaseDataFolderLock();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -394,6 +395,42 @@ TEST_F(StartUpTest, DataFolderThatCannotBeMadeShowsTheFolderError)
     EXPECT_TRUE(texts[0].contains("ERROR 101:")) << texts[0].toStdString();
 }
 
+// What the user sees when the data folder cannot be nerix's for this run: another nerix holds it,
+// or its temporary folder holds files of the user's. The boxes are saved as pictures to look at.
+TEST_F(StartUpTest, RefusedDataFolderShowsWhyAndOpensNoWindow)
+{
+    const fs::path other = root / "other";
+    const fs::path tmp = other / "nerix" / "TEMP";
+    fs::create_directories(tmp);
+    Save("HOME", other.string().c_str());
+    QStringList texts;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+            texts.append(box->text());
+            box->show();
+            QApplication::processEvents();
+            box->grab().save(QString(NERIX_BUILD_DIR) + "/start_refused_" + QString::number(texts.size()) + ".png");
+        }
+        return int(QDialog::Accepted);
+    });
+    {
+        QLockFile held(QString::fromStdString((tmp / "nerix.lock").string()));
+        ASSERT_TRUE(held.tryLock(0));
+        EXPECT_EQ(StartProgram(NERIX_BUILD_DIR), nullptr);
+    }
+    EXPECT_EQ(FormMain, nullptr);
+    EXPECT_EQ(FormZero, nullptr);
+    Touch(tmp / "thesis.txt");
+    EXPECT_EQ(StartProgram(NERIX_BUILD_DIR), nullptr);
+    EXPECT_TRUE(fs::exists(tmp / "thesis.txt"));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains("nerix is already running with the data folder " +
+                                  QString::fromStdString((other / "nerix").string())))
+        << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains("\"thesis.txt\"")) << texts[1].toStdString();
+    EXPECT_FALSE(fs::exists(tmp / "nerix.par"));
+}
+
 TEST_F(StartUpTest, NormalStartGivesTheMainWindowAndDropsTheSplash)
 {
     TFormMain* w = StartProgram(NERIX_BUILD_DIR);
@@ -411,6 +448,7 @@ TEST_F(StartUpTest, NormalStartGivesTheMainWindowAndDropsTheSplash)
 
 TEST_F(StartUpTest, ProgramStartsOnAnEmptyHomeFolder)
 {
+    ReleaseDataFolderLock(); // the fixture's start of settings in this process holds the folder
     QProcess proc;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", QString::fromStdString(home.string()));

@@ -6,6 +6,7 @@
 #include "test_locale.h"
 #include "test_undeletable.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -60,6 +61,7 @@ protected:
             else
                 ::unsetenv(name.c_str());
         }
+        ReleaseDataFolderLock();
         fs::remove_all(root);
     }
 
@@ -274,12 +276,13 @@ TEST_F(InitSettingsTest, DataFolderFollowsTheTemplateAndTheEnvironment)
 TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
 {
     const fs::path d = DataDir(), t = TmpDir();
-    const char* removed[] = {"TEMP/a.tmp", "TEMP/0_sol.tmp", "OUT/x.tmp", "TEMP/t.txt", "TEMP/c.csv", "TEMP/p_x1.inp",
-                             "TEMP/p_x1.out", "TEMP/wa1.pun", "TEMP/b_sol.sol", "TEMP/phre.log", "error.txt",
-                             "TEMP/error.txt", "TEMP/error.inp"};
-    const char* kept[] = {"TEMP/x.TMP", "TEMP/x.tmp.bak", "TEMP/x.par", "TEMP/db.dat", "TEMP/db_0.dat",
-                          "OUT/tab_1.txt", "INP/water.sol", "INP/x.tmp", "CONFIG/phas.ini", "OUT_PDF/r.pdf",
-                          "keep.txt", "TEMP/sub.tmp/inner.tmp"};
+    const char* removed[] = {"TEMP/a.tmp",        "TEMP/0_sol.tmp",  "OUT/x.tmp",         "TEMP/t_elm_M.txt",
+                             "TEMP/gw_3M.txt",    "TEMP/pdf_a_gw.csv", "TEMP/p_x1.inp",   "TEMP/p_x1.out",
+                             "TEMP/wa1.pun",      "TEMP/b_sol.sol",  "TEMP/phre.log",     "error.txt",
+                             "TEMP/error.txt",    "TEMP/error.inp",  "TEMP/phre.txt",     "TEMP/runA_sol2.txt"};
+    const char* kept[] = {"TEMP/nerix.par", "TEMP/db.dat", "TEMP/db_0.dat", "TEMP/elem.dat", "OUT/tab_1.txt",
+                          "INP/water.sol", "INP/x.tmp", "CONFIG/phas.ini", "OUT_PDF/r.pdf", "keep.txt",
+                          "TEMP/sub.tmp/inner.tmp"};
     for (const char* f : removed)
         Write(d / f, "x");
     for (const char* f : kept)
@@ -409,6 +412,235 @@ TEST_F(InitSettingsTest, ATemporaryFolderSharedWithOtherFilesIsRefusedAndNothing
             for (const char* f : userFiles)
                 fs::remove_all(prog / fs::path(f).begin()->string());
     }
+}
+
+// The start deletes nerix's old files in the temporary folder: a folder that links make another
+// folder of the user's, or that holds files nerix did not write, is refused and nothing is deleted.
+TEST_F(InitSettingsTest, ATemporaryFolderOfOtherFilesOrALinkElsewhereIsRefused)
+{
+    const fs::path docs = home / "Documents";
+    struct Case {
+        std::string templ;
+        std::vector<std::string> files; // made before the start, below the data folder
+        bool linkToDocs;                 // TEMP is a link to the user's documents
+        std::vector<const char*> shown;  // what the message says
+    } cases[] = {
+        // Standalone, DIR_TMP naming the density tables of the program folder.
+        {"ENGL\t1\r\nSTANDALONE\t1\r\nDIR_TMP\t\"DATA/dens\"\r\n",
+         {"DATA/dens/NaCl.txt", "DATA/dens/KCl.txt", "DATA/dens/HCl.txt", "DATA/dens/NaOH.txt"},
+         false,
+         {"holds files that nerix did not write: \"HCl.txt\", \"KCl.txt\", \"NaCl.txt\".", "DIR_TMP",
+          "Program terminates."}},
+        {"ENGL\t0\r\n", {"TEMP/thesis.txt", "TEMP/0_sol.tmp", "TEMP/nerix.par"}, false,
+         {"enthält Dateien, die nerix nicht geschrieben hat: \"thesis.txt\".", "Programm stoppt."}},
+        {"ENGL\t1\r\n", {"TEMP/x.TMP", "TEMP/x.tmp.bak", "TEMP/x.par"}, false,
+         {"\"x.TMP\", \"x.par\", \"x.tmp.bak\""}},
+        {"ENGL\t1\r\n", {}, true, {"is a link to the folder " , "Documents", "Program terminates."}},
+        {"ENGL\t0\r\n", {}, true, {"ist ein Verweis auf das Verzeichnis", "Programm stoppt."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ + (c.files.empty() ? std::string() : c.files.front()));
+        fs::remove_all(home);
+        const bool standalone = c.templ.find("STANDALONE") != std::string::npos;
+        const fs::path data = standalone ? prog : DataDir();
+        for (const std::string& f : c.files)
+            Write(data / f, "x");
+        Write(docs / "thesis.txt", "x");
+        Write(docs / "notes.csv", "x");
+        Write(docs / "old.sol", "x");
+        if (c.linkToDocs) {
+            fs::create_directories(data);
+            fs::create_directory_symlink(docs, data / "TEMP");
+        }
+        WriteTemplate(c.templ);
+        try {
+            InitSettings(prog.string());
+            ADD_FAILURE() << "accepted";
+        } catch (const SettingsError& e) {
+            const std::string m = e.Message().toStdString();
+            for (const char* part : c.shown)
+                EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
+        }
+        for (const std::string& f : c.files)
+            EXPECT_TRUE(fs::exists(data / f)) << f;
+        for (const char* f : {"thesis.txt", "notes.csv", "old.sol"})
+            EXPECT_TRUE(fs::exists(docs / f)) << f;
+        EXPECT_FALSE(fs::exists(docs / "nerix.par"));
+        EXPECT_FALSE(fs::exists(docs / "nerix.lock"));
+        if (standalone)
+            fs::remove_all(prog / "DATA");
+    }
+    // A link to an empty folder is refused as well: nerix would fill and empty it at every start.
+    fs::remove_all(home);
+    fs::create_directories(DataDir());
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", DataDir() / "TEMP");
+    WriteTemplate("ENGL\t1\r\n");
+    EXPECT_THROW(InitSettings(prog.string()), SettingsError);
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
+TEST_F(InitSettingsTest, NamesThatNerixWritesInTheTemporaryFolder)
+{
+    for (const char* own :
+         {"nerix.par", "nerix.lock", "nerix.lock.rmlock", "db.dat", "db_0.dat", "db_2.tmp", "elem.dat", "phas.dat",
+          "ions.dat", "0_sol.tmp", "gw.tmp.sol", "new.tmp1.sol", "Brunnen 3.sol", "wa1.pun", "head.pun", "wb.pun",
+          "phre", "phre.txt", "phre.log", "error.txt", "error.inp", "pERR.txt", "p_gw_12.inp", "p_gw_12.out",
+          "gw_3M.txt", "gw_3G.txt", "t_elm_M.txt", "t_phs_G.txt", "runA_inp.txt", "runA_sol1.txt", "a_intp_0.txt",
+          "panel_calc_1.txt", "panel_capc_2.txt", "pdf_a_gw.csv", "tab_gw.txt", "reac_HCl.txt", "gw_reac_HCl.txt",
+          "gw_M.txt", "wa.pun.part4711", "phre.txt.tmp4711_3"})
+        EXPECT_TRUE(IsNerixTempName(own)) << own;
+    for (const char* other : {"thesis.txt", "NaCl.txt", "notes.csv", "x.TMP", "x.par", "x.tmp.bak", "README",
+                              "letter.docx", "db.dat.bak", "model.inp", "run.out", "photo.jpg", "3M.txt", "_M.txt",
+                              "x.part", "x.tmp12"})
+        EXPECT_FALSE(IsNerixTempName(other)) << other;
+}
+
+// A second start on the same data folder while the first runs: that one says so and ends without
+// touching anything; a lock that a killed nerix left is taken over.
+TEST_F(InitSettingsTest, OneNerixPerDataFolder)
+{
+    const fs::path par = TmpDir() / "nerix.par", mark = TmpDir() / "old_run.tmp";
+    auto start = [&](QProcess& proc) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(home.string()));
+        env.remove("XDG_DATA_HOME");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        proc.setProcessEnvironment(env);
+        proc.setWorkingDirectory(QString::fromStdString(root.string()));
+        proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+        EXPECT_TRUE(proc.waitForStarted(10000));
+    };
+    auto startedWindow = [&](QProcess& proc) {
+        // Running with its example waters written: the main window is up.
+        const fs::path sea = DataDir() / "INP" / "seawater.sol";
+        for (int i = 0; i < 300 && !fs::exists(sea); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fs::exists(sea) && !proc.waitForFinished(500);
+    };
+    auto refusal = [](QProcess& proc) {
+        // The refused start shows its message in a box (and on the error output) and waits there.
+        std::string err;
+        for (int i = 0; i < 200 && err.find("Program terminates.") == std::string::npos; ++i) {
+            proc.waitForReadyRead(50);
+            err += proc.readAllStandardError().toStdString();
+        }
+        return err;
+    };
+    auto end = [](QProcess& proc) {
+        proc.kill();
+        proc.waitForFinished(5000);
+    };
+
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(startedWindow(first)) << first.readAllStandardError().toStdString();
+    Write(mark, "a temporary solution of the first");
+    std::string parBefore;
+    ASSERT_TRUE(ReadFileBytes(par.string(), parBefore));
+    ASSERT_NE(parBefore.find("CLAS_12"), std::string::npos);
+
+    QProcess second;
+    start(second);
+    const std::string err = refusal(second);
+    EXPECT_NE(err.find("nerix is already running with the data folder " + DataDir().string() + "."),
+              std::string::npos)
+        << err;
+    end(second);
+    std::string parAfter;
+    ASSERT_TRUE(ReadFileBytes(par.string(), parAfter));
+    EXPECT_EQ(parAfter, parBefore);
+    EXPECT_TRUE(fs::exists(mark));
+    EXPECT_TRUE(fs::exists(TmpDir() / "db.dat"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // Killed: its lock stays behind, and the next start takes it over.
+    end(first);
+    ASSERT_TRUE(fs::exists(TmpDir() / "nerix.lock"));
+    fs::remove(DataDir() / "INP" / "seawater.sol");
+    QProcess third;
+    start(third);
+    EXPECT_TRUE(startedWindow(third)) << third.readAllStandardError().toStdString();
+    EXPECT_FALSE(fs::exists(mark)); // this start cleaned up
+    end(third);
+}
+
+// Two nerix started at the same moment on a fresh data folder: one runs with its working database
+// and example waters, the other says that it is running.
+TEST_F(InitSettingsTest, TwoStartsAtTheSameMomentGiveOneNerix)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(home);
+        fs::create_directories(home);
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", QString::fromStdString(home.string()));
+            env.remove("XDG_DATA_HOME");
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            p->setProcessEnvironment(env);
+            p->setWorkingDirectory(QString::fromStdString(root.string()));
+        }
+        a.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+        b.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+        ASSERT_TRUE(a.waitForStarted(10000));
+        ASSERT_TRUE(b.waitForStarted(10000));
+        std::string errA, errB;
+        const fs::path sea = DataDir() / "INP" / "seawater.sol";
+        for (int i = 0; i < 300; ++i) {
+            a.waitForReadyRead(25);
+            b.waitForReadyRead(25);
+            errA += a.readAllStandardError().toStdString();
+            errB += b.readAllStandardError().toStdString();
+            const bool refused = errA.find("already running") != std::string::npos ||
+                                 errB.find("already running") != std::string::npos;
+            if (refused && fs::exists(sea))
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        errA += a.readAllStandardError().toStdString();
+        errB += b.readAllStandardError().toStdString();
+        const int refusals = int(errA.find("already running") != std::string::npos) +
+                             int(errB.find("already running") != std::string::npos);
+        EXPECT_EQ(refusals, 1) << errA << "\n---\n" << errB;
+        EXPECT_EQ(a.state(), QProcess::Running);
+        EXPECT_EQ(b.state(), QProcess::Running);
+        EXPECT_TRUE(fs::exists(sea));
+        EXPECT_TRUE(fs::exists(TmpDir() / "db.dat"));
+        for (const char* step : {"db_1.tmp", "db_2.tmp", "db_3.tmp"})
+            EXPECT_FALSE(fs::exists(TmpDir() / step)) << step;
+        for (QProcess* p : {&a, &b}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+}
+
+// The lock is held by another process here in the German language; the parameter file stays.
+TEST_F(InitSettingsTest, ASecondStartSaysSoInGerman)
+{
+    WriteTemplate("ENGL\t0\r\n");
+    fs::create_directories(TmpDir());
+    Write(TmpDir() / "nerix.par", "the first one's settings");
+    QLockFile other(QString::fromStdString((TmpDir() / "nerix.lock").string()));
+    ASSERT_TRUE(other.tryLock(0));
+    try {
+        InitSettings(prog.string());
+        ADD_FAILURE() << "started beside another nerix";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  "FEHLER:\nnerix läuft bereits mit dem Datenverzeichnis " + DataDir().string() +
+                      ".\nEin zweites nerix im selben Datenverzeichnis würde die Einstellungen und temporären "
+                      "Dateien des ersten überschreiben. Bitte arbeiten Sie im geöffneten nerix weiter.\n"
+                      "Programm stoppt.");
+    }
+    std::string bytes;
+    ReadFileBytes((TmpDir() / "nerix.par").string(), bytes);
+    EXPECT_EQ(bytes, "the first one's settings");
+    other.unlock();
+    EXPECT_TRUE(InitSettings(prog.string()) == false); // German, and now it starts
+    EXPECT_EQ(ParValues(TmpDir() / "nerix.par").size(), 159u);
 }
 
 TEST_F(InitSettingsTest, MissingTemplateGivesAMessageInBothLanguagesAndMakesNothing)
