@@ -15,7 +15,8 @@ enum WorkDBaseResult : int {
 
 // Builds target from the base database and the add-ons "a_add.dat", "a_met.dat", "a_org.dat" and
 // "a_ree.dat" (those whose flag is set), which lie in the folder of the base database. The
-// intermediate files db_1.tmp .. db_3.tmp in folder are removed afterwards. On any failure the
+// intermediate files db_1.tmp .. db_3.tmp in folder are removed afterwards (the program builds
+// them while it holds the lock of its data folder, so no second nerix works on the same names). On any failure the
 // target is removed (so that no database of an earlier start is taken for this one) and a message
 // is shown.
 int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, const std::string& folder, bool add,

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -287,7 +288,17 @@ TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
         Write(d / f, "x");
     for (const char* f : kept)
         Write(d / f, "x");
-    // Files of the same names in the current working folder are not nerix's: they stay.
+    // What saves of a process that has ended left beside their files goes; a running one's stays.
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = ".part" + std::to_string(ended), running = ".part" + std::to_string(::getppid());
+    const std::vector<std::string> leftovers = {"INP/water.sol" + gone, "TEMP/wa.pun" + gone, "OUT/tab_gw.txt" + gone,
+                                                "CONFIG/phas.ini" + gone, "OUT_PDF/r.pdf" + gone};
+    for (const std::string& f : leftovers)
+        Write(d / f, "half a file");
+    Write(d / ("INP/water.sol" + running), "being written");
     fs::path cwd = root / "cwd";
     fs::create_directories(cwd);
     Write(cwd / "error.txt", "x");
@@ -304,6 +315,9 @@ TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
         EXPECT_TRUE(fs::exists(d / f)) << f;
     for (const char* f : {"error.txt", "error.inp", "a.tmp"})
         EXPECT_TRUE(fs::exists(cwd / f)) << f;
+    for (const std::string& f : leftovers)
+        EXPECT_FALSE(fs::exists(d / f)) << f;
+    EXPECT_TRUE(fs::exists(d / ("INP/water.sol" + running)));
     EXPECT_TRUE(fs::exists(t / "nerix.par"));
 }
 
