@@ -103,32 +103,37 @@ bool IsWordInFile(const std::string& path, const std::string& word)
     return TextOf(bytes).find(word) != std::string::npos;
 }
 
-int TransposeTableFile(const std::string& inputPath, const std::string& outputPath)
+bool TransposeTableText(const std::string& bytes, std::string& out)
 {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(inputPath, lines))
-        return -5;
     std::vector<std::vector<std::string>> rows;
-    for (const auto& l : lines)
+    for (const auto& l : SplitLines(bytes))
         if (!l.empty())
             rows.push_back(SplitFields(l));
-    std::string out;
-    const bool empty = rows.empty() || rows.front().empty();
-    if (!empty) {
-        const size_t cols = rows.front().size();
-        for (size_t i = 0; i < cols; ++i) {
-            for (size_t j = 0; j < rows.size(); ++j) {
-                if (i < rows[j].size())
-                    out += rows[j][i];
-                if (j + 1 < rows.size())
-                    out += '\t';
-            }
-            out += "\r\n";
+    out.clear();
+    if (rows.empty() || rows.front().empty())
+        return false;
+    const size_t cols = rows.front().size();
+    for (size_t i = 0; i < cols; ++i) {
+        for (size_t j = 0; j < rows.size(); ++j) {
+            if (i < rows[j].size())
+                out += rows[j][i];
+            if (j + 1 < rows.size())
+                out += '\t';
         }
+        out += "\r\n";
     }
+    return true;
+}
+
+int TransposeTableFile(const std::string& inputPath, const std::string& outputPath)
+{
+    std::string bytes, out;
+    if (!ReadFileBytes(inputPath, bytes))
+        return -5;
+    const bool data = TransposeTableText(bytes, out);
     if (!WriteFileAtomic(outputPath, out))
         return -5;
-    return empty ? -1 : 0;
+    return data ? 0 : -1;
 }
 
 } // namespace TOOLS

@@ -19,6 +19,9 @@ bool IsWordInFile(const std::string& path, const std::string& word);
 // written. The output is replaced through a temporary file: an unreadable input or a failed write
 // leaves an existing output untouched.
 int TransposeTableFile(const std::string& inputPath, const std::string& outputPath);
+// The same on text in memory: `out` gets the transposed table; false (and `out` empty) when the
+// text holds no data line.
+bool TransposeTableText(const std::string& bytes, std::string& out);
 
 // Appends the error line of the code to the error log; returns the code, -1 when the log cannot be
 // opened. 40: ">>> ERROR: No file \"path\" in IsWordInFile() !".

@@ -259,11 +259,10 @@ std::string SeriesExportText(const FDAT* series, bool elements, bool ions, bool 
 bool ExportReactionTables(const FDAT* series, const QString& target, bool elements, bool ions, bool phases,
                           bool elementsMmol)
 {
-    const std::string path = target.toStdString();
-    const std::string temp = path + ".tmp";
-    bool ok = WriteFileAtomic(temp, SeriesExportText(series, elements, ions, phases, elementsMmol));
-    if (ok)
-        ok = TOOLS::TransposeTableFile(temp, path) == 0;
-    std::remove(temp.c_str());
-    return ok;
+    // Transposed in memory and written once: no second file beside the user's, whose name could
+    // pass the file system's limit or stay behind after a killed export.
+    std::string text;
+    if (!TOOLS::TransposeTableText(SeriesExportText(series, elements, ions, phases, elementsMmol), text))
+        return false;
+    return WriteFileAtomic(target.toStdString(), text);
 }

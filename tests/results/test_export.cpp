@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,6 +130,13 @@ TEST_F(Export, SeriesTablesTransposedBack)
         EXPECT_EQ(Read(path), c.expected) << c.elm << c.ion << c.phs << c.mmol;
         EXPECT_FALSE(std::filesystem::exists((path + ".tmp").toStdString()));
     }
+    // A name at the file system's limit of 255 bytes is exported, with nothing left beside it.
+    const QString longName = QString(251, QLatin1Char('s')) + ".txt";
+    ASSERT_TRUE(ExportReactionTables(series, dir.filePath(longName), false, true, false, true));
+    EXPECT_EQ(Read(dir.filePath(longName)), cases[2].expected);
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, QStringList({"series.txt", longName}));
 }
 
 TEST_F(Export, SeriesTablesAreChosenByNameNotByListingOrder)
