@@ -288,8 +288,9 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
         while (!first.empty() && first[0] == '-')
             first.erase(0, 1);
         int found = -1;
+        // a one-letter option only with its dash: "I 0.001" is iodine, "W" tungsten
         for (size_t k = 0; k < std::size(options) && found < 0; ++k)
-            if (first == options[k].name)
+            if (first == options[k].name && (dashed || first.size() > 1))
                 found = static_cast<int>(k);
         if (found < 0 && dashed) {
             Unsupported("SOLUTION", w[0], num, errors);

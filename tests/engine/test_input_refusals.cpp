@@ -228,6 +228,18 @@ TEST(Water, TheMassOfWaterOfASolution)
     EXPECT_NEAR(e.Last("Na"), 2e-3, 1e-8);
 }
 
+// Element lines whose name is also a one-letter option of SOLUTION when dashed: iodine is an element.
+TEST(Water, AOneLetterElementIsNoOption)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    ASSERT_EQ(e.Errors("SELECTED_OUTPUT\n -reset false\n -temperature true\n -totals I\n"
+                       "SOLUTION 1\n -t 15\n pH 7\n Na 1\n I 0.001 charge\nEND\n"),
+              "");
+    EXPECT_NEAR(e.Last("temp"), 15.0, 1e-9);
+    EXPECT_GT(e.Last("I"), 0.0);
+}
+
 std::string TempDir(const std::string& tag)
 {
     const std::string dir = std::filesystem::temp_directory_path() / ("nerix_" + tag + std::to_string(::getpid()));
