@@ -73,7 +73,6 @@ const char* const TemplateName = "LIB/kv.ini";
 const char* const ParFileName = "nerix.par";
 const char* const LockFileName = "nerix.lock";
 
-
 QString FromBytes(const std::string& s)
 {
     return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
@@ -152,7 +151,6 @@ void SetWhenNotAboveZero(PAR& par, const char* key, double value)
         par.SetVal(key, value);
 }
 
-
 // The lock of the data folder that this process holds while it runs.
 std::unique_ptr<QLockFile> HeldLock;
 std::string HeldLockPath;
@@ -194,8 +192,8 @@ bool IsTableName(const std::string& name)
            (bar + 1 == stem.size() || AllDigits(stem.substr(bar + 1)));
 }
 
-// Names below the data folder that name the same folder as `tmp` once links are followed, or
-// empty when `tmp` is the folder of its own name.
+// The folder that links make of the temporary folder when it is not the folder of its own name
+// below the (resolved) data folder; empty when it is that folder.
 std::string LinkTarget(const std::string& dataDir, const std::string& tmpName, const std::string& tmpDir)
 {
     std::error_code ec;
