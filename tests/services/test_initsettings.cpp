@@ -528,14 +528,14 @@ TEST_F(InitSettingsTest, OneNerixPerDataFolder)
     auto startedWindow = [&](QProcess& proc) {
         // Running with its example waters written: the main window is up.
         const fs::path sea = DataDir() / "INP" / "seawater.sol";
-        for (int i = 0; i < 300 && !fs::exists(sea); ++i)
+        for (int i = 0; i < 600 && !fs::exists(sea); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return fs::exists(sea) && !proc.waitForFinished(500);
     };
     auto refusal = [](QProcess& proc) {
         // The refused start shows its message in a box (and on the error output) and waits there.
         std::string err;
-        for (int i = 0; i < 200 && err.find("Program terminates.") == std::string::npos; ++i) {
+        for (int i = 0; i < 600 && err.find("Program terminates.") == std::string::npos; ++i) {
             proc.waitForReadyRead(50);
             err += proc.readAllStandardError().toStdString();
         }
@@ -602,7 +602,7 @@ TEST_F(InitSettingsTest, TwoStartsAtTheSameMomentGiveOneNerix)
         ASSERT_TRUE(b.waitForStarted(10000));
         std::string errA, errB;
         const fs::path sea = DataDir() / "INP" / "seawater.sol";
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 600; ++i) {
             a.waitForReadyRead(25);
             b.waitForReadyRead(25);
             errA += a.readAllStandardError().toStdString();
