@@ -1144,9 +1144,13 @@ bool TFEdit::eventFilter(QObject* watched, QEvent* event)
             PanElm->raise();
         } else if (watched == EdInpFile) {
             EdInpFileClick();
-        } else if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-            e->selectAll();
         }
+    } else if (type == QEvent::MouseButtonRelease) {
+        // A click selects the whole text: after the field's own press handling, which places the
+        // caret and clears a selection; a text selected by dragging stays as selected.
+        for (QLineEdit* e : {EdpH, EdEh, Edpe, EdT, EdTb, EdName1, EdName2, EdInpFile})
+            if (watched == e && !e->hasSelectedText())
+                e->selectAll();
     } else if (type == QEvent::FocusOut) {
         if (watched == EdpH)
             RemoveLoneMinus(EdpH);

@@ -111,6 +111,7 @@ public:
     bool Changed = false;
     bool Loaded = false;
     QString LoadError; // why the water of FILENAME could not be loaded; empty when it was
+    std::vector<std::string> WorkingCopies; // every working copy (".tmp.sol") a silent save wrote
     bool HasOrgAcids = false;
     bool PeFixAtLoad = false;
     bool AmmDecoupled = false;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -52,16 +53,6 @@ double StoredDensity(const std::string& path)
             dens = filenum::Atof(value);
     }
     return molar && dens > 0 ? dens : 0;
-}
-
-QString FromPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string ToPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 // The stem without the working-copy marks ".tmp" at its end.
@@ -116,7 +107,7 @@ void TFEdit::LoadSolution()
     {
         PAR par;
         const char* stem = par.FileStem("FILENAME");
-        EdInpFile->setText(QFromCp1252(stem ? stem : ""));
+        EdInpFile->setText(QPathText(stem ? stem : ""));
         isTmp = stem && std::string(stem).find(".tmp") != std::string::npos;
         const bool peFix = par.IsSet("IS_PE_FIX");
         CkRed->setChecked(peFix);
@@ -125,26 +116,15 @@ void TFEdit::LoadSolution()
         if (CkRed->isChecked())
             PeFixValue = par.GetVal("PE_FIX");
         const std::string path = par.JoinKeyPaths("FILENAME", "DIR_INP");
-        // A missing or unreadable file, or one with a value that is no number, is not loaded: it
-        // leaves no pe (-999), and the pe check refuses a run naming the file.
-        LoadError.clear();
-        std::string key, text;
-        const int bad = Sol->FirstNonNumber(path, key, text);
-        if (bad < 0) {
-            LoadError = Engl ? QStringLiteral("The water file \"%1\" cannot be read.").arg(FromPath(path))
-                             : QStringLiteral("Die Wasserdatei \"%1\" kann nicht gelesen werden.").arg(FromPath(path));
-        } else if (bad > 0) {
-            LoadError = (Engl ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\" is no number.\n"
-                                               "The water was not loaded.")
-                              : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist keine Zahl.\n"
-                                               "Das Wasser wurde nicht geladen."))
-                            .arg(FromPath(path))
-                            .arg(bad)
-                            .arg(QFromCp1252(key), QFromCp1252(text));
-        }
-        if (!LoadError.isEmpty() || Sol->ReadSolFile(path) == -10)
+        // A file that cannot be read (missing, too large, in another encoding, a value that is no
+        // number, no line of a water) is not loaded: it leaves no pe (-999), and the pe check
+        // refuses a run naming the file.
+        SolFileFault fault;
+        const int r = Sol->ReadSolFile(path, &fault);
+        LoadError = r < 0 && r != -60 ? SolFileFaultText(fault, path, Engl) : QString();
+        if (!LoadError.isEmpty())
             Sol->SetConst("pE", -999);
-        if (bad > 0)
+        if (!LoadError.isEmpty() && fault.kind != SolFileFault::Missing)
             ShowMessage(LoadError);
         // Shown mass units multiply by the density the values were divided with, so that a water
         // saved and read back shows what was typed.
@@ -183,7 +163,7 @@ void TFEdit::NewSolution()
         try {
             WriteSolH2O(folder, "new");
         } catch (const std::exception&) {
-            const QString path = FromPath(JoinPath(folder, "new.sol"));
+            const QString path = QPathText(JoinPath(folder, "new.sol"));
             ShowMessage(Engl ? QStringLiteral("The file could not be written:\n%1").arg(path)
                              : QStringLiteral("Die Datei konnte nicht geschrieben werden:\n%1").arg(path));
         }
@@ -249,7 +229,7 @@ bool TFEdit::SaveSolution(int mode)
         PAR par;
         const char* f = par.GetStr("FILENAME");
         oldFileName = f ? f : "";
-        par.SetStr("FILENAME", QToCp1252(EdInpFile->text()) + ".sol");
+        par.SetStr("FILENAME", QPathBytes(EdInpFile->text()) + ".sol");
     }
     std::string target = MakeSaveFileName(mode);
 
@@ -264,8 +244,8 @@ bool TFEdit::SaveSolution(int mode)
                 if (!std::filesystem::exists(other) && !IsExampleFileName(stem + "_" + std::to_string(n) + ".sol"))
                     break;
             }
-            const QString name = FromPath(p.filename().string());
-            const QString proposal = FromPath(std::filesystem::path(other).filename().string());
+            const QString name = QPathText(p.filename().string());
+            const QString proposal = QPathText(std::filesystem::path(other).filename().string());
             ShowMessage(Engl ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start: "
                                               "a water saved under this name would be lost.\n"
                                               "Please save it under another name, for example \"%2\".")
@@ -278,13 +258,13 @@ bool TFEdit::SaveSolution(int mode)
         }
         QString chosen;
         {
-            TFormQ question(this, FromPath(target), Engl, true);
+            TFormQ question(this, QPathText(target), Engl, true);
             question.RunSaveDialog();
             chosen = question.GetFileName();
         }
         if (!DirCur.empty())
-            QDir::setCurrent(FromPath(DirCur));
-        if (chosen.isEmpty() || IsExampleTarget(ToPath(chosen))) {
+            QDir::setCurrent(QPathText(DirCur));
+        if (chosen.isEmpty() || IsExampleTarget(QPathBytes(chosen))) {
             if (!chosen.isEmpty())
                 ShowMessage(ExampleRefusedText(Engl, QFileInfo(chosen).fileName()));
             // Cancelled or refused: nothing is written, the current water stays as it was.
@@ -292,7 +272,7 @@ bool TFEdit::SaveSolution(int mode)
             par.SetStr("FILENAME", oldFileName);
             return false;
         }
-        target = ToPath(chosen);
+        target = QPathBytes(chosen);
     }
 
     {
@@ -312,8 +292,8 @@ bool TFEdit::SaveSolution(int mode)
         Sol->SetConst("pH", 6.999765); // a pure water is saved with this pH
     Sol->ClearChargeBalance();
     if (Sol->WriteSolFile(FileSolA, true, true) != 1) {
-        ShowMessage(Engl ? QStringLiteral("The water could not be written:\n%1").arg(FromPath(FileSolA))
-                         : QStringLiteral("Das Wasser konnte nicht geschrieben werden:\n%1").arg(FromPath(FileSolA)));
+        ShowMessage(Engl ? QStringLiteral("The water could not be written:\n%1").arg(QPathText(FileSolA))
+                         : QStringLiteral("Das Wasser konnte nicht geschrieben werden:\n%1").arg(QPathText(FileSolA)));
         return false;
     }
     bool copied = false;
@@ -323,6 +303,8 @@ bool TFEdit::SaveSolution(int mode)
     }
     if (!copied)
         return false;
+    if (mode == 0 && std::find(WorkingCopies.begin(), WorkingCopies.end(), target) == WorkingCopies.end())
+        WorkingCopies.push_back(target);
     Changed = false;
     LoadSolution();
     return true;
@@ -338,6 +320,14 @@ bool TFEdit::CheckPH()
     double ph = 0;
     if (!LocaleToDouble(t, ph) || ph < -1) {
         ShowMessage(Engl ? QStringLiteral("Wrong pH value.") : QStringLiteral("Falscher pH-Wert."));
+        return false;
+    }
+    if (ph > 14) {
+        // No water has it: a mistyped value (82 for 8.2) would end in a run without a solution.
+        const QString shown = LocaleNumberText(ph);
+        ShowMessage(Engl ? QStringLiteral("Wrong pH value: pH %1.\nPlease enter a pH value between -1 and 14.").arg(shown)
+                         : QStringLiteral("Falscher pH-Wert: pH %1.\nBitte geben Sie einen pH-Wert zwischen -1 und 14 ein.")
+                               .arg(shown));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "sdata.h"
+#include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
 
@@ -179,9 +180,12 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
 
     PanE = MakePanel(this, "PanE", 8, 0, 418, 105);
     PanE->move(8, height() - PanE->height() - 15);
-    LabInp = MakeLabel(PanE, "LabInp", 4, 0, 160, 16);
-    LabOu1 = MakeLabel(PanE, "LabOu1", 170, 0, 80, 16);
-    LabOu2 = MakeLabel(PanE, "LabOu2", 256, 0, 80, 16);
+    // The first caption is wider than its column: the German one needs it.
+    LabInp = MakeLabel(PanE, "LabInp", 4, 0, 176, 16);
+    LabOu1 = MakeLabel(PanE, "LabOu1", 180, 0, 70, 16);
+    LabOu2 = MakeLabel(PanE, "LabOu2", 254, 0, 82, 16);
+    LabOu1->setAlignment(Qt::AlignCenter);
+    LabOu2->setAlignment(Qt::AlignCenter);
     LabOu1->setText(QStringLiteral("Ouput 1"));
     LabOu2->setText(QStringLiteral("Output 2"));
     for (int i = 0; i < 4; ++i) {
@@ -216,14 +220,14 @@ QString TFI1::FormatValue(double x, bool extra)
     const int e = extra ? 1 : 0;
     const double a = std::fabs(x);
     if (a >= 100)
-        return QString::asprintf("%.*f", e, x);
+        return ShowFixed(x, e);
     if (a >= 10)
-        return QString::asprintf("%.*f", 1 + e, x);
+        return ShowFixed(x, 1 + e);
     if (a >= 1)
-        return QString::asprintf("%.*f", 2 + e, x);
+        return ShowFixed(x, 2 + e);
     if (a >= 0.001)
-        return QString::asprintf("%.*f", 3 + e, x);
-    return QString::asprintf("%.1e", x);
+        return ShowFixed(x, 3 + e);
+    return ShowNum("%.1e", x);
 }
 
 QString TFI1::Value(double x, bool reactantAmount) const
@@ -266,8 +270,8 @@ void TFI1::SetResultCaptions(PAR& par)
     const QString charge = Tr(Engl, "Charge balance", "Ladungsausgleich");
     const QString reaction = PhFix ? Tr(Engl, " Dosage", " Dosierung") : Tr(Engl, " Reactions", " Reaktionen");
     const QString at = Tr(Engl, " at ", " bei ");
-    const QString pe = QString::asprintf("pe %.1f", par.GetVal("PE_FIX"));
-    const QString pco2 = QString::asprintf("pCO2 = %.2f", par.GetVal2("PCO2"));
+    const QString pe = QStringLiteral("pe ") + ShowNum("%.1f", par.GetVal("PE_FIX"));
+    const QString pco2 = QStringLiteral("pCO2 = ") + ShowNum("%.2f", par.GetVal2("PCO2"));
     const QString plusCo2 = PCO2Fixed ? QStringLiteral(" + pCO2") : QString();
 
     LabA->setText(PCO2Fixed ? pco2 : charge);
@@ -335,9 +339,9 @@ void TFI1::UpdateResultPanel()
     HighIonicStrength = out1.Const("#ion") > 1;
 
     L1n->setText(QStringLiteral("pH"));
-    L1a->setText(QString::asprintf("%.2f", in.Const("pH")));
-    L1b->setText(QString::asprintf("%.2f", out1.Const("pH")));
-    L1c->setText(QString::asprintf("%.2f", out2.Const("pH")));
+    L1a->setText(ShowNum("%.2f", in.Const("pH")));
+    L1b->setText(ShowNum("%.2f", out1.Const("pH")));
+    L1c->setText(ShowNum("%.2f", out2.Const("pH")));
 
     const bool chargeBlock = ChargeInInput || PCO2Fixed;
     if (chargeBlock) {
@@ -386,8 +390,8 @@ void TFI1::UpdateResultPanel()
     LnoP->setVisible(Detail && !anyPrecipitate);
 
     if (TempOnly)
-        LabC->setText(QString::asprintf("T = %.1f ", in.Const("#temp")) + QStringLiteral("°C ===> ") +
-                      QString::asprintf("%.1f ", out1.Const("#temp")) + QStringLiteral("°C"));
+        LabC->setText(QStringLiteral("T = ") + ShowNum("%.1f", in.Const("#temp")) + QStringLiteral(" °C ===> ") +
+                      ShowNum("%.1f", out1.Const("#temp")) + QStringLiteral(" °C"));
 }
 
 void TFI1::ShowDissolvedPhases()
@@ -474,9 +478,9 @@ void TFI1::ShowSoluteChanges()
     int row = 0;
     if (PeFix) {
         Ln[0]->setText(QStringLiteral("pe"));
-        La[0]->setText(QString::asprintf("%.2f", in.Const("pE")));
-        Lb[0]->setText(QString::asprintf("%.2f", out1.Const("pE")));
-        Lc[0]->setText(QString::asprintf("%.2f", out2.Const("pE")));
+        La[0]->setText(ShowNum("%.2f", in.Const("pE")));
+        Lb[0]->setText(ShowNum("%.2f", out1.Const("pE")));
+        Lc[0]->setText(ShowNum("%.2f", out2.Const("pE")));
         for (QLabel* l : {Ln[0], La[0], Lb[0], Lc[0]})
             l->show();
         row = 1;

@@ -4,6 +4,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "sdata.h"
+#include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
 
@@ -94,7 +95,7 @@ QString TFI2::DosageValueText(double x, const QString& unit)
         decimals = 2;
     else if (x >= 1)
         decimals = 3;
-    return QString::asprintf("%.*f ", decimals, x) + unit;
+    return ShowFixed(x, decimals) + QLatin1Char(' ') + unit;
 }
 
 void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction)
@@ -155,9 +156,9 @@ void TFI2::ShowPanels()
     const double ph2 = Sols[2]->Const("pH");
     const double reached = PrecipAllowed ? ph2 : ph1;
     LpH->setText(Engl ? QStringLiteral("Dosage required to %1 from pH %2 to %3:")
-                            .arg(verb, QString::asprintf("%.2f", ph0), QString::asprintf("%.2f", reached))
+                            .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached))
                       : QStringLiteral("Zugabemenge für %1 von pH %2 auf %3:")
-                            .arg(verb, QString::asprintf("%.2f", ph0), QString::asprintf("%.2f", reached)));
-    Ln2c->setText(Engl ? QString::asprintf("the pH from %.2f to %.2f.", ph1, ph2)
-                       : QString::asprintf("pH von %.2f auf %.2f ", ph1, ph2) + QStringLiteral("ändern."));
+                            .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached)));
+    Ln2c->setText(Engl ? QStringLiteral("the pH from %1 to %2.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2))
+                       : QStringLiteral("pH von %1 auf %2 ändern.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2)));
 }

@@ -2,6 +2,7 @@
 
 #include "helppages.h"
 #include "par.h"
+#include "qcp1252.h"
 #include "ui_captions.h"
 
 #include <QMouseEvent>
@@ -16,7 +17,7 @@ constexpr int kPanelHeight = 26;
 QString ProgramFolder(const PAR& par)
 {
     const char* cur = par.GetStr("DIR_CUR");
-    return QString::fromLocal8Bit(cur ? cur : "");
+    return QSettingPath(cur);
 }
 } // namespace
 

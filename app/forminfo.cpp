@@ -4,6 +4,7 @@
 
 #include "helppages.h"
 #include "par.h"
+#include "qcp1252.h"
 #include "ui_captions.h"
 
 #include <QDir>
@@ -111,7 +112,7 @@ TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner)
         ManuTag = HelpPageNumber(par, "H_MAIN_MANUAL", Engl);
         ExmpTag = HelpPageNumber(par, "H_MAIN_EXMPL", Engl);
         const char* cur = par.GetStr("DIR_CUR");
-        folder = QString::fromLocal8Bit(cur ? cur : "");
+        folder = QSettingPath(cur);
     }
     WebBase = HelpWebBase(TestMode, folder);
     BtHome->setText(SiteCaption(WebBase));

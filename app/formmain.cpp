@@ -13,6 +13,7 @@
 #include "phre.h"
 #include "phre33.h"
 #include "phresol.h"
+#include "qcp1252.h"
 #include "rundriver.h"
 #include "sdata.h"
 #include "sol.h"
@@ -57,16 +58,6 @@ std::string Text(const PAR& par, const char* key)
 {
     const char* s = par.GetStr(key);
     return s ? std::string(s) : std::string();
-}
-
-QString PathText(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 void RemoveFileQuietly(const std::string& path)
@@ -531,15 +522,15 @@ bool TFormMain::OpenInputWater(bool engl)
     QString inp, cur;
     {
         PAR par;
-        inp = PathText(Text(par, "DIR_INP"));
-        cur = PathText(Text(par, "DIR_CUR"));
+        inp = QPathText(Text(par, "DIR_INP"));
+        cur = QPathText(Text(par, "DIR_CUR"));
     }
     const bool ok = OpenSolFile(OpenDialog, inp, cur, engl, TD);
     if (ok && !OpenDialog->selectedFiles().isEmpty()) {
         const QFileInfo chosen(OpenDialog->selectedFiles().first());
         PAR par;
-        par.SetStr("FILENAME", PathBytes(chosen.fileName()));
-        par.SetStr("DIR_INP", PathBytes(QDir::cleanPath(chosen.absolutePath())));
+        par.SetStr("FILENAME", QPathBytes(chosen.fileName()));
+        par.SetStr("DIR_INP", QPathBytes(QDir::cleanPath(chosen.absolutePath())));
     }
     return ok;
 }
@@ -637,14 +628,14 @@ void TFormMain::BtOpenClick()
     ResetReactionTemperature();
     if (Editor)
         Editor->LoadSolution();
-    QDir::setCurrent(PathText(DirCur));
+    QDir::setCurrent(QPathText(DirCur));
 }
 
 void TFormMain::BtSaveClick()
 {
     if (Editor)
         Editor->SaveSolution(1);
-    QDir::setCurrent(PathText(DirCur));
+    QDir::setCurrent(QPathText(DirCur));
 }
 
 void TFormMain::BtEndClick()
@@ -710,6 +701,10 @@ void TFormMain::FormClose()
     if (!DirTmp.empty())
         RemoveFileQuietly(JoinPath(DirTmp, "error.inp"));
     RemoveWorkingCopies(DirInp);
+    // Working copies written into a folder outside INP go too, and only those nerix wrote there.
+    if (Editor)
+        for (const std::string& copy : Editor->WorkingCopies)
+            RemoveFileQuietly(copy);
     SOL::FreeDefaultNames();
 }
 

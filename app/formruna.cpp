@@ -105,6 +105,8 @@ int TFormRunA::RunEquilibrium()
         WaitCursor wait;
         RunError = RunChrgInput(*engine_, *records_[0], settings_.inputPath, waterName_);
     }
+    if (RunError == -2)
+        return RunError; // the water file was refused with its reason
     if (RunError != 0)
         return ShowNoSolution();
     if (phTarget_)
@@ -363,7 +365,7 @@ bool TFormRunA::OpenRunTable()
         RunModal(box);
         return false;
     }
-    TFormTabM tables(this, QFromCp1252(tmpFolder_), reaction_, false);
+    TFormTabM tables(this, QPathText(tmpFolder_), reaction_, false);
     tables.EnableContinue(static_cast<bool>(GetStandardRunWindows().details));
     RunModal(tables);
     return tables.IsContinue();

@@ -6,6 +6,7 @@
 #include "phresol.h"
 #include "qcp1252.h"
 #include "sdata.h"
+#include "shownum.h"
 #include "sol.h"
 #include "sols.h"
 #include "ui_captions.h"
@@ -135,7 +136,7 @@ TFormStart::TFormStart(QWidget* owner, int left, int top, int width, int height)
         PAR par;
         inputPath_ = par.JoinKeyPaths("FILENAME", "DIR_INP");
         const char* stem = par.FileStem("FILENAME");
-        waterName_ = stem ? stem : "";
+        waterName_ = QToCp1252(QSettingPath(stem)); // a text of the records
         const char* chrg = par.GetStr("CHRG");
         if (chrg && std::strstr(chrg, "no"))
             par.PutStr("CHRG", "pH");
@@ -304,18 +305,21 @@ void TFormStart::FormActivate()
 
 int TFormStart::EvaluateChargeBalance()
 {
-    if (RunChrgInput(*engine_, *result_, inputPath_, waterName_) != 0)
+    const int read = RunChrgInput(*engine_, *result_, inputPath_, waterName_);
+    if (read == -2)
+        return -1; // the water file was refused with its reason
+    if (read != 0)
         return ShowNoSolution(TD, engl_);
     const double cbe = result_->Const("#perc");
     const int kind = ChargeBalanceClass(cbe);
     if (kind == 0)
         LabB->setText(Tr(engl_, "Charge Balance Error = 0", "Ionenbilanzfehler = 0"));
     else if (kind == 1)
-        LabB->setText(engl_ ? QString::asprintf("| Charge Balance Error | < %.2f %%", 0.03)
-                            : QString::asprintf("| Ionenbilanzfehler | < %.2f %%", 0.03));
+        LabB->setText((engl_ ? QStringLiteral("| Charge Balance Error | < %1 %") : QStringLiteral("| Ionenbilanzfehler | < %1 %"))
+                          .arg(ShowNum("%.2f", 0.03)));
     else
-        LabB->setText(engl_ ? QString::asprintf("Charge Balance Error = %.2f %%", cbe)
-                            : QString::asprintf("Ionenbilanzfehler = %.2f %%", cbe));
+        LabB->setText((engl_ ? QStringLiteral("Charge Balance Error = %1 %") : QStringLiteral("Ionenbilanzfehler = %1 %"))
+                          .arg(ShowNum("%.2f", cbe)));
     Cchrg->setChecked(kind == 2);
     CchrgClick();
     Cchrg->setVisible(kind != 0);
@@ -331,9 +335,9 @@ int TFormStart::EvaluateChargeBalance()
 
     double cations = 0, anions = 0;
     ChargeBalanceSums(result_->Const("#chrg"), cbe, cations, anions);
-    const char* format = cations > 2.0 ? "%s = %.2f meq/L" : "%s = %.3f meq/L";
-    Lab1->setText(QString::asprintf(format, engl_ ? "Sum of cations" : "Summe Kationen", cations));
-    Lab2->setText(QString::asprintf(format, engl_ ? "Sum of anions " : "Summe Anionen ", anions));
+    const char* format = cations > 2.0 ? "%.2f" : "%.3f";
+    Lab1->setText(Tr(engl_, "Sum of cations", "Summe Kationen") + QStringLiteral(" = %1 meq/L").arg(ShowNum(format, cations)));
+    Lab2->setText(Tr(engl_, "Sum of anions ", "Summe Anionen ") + QStringLiteral(" = %1 meq/L").arg(ShowNum(format, anions)));
 
     const int ec = int(result_->Conductivity(SOLS::GetEcType()));
     const int tds = int(result_->TDS());
@@ -349,11 +353,11 @@ void TFormStart::ShowDinEvaluation()
     const double k = result_->CationSum(1);
     const double a = result_->AnionSum(1);
     const double limit = t <= 4.0 ? 10 : 5;
-    LdinDIB->setText(QString::asprintf("%.2f %%", d));
-    LdinIons->setText(QString::asprintf("%.2f", t));
-    LdinKat->setText(QString::asprintf("%.2f", k));
-    LdinAni->setText(QString::asprintf("%.2f", a));
-    LdinLim->setText(QString::asprintf("| Fehler | < %.0f %%", limit));
+    LdinDIB->setText(ShowNum("%.2f", d) + QStringLiteral(" %"));
+    LdinIons->setText(ShowNum("%.2f", t));
+    LdinKat->setText(ShowNum("%.2f", k));
+    LdinAni->setText(ShowNum("%.2f", a));
+    LdinLim->setText(QStringLiteral("| Fehler | < %1 %").arg(ShowNum("%.0f", limit)));
     LdinText->setText(std::fabs(d) > limit ? QStringLiteral("Die Ionenbilanzabweichung ist NICHT tolerierbar.")
                                            : QStringLiteral("Die Ionenbilanzabweichung ist tolerierbar."));
 }
@@ -363,6 +367,11 @@ void TFormStart::ShowAdjustGuidance(int ec, int tds, double cbe)
     LbLF->setText(engl_ ? QString::asprintf("if measured EC > %d uS/cm", ec)
                         : QString::asprintf("wenn gemessener LF > %d uS/cm", ec));
     LbTDS->setText(engl_ ? QString::asprintf("(or TDS > %d mg/L)", tds) : QString::asprintf("(oder TDS > %d mg/L)", tds));
+    // The second text right after the first, with the rest of the frame for it: the German texts
+    // are longer than the English ones.
+    const int lf = LbLF->fontMetrics().horizontalAdvance(LbLF->text()) + 8;
+    LbLF->resize(lf, LbLF->height());
+    LbTDS->setGeometry(LbLF->x() + lf, LbTDS->y(), PanDetail->width() - 6 - (LbLF->x() + lf), LbTDS->height());
     const QString cationPrompt = Tr(engl_, "select one cation:", "dann wähle ein Kation:");
     const QString anionPrompt = Tr(engl_, "select one anion:", "dann wähle ein Anion:");
     const QString cations = QFromCp1252(cationText_);

@@ -262,9 +262,9 @@ bool TFPhas::WritePhaseOptions()
         text += line + "\r\n";
     if (!WriteFileAtomic(PhasFile, text)) {
         ShowMessage(Engl ? QStringLiteral("The mineral list could not be written:\n%1")
-                               .arg(QFile::decodeName(QByteArray::fromStdString(PhasFile)))
+                               .arg(QPathText(PhasFile))
                          : QStringLiteral("Die Mineralliste konnte nicht geschrieben werden:\n%1")
-                               .arg(QFile::decodeName(QByteArray::fromStdString(PhasFile))));
+                               .arg(QPathText(PhasFile)));
         return false;
     }
     return true;

@@ -3,8 +3,9 @@
 #include "formmain.h"
 #include "formzero.h"
 #include "initsettings.h"
-#include "paths.h"
 #include "par.h"
+#include "paths.h"
+#include "qcp1252.h"
 #include "ui_modal.h"
 
 #include <QApplication>
@@ -92,7 +93,7 @@ TFormMain* StartProgram(const std::string& programDir)
 
 int RunProgram()
 {
-    const std::string programDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    const std::string programDir = QPathBytes(QCoreApplication::applicationDirPath());
     TFormMain* window = StartProgram(programDir);
     if (!window)
         return 1;

@@ -67,7 +67,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
     {
         PAR par;
         const char* stem = par.FileStem("FILENAME");
-        values_.fileStem = QFromCp1252(stem ? stem : "");
+        values_.fileStem = QSettingPath(stem);
         Engl = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
         number_ = par.GetInt("NUMB");

@@ -91,7 +91,7 @@ bool WriteReportPdf(const QString& path, const std::array<ReportGrid, 5>& grids,
         return false;
     }
     errno = 0;
-    if (!WriteFileAtomic(QFile::encodeName(path).toStdString(), document.toStdString())) {
+    if (!WriteFileAtomic(QPathBytes(path), document.toStdString())) {
         reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
         return false;
     }
@@ -104,7 +104,7 @@ TFormPrint::TFormPrint(QWidget* owner, const QString& name) : QWidget(owner, Qt:
     {
         PAR par;
         const char* folder = par.GetStr("DIR_PDF");
-        PdfFolder = QFromCp1252(folder ? folder : "");
+        PdfFolder = QSettingPath(folder);
         Engl = par.IsSet("ENGL");
     }
     DefaultName = DefaultPdfName(name);

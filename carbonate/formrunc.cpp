@@ -182,7 +182,7 @@ bool TFormRunC::LoadReportSolutions()
         if (path->empty() || record->ReadSolFile(*path) != 1) {
             ShowError(Tr(Engl, "The report cannot be made: the water file cannot be read:\n%1",
                            "Der Bericht kann nicht erstellt werden: die Wasserdatei kann nicht gelesen werden:\n%1")
-                          .arg(QFromCp1252(*path)));
+                          .arg(QPathText(*path)));
             input_.reset();
             model_.reset();
             return false;
@@ -198,7 +198,7 @@ std::array<ReportGrid, 5> TFormRunC::FillReport() const
     ReportSettings s;
     s.engl = Engl;
     s.version = QFromCp1252(Version);
-    s.fileName = QFromCp1252(FileName);
+    s.fileName = QPathText(FileName);
     s.dateTime = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     {
         PAR par;
@@ -236,7 +236,7 @@ bool TFormRunC::PrintResultsToPdf()
                 if (k < 4 || CalciteSucceeded)
                     DumpGridCsv(grids[k], keys[k]);
         }
-        TFormPrint print(this, QFromCp1252(FileStem));
+        TFormPrint print(this, QPathText(FileStem));
         print.PlaceOver(x(), y(), width(), height());
         return print.PrintToPdf(grids);
     } catch (...) {

@@ -3,6 +3,7 @@
 // redox couple and the option flags that steer how the record is written into engine input.
 // A new record takes its names, per part type, from class-wide default name texts.
 #pragma once
+#include "sol_fault.h"
 #include "sp.h"
 
 #include <array>
@@ -150,12 +151,14 @@ public:
     // ---- Solution files ----
     // 1 written; -11 when the file could not be written (error line; an old file stays whole).
     int WriteSolFile(const std::string& path, bool all, bool phases);
-    // 1 read; -10 no such file (error 10, record unchanged); -60 pH of -1.5 or less (error 60).
-    int ReadSolFile(const std::string& path);
-    // The first line of a solution file whose value (of an element, phase, exchange species or
-    // constant of this record's lists) is no number: its 1-based number, and key and text; 0 when
-    // every value reads, -1 when the file cannot be read.
-    int FirstNonNumber(const std::string& path, std::string& key, std::string& text) const;
+    // 1 read; -60 pH of -1.5 or less (error 60; the values stay read). A file that cannot be read
+    // leaves the record unchanged, logs its error and gives a code below 0 with the reason in
+    // `fault` (when given): -10 no such file (error 10), -12 larger than MaxSolFileBytes, -13 an
+    // encoding the reader does not read (UTF-16, UTF-32, NUL bytes), -14 a value that is no number
+    // (the line, its first word and the word), -15 not one line of a water.
+    // A UTF-8 byte-order mark is skipped and marks the file's texts as UTF-8.
+    int ReadSolFile(const std::string& path, SolFileFault* fault = nullptr);
+    static constexpr unsigned long long MaxSolFileBytes = 1024 * 1024;
 
     // ---- Engine blocks ----
     void WriteSolutionBlock(std::ostream& os, int n, bool all);

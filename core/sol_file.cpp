@@ -2,11 +2,13 @@
 // EQUILIBRIUM_PHASES and EXCHANGE blocks, END), written with CR LF and read back line by line.
 // The reader classifies each line by its first word, so it also takes hand-written files and
 // files in the engine's own input format.
+#include "cp1252.h"
 #include "filenum.h"
 #include "sol.h"
 #include "sol_errors.h"
 #include "textfile.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,30 +68,144 @@ int SOL::WriteSolFile(const std::string& path, bool all, bool phases)
     return 1;
 }
 
-int SOL::ReadSolFile(const std::string& path)
+namespace {
+
+// What a line of a water file is, by its first word; the one classification of the reader.
+enum class LineKind { Other, Heading, Title, Solution, Units, Charge, Element, Phase, Exchange, Constant };
+
+struct SolLine {
+    LineKind kind = LineKind::Other;
+    std::string target; // the entry the values go to (an element after its nitrogen alias)
+    int values = 0;     // words after the first that must be numbers when present
+};
+
+SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& phs, const SP& exc)
 {
+    if (w1 == "TITLE")
+        return {LineKind::Title, std::string(), 0};
+    if (w1 == "SOLUTION")
+        return {LineKind::Solution, std::string(), 0};
+    if (w1 == "units")
+        return {LineKind::Units, std::string(), 0};
+    if (w1 == "#charge")
+        return {LineKind::Charge, std::string(), 0};
+    if (w1 == "END" || w1 == "EQUILIBRIUM_PHASES" || w1 == "EXCHANGE")
+        return {LineKind::Heading, std::string(), 0};
+    if (elm.HasName(w1))
+        return {LineKind::Element, w1, 1};
+    for (const auto& pair : kNitrogenAliases) {
+        if (w1 == pair[0] && elm.HasName(pair[1]))
+            return {LineKind::Element, pair[1], 1};
+        if (w1 == pair[1] && elm.HasName(pair[0]))
+            return {LineKind::Element, pair[0], 1};
+    }
+    if (phs.HasName(w1))
+        return {LineKind::Phase, w1, 2};
+    if (exc.HasName(w1))
+        return {LineKind::Exchange, w1, 1};
+    if (cns.HasName(w1))
+        return {LineKind::Constant, w1, 1};
+    return {};
+}
+
+// A byte-order mark or NUL bytes of an encoding other than one byte a character.
+bool WideEncoding(const std::string& bytes)
+{
+    const auto starts = [&](std::string_view mark) { return bytes.compare(0, mark.size(), mark) == 0; };
+    if (starts(std::string_view("\xFF\xFE", 2)) || starts(std::string_view("\xFE\xFF", 2)) ||
+        starts(std::string_view("\0\0\xFE\xFF", 4)))
+        return true;
+    return bytes.find('\0') != std::string::npos;
+}
+
+} // namespace
+
+int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
+{
+    SolFileFault local;
+    SolFileFault& f = fault ? *fault : local;
+    f = SolFileFault();
+
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MaxSolFileBytes) {
+        f.kind = SolFileFault::TooLarge;
+        f.size = size;
+        SolFileError("File \"" + path + "\" is too large for a water (" + std::to_string(size) + " bytes) !");
+        return -12;
+    }
     std::string bytes;
-    if (!ReadFileBytes(path, bytes)) {
+    if (ec || !ReadFileBytes(path, bytes)) {
+        f.kind = SolFileFault::Missing;
         SolError(10, path);
         return -10;
     }
+    if (bytes.size() > MaxSolFileBytes) { // grown since its size was taken
+        f.kind = SolFileFault::TooLarge;
+        f.size = bytes.size();
+        SolFileError("File \"" + path + "\" is too large for a water (" + std::to_string(bytes.size()) + " bytes) !");
+        return -12;
+    }
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes = Utf8ToCp1252(std::string_view(bytes).substr(3));
+    else if (WideEncoding(bytes)) {
+        f.kind = SolFileFault::Encoding;
+        SolFileError("File \"" + path + "\" is in an encoding that cannot be read !");
+        return -13;
+    }
+
     SP& cns = parts_[PART_CNS];
     SP& elm = parts_[PART_ELM];
     SP& phs = parts_[PART_PHS];
     SP& exc = parts_[PART_EXC];
 
+    // First every line is checked: a file with a value that is no number, or without a single
+    // line of a water, leaves the record as it was.
+    const std::vector<std::string> lines = SplitLines(bytes);
+    std::vector<SolLine> kinds(lines.size());
+    bool known = false;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::vector<std::string> w = FirstWords(lines[n], 4);
+        if (w[0].empty())
+            continue;
+        kinds[n] = Classify(w[0], cns, elm, phs, exc);
+        known = known || kinds[n].kind != LineKind::Other;
+        double x = 0;
+        for (int k = 1; k <= kinds[n].values; ++k) {
+            if (!w[k].empty() && !filenum::Parse(w[k], x)) {
+                f.kind = SolFileFault::NoNumber;
+                f.line = static_cast<int>(n + 1);
+                f.key = w[0];
+                f.text = w[k];
+                SolFileError("File \"" + path + "\", line " + std::to_string(n + 1) + ": " + w[0] + " \"" + w[k] +
+                             "\" is no number !");
+                return -14;
+            }
+        }
+    }
+    if (!known) {
+        f.kind = SolFileFault::NothingKnown;
+        SolFileError("File \"" + path + "\" holds no line of a water !");
+        return -15;
+    }
+
     int unit = UNIT_MMOLL;
     bool peRead = false;
 
-    for (const std::string& line : SplitLines(bytes)) {
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
         const std::vector<std::string> w = FirstWords(line, 4);
         const std::string& w1 = w[0];
         if (w1.empty())
             continue;
+        const SolLine& c = kinds[n];
+        const double x = w[1].empty() ? 0.0 : filenum::Atof(w[1]);
 
-        if (w1 == "TITLE") {
+        switch (c.kind) {
+        case LineKind::Title:
             name = line.size() > 6 ? line.substr(6) : std::string();
-        } else if (w1 == "SOLUTION") {
+            break;
+        case LineKind::Solution: {
             // "SOLUTION<tab>n<tab># name" as the writer puts it
             const size_t mark = line.find('#');
             if (mark != std::string::npos) {
@@ -98,37 +214,27 @@ int SOL::ReadSolFile(const std::string& path)
                     ++from;
                 name = line.substr(from);
             }
-        } else if (w1 == "units") {
+            break;
+        }
+        case LineKind::Units:
             unit = UnitCode(w[1]);
-            if (cns.HasName("units"))
+            if (cns.HasName("units")) {
+                cns.SetValue("units", x, UNIT_STORED, 1.0);
                 cns.SetTextByName("units", w[2]);
-        } else if (w1 == "#charge") {
+            }
+            break;
+        case LineKind::Charge:
             if (elm.HasName(w[1]))
                 ChargeIndex = elm.elem(w[1]);
             else if (w[1] == "pH" && cns.HasName("pH"))
                 ChargeIndex = -cns.elem("pH");
             else
                 ChargeIndex = NoChargeBalance;
-        }
-
-        const double x = filenum::Atof(w[1]);
-        if (elm.HasName(w1)) {
-            elm.SetValue(w1, x, unit, 1.0);
-            continue;
-        }
-        bool alias = false;
-        for (const auto& pair : kNitrogenAliases) {
-            if (w1 == pair[0] && elm.HasName(pair[1])) {
-                elm.SetValue(pair[1], x, unit, 1.0);
-                alias = true;
-            } else if (w1 == pair[1] && elm.HasName(pair[0])) {
-                elm.SetValue(pair[0], x, unit, 1.0);
-                alias = true;
-            }
-        }
-        if (alias)
-            continue;
-        if (phs.HasName(w1)) {
+            break;
+        case LineKind::Element:
+            elm.SetValue(c.target, x, unit, 1.0);
+            break;
+        case LineKind::Phase:
             SiTargetsOn = true;
             phs.SetValue3(w1, x);
             phs.SetValue(w1, filenum::Atof(w[2]), unit, 1.0);
@@ -136,13 +242,11 @@ int SOL::ReadSolFile(const std::string& path)
                 phs.SetOptionByName(w1, 1);
             else if (w[3].find("precipitate_only") != std::string::npos)
                 phs.SetOptionByName(w1, 2);
-            continue;
-        }
-        if (exc.HasName(w1)) {
+            break;
+        case LineKind::Exchange:
             exc.SetValue(w1, x, unit, 1.0);
-            continue;
-        }
-        if (cns.HasName(w1)) {
+            break;
+        case LineKind::Constant: {
             cns.SetValue(w1, x, UNIT_STORED, 1.0);
             if (w1 == "pE")
                 peRead = true;
@@ -156,6 +260,11 @@ int SOL::ReadSolFile(const std::string& path)
                 if (!text.empty())
                     cns.SetTextByName(w1, text);
             }
+            break;
+        }
+        case LineKind::Heading:
+        case LineKind::Other:
+            break;
         }
     }
 
@@ -177,34 +286,4 @@ int SOL::ReadSolFile(const std::string& path)
         return -60;
     }
     return 1;
-}
-
-int SOL::FirstNonNumber(const std::string& path, std::string& key, std::string& text) const
-{
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
-        return -1;
-    const SP& cns = parts_[PART_CNS];
-    const SP& elm = parts_[PART_ELM];
-    const SP& phs = parts_[PART_PHS];
-    const SP& exc = parts_[PART_EXC];
-    int n = 0;
-    for (const std::string& line : SplitLines(bytes)) {
-        ++n;
-        const std::vector<std::string> w = FirstWords(line, 4);
-        if (w[0].empty() || w[0] == "units")
-            continue;
-        const bool phase = phs.HasName(w[0]);
-        if (!phase && !elm.HasName(w[0]) && !exc.HasName(w[0]) && !cns.HasName(w[0]))
-            continue;
-        double x = 0;
-        for (int k = 1; k <= (phase ? 2 : 1); ++k) {
-            if (!w[k].empty() && !filenum::Parse(w[k], x)) {
-                key = w[0];
-                text = w[k];
-                return n;
-            }
-        }
-    }
-    return 0;
 }

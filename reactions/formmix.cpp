@@ -15,6 +15,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,17 +35,6 @@ namespace {
 const QColor FoundColour(0xA6, 0xCA, 0xF0);
 const QColor MissingColour(192, 192, 192);
 constexpr int PanelWidth = 420, PanelHeight = 48;
-
-// Paths in the settings are file-system bytes.
-QString PathText(const char* path)
-{
-    return path ? QFile::decodeName(QByteArray(path)) : QString();
-}
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 // The hourglass while the engine runs; the arrow again on every way out.
 struct WaitCursor {
@@ -66,7 +56,7 @@ TFormMix::TFormMix(QWidget* owner) : QDialog(owner)
     engl_ = true;
     {
         PAR par;
-        tmpFolder_ = PathText(par.GetStr("DIR_TMP"));
+        tmpFolder_ = QSettingPath(par.GetStr("DIR_TMP"));
         engl_ = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
     }
@@ -169,13 +159,13 @@ void TFormMix::FormActivate()
         vol1 = par.GetVal("MIX_VOL_1");
         vol2 = par.GetVal("MIX_VOL_2");
         if (par.HasStr("MIX_FILE_1") && vol1 > 0) {
-            files_[0] = PathText(par.GetStr("MIX_FILE_1"));
+            files_[0] = QSettingPath(par.GetStr("MIX_FILE_1"));
         } else if (!pure) {
             vol1 = 1.0;
-            files_[0] = PathText(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+            files_[0] = QSettingPath(par.JoinKeyPaths("FILENAME", "DIR_INP"));
         }
         if (par.HasStr("MIX_FILE_2") && vol2 > 0)
-            files_[1] = PathText(par.GetStr("MIX_FILE_2"));
+            files_[1] = QSettingPath(par.GetStr("MIX_FILE_2"));
     }
     ShowWaterPanel(files_[0], vol1, Panel1, L1, CB1);
     ShowWaterPanel(files_[1], vol2, Panel2, L2, CB2);
@@ -202,7 +192,7 @@ void TFormMix::SelectWaterFile(int i)
     QString folder;
     {
         PAR par;
-        folder = PathText(par.GetStr("DIR_INP"));
+        folder = QSettingPath(par.GetStr("DIR_INP"));
     }
     // Cancelled or refused: the water chosen before stays (a refused file is named by the message).
     if (!OpenSolFileMix(OpenDialog, folder, engl_, TD) || OpenDialog->selectedFiles().isEmpty())
@@ -250,10 +240,14 @@ bool TFormMix::CheckTwoWaters()
 bool TFormMix::CheckReadable(const QString& path)
 {
     QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly) && TOOLS::IsWordInFile(PathBytes(path), "pH");
-    if (!ok)
+    const bool ok = file.open(QIODevice::ReadOnly) && TOOLS::IsWordInFile(QPathBytes(path), "pH");
+    if (!ok) {
         ShowInputFileError(TD, engl_, path);
-    return ok;
+        return false;
+    }
+    // Read as the run will read it: a file it cannot read is refused now, naming line and reason.
+    SOL probe;
+    return ReadWaterFile(probe, QPathBytes(path));
 }
 
 // ---- Keys and buttons --------------------------------------------------------------------------
@@ -317,8 +311,8 @@ void TFormMix::SaveMixSettings()
 {
     const bool ok1 = IsWaterValid(1), ok2 = IsWaterValid(2);
     PAR par;
-    par.SetStr("MIX_FILE_1", ok1 ? PathBytes(files_[0]) : std::string());
-    par.SetStr("MIX_FILE_2", ok2 ? PathBytes(files_[1]) : std::string());
+    par.SetStr("MIX_FILE_1", ok1 ? QPathBytes(files_[0]) : std::string());
+    par.SetStr("MIX_FILE_2", ok2 ? QPathBytes(files_[1]) : std::string());
     par.SetVal("MIX_VOL_1", ok1 ? BoxNumber(CB1) : 0);
     par.SetVal("MIX_VOL_2", ok2 ? BoxNumber(CB2) : 0);
 }
@@ -341,8 +335,10 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
     RunOutcome mixed;
     {
         WaitCursor wait;
-        const int r1 = RunChrgInput(*engine, *records[0], PathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()));
-        const int r2 = RunChrgInput(*engine, *records[1], PathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()));
+        const int r1 = RunChrgInput(*engine, *records[0], QPathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()));
+        const int r2 = RunChrgInput(*engine, *records[1], QPathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()));
+        if (r1 == -2 || r2 == -2)
+            return -1; // a water file was refused with its reason
         if (r1 != 0 || r2 != 0)
             return ShowNoSolution(TDconv, engl_);
         const double v = v1 + v2;

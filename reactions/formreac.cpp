@@ -116,7 +116,7 @@ void TFormReac::ShowMessage(const QString& text)
 
 void TFormReac::ShowSeriesGraph(const std::string& folder)
 {
-    TFormGraf1 graph(this, QFromCp1252(folder));
+    TFormGraf1 graph(this, QPathText(folder));
     graph.raise();
     RunModal(graph);
 }

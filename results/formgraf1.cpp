@@ -73,7 +73,7 @@ void TFormGraf1::ReadSettings()
     programFolder_ = QSettingPath(par.GetStr("DIR_CUR"));
     outputFolder_ = QSettingPath(par.GetStr("DIR_OUT"));
     graphType_ = QSettingText(par.GetStr("GRAF_TYPE"));
-    inputStem_ = QSettingText(par.FileStem("FILENAME"));
+    inputStem_ = QSettingPath(par.FileStem("FILENAME"));
     graphName_ =
         GraphName(graphType_, QSettingText(par.GetStr("GRAF_PH_NAME")), QSettingText(par.GetStr("GRAF_REAC_NAME")));
     // Built once, so every export of this window offers the same name.

@@ -163,7 +163,7 @@ void TFormTabM::BuildOutputNames()
         PAR par;
         english_ = par.IsSet("ENGL");
         ChMol->setChecked(!par.IsSet("UNIT"));
-        stem = QSettingText(par.FileStem("FILENAME"));
+        stem = QSettingPath(par.FileStem("FILENAME"));
         alias = QSettingText(par.GetStr("CHRG_ALIAS"));
         numb = par.GetInt("NUMB");
         reac1 = QSettingText(par.GetStr("REAC_1"));
@@ -330,7 +330,7 @@ void TFormTabM::SaveOutputSolution(int k)
     TFormQ question(this, SaveProposal(k), english_, true);
     question.DialogTitle = (k == 1 ? BtSave1 : BtSave2)->toolTip();
     question.RunSaveDialog();
-    if (question.Saved && IsExampleTarget(QFile::encodeName(question.GetFileName()).toStdString())) {
+    if (question.Saved && IsExampleTarget(QPathBytes(question.GetFileName()))) {
         // The example waters are written anew at every start: a water saved as one would be lost.
         QMessageBox box(this);
         ResetTaskDialog(&box);
@@ -343,7 +343,7 @@ void TFormTabM::SaveOutputSolution(int k)
     if (question.Saved && !question.GetFileName().isEmpty()) {
         PAR par;
         const char* source = par.GetStr(k == 1 ? "FILE_SOL_C" : "FILE_SOL_D");
-        CopySolFile(source ? source : "", QFile::encodeName(question.GetFileName()).toStdString(), par);
+        CopySolFile(source ? source : "", QPathBytes(question.GetFileName()), par);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "sol.h"
 #include "sols.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -195,6 +196,15 @@ void SetRunOptions(PHRE& engine, SOL* /*solution*/, PAR& settings)
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name)
 {
     const RunOutcome run = RunEngine(engine, InputRun(inputFile), &result);
+    if (run.fileFault.kind != SolFileFault::None) {
+        bool engl = true;
+        {
+            PAR par;
+            engl = par.IsSet("ENGL");
+        }
+        ShowMessage(SolFileFaultText(run.fileFault, run.faultPath, engl));
+        return -2;
+    }
     if (run.code == RunCode::NoDatabase)
         ShowMessage(QStringLiteral("ERROR -99:\nNo thermodynamic database!"));
     result.SetName(name);

@@ -53,7 +53,7 @@ void SetRunOptions(PHRE& engine, SOL* solution, PAR& settings);
 // Runs the input water of the file (charge balance off) with the label "Chrg_inp" into result,
 // which takes the given name and the input's "#name1".."#name3" and "#temp". 0 on success; 1
 // after a failure of this run (engine error, missing input file); -99 (after a message) without
-// a database.
+// a database; -2 (after a message naming file, line and reason) when the file cannot be read.
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name);
 
 // Adds the amount (mmol/L) to a reactant of the solution. "Mineral_" + phase binds the phase to

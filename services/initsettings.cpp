@@ -308,7 +308,7 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
         tmpName = "TEMP";
     bool english = TemplateEnglish(templatePath);
     if (!IsPlainFolderName(tmpName))
-        throw SettingsError(FolderNameErrorText("DIR_TMP", QFromCp1252(tmpName), english));
+        throw SettingsError(FolderNameErrorText("DIR_TMP", QPathText(tmpName), english));
     wf.tmpDir = JoinPath(wf.dataDir, tmpName);
     wf.errFile = JoinPath(wf.dataDir, "error.txt");
     const QString tmpShown = FromBytes(wf.tmpDir);
@@ -385,7 +385,7 @@ void EnsureFolder(PAR& par, const char* key)
     const char* name = par.GetStr(key);
     std::string folderName = name ? name : "";
     if (!IsPlainFolderName(folderName))
-        throw SettingsError(FolderNameErrorText(key, QFromCp1252(folderName), english));
+        throw SettingsError(FolderNameErrorText(key, QPathText(folderName), english));
     const char* app = par.GetStr("DIR_APP");
     std::string path = JoinPath(app ? app : "", folderName);
     const char* tmp = par.GetStr("DIR_TMP");

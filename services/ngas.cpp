@@ -86,8 +86,10 @@ double NGAS::ToPco2(double value, std::string_view unit)
 {
     if (Has(unit, "atm"))
         return -std::log10(value) + (value == 1.0 ? 1e-12 : 0.0);
-    if (Has(unit, "Pa"))
-        return -std::log10(value / PaPerAtm);
+    if (Has(unit, "Pa")) {
+        const double pco2 = -std::log10(value / PaPerAtm);
+        return pco2 == 0 ? 0.0 : pco2; // one atmosphere is 0, never -0
+    }
     if (Has(unit, "pCO2"))
         return value;
     return -1000;

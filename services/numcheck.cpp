@@ -79,8 +79,10 @@ void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool mi
         else
             message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use the dot!")
                            : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist Punkt!");
-        key = QChar(0);
         ShowMessageAt(message, x, y);
+        // Taken as the separator the user meant, so the number typed on stays the number meant;
+        // swallowed when the text already has its separator.
+        key = text.contains(sep) ? QChar(0) : sep;
         return;
     }
     if (key == sep) {
@@ -130,7 +132,20 @@ bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowe
     if (!CheckDecSep(text, engl, x, y, minusAllowed))
         return true;
 
-    const QString cut = text.left(text.size() - 1);
+    // A text that is a number once its one separator of the other convention is taken as the
+    // user's separator (a pasted "1,5" under a dot locale) becomes that number; anything else
+    // loses its last character.
+    const QChar sep = DecimalSeparator();
+    QString cut = text.left(text.size() - 1);
+    bool number = false;
+    if (!text.contains(sep) && text.count(OtherSeparator(sep)) == 1) {
+        QString converted = text;
+        converted.replace(OtherSeparator(sep), sep);
+        double meant = 0;
+        number = LocaleToDouble(converted, meant) && (minusAllowed || meant >= 0);
+        if (number)
+            cut = converted;
+    }
     if (edit) {
         const QSignalBlocker block(edit);
         edit->setText(cut);
@@ -143,7 +158,7 @@ bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowe
         if (line)
             line->setCursorPosition(static_cast<int>(cut.size()));
     }
-    return false;
+    return number;
 }
 
 bool IsFloatText(QWidget* control)
@@ -176,6 +191,15 @@ bool NumFieldCheck::eventFilter(QObject* watched, QEvent* event)
             NumKeyFilter(field_, key, engl_, pos.x(), pos.y(), minusAllowed_);
             if (key.isNull())
                 return true;
+            if (key != text.at(0)) {
+                // The key taken as another character (the separator meant): typed as that one.
+                QLineEdit* line = qobject_cast<QLineEdit*>(field_);
+                if (auto* combo = qobject_cast<QComboBox*>(field_))
+                    line = combo->lineEdit();
+                if (line)
+                    line->insert(QString(key));
+                return true;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -23,8 +23,9 @@ bool LocaleToDouble(const QString& text, double& value);
 QString LocaleNumberText(double value);
 
 // Key filter of a numeric field: key is the typed character, set to 0 when it is refused. Blanks
-// and non-digits are refused; the other convention's separator with a message at (x, y); a
-// second separator; "-" unless minus is allowed, the caret is at 0 and the text holds none yet.
+// and non-digits are refused; the other convention's separator gives a message at (x, y) and is
+// taken as the user's separator (refused when the text holds one already, as a second separator
+// is); "-" unless minus is allowed, the caret is at 0 and the text holds none yet.
 // Keys below 32 (backspace, copy, paste, cut) pass.
 void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed);
 
@@ -33,8 +34,9 @@ void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool mi
 bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed);
 
 // Change check of a QLineEdit or QComboBox (exactly those classes): true when the text is a
-// number; otherwise the text loses its last character, the caret goes to its end and the result
-// is false. Writing the text back raises no change signal, so the check never runs within itself.
+// number. A text that is a number once its one separator of the other convention is read as the
+// user's (pasted "1,5" under a dot locale) is written back so, and the result is true; otherwise
+// the text loses its last character, the caret goes to its end and the result is false. Writing the text back raises no change signal, so the check never runs within itself.
 bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowed);
 
 // True when the trimmed text of a line edit or combo box (or a class derived from one) is a number.

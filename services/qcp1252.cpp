@@ -16,6 +16,16 @@ std::string QToCp1252(const QString& text)
     return Utf8ToCp1252(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
+QString QPathText(std::string_view bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string QPathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 QString QSettingText(const char* bytes)
 {
     return bytes ? QFromCp1252(bytes) : QString();
@@ -23,5 +33,5 @@ QString QSettingText(const char* bytes)
 
 QString QSettingPath(const char* bytes)
 {
-    return bytes ? QFile::decodeName(QByteArray(bytes)) : QString();
+    return bytes ? QPathText(bytes) : QString();
 }

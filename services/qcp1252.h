@@ -11,6 +11,11 @@ QString QFromCp1252(std::string_view bytes);
 // QString -> bytes in code page 1252; a character the code page lacks becomes '?'.
 std::string QToCp1252(const QString& text);
 
+// Paths and file names between the file system (and the settings, which keep them as the file
+// system's bytes) and the windows: the file system's encoding, never code page 1252.
+QString QPathText(std::string_view bytes);
+std::string QPathBytes(const QString& path);
+
 // Texts of the settings (PAR::GetStr and the like, null when a key has none): a text in code page
 // 1252, and a folder or file in the file system's encoding. Null gives an empty text.
 QString QSettingText(const char* bytes);

@@ -1,6 +1,7 @@
 #include "runcomposer.h"
 
 #include "chemserv.h"
+#include "cp1252.h"
 #include "par.h"
 #include "phresol.h"
 #include "sol.h"
@@ -196,7 +197,13 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             out.detail = w.file.empty() ? std::string("no input water") : "no such file: " + w.file;
             return out;
         }
-        auto record = std::make_unique<SOL>(w.file);
+        auto record = std::make_unique<SOL>();
+        const int read = record->ReadSolFile(w.file, &out.fileFault);
+        if (read < 0 && read != -60) {
+            out.faultPath = w.file;
+            out.detail = "cannot read the water file " + w.file;
+            return out;
+        }
         waters[i] = record.get();
         if (i == 0)
             out.input = std::move(record);
@@ -240,7 +247,7 @@ RunSettings ReadRunSettings()
     RunSettings s;
     PAR par;
     s.inputPath = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
-    s.waterName = Str(par.FileStem("FILENAME"));
+    s.waterName = Utf8ToCp1252(Str(par.FileStem("FILENAME")));
     s.charge = Str(par.GetStr("CHRG"));
     s.phTarget = par.IsSet("IS_PH_FIX");
     s.precipitation = par.IsSet("IS_PH_FIX_PRECIP");

@@ -38,6 +38,8 @@
 // NoDatabase, or Other (detail says what). The result record is the caller's (result argument)
 // or one made for the run after the extra phase names were added (outcome.own).
 #pragma once
+#include "sol_fault.h"
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -121,6 +123,8 @@ struct RunOutcome {
     SOL* result = nullptr;
     std::unique_ptr<SOL> own;               // the result record when the caller gave none
     std::unique_ptr<SOL> input;             // the input record as run (read from its file)
+    SolFileFault fileFault;                 // why an input water file was not read (Other)
+    std::string faultPath;                  // that file
     bool Ok() const { return code == RunCode::Ok; }
 };
 
@@ -138,7 +142,7 @@ RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, s
 
 struct RunSettings {
     std::string inputPath;  // FILENAME in DIR_INP
-    std::string waterName;  // file stem of FILENAME
+    std::string waterName;  // file stem of FILENAME as a text of the records (code page 1252)
     std::string charge;     // CHRG
     bool phTarget = false;  // IS_PH_FIX
     bool precipitation = false; // IS_PH_FIX_PRECIP

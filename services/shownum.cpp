@@ -24,14 +24,26 @@ QString ShowNum(const char* format, double v, char sep)
         text = filenum::Fixed(v, precision);
     else if (*p == 'g')
         text = filenum::General(v, precision == 0 ? 1 : precision);
+    else if (*p == 'e')
+        text = filenum::Scientific(v, precision);
     else
         return QString();
     if (p[1] != '\0')
         return QString();
+    // A value rounded to zero is shown as 0, never as "-0".
+    if (!text.empty() && text[0] == '-' &&
+        text.substr(0, text.find_first_of("eE")).find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
     for (char& c : text)
         if (c == '.')
             c = sep;
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
     return QString::fromLatin1(text.c_str());
+}
+
+QString ShowFixed(double v, int decimals, char sep)
+{
+    const std::string format = "%." + std::to_string(decimals < 0 ? 0 : decimals) + "f";
+    return ShowNum(format.c_str(), v, sep);
 }

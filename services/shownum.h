@@ -6,6 +6,10 @@
 
 #include <QString>
 
-// Supports "%[width][.precision]f" and "%[width][.precision]g" (precision 6 when absent); a
-// width pads with blanks on the left. Any other format gives an empty text.
+// Supports "%[width][.precision]f", "%[width][.precision]g" and "%[width][.precision]e" (precision 6
+// when absent); a width pads with blanks on the left. Any other format gives an empty text. A
+// value that rounds to zero shows no minus sign.
 QString ShowNum(const char* format, double v, char sep = numfmt::UserDecimalSeparator());
+
+// "%.<decimals>f" of ShowNum.
+QString ShowFixed(double v, int decimals, char sep = numfmt::UserDecimalSeparator());

@@ -1,6 +1,7 @@
 #include "ui_dialogs.h"
 
 #include "appinfo.h"
+#include "qcp1252.h"
 
 #include "tools.h"
 #include "ui_modal.h"
@@ -95,7 +96,7 @@ bool RunOpenDialog(QFileDialog* dialog, const QString& title, const QString& fil
 
 bool ContainsPh(const QString& file)
 {
-    return TOOLS::IsWordInFile(QFile::encodeName(file).toStdString(), "pH");
+    return TOOLS::IsWordInFile(QPathBytes(file), "pH");
 }
 } // namespace
 

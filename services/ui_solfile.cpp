@@ -2,6 +2,8 @@
 
 #include "par.h"
 #include "paths.h"
+#include "qcp1252.h"
+#include "sol.h"
 #include "textfile.h"
 #include "ui_modal.h"
 
@@ -22,7 +24,7 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
 {
     if (!CopyFileIfExists(source, target)) {
         const bool engl = par.IsSet("ENGL");
-        const QString file = QFile::decodeName(QByteArray::fromStdString(target));
+        const QString file = QPathText(target);
         QMessageBox box;
         box.setWindowTitle(QStringLiteral(" Error Message"));
         box.setIcon(QMessageBox::Warning);
@@ -45,4 +47,68 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
         CopyFileIfExists(source, JoinPath(tmp ? tmp : "", name));
     }
     return true;
+}
+
+QString SolFileFaultText(const SolFileFault& fault, const std::string& path, bool english)
+{
+    const QString file = QPathText(path);
+    switch (fault.kind) {
+    case SolFileFault::Missing:
+        return english ? QStringLiteral("The water file \"%1\" cannot be read.").arg(file)
+                       : QStringLiteral("Die Wasserdatei \"%1\" kann nicht gelesen werden.").arg(file);
+    case SolFileFault::TooLarge: {
+        const QString size = QString::number(fault.size);
+        return english ? QStringLiteral("The water file \"%1\" is %2 bytes large: no water analysis is larger "
+                                        "than 1 MB.\nThe water was not loaded.")
+                             .arg(file, size)
+                       : QStringLiteral("Die Wasserdatei \"%1\" ist %2 Bytes gro\u00DF: keine Wasseranalyse ist "
+                                        "gr\u00F6\u00DFer als 1 MB.\nDas Wasser wurde nicht geladen.")
+                             .arg(file, size);
+    }
+    case SolFileFault::Encoding:
+        return english ? QStringLiteral("The water file \"%1\", line 1:\nthe file is in an encoding that nerix "
+                                        "does not read (UTF-16 or other).\nThe water was not loaded.")
+                             .arg(file)
+                       : QStringLiteral("Wasserdatei \"%1\", Zeile 1:\ndie Datei hat eine Kodierung, die nerix "
+                                        "nicht liest (UTF-16 oder andere).\nDas Wasser wurde nicht geladen.")
+                             .arg(file);
+    case SolFileFault::NoNumber:
+        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\" is no number.\n"
+                                         "The water was not loaded.")
+                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist keine Zahl.\n"
+                                         "Das Wasser wurde nicht geladen."))
+            .arg(file)
+            .arg(fault.line)
+            .arg(QFromCp1252(fault.key.substr(0, 80)), QFromCp1252(fault.text.substr(0, 80)));
+    case SolFileFault::NothingKnown:
+        return english ? QStringLiteral("The water file \"%1\":\nno line is a line of a water file.\n"
+                                        "The water was not loaded.")
+                             .arg(file)
+                       : QStringLiteral("Wasserdatei \"%1\":\nkeine Zeile ist die Zeile einer Wasserdatei.\n"
+                                        "Das Wasser wurde nicht geladen.")
+                             .arg(file);
+    case SolFileFault::None:
+        break;
+    }
+    return QString();
+}
+
+bool ReadWaterFile(SOL& record, const std::string& path)
+{
+    SolFileFault fault;
+    const int r = record.ReadSolFile(path, &fault);
+    if (r >= 0 || r == -60)
+        return true;
+    bool engl = true;
+    {
+        PAR par;
+        engl = par.IsSet("ENGL");
+    }
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral(" Error Message"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(SolFileFaultText(fault, path, engl));
+    box.setStandardButtons(QMessageBox::Ok);
+    RunModal(box);
+    return false;
 }

@@ -295,9 +295,10 @@ TEST_F(Editor, GermanNumberFormat)
         ed.EcNa->setEditText("2,5");
         ed.EcChange(ed.EcNa);
         EXPECT_NEAR(ed.Sol->Elem("Na", -2), 2.5, 1e-12);
-        ed.EcK->setEditText("2."); // the other separator is taken back as it is typed
+        ed.EcK->setEditText("2.5"); // the other separator is taken as the separator meant
         ed.EcChange(ed.EcK);
-        EXPECT_EQ(ed.EcK->currentText(), "2");
+        EXPECT_EQ(ed.EcK->currentText(), "2,5");
+        EXPECT_NEAR(ed.Sol->Elem("K", -2), 2.5, 1e-12);
         ed.EdInpFile->setText("sea2");
         ASSERT_TRUE(ed.SaveSolution(0));
         EXPECT_EQ(ed.EcNa->currentText(), "2,5");

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,33 @@ TEST_F(EditorFiles, AWaterThatCannotBeReadIsNamedNotLoadedAsZero)
     EXPECT_TRUE(answers.messages[0].contains(QString::fromStdString(inp + "/gone.sol"))) << answers.messages[0].toStdString();
     EXPECT_FALSE(answers.messages[0].contains("redox"));
 
+    // A water file of a German Windows machine (decimal commas, also on the Amm line nerix writes
+    // itself), a UTF-16 file and a letter: each refused naming the file and why, none loaded.
+    WriteInp("brunnen.sol", "SOLUTION 1 # Brunnen S\xFCd\r\n\tpH\t6.5\r\n\tAmm\t1,5e-3\r\nEND\r\n");
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("SOLUTION 1\r\n\tpH\t7.5\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    WriteInp("utf16.sol", utf16);
+    WriteInp("letter.sol", "Dear pH,\r\nsee you.\r\n");
+    const struct {
+        const char* file;
+        const char* says;
+    } refused[] = {{"brunnen.sol", "line 3:\nAmm \"1,5e-3\" is no number"},
+                   {"utf16.sol", "encoding"},
+                   {"letter.sol", "no line is a line of a water file"}};
+    for (const auto& r : refused) {
+        answers.messages.clear();
+        SetKey("FILENAME", r.file);
+        ed.LoadSolution();
+        ASSERT_EQ(answers.messages.size(), 1) << r.file;
+        EXPECT_TRUE(answers.messages[0].contains(r.file)) << answers.messages[0].toStdString();
+        EXPECT_TRUE(answers.messages[0].contains(r.says)) << answers.messages[0].toStdString();
+        EXPECT_EQ(ed.EdpH->text(), QStringLiteral("7.000")) << r.file; // the fresh water, not the file's
+        EXPECT_FALSE(ed.CheckPE());
+    }
+
     // A water that reads is loaded without a word.
     answers.messages.clear();
     SetKey("FILENAME", "seawater.sol");
@@ -214,7 +242,9 @@ TEST_F(EditorFiles, PhAndPeLimits)
         const char* message;
     } cases[] = {
         {"-1", "20", true, true, ""},
-        {"14.5", "-10", true, true, ""},
+        {"14", "-10", true, true, ""},
+        {"14.5", "4", false, true, "Wrong pH value: pH 14.5.\nPlease enter a pH value between -1 and 14."},
+        {"82", "4", false, true, "Wrong pH value: pH 82.\nPlease enter a pH value between -1 and 14."},
         {"-1.01", "4", false, true, "Wrong pH value."},
         {"", "4", false, true, "Please enter pH value."},
         {"-", "4", false, true, "Please enter pH value."},
@@ -240,6 +270,10 @@ TEST_F(EditorFiles, PhAndPeLimits)
     answers.messages.clear();
     EXPECT_FALSE(de.CheckPH());
     EXPECT_EQ(answers.messages.value(0), "Falscher pH-Wert.");
+    de.EdpH->setText(QStringLiteral("82"));
+    answers.messages.clear();
+    EXPECT_FALSE(de.CheckPH());
+    EXPECT_EQ(answers.messages.value(0), "Falscher pH-Wert: pH 82.\nBitte geben Sie einen pH-Wert zwischen -1 und 14 ein.");
 }
 
 TEST_F(EditorFiles, PeOnLoad)
@@ -395,6 +429,64 @@ TEST_F(EditorFiles, EveryExampleWaterSavesAndReadsBackEqual)
         }
       }
     }
+}
+
+// A click into a field the user types a value or name into selects its whole text.
+TEST_F(EditorFiles, AClickSelectsTheWholeText)
+{
+    Answers answers;
+    TFEdit ed;
+    ed.resize(900, 560);
+    ed.show();
+    ed.CkRed->setChecked(true);
+    ed.CkTb->setChecked(true);
+    ed.EdName1->setText(QStringLiteral("Brunnen S\u00FCd"));
+    ed.EdName2->setText(QStringLiteral("Probe 2"));
+    ed.EdEh->setText(QStringLiteral("150"));
+    ed.EdTb->setText(QStringLiteral("10"));
+    for (QLineEdit* e : {ed.EdpH, ed.EdT, ed.EdEh, ed.Edpe, ed.EdTb, ed.EdName1, ed.EdName2, ed.EdInpFile}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        ASSERT_FALSE(e->text().isEmpty());
+        e->setVisible(true);
+        e->deselect();
+        QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(e->width() / 2, e->height() / 2));
+        EXPECT_EQ(e->selectedText(), e->text());
+    }
+}
+
+// A file name with umlauts and blanks typed into the editor is a file name of the file system
+// (UTF-8), shown again as typed.
+TEST_F(EditorFiles, AFileNameWithUmlautsIsAFileOfTheFileSystem)
+{
+    Answers answers;
+    TFEdit ed;
+    ed.EcNa->setEditText("23");
+    ed.EcChange(ed.EcNa);
+    ed.EdInpFile->setText(QStringLiteral("Grundw\u00E4sser M\u00E4rz"));
+    EXPECT_TRUE(ed.SaveSolution(0));
+    EXPECT_TRUE(fs::exists(inp + "/Grundw\xC3\xA4sser M\xC3\xA4rz.tmp.sol"));
+    EXPECT_EQ(Key("FILENAME"), "Grundw\xC3\xA4sser M\xC3\xA4rz.tmp.sol");
+    EXPECT_EQ(ed.EdInpFile->text(), QStringLiteral("Grundw\u00E4sser M\u00E4rz.tmp"));
+    EXPECT_NEAR(ed.Sol->Elem("Na", -2), 23, 1e-4);
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+}
+
+// "8,2" typed into the pH field of the English window is pH 8.2, not 82; "410,5" mg/L Ca is 410.5.
+TEST_F(EditorFiles, TypedNumbersWithTheOtherSeparatorAreTheNumbersMeant)
+{
+    Answers answers;
+    TFEdit ed;
+    ed.show();
+    ed.EdpH->clear();
+    QTest::keyClicks(ed.EdpH, "8,2");
+    EXPECT_EQ(ed.EdpH->text(), QStringLiteral("8.2"));
+    EXPECT_DOUBLE_EQ(ed.Sol->Const("pH"), 8.2);
+    ed.CBCa->setCurrentIndex(1); // mg/L
+    ed.EcCa->setEditText(QString());
+    QTest::keyClicks(ed.EcCa->lineEdit(), "410,5");
+    EXPECT_EQ(ed.EcCa->currentText(), QStringLiteral("410.5"));
+    EXPECT_NEAR(ed.Sol->Elem("Ca", -2), 410.5, 1e-6);
+    EXPECT_TRUE(ed.CheckPH());
 }
 
 } // namespace

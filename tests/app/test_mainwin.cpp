@@ -8,11 +8,13 @@
 #include "../services/ui_test_helpers.h"
 #include "mainwin_fixture.h"
 #include "numfmt.h"
+#include "par.h"
 #include "startup.h"
 #include "textfile.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -214,6 +216,32 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesAndTheEnginesErrorFileOnly)
     EXPECT_FALSE(fs::exists(fs::path(w.DirTmp) / "error.inp"));
     for (const Case& c : cases)
         EXPECT_EQ(!fs::exists(inp / c.file), c.removed) << c.file;
+}
+
+// A water opened from a folder of the user's and changed before a run: its working copy goes
+// when nerix closes; a file of the user's with a like name stays.
+TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesWrittenOutsideTheInputFolder)
+{
+    const fs::path own = root / "Eigene W\xC3\xA4sser";
+    fs::create_directories(own);
+    Touch(own / "brunnen.tmp.sol");
+    TFormMain w;
+    ASSERT_TRUE(w.Editor);
+    fs::copy_file(fs::path(w.DirInp) / "seawater.sol", own / "see.sol");
+    {
+        PAR par;
+        par.SetStr("FILENAME", "see.sol");
+        par.SetStr("DIR_INP", own.string());
+    }
+    w.Editor->LoadSolution();
+    w.Editor->EcNa->setEditText("10000");
+    w.Editor->EcChange(w.Editor->EcNa);
+    ASSERT_TRUE(w.Editor->SaveSolution(0));
+    ASSERT_TRUE(fs::exists(own / "see.tmp.sol"));
+    w.close();
+    EXPECT_FALSE(fs::exists(own / "see.tmp.sol"));
+    EXPECT_TRUE(fs::exists(own / "see.sol"));
+    EXPECT_TRUE(fs::exists(own / "brunnen.tmp.sol"));
 }
 
 TEST_F(MainWindowTest, SizeLimitsAfterTheFirstShowOnlyWhenTheWindowFitsItsScreen)

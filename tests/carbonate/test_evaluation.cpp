@@ -413,4 +413,10 @@ TEST(ShownNumbers, PrintfFormatsWithTheUsersSeparator)
     EXPECT_EQ(S(ShowNum("%.2g", 3.16e-5, '.')), "3.2e-05");
     EXPECT_EQ(S(ShowNum("%g", 1.5, ',')), "1,5");
     EXPECT_EQ(S(ShowNum("%d", 1, '.')), "");
+    EXPECT_EQ(S(ShowNum("%.1e", 1.5e-4, ',')), "1,5e-04");
+    // A value that rounds to zero is 0, never -0.
+    EXPECT_EQ(S(ShowNum("%.2f", -0.001, ',')), "0,00");
+    EXPECT_EQ(S(ShowNum("%.0f", -0.0, '.')), "0");
+    EXPECT_EQ(S(ShowNum("%.2f", -0.005001, '.')), "-0.01");
+    EXPECT_EQ(S(ShowFixed(-1e-9, 1, ',')), "0,0");
 }

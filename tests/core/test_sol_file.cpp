@@ -316,4 +316,138 @@ TEST(SolFileRead, MissingPeIsLeftOutWhenWrittenAgain)
     EXPECT_NE(out.find("\tpH\t8.000000e+00\t\r\n"), std::string::npos);
 }
 
+// Every kind of line the reader knows, with a good number, a German decimal comma and a word: the
+// good number is read, the other two refuse the whole file with its line, key and word.
+TEST(SolFileRead, ValuesThatAreNoNumberOnEveryKindOfLine)
+{
+    struct Line {
+        const char* what;
+        const char* elements; // main element names of the record
+        const char* key;
+        const char* entry;    // where the value goes
+        int part;
+    };
+    const Line lines[] = {
+        {"element", "Ca Mg", "Ca", "Ca", PART_ELM},
+        {"element with a state", "Ca Fe(2)", "Fe(2)", "Fe(2)", PART_ELM},
+        {"Amm for N(-3)", "Ca N(-3)", "Amm", "N(-3)", PART_ELM},
+        {"N(-3) for Amm", "Ca Amm", "N(-3)", "Amm", PART_ELM},
+        {"Nitrite for N(3)", "Ca N(3)", "Nitrite", "N(3)", PART_ELM},
+        {"N(5)", "Ca N(5)", "N(5)", "N(5)", PART_ELM},
+        {"constant", "Ca", "temp", "temp", PART_CNS},
+        {"constant #Alk", "Ca", "#Alk", "#Alk", PART_CNS},
+        {"phase: saturation index", "Ca", "Calcite", "Calcite", PART_PHS},
+        {"exchange species", "Ca", "NaY", "NaY", PART_EXC},
+    };
+    struct Value {
+        const char* text;
+        bool good;
+    };
+    const Value values[] = {{"1.5e-3", true}, {"1,5e-3", false}, {"1,5", false}, {"viel", false}};
+
+    for (const Line& l : lines) {
+        for (const Value& v : values) {
+            SCOPED_TRACE(std::string(l.what) + " " + v.text);
+            ScratchDir dir("solfile_nonumber");
+            soltest::Names n = FileNames();
+            n.main[1] = l.elements;
+            n.extra[1] = "";
+            n.main[2] = "Calcite";
+            soltest::UseNames(n);
+            SOL s;
+            s.SetConst("pH", 8.5);
+            s.SetText(PART_CNS, "#name1", "before");
+            dir.Write("in.sol", std::string("SOLUTION 1 # Brunnen\r\n\tpH\t7.25\r\n\t") + l.key + "\t" + v.text +
+                                    (l.part == PART_PHS ? "\t0" : "") + "\r\nEND\r\n");
+            SolFileFault fault;
+            const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
+            if (v.good) {
+                EXPECT_EQ(r, 1);
+                EXPECT_EQ(fault.kind, SolFileFault::None);
+                EXPECT_DOUBLE_EQ(s.Const("pH"), 7.25);
+                const double read = l.part == PART_CNS   ? s.Const(l.entry)
+                                    : l.part == PART_PHS ? s.PhaseSI(l.entry)
+                                                         : s.Part(l.part)->Value(l.entry, UNIT_STORED, 1.0);
+                EXPECT_DOUBLE_EQ(read, 1.5e-3);
+            } else {
+                EXPECT_EQ(r, -14);
+                EXPECT_EQ(fault.kind, SolFileFault::NoNumber);
+                EXPECT_EQ(fault.line, 3);
+                EXPECT_EQ(fault.key, l.key);
+                EXPECT_EQ(fault.text, v.text);
+                EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5); // nothing of the file was taken
+                EXPECT_EQ(s.Text(PART_CNS, "#name1"), "before");
+                EXPECT_EQ(s.name, "");
+                EXPECT_NE(dir.ErrorLog().find("line 3: " + std::string(l.key) + " \"" + v.text + "\" is no number"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
+TEST(SolFileRead, PhaseAmountThatIsNoNumber)
+{
+    ScratchDir dir("solfile_phaseamount");
+    soltest::Names n = FileNames();
+    n.main[2] = "Calcite";
+    soltest::UseNames(n);
+    dir.Write("in.sol", "EQUILIBRIUM_PHASES 1\n Calcite 0 0,5\n");
+    SOL s;
+    SolFileFault fault;
+    EXPECT_EQ(s.ReadSolFile(dir.Path("in.sol"), &fault), -14);
+    EXPECT_EQ(fault.line, 2);
+    EXPECT_EQ(fault.text, "0,5");
+}
+
+// Files the reader cannot read are refused whole; a UTF-8 byte-order mark is skipped.
+TEST(SolFileRead, EncodingsSizeAndFilesWithoutAWater)
+{
+    ScratchDir dir("solfile_encoding");
+    soltest::UseNames(FileNames());
+    const std::string water = "SOLUTION 1 # M\xC3\xBChlbach\r\n\tpH\t7.5\r\n\tCa\t2\r\n";
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+        SolFileFault::Kind kind;
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("SOLUTION 1\r\n\tpH\t7.5\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    std::string large = water;
+    while (large.size() <= SOL::MaxSolFileBytes)
+        large += "# a comment line that no water needs, again and again and again\r\n";
+    const Case cases[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + water, 1, SolFileFault::None},
+        {"UTF-16 with its mark", utf16, -13, SolFileFault::Encoding},
+        {"UTF-16 without a mark", utf16.substr(2), -13, SolFileFault::Encoding},
+        {"no line of a water", "Hello,\r\nthis is a letter.\r\n", -15, SolFileFault::NothingKnown},
+        {"empty file", "", -15, SolFileFault::NothingKnown},
+        {"larger than 1 MB", large, -12, SolFileFault::TooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("in.sol", c.bytes);
+        SOL s;
+        s.SetConst("pH", 8.5);
+        SolFileFault fault;
+        EXPECT_EQ(s.ReadSolFile(dir.Path("in.sol"), &fault), c.result);
+        EXPECT_EQ(fault.kind, c.kind);
+        if (c.result == 1) {
+            EXPECT_EQ(s.name, "M\xFChlbach"); // the name kept, in the records' code page
+            EXPECT_DOUBLE_EQ(s.Const("pH"), 7.5);
+            EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
+        } else {
+            EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5);
+        }
+        if (c.kind == SolFileFault::TooLarge) {
+            EXPECT_EQ(fault.size, c.bytes.size());
+            EXPECT_NE(dir.ErrorLog().find(std::to_string(c.bytes.size()) + " bytes"), std::string::npos);
+        }
+    }
+}
+
 } // namespace

@@ -125,6 +125,10 @@ TEST_F(NgasWindow, ValuesEnteredInEachUnitAreStoredAsPco2)
     EXPECT_EQ(value.itemText(6), QString("1.013E4"));
     EXPECT_TRUE(Enter("101300"));
     EXPECT_EQ(StoredPco2(), 0.0);
+    EXPECT_FALSE(std::signbit(StoredPco2())); // stored and shown as 0, never -0
+    Select(" pCO2");
+    EXPECT_EQ(value.currentText(), QString("0"));
+    Select(" Pa");
     Select(" atm");
     EXPECT_TRUE(Enter("2"));
     EXPECT_NEAR(StoredPco2(), -0.30103, 1e-5);

@@ -63,9 +63,11 @@ TEST(NumCheck, KeyFilterCases)
         bool minus;
         bool passes;
         const char* message; // nullptr: none
+        char becomes = 0;    // the key as it passes, when it changes
     };
     const Case cases[] = {
-        {false, "12", 2, ',', false, false, "Wrong decimal separator.\nPlease use the dot!"},
+        {false, "12", 2, ',', false, true, "Wrong decimal separator.\nPlease use the dot!", '.'},
+        {false, "1.2", 3, ',', false, false, "Wrong decimal separator.\nPlease use the dot!"},
         {false, "12", 2, '.', false, true, nullptr},
         {false, "1.2", 3, '.', false, false, nullptr},
         {false, "12", 2, ' ', false, false, nullptr},
@@ -77,7 +79,8 @@ TEST(NumCheck, KeyFilterCases)
         {false, "12", 1, '-', true, false, nullptr},
         {false, "-12", 0, '-', true, false, nullptr},
         {false, "12", 0, '-', false, false, nullptr},
-        {true, "12", 2, '.', false, false, "Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!"},
+        {true, "12", 2, '.', false, true, "Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!", ','},
+        {true, "1,2", 3, '.', false, false, "Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!"},
         {true, "12", 2, ',', false, true, nullptr},
         {true, "1,2", 1, ',', false, false, nullptr},
     };
@@ -89,6 +92,8 @@ TEST(NumCheck, KeyFilterCases)
         QChar key = QLatin1Char(c.key);
         NumKeyFilter(&edit, key, !c.german, 10, 20, c.minus);
         EXPECT_EQ(!key.isNull(), c.passes) << c.text << " key '" << c.key << "'";
+        if (c.passes)
+            EXPECT_EQ(key, QLatin1Char(c.becomes ? c.becomes : c.key)) << c.text << " key '" << c.key << "'";
         if (c.message) {
             ASSERT_EQ(dialogs.texts.size(), 1) << c.text << " key '" << c.key << "'";
             EXPECT_EQ(dialogs.texts[0].toStdString(), c.message);
@@ -111,16 +116,22 @@ TEST(NumCheck, KeyFilterCases)
     EXPECT_EQ(dialogs.texts.value(0), QString("Wrong decimal separator.\nPlease use the comma!"));
 }
 
-TEST(NumCheck, ValidateNumEditCutsTheLastCharacter)
+TEST(NumCheck, ValidateNumEditTakesTheSeparatorMeantOrCutsTheLastCharacter)
 {
     ScopedQtLocale en(false);
     DialogRecorder dialogs;
     QLineEdit edit("1,5");
-    EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
-    EXPECT_EQ(edit.text(), QString("1,"));
-    EXPECT_EQ(edit.cursorPosition(), 2);
+    EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, false));
+    EXPECT_EQ(edit.text(), QString("1.5"));
     ASSERT_EQ(dialogs.texts.size(), 1);
     EXPECT_EQ(dialogs.texts[0], QString("Wrong decimal seperator.\nPlease use dot !"));
+    edit.setText("1,5,2");
+    EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
+    EXPECT_EQ(edit.text(), QString("1,5,"));
+    EXPECT_EQ(edit.cursorPosition(), 4);
+    edit.setText("1.5,2");
+    EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
+    EXPECT_EQ(edit.text(), QString("1.5,"));
 
     dialogs.texts.clear();
     edit.setText("");
@@ -142,8 +153,8 @@ TEST(NumCheck, ValidateNumEditCutsTheLastCharacter)
     QComboBox combo;
     combo.setEditable(true);
     combo.setEditText("2.5");
-    EXPECT_FALSE(ValidateNumEdit(&combo, false, 0, 0, false));
-    EXPECT_EQ(combo.currentText(), QString("2."));
+    EXPECT_TRUE(ValidateNumEdit(&combo, false, 0, 0, false));
+    EXPECT_EQ(combo.currentText(), QString("2,5"));
     EXPECT_EQ(dialogs.texts.value(0), QString("Falsche Eingabe:\nDezimal-Trennzeichen ist Komma !"));
 
     class MyEdit : public QLineEdit {};
@@ -153,7 +164,42 @@ TEST(NumCheck, ValidateNumEditCutsTheLastCharacter)
     EXPECT_EQ(derived.text(), QString("1x"));
 }
 
-TEST(NumCheck, TypingIntoACheckedFieldRefusesTheWrongCharacter)
+// Keystrokes as a user types them, in both languages: the other convention's separator is the
+// separator meant, never dropped so that the number becomes another.
+TEST(NumCheck, TypedKeystrokesGiveTheNumberMeant)
+{
+    struct Case {
+        bool german;
+        const char* keys;
+        bool minus;
+        const char* shown;
+        int messages;
+    };
+    const Case cases[] = {
+        {false, "8,2", true, "8.2", 1},       {false, "410,5", false, "410.5", 1},
+        {false, "1,5.2x 5", false, "1.525", 1}, {false, "-7,25", true, "-7.25", 1},
+        {false, "12.5", false, "12.5", 0},    {true, "10.5", false, "10,5", 1},
+        {true, "8.2", true, "8,2", 1},        {true, "1.5,2x 5", false, "1,525", 1},
+        {true, "12,5", false, "12,5", 0},     {true, "-0.5", false, "0,5", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.german ? "de " : "en ") + c.keys);
+        ScopedQtLocale locale(c.german);
+        DialogRecorder dialogs;
+        QLineEdit edit;
+        auto* check = new NumFieldCheck(&edit, !c.german, c.minus, [] { return QPoint(30, 40); });
+        QList<bool> results;
+        QObject::connect(check, &NumFieldCheck::checked, [&](bool ok) { results.append(ok); });
+        edit.show();
+        QTest::keyClicks(&edit, c.keys);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(dialogs.texts.size(), c.messages);
+        ASSERT_FALSE(results.isEmpty());
+        EXPECT_TRUE(results.last());
+    }
+}
+
+TEST(NumCheck, PastedTextIsCaughtOnceByTheChangeCheck)
 {
     for (bool german : {false, true}) {
         ScopedQtLocale locale(german);
@@ -162,20 +208,13 @@ TEST(NumCheck, TypingIntoACheckedFieldRefusesTheWrongCharacter)
         auto* check = new NumFieldCheck(&edit, true, false, [] { return QPoint(30, 40); });
         QList<bool> results;
         QObject::connect(check, &NumFieldCheck::checked, [&](bool ok) { results.append(ok); });
-        edit.show();
-        QTest::keyClicks(&edit, german ? "1.5,2x 5" : "1,5.2x 5");
-        EXPECT_EQ(edit.text(), german ? QString("15,25") : QString("15.25"));
-        ASSERT_EQ(dialogs.texts.size(), 1);
-        EXPECT_EQ(dialogs.positions[0], QPoint(30, 40));
-        EXPECT_FALSE(results.isEmpty());
-        EXPECT_TRUE(results.last());
-
-        // Pasted text passes the key filter and is caught by the change check, once.
-        dialogs.texts.clear();
-        results.clear();
         edit.setText(german ? "2.5" : "2,5");
-        EXPECT_EQ(edit.text(), german ? QString("2.") : QString("2,"));
-        EXPECT_EQ(results, QList<bool>{false});
+        EXPECT_EQ(edit.text(), german ? QString("2,5") : QString("2.5"));
+        EXPECT_EQ(results, QList<bool>{true});
         EXPECT_EQ(dialogs.texts.size(), 1);
+        results.clear();
+        edit.setText(german ? "2.5.1" : "2,5,1");
+        EXPECT_EQ(edit.text(), german ? QString("2.5.") : QString("2,5,"));
+        EXPECT_EQ(results, QList<bool>{false});
     }
 }
