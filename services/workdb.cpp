@@ -65,7 +65,7 @@ int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, co
     if (!Exists(basePath)) {
         // A database of an earlier start must not stand in for this one.
         RemoveIfExists(targetPath);
-        ShowMessage(QFromCp1252(basePath + " does not exist !"));
+        ShowMessage(QPathText(basePath + " does not exist !"));
         return WORKDB_NO_BASE;
     }
     RemoveIfExists(targetPath);
@@ -105,7 +105,7 @@ int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, co
     if (!failed.empty()) {
         // A half-built database would run waters without the user's add-ons: leave none.
         RemoveIfExists(targetPath);
-        ShowMessage(QFromCp1252("ERROR:\n" + targetPath + " could not be built (" + failed + ") !"));
+        ShowMessage(QPathText("ERROR:\n" + targetPath + " could not be built (" + failed + ") !"));
         return WORKDB_STEP_FAILED;
     }
     return WORKDB_OK;
@@ -159,7 +159,7 @@ int WriteChmError(int code, const std::string& database, const std::string& fold
             line.replace(p, 1, "\r\n");
         AppendLine(JoinPath(folder, "error.txt"), line);
     }
-    ShowMessage(QFromCp1252(text));
+    ShowMessage(QPathText(text)); // names a file: bytes of the file system
     return code;
 }
 
