@@ -179,7 +179,8 @@ TEST(Refusal, RunnerNamesAnUnknownKeyword)
 {
     const std::string file = std::filesystem::temp_directory_path() / ("nerix_kw_" + std::to_string(::getpid()) + ".pqi");
     std::ofstream(file, std::ios::binary) << kWater << "GAS_PHASE 1\n -fixed_pressure\n CO2(g) 0.1\nEND\n";
-    const std::string cmd = std::string(NERIX_BUILD_DIR) + "/phre33 " + file + " " + kDatabase + " 2>&1";
+    // Quoted: the temporary folder may have blanks in its name.
+    const std::string cmd = "'" + std::string(NERIX_BUILD_DIR) + "/phre33' '" + file + "' '" + kDatabase + "' 2>&1";
     std::FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
