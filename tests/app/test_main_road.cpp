@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -248,6 +250,38 @@ TEST_F(MainRoad, GermanUserUnderAGermanLocale)
     ExpectTripleWritten();
     ExpectTables("tab_equi_Na");
     ExpectMainWindowBack(w);
+}
+
+// A German user on a German desktop: numbers with the decimal comma in every window, and a water
+// whose file name has umlauts and blanks (the suite's temporary folder has them too).
+TEST_F(MainRoad, GermanNumbersAndAWaterNamedWithUmlauts)
+{
+    ScopedLocale locale("de_DE.UTF-8");
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        PAR par;
+        par.SetVal("ENGL", 0);
+    }
+    {
+        TFormMain w;
+        const fs::path inp = Key("DIR_INP");
+        fs::copy_file(inp / "seawater.sol", inp / "Meerwasser M\xC3\xA4rz.sol");
+        RemoveTriple();
+        const RoadResult road = Run(w, "Meerwasser M\xC3\xA4rz.sol", QStringLiteral("Na"), "german_umlaut", false);
+        ASSERT_TRUE(road.runShown);
+        EXPECT_EQ(road.cbeText, "| Ionenbilanzfehler | < 0,03 %");
+        EXPECT_EQ(road.phInput, "7,50");
+        EXPECT_TRUE(road.phOut1.contains(QLatin1Char(','))) << road.phOut1.toStdString();
+        EXPECT_NEAR(road.perc1, 0.0, 0.01);
+        ExpectTripleWritten();
+        ExpectTables("tab_equi_Na");
+        ASSERT_TRUE(w.Editor);
+        EXPECT_EQ(w.Editor->EdInpFile->text(), QString::fromUtf8("Meerwasser M\xC3\xA4rz"));
+        EXPECT_EQ(w.Editor->EdpH->text(), "7,500");
+        Shot(w.Editor, "german_umlaut_editor.png");
+    }
+    QLocale::setDefault(old);
 }
 
 TEST_F(MainRoad, GroundwaterBalancedOnSodiumAgreesWithTheEngineReference)
