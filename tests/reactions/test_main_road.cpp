@@ -18,6 +18,7 @@
 #include "reacseries.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -156,6 +157,38 @@ TEST_F(ReactionRoad, TitrationCurveFromTheReactionsDialogToTheGraph)
     EXPECT_EQ(road.barWidths.back(), road.barFull);
     EXPECT_TRUE(fs::exists(fs::path(Str("DIR_TMP")) / "t_elm_M.txt"));
     ExpectMainWindowUsable(w);
+}
+
+// The same curve for a German user with a water named with umlauts and blanks: the graph finds
+// its tables (the suite's temporary folder has umlauts and blanks too).
+TEST_F(ReactionRoad, GermanTitrationCurveOfAWaterNamedWithUmlauts)
+{
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        PAR par;
+        par.SetVal("ENGL", 0);
+    }
+    {
+        TFormMain w;
+        const fs::path inp = Str("DIR_INP");
+        fs::copy_file(inp / "gw.sol", inp / "Grundw\xC3\xA4sser S\xC3\xBC" "d.sol");
+        UseWater(w, "Grundw\xC3\xA4sser S\xC3\xBC" "d.sol");
+        const Road road = Reac(
+            w,
+            [](TFormAdd& d) {
+                d.CkPlot->setChecked(true);
+                Choose(d.CBnam[1], "NaOH");
+                d.CbW[1]->setEditText("20");
+                Choose(d.CbStep, "20");
+            },
+            "titration_de");
+        ASSERT_EQ(road.windows, (std::vector<std::string>{"TFormAdd", "TFormGraf1"})) << road.messages.size();
+        ASSERT_EQ(road.curve.size(), 21);
+        EXPECT_GT(road.curve.back().x(), 10);
+        EXPECT_NEAR(road.curve.back().y(), 20, 0.2);
+    }
+    QLocale::setDefault(old);
 }
 
 // A temperature profile whose pe (20, held with oxygen) no run can reach: the series stops after
