@@ -10,6 +10,7 @@
 #include "reacamount.h"
 #include "reacwidgets.h"
 #include "sdata.h"
+#include "shownum.h"
 #include "sol.h"
 #include "textfile.h"
 #include "ui_captions.h"
@@ -254,8 +255,8 @@ double TFormAdd::ReactantAmountMmol(int row)
 
 void TFormAdd::ShowResetToMax()
 {
-    ShowMessage(engl_ ? QString::asprintf("Reset to maximum value %.f mM.", maxAmount_)
-                      : QString::asprintf("Zurückgesetzt auf Maximalwert %.f mM.", maxAmount_));
+    ShowMessage((engl_ ? QStringLiteral("Reset to maximum value %1 mM.") : QStringLiteral("Zurückgesetzt auf Maximalwert %1 mM."))
+                    .arg(ShowNum("%.0f", maxAmount_)));
 }
 
 void TFormAdd::ShowMessage(const QString& text)

@@ -9,6 +9,7 @@
 #include "reacamount.h"
 #include "reacwidgets.h"
 #include "sdata.h"
+#include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
 #include "ui_layout.h"
@@ -210,7 +211,7 @@ void TFormPh::UpdateTitle()
 void TFormPh::SetCaptions()
 {
     SetCommonCaptions();
-    L0->setText(engl_ ? QString::asprintf("Initial pH: %.2f", inputPh_) : QString::asprintf("Start-pH: %.2f", inputPh_));
+    L0->setText((engl_ ? QStringLiteral("Initial pH: %1") : QStringLiteral("Start-pH: %1")).arg(ShowNum("%.2f", inputPh_)));
     RG0->setText(Tr(engl_, "Neutralization (to increase pH)", "pH-Anhebung (Neutralisation)"));
     RG1->setText(Tr(engl_, "Acidification (to decrease pH)", "pH-Senkung (Ansäuerung)"));
     ChPrecip->setText(Tr(engl_, " Allow precipitation of minerals", " Mineralfällung zulassen"));

@@ -5,6 +5,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "reacseries.h"
+#include "shownum.h"
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
@@ -93,9 +94,9 @@ void TFormReac::ShowProgress(int step, int steps)
 
 QString EarlyStopNoteText(bool engl, double amount, const QString& reactant)
 {
-    return (engl ? QString::asprintf("NOTE:\n\nCalculation terminates at amount of reactant:\n%2.3f mM ", amount)
-                 : QString::asprintf("HINWEIS:\nNumerische Berechnung nur bis folgende Zugabemenge möglich:\n%2.3f mM ",
-                                     amount)) +
+    return (engl ? QStringLiteral("NOTE:\n\nCalculation terminates at amount of reactant:\n%1 mM ")
+                 : QStringLiteral("HINWEIS:\nNumerische Berechnung nur bis folgende Zugabemenge möglich:\n%1 mM "))
+               .arg(ShowNum("%2.3f", amount)) +
            reactant;
 }
 
