@@ -455,4 +455,35 @@ TEST_F(RunWindows, ResultFrameDetailViewShowsSoluteChanges)
     EXPECT_FALSE(run.ShowDetails);
 }
 
+// The German texts of the charge-balance details and of the run window's solute changes fit their
+// labels, and the labels their frames.
+TEST_F(RunWindows, GermanTextsFitTheirLabels)
+{
+    const auto fits = [](QLabel* l) {
+        return l->fontMetrics().horizontalAdvance(l->text()) <= l->width() &&
+               l->geometry().right() < l->parentWidget()->width() - 2;
+    };
+    Use("seawater.sol", "pH", false);
+    {
+        TFormStart start(nullptr, 0, 0, 800, 600);
+        start.show();
+        start.BtDetailClick();
+        EXPECT_TRUE(start.LbTDS->text().startsWith("(oder TDS > "));
+        EXPECT_TRUE(fits(start.LbLF)) << start.LbLF->text().toStdString();
+        EXPECT_TRUE(fits(start.LbTDS)) << start.LbTDS->text().toStdString();
+        EXPECT_GE(start.LbTDS->x(), start.LbLF->geometry().right());
+        Shot(&start, "seawater_de_chargebalance_detail.png");
+        start.BtBackClick();
+    }
+    TFormRunA run(nullptr, RunWindowSwitches{});
+    ASSERT_EQ(run.RunEquilibrium(), 0);
+    TFI1* fi1 = run.ResultFrame();
+    ASSERT_NE(fi1, nullptr);
+    EXPECT_EQ(fi1->LabInp->text(), QString::fromUtf8("Änderungen in der Lösung:"));
+    EXPECT_TRUE(fits(fi1->LabInp));
+    EXPECT_LE(fi1->LabInp->x() + fi1->LabInp->fontMetrics().horizontalAdvance(fi1->LabInp->text()),
+              fi1->LabOu1->x() + (fi1->LabOu1->width() - fi1->LabOu1->fontMetrics().horizontalAdvance(fi1->LabOu1->text())) / 2);
+    run.BtBackClick();
+}
+
 } // namespace
