@@ -131,6 +131,11 @@ protected:
                 return QDialog::Accepted;
             }
             road.otherDialogs.push_back(d.metaObject()->className());
+            if (!shotPrefix.empty()) {
+                d.show();
+                QApplication::processEvents();
+                Shot(&d, shotPrefix + "_" + d.metaObject()->className() + ".png");
+            }
             return QDialog::Rejected;
         });
         if (w.Editor)

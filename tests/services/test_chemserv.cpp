@@ -69,6 +69,22 @@ TEST_F(ChemServ, InputRunCarriesTheInputsNamesAndPhases)
     EXPECT_FALSE(engine.EquiPhasesOn);
 }
 
+// A water file of a German Windows machine (code page 1252, CR LF, decimal commas), as the mixing
+// window hands it to the input run: refused naming file, line and value, never run as pH 6.
+TEST_F(ChemServ, AnInputFileThatCannotBeReadIsRefusedWithItsLine)
+{
+    DialogRecorder dialogs;
+    const std::string file = tmp + "/Brunnen S\xC3\xBC" "d.sol";
+    ASSERT_TRUE(WriteFileAtomic(file, "SOLUTION 1 # Brunnen S\xFC" "d\r\n\tunits\tmg/L\r\n\ttemp\t11,5\r\n\tpH\t6,9\r\n"
+                                      "\tCa\t84,3\r\nEND\r\n"));
+    PHRESOL engine;
+    SOL result;
+    EXPECT_EQ(RunChrgInput(engine, result, file, "w"), -2);
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_TRUE(dialogs.texts[0].contains(QString::fromUtf8("Brunnen S\xC3\xBC" "d.sol"))) << dialogs.texts[0].toStdString();
+    EXPECT_TRUE(dialogs.texts[0].contains("line 3:\ntemp \"11,5\" is no number")) << dialogs.texts[0].toStdString();
+}
+
 TEST_F(ChemServ, AMissingDatabaseIsAFailureWithItsMessage)
 {
     DialogRecorder dialogs;
