@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLocale>
 
 #include <filesystem>
 
@@ -128,12 +129,17 @@ TEST_F(CalciteCommand, OutsideABatchRunTheCarbonateWindowIsShown)
         bool engl;
     };
     int n = 0;
-    for (const Case& c : {Case{"C3.sol", true}, Case{"seawater.sol", false}}) {
+    const QLocale old;
+    // The German user's water is named with umlauts and blanks, and the numbers have the decimal comma.
+    for (const Case& c : {Case{"C3.sol", true}, Case{"Meerwasser M\xC3\xA4rz.sol", false}}) {
         {
             PAR par;
             par.SetVal("ENGL", c.engl ? 1 : 0);
         }
+        QLocale::setDefault(c.engl ? old : QLocale(QLocale::German, QLocale::Germany));
         TFormMain w;
+        if (!c.engl)
+            fs::copy_file(fs::path(w.DirInp) / "seawater.sol", fs::path(w.DirInp) / c.water);
         Open(w, c.water);
         std::vector<std::string> shown;
         ScopedModalRunner runner([&](QDialog& d) -> int {
@@ -159,4 +165,5 @@ TEST_F(CalciteCommand, OutsideABatchRunTheCarbonateWindowIsShown)
         EXPECT_EQ(shown.back(), "FormRunC");
         EXPECT_EQ(calcite.back().outcome, CalciteOutcome::Done);
     }
+    QLocale::setDefault(old);
 }
