@@ -485,13 +485,13 @@ protected:
 
 TEST_F(PrintDialogs, SaveDialogStartsInThePdfFolderWithTheWatersName)
 {
-    TFormPrint form(nullptr, QStringLiteral("seawater"));
+    TFormPrint form(nullptr, QString::fromUtf8("Meerwasser M\xC3\xA4rz"));
     auto grids = SampleGrids();
     Answers a;
     EXPECT_FALSE(Print(form, a, grids)); // cancelled: nothing written, nothing said
     EXPECT_EQ(a.seen, std::vector<std::string>{"SaveDialog"});
     EXPECT_EQ(fs::path(a.initialFolder.toStdString()), fs::canonical(pdfDir));
-    EXPECT_EQ(S(a.initialName), "seawater.pdf");
+    EXPECT_EQ(S(a.initialName), "Meerwasser M\xC3\xA4rz.pdf");
     EXPECT_TRUE(fs::is_empty(pdfDir));
     struct Case {
         const char *name, *pdf;
