@@ -1,5 +1,6 @@
 // The water-file reader and a save-and-reopen round trip: whatever a file holds, the reader reads it
-// without harm, and once the record has been saved, reopening and saving it again changes nothing.
+// (or refuses it with a reason) without harm, and once the record has been saved, reopening and
+// saving it again changes nothing.
 #include "fuzz_util.h"
 #include "sol.h"
 #include "sp.h"
@@ -21,8 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SOL::SetDensityOn(size % 2 == 1); // both ways of reading mass units
 
     SOL read;
-    const int r = read.ReadSolFile(in);
-    fuzz::Check(r == 1 || r == -60, "the reader reads or refuses the pH");
+    SolFileFault fault;
+    const int r = read.ReadSolFile(in, &fault);
+    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -15 && fault.kind != SolFileFault::None),
+                "the reader reads, refuses the pH, or refuses the file with a reason");
+    if (r == -14)
+        fuzz::Check(fault.line > 0 && !fault.key.empty() && !fault.text.empty(), "a value that is no number is named");
     fuzz::Check(read.WriteSolFile(first, true, true) == 1, "the record is saved");
 
     // The first save fixes the values to the digits of the file; from then on a round trip is exact.
