@@ -241,6 +241,26 @@ TEST(Water, AOneLetterElementIsNoOption)
     EXPECT_GT(e.Last("I"), 0.0);
 }
 
+// A mass of nitrate given as N, as NO3 or with its gram formula weight is the same 1 mmol (the database
+// weighs N 14.0067 and O 16, so NO3 62.0067); the mass given and 23 mg of sodium come out of the
+// kilogram of solution.
+TEST(Water, MassUnitsAsAFormulaOrWithAWeight)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    for (const char* line : {"N(5) 14.0067 as N", "N(5) 62.0067 as NO3", "N(5) 62.0067 gfw 62.0067"}) {
+        const double nitrate = std::string(line).find("14.0") != std::string::npos ? 62.0067 : 0.0;
+        ASSERT_EQ(e.Errors(std::string("SELECTED_OUTPUT\n -reset false\n -high_precision true\n -totals N(5)\n"
+                                       "SOLUTION 1\n units ppm\n pH 7\n Na 22.99\n ") +
+                           line + "\nEND\n"),
+                  "")
+            << line;
+        // as N, only 14 mg of the nitrate were given as its mass
+        const double solutes = 22.99 + (nitrate > 0 ? 14.0067 : 62.0067);
+        EXPECT_NEAR(e.Last("N(5)"), 1e-3 / (1.0 - solutes * 1e-6), 1e-10) << line;
+    }
+}
+
 std::string TempDir(const std::string& tag)
 {
     const std::string dir = std::filesystem::temp_directory_path() / ("nerix_" + tag + std::to_string(::getpid()));
