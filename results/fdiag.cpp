@@ -31,6 +31,12 @@ namespace {
 
 const QColor kNavy(0, 0, 128);
 const char* const kScientific = "scientificLabels";
+// The bottom axis turns its labels upright. Qt Charts gives its title only the height that is left
+// over after "..." in the label font, so labels shorter than that ("3", "10") cut the title to
+// "...": blanks that do not collapse, in front of the number, make every label long enough. They
+// stand at the far end of the label from the axis.
+const char* const kUpright = "uprightLabels";
+const QString kLabelLead(4, QChar(0x00A0));
 
 // The chart view of the frame: the left mouse button draws the zoom rectangle; the right button opens
 // the frame's pop-up menu instead of zooming out.
@@ -69,13 +75,45 @@ private:
 };
 
 // Ticks of a linear axis at a round spacing for its current range, labelled in the axis's format.
+// The spacing is set before the axis counts its ticks by it again: ticks of an old, far smaller
+// spacing over a new, far wider range would be laid out by the million.
 void ApplyTicks(QValueAxis* axis)
 {
     const double interval = NiceTickInterval(axis->min(), axis->max());
-    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
     axis->setTickInterval(interval);
-    axis->setLabelFormat(AxisLabelFormat(axis->property(kScientific).toBool(), interval));
+    const QString format = AxisLabelFormat(axis->property(kScientific).toBool(), interval);
+    axis->setLabelFormat(axis->property(kUpright).toBool() ? kLabelLead + format : format);
+    axis->setTickType(QValueAxis::TicksDynamic);
+}
+
+// Until ApplyTicks runs again, the axis lays out a fixed handful of ticks whatever its range.
+void HoldTicks(QAbstractAxis* axis)
+{
+    if (auto* value = qobject_cast<QValueAxis*>(axis))
+        value->setTickType(QValueAxis::TicksFixed);
+}
+
+// A new range of an axis, with the ticks of that range (a linear axis gets them from its
+// rangeChanged connection).
+void SetAxisRange(QAbstractAxis* axis, double min, double max)
+{
+    HoldTicks(axis);
+    axis->setRange(min, max);
+    if (auto* value = qobject_cast<QValueAxis*>(axis))
+        ApplyTicks(value);
+}
+
+// Back to the full view, the ticks held meanwhile as for a new range.
+void ResetZoom(QChart* chart)
+{
+    const QList<QAbstractAxis*> axes = chart->axes();
+    for (QAbstractAxis* axis : axes)
+        HoldTicks(axis);
+    chart->zoomReset();
+    for (QAbstractAxis* axis : axes)
+        if (auto* value = qobject_cast<QValueAxis*>(axis))
+            ApplyTicks(value);
 }
 
 QValueAxis* NewLinearAxis()
@@ -149,12 +187,15 @@ TFDiag::TFDiag(QWidget* owner, bool english) : QWidget(owner), english_(english)
     SerB->setObjectName(QStringLiteral("SerB"));
     SerB->setPen(QPen(kNavy, 1));
     SerB->setPointsVisible(true);
-    SerB->setMarkerSize(5);
-    chart_->addSeries(SerA);
+    // B's markers are larger and A is drawn over B, so that both curves show when they lie on
+    // each other.
+    SerB->setMarkerSize(7);
     chart_->addSeries(SerB);
+    chart_->addSeries(SerA);
 
     auto* bottom = NewLinearAxis();
     bottom->setLabelsAngle(-90);
+    bottom->setProperty(kUpright, true);
     bottom_ = bottom;
     chart_->addAxis(bottom_, Qt::AlignBottom);
     SerA->attachAxis(bottom_);
@@ -329,7 +370,7 @@ void TFDiag::ShowNoFiles()
 
 void TFDiag::DrawSeries()
 {
-    chart_->zoomReset();
+    ResetZoom(chart_);
     pointsA_.clear();
     pointsB_.clear();
     ShowPoints();
@@ -390,7 +431,7 @@ void TFDiag::ShowPoints()
         SerB->replace(positive(pointsB_));
     }
     const AxisRange x = BottomAxisRange(SerA->points(), SerB->points());
-    bottom_->setRange(x.min, x.max);
+    SetAxisRange(bottom_, x.min, x.max);
 }
 
 void TFDiag::MakeAxes(bool log)
@@ -433,15 +474,15 @@ void TFDiag::AttachSeriesB()
 void TFDiag::ScaleAxes()
 {
     // New limits replace any zoomed view, so the zoom is dropped with them.
-    chart_->zoomReset();
+    ResetZoom(chart_);
     const ValueExtent a = YExtent(SerA->points());
     const ValueExtent b = YExtent(SerB->points());
     const ValueExtent l = bOnLeft_ ? JoinExtents(a, b) : a;
     const AxisRange left = VerticalAxisRange(l.max, l.min, fromZero_);
     const AxisRange right = VerticalAxisRange(b.max, b.min, fromZero_);
     if (!log_) {
-        left_->setRange(left.min, left.max);
-        right_->setRange(right.min, right.max);
+        SetAxisRange(left_, left.min, left.max);
+        SetAxisRange(right_, right.min, right.max);
         right_->setVisible(!bOnLeft_);
         left_->setVisible(true);
         SetLogAxisFormat();
@@ -452,9 +493,9 @@ void TFDiag::ScaleAxes()
     auto logAxis = [](QAbstractAxis* axis, const AxisRange& range, const ValueExtent& e, bool used) {
         if (e.hasPositive) {
             const AxisRange r = LogAxisRange(range, e.minPositive);
-            axis->setRange(r.min, r.max);
+            SetAxisRange(axis, r.min, r.max);
         } else {
-            axis->setRange(1, 10);
+            SetAxisRange(axis, 1, 10);
         }
         axis->setVisible(used && e.hasPositive);
     };
@@ -519,7 +560,7 @@ void TFDiag::CbAxisChange()
 
 void TFDiag::ZoomClick()
 {
-    chart_->zoomReset();
+    ResetZoom(chart_);
 }
 
 void TFDiag::AutoScaleClick()
