@@ -408,6 +408,10 @@ void TFormMain::SetMainCaptions()
     BtReac->setText(QStringLiteral("&Reac"));
     BtStart->setText(QStringLiteral("&Start"));
     BtEnd->setText(e ? QStringLiteral("&End") : QStringLiteral("&Ende"));
+    // The letter a button underlines is the Alt shortcut of its menu command: the menu action holds
+    // it, so that each Alt+letter runs its command once instead of being claimed twice.
+    for (QPushButton* b : {BtH2O, BtOpen, BtSave, BtMix, BtReac, BtStart})
+        b->setShortcut(QKeySequence());
     BtH2O->setToolTip(e ? QStringLiteral("Reset solution to \"pure H2O\"") : QStringLiteral("Zurücksetzen Inputwasser auf H2O"));
     BtOpen->setToolTip(e ? QStringLiteral("Open/Select input water") : QStringLiteral("Inputwasser öffnen"));
     BtSave->setToolTip(e ? QStringLiteral("Save input water") : QStringLiteral("Inputwasser speichern"));

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -332,6 +333,39 @@ TEST_F(MainWindowTest, FailedDataAccessClosesTheWindowWhenFirstShown)
     w.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(w.isVisible());
+}
+
+// Each Alt+letter of the main window runs exactly one command: the menu command that holds it, or
+// the end button. A letter claimed twice would run nothing ("Ambiguous shortcut overload").
+TEST_F(MainWindowTest, EachAltLetterRunsExactlyOneCommand)
+{
+    TFormMain w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    std::map<std::string, int> fired;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            QObject::connect(a, &QAction::triggered, &w, [&fired, a] { ++fired[a->objectName().toStdString()]; });
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        QObject::connect(b, &QPushButton::clicked, &w, [&fired, b] { ++fired[b->objectName().toStdString()]; });
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_H, "MenuNew"},   {Qt::Key_O, "MenuOpen"}, {Qt::Key_V, "MenuSave"}, {Qt::Key_S, "MenuStart"},
+        {Qt::Key_R, "MenuReac"},  {Qt::Key_M, "MenuMix"},  {Qt::Key_C, "MenuCalc"}, {Qt::Key_P, "MenuPH"},
+        {Qt::Key_B, "MenuBuf"},   {Qt::Key_E, "BtEnd"}};
+    for (const auto& [key, command] : keys) {
+        fired.clear();
+        ModalLog log; // the windows the commands open are closed at once
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+        QTest::keyClick(focus, key, Qt::AltModifier);
+        // A button's own letter clicks it after its press animation.
+        for (int i = 0; i < 50 && fired.empty(); ++i)
+            QTest::qWait(10);
+        QTest::qWait(150);
+        EXPECT_EQ(fired, (std::map<std::string, int>{{command, 1}})) << "Alt+" << char(key);
+        QApplication::setActiveWindow(&w);
+    }
+    EXPECT_FALSE(w.isVisible()); // Alt+E ended the program's window
 }
 
 TEST(GuardedHandler, AnExceptionBecomesAMessageInTheUsersLanguage)
