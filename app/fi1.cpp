@@ -186,7 +186,7 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
     LabOu2 = MakeLabel(PanE, "LabOu2", 254, 0, 82, 16);
     LabOu1->setAlignment(Qt::AlignCenter);
     LabOu2->setAlignment(Qt::AlignCenter);
-    LabOu1->setText(QStringLiteral("Ouput 1"));
+    LabOu1->setText(QStringLiteral("Output 1"));
     LabOu2->setText(QStringLiteral("Output 2"));
     for (int i = 0; i < 4; ++i) {
         const int y = 20 + 20 * i;

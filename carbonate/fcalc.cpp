@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QLabel>
 
+#include <algorithm>
+#include <utility>
+
 using namespace panelkit;
 
 namespace {
@@ -23,6 +26,8 @@ constexpr int PanelWidth = 430;
 constexpr int PanelHeight = 470;
 const QRect UpperArea(6, 32, 418, 268);
 constexpr int Co2Height = 150;
+// Column of the English "pH =" captions of the CO2-exchange and the Langelier rows.
+constexpr int ValueCaptionX = 240;
 
 // Rows of the English and the German panel (names without their "_EN"/"_DE"); a label that is
 // placed by another (in a gap or to the right of one) gets its row here and its x later.
@@ -34,8 +39,8 @@ const Place PlacesEN[] = {
     {"L1", 20, 108, false, true}, {"L2", 60, 108, false},    {"LL3", 170, 108, false}, {"LabLSI", 0, 108, true, true},
     {"LL1", 20, 136, true, true}, {"LL2", 0, 136, true, true},
     {"L3", 20, 164, false},
-    {"LLpHa", 40, 184, false},    {"LLa", 240, 184, false},  {"LpHa", 0, 184, true},
-    {"LabSL", 40, 204, false},    {"LLb", 240, 204, false},  {"LpHb", 0, 204, true},
+    {"LLpHa", 40, 184, false},    {"LLa", ValueCaptionX, 184, false},  {"LpHa", 0, 184, true},
+    {"LabSL", 40, 204, false},    {"LLb", ValueCaptionX, 204, false},  {"LpHb", 0, 204, true},
     {"LLSI", 20, 230, false},     {"LSI", 0, 230, true},
     {"LLd", 20, 252, false},      {"Ld", 0, 252, true},
     {"Lphas", 20, 274, true},     {"LLphas", 0, 274, false},
@@ -231,6 +236,13 @@ void TFCalc::LayoutRows()
         PlaceRightOf(g("LLphas"), g("Lphas"), 5);
     }
     PlaceInGap(f("LabLSI_EN"), f("LL3_EN"));
+    // "pH =" keeps its column unless the caption before it has grown into it (a run that did not
+    // solve adds its note to the caption): then it follows the caption.
+    for (const auto& [caption, value] : {std::pair{"LLpHa_EN", "LLa_EN"}, std::pair{"LabSL_EN", "LLb_EN"}}) {
+        const QLabel* before = f(caption);
+        QLabel* label = f(value);
+        label->move(std::max(ValueCaptionX, before->x() + before->width() + 8), label->y());
+    }
     PlaceRightOf(f("LpHa_EN"), f("LLa_EN"), 5);
     PlaceRightOf(f("LpHb_EN"), f("LLb_EN"), 5);
     PlaceInGap(f("LpHa_DE"), f("LLpHa_DE"));

@@ -183,9 +183,7 @@ bool TFormPrint::PrintToPdf(std::array<ReportGrid, 5>& grids)
     if (path.isEmpty() || !ConfirmOverwrite(path))
         return false;
     ChosenPath = path;
-    // The file's name stands in the header's input-file row.
-    if (grids[0].RowCount() > 2 && grids[0].Cell(0, 2) != QStringLiteral("Name:"))
-        grids[0].SetCell(1, 2, QFileInfo(path).fileName());
+    // The header's "Input file:" row keeps the water's file name.
     QString reason;
     if (!WriteReportPdf(path, grids, Engl, reason)) {
         ShowMessage(Tr(Engl, "The PDF file could not be written:\n%1\n%2",
@@ -194,6 +192,6 @@ bool TFormPrint::PrintToPdf(std::array<ReportGrid, 5>& grids)
                     true);
         return false;
     }
-    ShowMessage(Tr(Engl, "PDF file is successfuly saved as\n", "PDF File wurde wurde gespeichert:\n") + path, false);
+    ShowMessage(Tr(Engl, "PDF file is successfully saved as\n", "PDF-Datei wurde gespeichert:\n") + path, false);
     return true;
 }

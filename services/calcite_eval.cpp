@@ -13,8 +13,9 @@ namespace {
 constexpr double VerdictTolerance = 0.03;
 constexpr double CompareSlack = 1e-9;
 
-const QString NoSolutionEN = QStringLiteral(" (no numerical solution)");
-const QString NoSolutionDE = QStringLiteral(" (keine numerische Lösung)");
+// Short enough that a row with its value still fits the panel.
+const QString NoSolutionEN = QStringLiteral(" (no solution)");
+const QString NoSolutionDE = QStringLiteral(" (keine Lösung)");
 const QString FailedValue = QStringLiteral("---");
 
 QString U(const char* text)

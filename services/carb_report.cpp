@@ -7,6 +7,8 @@
 #include "shownum.h"
 #include "sol.h"
 
+#include <cmath>
+
 namespace {
 
 QString TextOf(const SOL& s, const char* key)
@@ -21,6 +23,33 @@ QString WithoutFirstEquals(QString text)
     if (i >= 0)
         text.remove(i, 1);
     return text.trimmed();
+}
+
+// The charges of a water's cations or anions from its element totals, meq/L: each total times its
+// charge, the alkalinity for the carbonate, and the hydrogen or hydroxide ions of its pH.
+double ElementChargeSum(const SOL& water, bool cations)
+{
+    const double pH = water.Const("pH");
+    return cations ? water.CationSum(1) + 1000 * std::pow(10.0, -pH) : water.AnionSum(1) + 1000 * std::pow(10.0, pH - 14);
+}
+
+// The sums of the charges of the analysis's cations or anions, meq/L: from the engine's balance of
+// the analysis as the program has always shown them, unless that balance is at rounding level
+// (a water already in balance), where the formula would divide one rounding error by another.
+double AnalysisChargeSum(const SOL& input, bool cations)
+{
+    if (std::fabs(input.Const("#perc")) > 1e-6)
+        return cations ? input.CationsFromBalance() : input.AnionsFromBalance();
+    return ElementChargeSum(input, cations);
+}
+
+// The same sums of the model water. Its balance is zero by construction, so the engine's formula
+// has nothing to work with; the model differs from the analysis by its own ions only (the pH or
+// the element that balances the charge, and what a reaction added), so its sums are the
+// analysis's plus the change of its own ions.
+double ModelChargeSum(const SOL& input, const SOL& model, bool cations)
+{
+    return AnalysisChargeSum(input, cations) + ElementChargeSum(model, cations) - ElementChargeSum(input, cations);
 }
 
 } // namespace
@@ -163,17 +192,11 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
         ++row;
     }
     ++row; // one empty row
-    struct Sum {
-        const char* en;
-        const char* de;
-        double (SOL::*value)() const;
-    };
-    for (const Sum& s : {Sum{"Cations", "Kationen", &SOL::CationsFromBalance},
-                         Sum{"Anions", "Anion", &SOL::AnionsFromBalance}}) {
-        g.SetCell(0, row, Tr(engl, s.en, s.de));
-        g.SetCell(1, row, FormatNumber("%.3f", (input.*s.value)(), sep));
+    for (const bool cations : {true, false}) {
+        g.SetCell(0, row, cations ? Tr(engl, "Cations", "Kationen") : Tr(engl, "Anions", "Anionen"));
+        g.SetCell(1, row, FormatNumber("%.3f", AnalysisChargeSum(input, cations), sep));
         g.SetCell(2, row, QStringLiteral("mM"));
-        g.SetCell(5, row, FormatNumber("%.3f", (model.*s.value)(), sep));
+        g.SetCell(5, row, FormatNumber("%.3f", ModelChargeSum(input, model, cations), sep));
         g.SetCell(6, row, QStringLiteral("mM"));
         ++row;
     }

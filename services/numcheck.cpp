@@ -111,7 +111,7 @@ bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed
         const bool dot = sep == QLatin1Char('.');
         const QString name = engl ? (dot ? QStringLiteral("dot") : QStringLiteral("comma"))
                                   : (dot ? QStringLiteral("Punkt") : QStringLiteral("Komma"));
-        const QString message = engl ? QStringLiteral("Wrong decimal seperator.\nPlease use %1 !").arg(name)
+        const QString message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use %1 !").arg(name)
                                      : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist %1 !").arg(name);
         ShowMessageAt(message, x, y);
     }

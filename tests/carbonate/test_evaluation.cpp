@@ -200,8 +200,8 @@ TEST(CalciteTexts, RunsThatDidNotSolveAreShownAsFailedNotAsZeros)
         EXPECT_EQ(S(d[QString::fromLatin1(name)]), "---") << name;
     EXPECT_EQ(S(d[QStringLiteral("LL1_EN")]), "No numerical solution");
     EXPECT_EQ(S(d[QStringLiteral("LL2_DE")]), "zur Calcitsättigung.");
-    EXPECT_EQ(S(d[QStringLiteral("LbpHc_EN")]), "=            saturation pH (no numerical solution)");
-    EXPECT_EQ(S(d[QStringLiteral("LabSL_DE")]), "=            STROHECKER / LANGELIER (keine numerische Lösung)");
+    EXPECT_EQ(S(d[QStringLiteral("LbpHc_EN")]), "=            saturation pH (no solution)");
+    EXPECT_EQ(S(d[QStringLiteral("LabSL_DE")]), "=            STROHECKER / LANGELIER (keine Lösung)");
     EXPECT_TRUE(d.pHaRowVisible); // the failure is shown, not hidden
     EXPECT_EQ(d.hint.count(QStringLiteral("L2B_EN")), 0u);
     // What did solve is still shown.

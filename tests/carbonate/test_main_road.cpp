@@ -8,6 +8,7 @@
 #include "fedit.h"
 #include "formmain.h"
 #include "formruna.h"
+#include "formrunc.h"
 #include "formstart.h"
 #include "textfile.h"
 #include "rundriver.h"
@@ -15,8 +16,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLocale>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -166,4 +170,62 @@ TEST_F(CalciteCommand, OutsideABatchRunTheCarbonateWindowIsShown)
         EXPECT_EQ(calcite.back().outcome, CalciteOutcome::Done);
     }
     QLocale::setDefault(old);
+}
+
+// The report of sea, ground and mine water as the carbonate window prints it: the model water is
+// the analysis balanced on its pH, so its sums of cations and anions differ from the analysis's
+// only by what the change of pH moves (hydrogen ions, and the acids and bases that take them up),
+// never by the rounding of a balance that is zero. "Input file:" names the water. The PDF pages
+// are kept under shots/ to be looked at.
+TEST_F(CalciteCommand, ReportSumsOfTheModelWaterFollowItsOwnIons)
+{
+    for (const char* water : {"seawater.sol", "gw.sol", "mine.sol"}) {
+        SCOPED_TRACE(water);
+        TFormMain w;
+        Open(w, water);
+        std::array<ReportGrid, 5> grids;
+        const fs::path pdf = fs::path(NERIX_BUILD_DIR) / "shots" / ("report_" + fs::path(water).stem().string() + ".pdf");
+        fs::create_directories(pdf.parent_path());
+        fs::remove(pdf);
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* start = qobject_cast<TFormStart*>(&d)) {
+                start->BtRunClick();
+            } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+                run->BtRunClick();
+            } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
+                EXPECT_TRUE(carbonate->LoadReportSolutions());
+                grids = carbonate->FillReport();
+                carbonate->BtPrnClick();
+            } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                files->selectFile(QString::fromStdString(pdf.string()));
+            }
+            return int(QDialog::Accepted);
+        });
+        w.MenuCalcClick();
+        EXPECT_TRUE(fs::exists(pdf));
+        EXPECT_EQ(grids[0].Cell(0, 2).toStdString(), "Input file:");
+        EXPECT_EQ(grids[0].Cell(1, 2).toStdString(), water);
+
+        const ReportGrid& c = grids[1];
+        const double pHIn = c.Cell(1, 3).toDouble(), pHModel = c.Cell(5, 3).toDouble();
+        ASSERT_GT(pHIn, 0);
+        ASSERT_GT(pHModel, 0);
+        const ReportGrid& e = grids[2];
+        int cations = -1;
+        for (int r = 0; r < e.RowCount(); ++r)
+            if (e.Cell(0, r) == QStringLiteral("Cations"))
+                cations = r;
+        ASSERT_GE(cations, 0);
+        ASSERT_EQ(e.Cell(0, cations + 1).toStdString(), "Anions");
+        for (int r : {cations, cations + 1}) {
+            const double in = e.Cell(1, r).toDouble(), model = e.Cell(5, r).toDouble();
+            std::printf("%s %s: analysis %.3f, model %.3f meq/L (pH %.2f -> %.2f)\n", water,
+                        e.Cell(0, r).toStdString().c_str(), in, model, pHIn, pHModel);
+            EXPECT_GT(in, 0);
+            // The hydrogen ions the pH change moves (mmol/L), with the acids and bases that take
+            // them up, bound the change; 2 % covers the ions the model's list leaves out.
+            const double moved = 1000 * std::fabs(std::pow(10.0, -pHIn) - std::pow(10.0, -pHModel));
+            EXPECT_NEAR(model, in, 3 * moved + 0.02 * in) << e.Cell(0, r).toStdString();
+        }
+    }
 }

@@ -204,7 +204,7 @@ TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
     EXPECT_EQ(S(g.Cell(2, 3)), "mg/L");
     EXPECT_EQ(S(g.Cell(3, 3)), "2.9");
     EXPECT_EQ(S(g.Cell(7, 4)), "← Ladungsausgleich");
-    EXPECT_EQ(S(g.Cell(0, 7)), "Anion");
+    EXPECT_EQ(S(g.Cell(0, 7)), "Anionen");
     EXPECT_EQ(S(g.Cell(2, 8)), "");
 }
 
@@ -500,7 +500,7 @@ TEST_F(PrintDialogs, SaveDialogStartsInThePdfFolderWithTheWatersName)
         EXPECT_EQ(S(DefaultPdfName(QString::fromLatin1(c.name))), c.pdf);
 }
 
-TEST_F(PrintDialogs, WritesTheChosenFileAddsTheExtensionAndNamesItInTheHeader)
+TEST_F(PrintDialogs, WritesTheChosenFileAddsTheExtensionAndKeepsTheWaterFileInTheHeader)
 {
     TFormPrint form(nullptr, QStringLiteral("gw"));
     auto grids = SampleGrids();
@@ -510,9 +510,11 @@ TEST_F(PrintDialogs, WritesTheChosenFileAddsTheExtensionAndNamesItInTheHeader)
     const fs::path pdf = pdfDir / "report.pdf";
     EXPECT_TRUE(fs::exists(pdf));
     EXPECT_EQ(a.icon, QMessageBox::Information);
-    EXPECT_EQ(S(a.message), "PDF file is successfuly saved as\n" + pdf.string());
-    EXPECT_EQ(S(grids[0].Cell(1, 2)), "report.pdf");
-    EXPECT_NE(PdfText(pdf).find("report.pdf"), std::string::npos);
+    EXPECT_EQ(S(a.message), "PDF file is successfully saved as\n" + pdf.string());
+    // "Input file:" names the water, not the PDF.
+    EXPECT_EQ(S(grids[0].Cell(1, 2)), "gw.sol");
+    EXPECT_NE(PdfText(pdf).find("gw.sol"), std::string::npos);
+    EXPECT_EQ(PdfText(pdf).find("report.pdf"), std::string::npos);
 }
 
 TEST_F(PrintDialogs, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)

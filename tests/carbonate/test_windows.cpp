@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -219,7 +220,7 @@ TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
     const fs::path pdf = pdfDir / "gw.pdf";
     const std::vector<std::string> messages = Print(w, pdf);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "PDF File wurde wurde gespeichert:\n" + pdf.string());
+    EXPECT_EQ(messages[0], "PDF-Datei wurde gespeichert:\n" + pdf.string());
     const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
     fs::copy_file(pdf, shots / "carbonate_report_de.pdf", fs::copy_options::overwrite_existing);
     const std::string text = PdfText(pdf);
@@ -251,6 +252,67 @@ TEST_F(CarbonateWindow, RefusalsAndFailuresAreShownInFrontOfTheCalcitePanel)
         EXPECT_FALSE(w.FCalc->PanCO2_EN->isVisibleTo(w.FCalc));
         if (c.outcome == CalciteOutcome::MissingCa)
             Shot(w, "carbonate_refused.png");
+    }
+}
+
+// Runs of the calcite evaluation that did not solve lengthen their rows' captions; no text of the
+// panel runs into another, in either language. (A value placed into the blank gap of its row's
+// caption shares that caption's box by design.)
+TEST_F(CarbonateWindow, FailedRunsLeaveNoTextOfTheCalcitePanelOverlapping)
+{
+    const std::set<std::pair<std::string, std::string>> gaps = {
+        {"LpH0", "LbpH0"}, {"LpH", "LbpH"}, {"LpHc", "LbpHc"}, {"LSI", "LLSI"}, {"LabLSI", "LL3"},
+        {"LpHa", "LLpHa"}, {"LpHb", "LabSL"}};
+    struct Case {
+        bool saturation, exchange, langelier;
+        bool shot;
+    };
+    const Case cases[] = {{true, true, true, false},
+                          {true, false, true, false},
+                          {true, true, false, false},
+                          {true, false, false, true},
+                          {false, false, false, false}};
+    for (bool engl : {true, false}) {
+        SetLanguage(engl);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(engl ? "EN " : "DE ") + std::to_string(c.saturation) +
+                         std::to_string(c.exchange) + std::to_string(c.langelier));
+            calcite = Corrosive();
+            calcite.saturationSolved = c.saturation;
+            calcite.co2ExchangeSolved = c.exchange;
+            calcite.langelierSolved = c.langelier;
+            TFormRunC w(nullptr);
+            w.show();
+            QApplication::processEvents();
+            const QFrame* pan = engl ? w.FCalc->PanEN : w.FCalc->PanDE;
+            const QString ending = engl ? QStringLiteral("_EN") : QStringLiteral("_DE");
+            struct Shown {
+                std::string stem;
+                QRect box;
+            };
+            std::vector<Shown> shown;
+            for (const QLabel* l : pan->findChildren<const QLabel*>()) {
+                if (!l->isVisibleTo(pan) || l->text().trimmed().isEmpty() || !l->objectName().endsWith(ending))
+                    continue;
+                const QRect text = l->fontMetrics().boundingRect(l->text());
+                shown.push_back({S(l->objectName().chopped(3)),
+                                 QRect(l->mapTo(pan, QPoint(0, 0)), QSize(text.width(), l->height()))});
+                // Inside the frame of the upper area, or of the panel below it.
+                const int right = l->parentWidget() == pan ? 6 + 418 - 1 : pan->width();
+                EXPECT_LE(shown.back().box.right(), right) << shown.back().stem;
+            }
+            ASSERT_GT(shown.size(), 20u);
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t j = i + 1; j < shown.size(); ++j) {
+                    const auto& a = shown[i];
+                    const auto& b = shown[j];
+                    if (gaps.count({a.stem, b.stem}) || gaps.count({b.stem, a.stem}))
+                        continue;
+                    EXPECT_FALSE(a.box.intersects(b.box)) << a.stem << " runs into " << b.stem;
+                }
+            if (c.shot)
+                Shot(w, std::string("calcite_failed_runs_") + (engl ? "en" : "de") + ".png");
+        }
     }
 }
 
@@ -306,13 +368,13 @@ TEST_F(CarbonateWindow, ReportCarriesBothWatersAndBothPanelsAtHigherPrecision)
     const fs::path pdf = pdfDir / "gw.pdf";
     const std::vector<std::string> messages = Print(w, pdf);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "PDF file is successfuly saved as\n" + pdf.string());
+    EXPECT_EQ(messages[0], "PDF file is successfully saved as\n" + pdf.string());
     EXPECT_TRUE(w.CkDig->isChecked()); // printing switched the precision on, and it stays
     const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
     fs::create_directories(shots);
     fs::copy_file(pdf, shots / "carbonate_report.pdf", fs::copy_options::overwrite_existing);
     const std::string text = PdfText(pdf);
-    for (const char* t : {"nerix 8.8.5", "gw.pdf", "Grundwasser Süd", "Input water (analytical sample)", "7.3", "7.2",
+    for (const char* t : {"nerix 8.8.5", "gw.sol", "Grundwasser Süd", "Input water (analytical sample)", "7.3", "7.2",
                           "ANC to pH 4.3:", "4.10 meq/L", "( 0.95 *)", "*) value for the case when minerals precipitate.",
                           "4.800 mM", "5.000 meq/L", "Ca", "DIC", "(Alk =", "Calcite Saturation at 10.0 °C:", "The water tends to be corrosive.",
                           "7.620", "-0.42", "-0.350 mmol/L"})

@@ -124,7 +124,7 @@ TEST(NumCheck, ValidateNumEditTakesTheSeparatorMeantOrCutsTheLastCharacter)
     EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, false));
     EXPECT_EQ(edit.text(), QString("1.5"));
     ASSERT_EQ(dialogs.texts.size(), 1);
-    EXPECT_EQ(dialogs.texts[0], QString("Wrong decimal seperator.\nPlease use dot !"));
+    EXPECT_EQ(dialogs.texts[0], QString("Wrong decimal separator.\nPlease use dot !"));
     edit.setText("1,5,2");
     EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
     EXPECT_EQ(edit.text(), QString("1,5,"));
