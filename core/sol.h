@@ -197,6 +197,9 @@ public:
     double AlkalinityIn(int unit) const;
     double Alkalinity(int unit) const;
     double Hardness(int unit) const;
+    // The part of the total hardness that the alkalinity balances: the smaller of the two, in the
+    // same unit (0 meq/L, 2 German degrees, 3 ppm CaCO3).
+    double CarbonateHardness(int unit) const;
     double Eh() const;
     double PeToEh(double pe) const;
     double SetEh(double eh);

@@ -3,6 +3,7 @@
 // All are computed on demand from the record's current values; only the density is stored back.
 #include "sol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -140,6 +141,11 @@ double SOL::Hardness(int unit) const
     default:
         return 0;
     }
+}
+
+double SOL::CarbonateHardness(int unit) const
+{
+    return std::min(AlkalinityIn(unit), Hardness(unit));
 }
 
 double SOL::PeToEh(double pe) const

@@ -407,7 +407,7 @@ void SOLS::WriteParameterRows(std::string& out, SOL* const records[], int last, 
     const int h = !mass ? 0 : (english ? 3 : 2);
     row(Lang("CH", "KH"), hardUnit);
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->AlkalinityIn(h), 6, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : F(records[k]->CarbonateHardness(h), 6, 2)) + "\t";
     row(Lang("TH", "GH"), hardUnit);
     for (int k = 0; k <= last; ++k)
         out += (bad(k) ? std::string("---") : F(records[k]->Hardness(h), 6, 2)) + "\t";

@@ -65,8 +65,10 @@ void TakeSpeciation(const SOL& water, CapacityPass& pass)
     pass.pH = water.Const("pH");
     pass.mAlk = water.Alkalinity(0);
     pass.th = water.Hardness(0);
-    pass.kh = water.AlkalinityIn(0);
-    pass.nch = pass.th - pass.kh;
+    // Carbonate hardness is the part of the total hardness that the alkalinity balances; an
+    // alkalinity above the total hardness shows as pseudo hardness.
+    pass.kh = water.CarbonateHardness(0);
+    pass.nch = pass.th - water.AlkalinityIn(0);
 }
 
 QString HardnessClass(double th, bool engl)

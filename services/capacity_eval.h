@@ -29,8 +29,8 @@ struct CapacityPass {
     double pCO2 = 0; // -log10 of the CO2 partial pressure in atm
     double mAlk = 0; // M alkalinity, meq/L
     double th = 0;   // total hardness, meq/L
-    double kh = 0;   // carbonate hardness (the alkalinity, not below 0), meq/L
-    double nch = 0;  // th - kh: non-carbonate hardness, or pseudo hardness when negative
+    double kh = 0;   // carbonate hardness (the alkalinity, not below 0, at most th), meq/L
+    double nch = 0;  // th - alkalinity: non-carbonate hardness, or pseudo hardness when negative
     bool minerals = false; // a mineral precipitated in the NaOH titration to pH 8.2
     bool speciationSolved = false;
 };

@@ -284,6 +284,16 @@ TEST(Hardness, FromCalciumAndMagnesiumByHand)
     EXPECT_EQ(S(d[QStringLiteral("LNKH0")]), "NCH");
     EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water");
     EXPECT_EQ(S(CapacityResultTexts(v, false, false, ',')[QStringLiteral("LGH")]), "5,00 meq/L");
+
+    // An alkalinity above the total hardness (sodium bicarbonate): the carbonate hardness is the
+    // whole total hardness, and the excess is shown as pseudo hardness.
+    water.SetConst("#Alk", 0.0072);
+    TakeSpeciation(water, v.pass[0]);
+    EXPECT_NEAR(v.pass[0].kh, 5.0, 1e-12);
+    const CapacityDisplay p = CapacityResultTexts(v, true, false, '.');
+    EXPECT_EQ(S(p[QStringLiteral("LKH")]), "5.00 meq/L");
+    EXPECT_EQ(S(p[QStringLiteral("LNKH0")]), "PsH");
+    EXPECT_EQ(S(p[QStringLiteral("LNKH")]), "2.20 meq/L");
 }
 
 TEST(Hardness, ClassesOnTheirBoundaries)

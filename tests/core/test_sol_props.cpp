@@ -129,6 +129,19 @@ std::vector<PropCase> PropCases()
              s.SetElem("Al", 0.1, UNIT_STORED);
          },
          [](SOL& s) { return s.Hardness(2); }, (2 + 0.6) * 2.804, 1e-12},
+        // carbonate hardness: the part of the total hardness that the alkalinity balances (DIN 38409)
+        {"carbonate hardness is the alkalinity below the total hardness",
+         [](SOL& s) { s.SetElem("Ca", 2, UNIT_STORED); s.SetConst("#Alk", 0.003); },
+         [](SOL& s) { return s.CarbonateHardness(0); }, 3, 1e-12},
+        {"carbonate hardness stops at the total hardness (a sodium bicarbonate water)",
+         [](SOL& s) { s.SetElem("Ca", 1, UNIT_STORED); s.SetElem("Na", 5, UNIT_STORED); s.SetConst("#Alk", 0.007); },
+         [](SOL& s) { return s.CarbonateHardness(0); }, 2, 1e-12},
+        {"carbonate hardness of a buffer without calcium or magnesium is 0",
+         [](SOL& s) { s.SetElem("Na", 25, UNIT_STORED); s.SetConst("#Alk", 0.025); },
+         [](SOL& s) { return s.CarbonateHardness(0); }, 0, 0},
+        {"carbonate hardness in German degrees is never above the total hardness in them",
+         [](SOL& s) { s.SetElem("Ca", 1, UNIT_STORED); s.SetConst("#Alk", 0.003); },
+         [](SOL& s) { return s.CarbonateHardness(2); }, 2 * 2.804, 1e-12},
         // Eh
         {"Eh at 25 C and pe 4", [](SOL& s) { s.SetConst("temp", 25); s.SetConst("pE", 4); },
          [](SOL& s) { return s.Eh(); }, 236.648, 0.0005},
