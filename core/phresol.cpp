@@ -134,6 +134,7 @@ std::string PHRESOL::BuildInput(SOL* const records[], int first, int last, const
     head.PhByPhase = PhByPhase;
     head.HighPrecision = HighPrecision;
     head.SetRedoxPair(RedoxPairOn, RedoxName1, RedoxName2);
+    head.NoN2 = NoN2; // whether the run can make N2 decides its columns
 
     // The flag is also set with both targets off (-100): the Fix columns are always requested.
     head.WriteSelectedOutput(os, SelOutFilePath, FixH != 0 || FixE != 0);

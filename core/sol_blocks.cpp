@@ -291,6 +291,11 @@ void SOL::WriteSelectedOutput(std::ostream& os, const std::string& file, bool fi
           "\t-conductivity   \ttrue  \n";
     os << "\t-f " << file << '\n';
     os << "\t-t " << parts_[PART_ELM].MainNames() << '\n';
+    // Nitrogen that the run may turn into N2 (not decoupled) is asked for where the list keeps N(0)
+    // only as an extra, so that no nitrogen goes unlisted. Its column follows the main elements.
+    const SP& elm = parts_[PART_ELM];
+    if (!NoN2 && elm.HasName("N(0)") && elm.Find("N(0)") > elm.LastMainIndex())
+        os << "\t-t N(0)\n";
     os << "\t-e " << parts_[PART_PHS].MainNames() << '\n';
     os << "\t-m " << parts_[PART_ION].MainNames() << '\n';
     if (ExchangeOn)

@@ -48,9 +48,24 @@ int SOL::ReadSelOutStrings(const std::string& header, const std::string& values)
         return -1;
     }
     words.erase(words.begin(), words.begin() + 3);
+    // An N(0) column that the record asked for beyond its main elements (WriteSelectedOutput)
+    // follows them: it is taken out here and stored after the others are read.
+    SP& elm = parts_[PART_ELM];
+    const size_t n2Column = 11 + static_cast<size_t>(elm.LastMainIndex() + 1);
+    bool n2Total = false;
+    if (elm.HasName("N(0)") && elm.Find("N(0)") > elm.LastMainIndex())
+        for (const std::string& word : SplitWords(header))
+            n2Total = n2Total || word == "N(0)";
+    std::string n2Value;
+    if (n2Total && words.size() > n2Column) {
+        n2Value = words[n2Column];
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(n2Column));
+    }
     const int rc = AssignSelOutValues(words, si, fix, surface, exchange, false);
     if (rc != 0)
         return rc;
+    if (!n2Value.empty())
+        elm.inp(elm.Find("N(0)"), filenum::Atof(n2Value), UNIT_MOLL, 1.0);
     UpdateDensity();
     return 0;
 }

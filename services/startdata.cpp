@@ -42,7 +42,15 @@ int StartDataFolder(const std::string& lib, const std::string& root, const std::
     PHRE::MakePaths(tmp);
     if (MakeWorkDBase(lib + "/wateq4f.dat", tmp + "/db_0.dat", tmp, true, true, true, true) != WORKDB_OK)
         return START_WORKDB;
-    if (AmmNitDBase(tmp + "/db_0.dat", tmp + "/db.dat", false, false, false) != 0)
+    // The nitrogen redox transitions as the settings leave them, as at the program's start.
+    bool noNO2 = false, noN2 = false, noNH4 = false;
+    {
+        PAR par;
+        noNO2 = par.IsSet("NRED_NO_NO2");
+        noN2 = par.IsSet("NRED_NO_N2");
+        noNH4 = par.IsSet("NRED_NO_NH4");
+    }
+    if (AmmNitDBase(tmp + "/db_0.dat", tmp + "/db.dat", noNO2, noN2, noNH4) != 0)
         return START_AMMNIT;
     if (!InstallIniFiles(f.config, IniHeader("1.0.0"), lib))
         return START_INI;

@@ -1,8 +1,9 @@
 // A start of nerix in a fresh data folder without the main window, for the tests and the
 // benchmarks: the folders tmp, inp and config under root, the parameter file from lib/kv.ini with
 // the folders set, the error files and the engine's work folder, the working database from the
-// shipped base with all add-ons, the installed lists and data-definition files, the chemical lists
-// and the example waters (English) in the input folder.
+// shipped base with all add-ons and the nitrogen transitions of the settings, the installed lists
+// and data-definition files, the chemical lists and the example waters (English) in the input
+// folder.
 #pragma once
 #include <string>
 

@@ -230,8 +230,13 @@ TEST_F(OptionsCommand, DecouplingNitrogenRebuildsTheDatabaseAndTheEditorShowsThe
     EXPECT_EQ(w.Editor->EcNH->currentText(), "0.12");
     EXPECT_TRUE(w.Editor->Sol->HasName(PART_ELM, "N(-3)"));
     EXPECT_TRUE(Has(FirstWords(Tmp("db.dat")), "N(-3)"));
+    // The shipped settings start without denitrification: N2 is decoupled from the start.
+    EXPECT_TRUE(Has(FirstWords(Tmp("db.dat")), "Nzero"));
+    EXPECT_FALSE(Has(FirstWords(Tmp("db.dat")), "N(0)"));
 
     Run(w, [](TFormOpt& o) {
+        EXPECT_FALSE(o.CBN0->isChecked()); // NO3 <==> N2, as the hint says
+        o.CBN0->setChecked(true);
         o.CBN3->setChecked(false); // NO3 <==> NO2
         o.CBNA->setChecked(false); // NO3 <==> NH4
         o.BtOKClick();

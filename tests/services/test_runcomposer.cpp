@@ -6,6 +6,8 @@
 
 #include "phresol.h"
 #include "runcomposer.h"
+#include "textfile.h"
+#include "resulttables.h"
 #include "ui_modal.h"
 
 #include <QDialog>
@@ -73,6 +75,64 @@ TEST_F(Composer, StandardPassesBalanceTheSeaWaterAndLetItsMineralsReachEquilibri
     // With minerals: no phase of the list stays supersaturated.
     for (int i = 0; i <= out2.LastMainIndex(PART_PHS); ++i)
         EXPECT_LT(out2.PhaseSIAt(i), 0.01) << out2.NameAt(PART_PHS, i);
+}
+
+// The shipped settings leave denitrification off: the nitrogen of the groundwater stays in the
+// listed states (nitrate, nitrite, ammonium) through a run with minerals. Where the user allows it, the run turns them into N2, and the run's
+// record and its output table carry N(0): the nitrogen of the analysis is found again in full.
+TEST_F(Composer, NitrogenStaysOrItsN2IsListedSoThatTheBalanceStaysWhole)
+{
+    {
+        PAR par;
+        EXPECT_TRUE(par.IsSet("NRED_NO_N2"));
+        par.SetStr("FILENAME", "gw.sol");
+        par.PutStr("CHRG", "pH");
+    }
+    // gw.sol: 2.61 mg/L nitrate (62.0049 g/mol) and 0.12 mg/L ammonium (18.0387 g/mol).
+    const double nitrate = 2.61 / 62.0049, ammonium = 0.12 / 18.0387;
+    auto nitrogen = [](const SOL& w) {
+        double n = 0;
+        for (const char* state : {"N(5)", "N(3)", "N(-3)", "N(0)"})
+            n += w.HasName(PART_ELM, state) ? w.Elem(state, 0) : 0.0;
+        return n;
+    };
+    auto run = [&](SOL& input, SOL& out1, SOL& out2) {
+        const RunSettings s = ReadRunSettings();
+        ASSERT_TRUE(RunEngine(*engine, InputRun(s.inputPath), &input).Ok());
+        ASSERT_TRUE(RunEngine(*engine, StandardPass(s, 1, input.Elem("C(4)", 0), false, 0), &out1).Ok());
+        ASSERT_TRUE(RunEngine(*engine, StandardPass(s, 2, input.Elem("C(4)", 0), false, 0), &out2).Ok());
+    };
+    {
+        SOL input, out1, out2;
+        run(input, out1, out2);
+        // Nitrate and ammonium may meet in nitrite, but no nitrogen leaves the listed states.
+        EXPECT_FALSE(out2.HasName(PART_ELM, "N(0)") && out2.Elem("N(0)", 0) != 0);
+        EXPECT_NEAR(nitrogen(out2), nitrate + ammonium, 1e-3 * (nitrate + ammonium));
+    }
+
+    // The user allows it: the working database and lists as the options window leaves them.
+    {
+        PAR par;
+        par.SetVal("NRED_NO_N2", 0);
+    }
+    ASSERT_EQ(AmmNitDBase(tmp + "/db_0.dat", tmp + "/db.dat", false, false, false), 0);
+    ASSERT_EQ(ChmIniFiles(config, tmp, tmp + "/db.dat", "db.dat"), 0);
+    LoadChemLists();
+    engine = NewEngine();
+    SOL input, out1, out2;
+    run(input, out1, out2);
+    EXPECT_NEAR(nitrogen(input), nitrate + ammonium, 1e-3 * (nitrate + ammonium));
+    EXPECT_GT(out2.Elem("N(0)", 0), 0.1 * (nitrate + ammonium)); // a good part became N2
+    EXPECT_NEAR(nitrogen(out2), nitrate + ammonium, 1e-3 * (nitrate + ammonium));
+
+    SOL* recs[3] = {&input, &out1, &out2};
+    PAR par;
+    ASSERT_TRUE(WritePunHead("groundwater sample", par));
+    par.IncKey("NUMB");
+    ASSERT_TRUE(WriteResultPuns(recs, 2, "tab_equi_pH", false, par));
+    std::string table;
+    ASSERT_TRUE(ReadFileBytes(par.GetStr("FILE_TAB"), table));
+    EXPECT_NE(table.find("\nN2\tmmol/L\t"), std::string::npos) << table;
 }
 
 TEST_F(Composer, PhTargetWithNaohDosesWhatTheIonProductOfWaterAsks)
