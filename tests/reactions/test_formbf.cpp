@@ -416,7 +416,14 @@ TEST_F(BufPreparation, ScreenshotsInBothLanguages)
         PAR par;
         par.SetVal("BUF_VOL_0", 0);
     }
+    // Worked figures, from standard molar masses: 50 mM x 0.5 L = 25.0 mmol KH2PO4; 3549 mg / 141.96
+    // g/mol = 25.0 mmol Na2HPO4; 37 wt% HCl, 1 mL of about 1.18 g/mL: 0.37 x 1180 mg / 36.46 g/mol
+    // = 12.0 mmol; all in 500 + 500 + 1 = 1001 mL.
+    const double mmol[3] = {25.0, 25.0, 0.37 * 1180 / 36.46};
+    const char* names[3] = {"KH2PO4", "Na2HPO4", "HCl"};
+    auto number = [](const QLabel* l) { return l->text().trimmed().replace(',', '.').toDouble(); };
     for (bool engl : {true, false}) {
+        SCOPED_TRACE(engl ? "English" : "German");
         SetEnglish(engl);
         const std::string lang = engl ? "en" : "de";
         TFormBf f(nullptr);
@@ -424,15 +431,38 @@ TEST_F(BufPreparation, ScreenshotsInBothLanguages)
         f.CB[2]->setCurrentIndex(BufWeightPercent);
         f.CBunitChange(3);
         Shot(&f, "buffer_dialog_" + lang + ".png");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.CBnam[i]->currentText(), QString::fromLatin1(names[i]));
+        EXPECT_EQ(f.CB[0]->currentText(), QStringLiteral("mmol/L"));
+        EXPECT_EQ(f.CB[1]->currentText(), QStringLiteral("mg"));
+        EXPECT_EQ(f.CB[2]->currentText(), engl ? QStringLiteral("wt%") : QStringLiteral("Gew.-%"));
+        EXPECT_NEAR(f.CbD[2]->currentText().toDouble(), 1.18, 0.01); // 37 wt% HCl, handbook density
         f.ComputeBufAmounts();
+        EXPECT_DOUBLE_EQ(f.Amounts().totalVolume, 1001);
         f.WriteBufSettings();
         std::array<double, 4> masses{};
         for (int n = 1; n <= 4; ++n)
             masses[static_cast<size_t>(n - 1)] = f.MolarMass(n);
         TFormBf2 prep(nullptr, f.Amounts().totalVolume, masses);
         Shot(&prep, "buffer_preparation_" + lang + ".png");
+        EXPECT_EQ(prep.Lhead1->text(), engl ? "Step 1:  Conversion to mmol" : "Schritt 1:  Umrechnung in mmol");
+        EXPECT_EQ(prep.Lhead2->text(),
+                  engl ? "Step 2:  Concentration in mmol/L" : "Schritt 2:  Konzentration in mmol/L");
+        EXPECT_EQ(prep.Lhead3->text(), engl ? "Step 3:  Start Calculation" : "Schritt 3:  Rechnung starten");
+        EXPECT_EQ(prep.LbVol->text(), "(Vol_total = 1001 mL)");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(prep.LNa[i]->text().trimmed(), names[i]);
+            EXPECT_NEAR(number(prep.LRa[i]), mmol[i], 0.051) << names[i];            // shown with 3 digits
+            EXPECT_NEAR(number(prep.LRb[i]), mmol[i] / 1.001, 0.051) << names[i];    // mmol/L
+        }
+        EXPECT_EQ(prep.LA[0]->text(), " = 50 mM x Vol");
+        EXPECT_EQ(prep.LB[2]->text(), " = 12.0 mmol / Vol_total");
+        EXPECT_TRUE(prep.BtRun->isEnabled());
         prep.BtDetailClick();
         Shot(&prep, "buffer_preparation_detail_" + lang + ".png");
+        EXPECT_EQ(prep.LA[0]->text(), " = 50 mM x 0.5 L");
+        EXPECT_TRUE(prep.LA[2]->text().startsWith(" = 0.37 x 1 mL x 118")) << prep.LA[2]->text().toStdString();
+        EXPECT_EQ(prep.LB[1]->text(), " = 25.0 mmol / 1.001 L");
     }
     // Too high concentrations.
     SetEnglish(true);
@@ -440,4 +470,6 @@ TEST_F(BufPreparation, ScreenshotsInBothLanguages)
     WriteRow(1, {"NaCl", 3000, "mmol", 3000, 0, 1, 3000});
     TFormBf2 prep(nullptr, 1000, {58.44, 0, 0, 0});
     Shot(&prep, "buffer_preparation_too_high.png");
+    EXPECT_EQ(prep.LNote1->text(), "Note: Too high concentrations!");
+    EXPECT_FALSE(prep.BtRun->isEnabled());
 }
