@@ -193,9 +193,13 @@ TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
     EXPECT_EQ(Row(g, 3), (std::vector<std::string>{"DIC", "2.9", "mM", "(Alk =  2.80 meq/L)", "", "3", "mM", ""}));
     EXPECT_EQ(Row(g, 4), (std::vector<std::string>{"Cl", "0", "mg/L", "0", "mM", "1.5", "mM", "← charge balance"}));
     EXPECT_EQ(Row(g, 5), std::vector<std::string>(8));
-    // Cations and anions from the balance: 1e-5 x 500 x (100 / 0.5 + 1) = 1.005, (... - 1) = 0.995.
-    EXPECT_EQ(Row(g, 6), (std::vector<std::string>{"Cations", "1.005", "mM", "", "", "0", "mM", ""}));
+    // Cations and anions of the analysis from its balance: 1e-5 x 500 x (100 / 0.5 + 1) = 1.005,
+    // (... - 1) = 0.995. The model's balance is zero: its sums are the analysis's plus the change
+    // of its own ions: cations 1.005 + 2 x 2.0 (Ca) + 2 x 0.01 (Mn) - 2 x 2.1 = 0.825; anions
+    // 0.995 + 2 x 1.0 (SO4) + 1.5 (Cl) + 0 (no alkalinity given) - 2.8 (alkalinity) = 1.695.
+    EXPECT_EQ(Row(g, 6), (std::vector<std::string>{"Cations", "1.005", "mM", "", "", "0.825", "mM", ""}));
     EXPECT_EQ(S(g.Cell(1, 7)), "0.995");
+    EXPECT_EQ(S(g.Cell(5, 7)), "1.695");
     EXPECT_EQ(Row(g, 8), (std::vector<std::string>{"CBE", "0.5 %", "(charge balance error)", "", "", "0 %", "", ""}));
 
     // A negative alkalinity keeps mg/L in the DIC row and gives no note; German texts.
