@@ -101,8 +101,8 @@ PanelTexts CalciteFixedCaptions()
     t[QStringLiteral("LLd_EN")] = QStringLiteral("Calcite Precipitation Potential (CCPP):");
     t[QStringLiteral("LLd_DE")] = U("Calcitlösekapazität:");
     t[QStringLiteral("LCO2_EN")] = QStringLiteral("total CO2  =  free CO2 + bound CO2  =  DIC x 44.01 g/mol");
-    t[QStringLiteral("LCO2_DE")] = U("Mengenateile der Kohlensäure (CO2)");
-    const QString strohecker = QStringLiteral(" calcite staturation at unaltered Ca and carbonate concentrations ");
+    t[QStringLiteral("LCO2_DE")] = U("Mengenanteile der Kohlensäure (CO2)");
+    const QString strohecker = QStringLiteral(" calcite saturation at unaltered Ca and carbonate concentrations ");
     for (const char* n : {"LabSL_EN", "LLb_EN", "LpHb_EN"})
         p.hint[QString::fromLatin1(n)] = strohecker;
     for (const char* n : {"L1_EN", "L2_EN", "LL3_EN", "LabLSI_EN", "ShapeLSI_EN"})

@@ -77,7 +77,7 @@ QString HardnessClass(double th, bool engl)
         if (th <= 1.2)
             return QStringLiteral("soft water");
         if (th <= 2.4)
-            return QStringLiteral("moderatly hard");
+            return QStringLiteral("moderately hard");
         if (th <= 3.6)
             return QStringLiteral("hard water");
         return QStringLiteral("very hard water");

@@ -304,7 +304,7 @@ TEST(Hardness, ClassesOnTheirBoundaries)
     };
     const Case cases[] = {
         {0.5, "soft water", "\"weich\""},        {1.2, "soft water", "\"weich\""},
-        {1.21, "moderatly hard", "\"weich\""},   {2.4, "moderatly hard", "\"weich\""},
+        {1.21, "moderately hard", "\"weich\""},   {2.4, "moderately hard", "\"weich\""},
         {3.0, "hard water", "\"weich\""},        {3.6, "hard water", "\"mittel\""},
         {3.61, "very hard water", "\"mittel\""}, {5.0, "very hard water", "\"mittel\""},
         {5.01, "very hard water", "\"hart\""},
