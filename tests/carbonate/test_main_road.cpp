@@ -193,6 +193,10 @@ TEST_F(CalciteCommand, ReportSumsOfTheModelWaterFollowItsOwnIons)
             } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
                 run->BtRunClick();
             } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
+                carbonate->show();
+                QApplication::processEvents();
+                carbonate->grab().save(QString::fromStdString(
+                    (pdf.parent_path() / ("carbonate_window_" + fs::path(water).stem().string() + ".png")).string()));
                 EXPECT_TRUE(carbonate->LoadReportSolutions());
                 grids = carbonate->FillReport();
                 carbonate->BtPrnClick();
