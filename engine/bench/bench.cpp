@@ -1,7 +1,14 @@
-// phre33_bench: times of the engine. The database load; every named reference case and every varied case
-// (tests/engine/cases and its random/ folder), each the median of repeated runs with the database loaded
-// once; and a titration: 100 runs of a water with five equilibrium phases, NaOH stepped up to 2 mol.
-// Usage: phre33_bench [database] [runs per case]
+// phre33_bench: times of the engine's solves. The database load; every named reference case and every varied
+// case (tests/engine/cases and its random/ folder), each the median of repeated runs with the database loaded
+// once; the titration of bench/titration_100.pqi (one water, 100 simulations with NaOH stepped up, five
+// equilibrium phases); and a 100-step NaOH series as 100 separate runs.
+//
+// Every timed run is a copy of its input made unique without changing the chemistry (a description after the
+// number of each SOLUTION line), so that the engine's store of speciated solutions cannot answer in place of
+// a solve. Newton iterations are read from the engine's log: per case the speciations and the reaction steps,
+// per titration step the reaction step alone.
+//
+// Usage: phre33_bench [database] [runs per case] [titration input]
 #include "phre33.h"
 
 #include <algorithm>
@@ -39,6 +46,8 @@ double Median(std::vector<double> v)
 std::vector<std::string> Cases(const std::string& dir)
 {
     std::vector<std::string> names;
+    if (!std::filesystem::is_directory(dir))
+        return names;
     for (auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().extension() == ".pqi")
             names.push_back(e.path().stem().string());
@@ -46,18 +55,135 @@ std::vector<std::string> Cases(const std::string& dir)
     return names;
 }
 
-// Median time of one case over the runs; errors counts the runs that failed.
-double TimeCase(int id, const std::string& input, int runs, int& errors)
+std::string Lower(std::string s)
 {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The input with the word "bench<copy>" after the number of every SOLUTION line: the same chemistry, another
+// text. A SOLUTION line without a number (SOLUTION alone) gets none.
+std::string Unique(const std::string& input, int copy)
+{
+    std::string out;
+    std::istringstream in(input);
+    std::string line;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (!first)
+            out += '\n';
+        first = false;
+        const size_t a = line.find_first_not_of(" \t");
+        if (a != std::string::npos && Lower(line.substr(a, 8)) == "solution" &&
+            (a + 8 == line.size() || line[a + 8] == ' ' || line[a + 8] == '\t')) {
+            const size_t n0 = line.find_first_not_of(" \t", a + 8);
+            if (n0 != std::string::npos && line[n0] != '#') {
+                const size_t n1 = line.find_first_of(" \t#", n0);
+                const std::string word = " bench" + std::to_string(copy) + " ";
+                if (n1 == std::string::npos)
+                    line += word;
+                else
+                    line.insert(n1, word);
+            }
+        }
+        out += line;
+    }
+    if (!input.empty() && input.back() == '\n')
+        out += '\n';
+    return out;
+}
+
+// Iterations the log of the last run reports: speciations and reaction steps, each in order.
+struct Iterations {
+    std::vector<int> speciation, reaction;
+    int Total() const
+    {
+        int t = 0;
+        for (int v : speciation)
+            t += v;
+        for (int v : reaction)
+            t += v;
+        return t;
+    }
+};
+
+Iterations ReadIterations(int id)
+{
+    Iterations it;
+    std::istringstream log(GetLogString(id));
+    std::string line;
+    const std::string spec = "speciated in ", react = "solved in ";
+    while (std::getline(log, line)) {
+        size_t p;
+        if ((p = line.find(spec)) != std::string::npos)
+            it.speciation.push_back(std::atoi(line.c_str() + p + spec.size()));
+        else if (line.find("reaction step") != std::string::npos && (p = line.find(react)) != std::string::npos)
+            it.reaction.push_back(std::atoi(line.c_str() + p + react.size()));
+    }
+    return it;
+}
+
+// The values of one column of the selected output of the last run, line by line (line 0 = headings).
+std::vector<double> Column(int id, const std::string& heading)
+{
+    std::vector<double> v;
+    const int lines = GetSelectedOutputStringLineCount(id);
+    if (lines < 1)
+        return v;
+    auto fields = [](const std::string& s) {
+        std::vector<std::string> f;
+        std::istringstream in(s);
+        std::string w;
+        while (std::getline(in, w, '\t')) {
+            const size_t a = w.find_first_not_of(' ');
+            f.push_back(a == std::string::npos ? std::string() : w.substr(a));
+        }
+        return f;
+    };
+    const auto head = fields(GetSelectedOutputStringLine(id, 0));
+    const auto col = std::find(head.begin(), head.end(), heading);
+    if (col == head.end())
+        return v;
+    const size_t k = static_cast<size_t>(col - head.begin());
+    for (int i = 1; i < lines; ++i) {
+        const auto f = fields(GetSelectedOutputStringLine(id, i));
+        v.push_back(k < f.size() ? std::atof(f[k].c_str()) : 0.0);
+    }
+    return v;
+}
+
+int copyCounter = 0;
+
+struct Timed {
+    double ms = 0.0;
+    int errors = 0;
+    Iterations iterations; // of the last run
+};
+
+// Median time of one input over the runs, each run a fresh copy.
+Timed TimeCase(int id, const std::string& input, int runs)
+{
+    Timed r;
     std::vector<double> t;
-    errors = 0;
     for (int i = 0; i < runs; ++i) {
+        const std::string copy = Unique(input, ++copyCounter);
         const auto a = Clock::now();
-        if (RunString(id, input.c_str()) != 0)
-            ++errors;
+        if (RunString(id, copy.c_str()) != 0)
+            ++r.errors;
         t.push_back(Ms(a, Clock::now()));
     }
-    return Median(t);
+    r.ms = Median(t);
+    r.iterations = ReadIterations(id);
+    return r;
+}
+
+std::string Joined(const std::vector<int>& v)
+{
+    std::string s;
+    for (size_t i = 0; i < v.size(); ++i)
+        s += (i ? "+" : "") + std::to_string(v[i]);
+    return s.empty() ? "-" : s;
 }
 
 } // namespace
@@ -66,8 +192,11 @@ int main(int argc, char** argv)
 {
     const std::string db = argc > 1 ? argv[1] : NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
+    const std::string titrationPath =
+        argc > 3 ? argv[3] : NERIX_SOURCE_DIR "/engine/bench/titration_100.pqi";
     const std::string cases = NERIX_SOURCE_DIR "/tests/engine/cases";
     const int id = CreateIPhreeqc();
+    SetSelectedOutputStringOn(id, 1);
 
     std::vector<double> loads;
     for (int i = 0; i < 21; ++i) {
@@ -80,56 +209,119 @@ int main(int argc, char** argv)
     }
     std::printf("database %s\n  load: %.2f ms (median of 21)\n", db.c_str(), Median(loads));
 
-    std::printf("named reference cases (median of %d runs, database loaded once):\n", runs);
+    std::printf("named reference cases (median of %d solves, database loaded once; Newton iterations of the\n"
+                "speciations / of the reaction step):\n",
+                runs);
+    double namedSum = 0;
     for (const std::string& n : Cases(cases)) {
-        int errors = 0;
-        const double ms = TimeCase(id, ReadFile(cases + "/" + n + ".pqi"), runs, errors);
-        std::printf("  %-34s %8.3f ms%s\n", n.c_str(), ms, errors ? "  (error)" : "");
+        const Timed t = TimeCase(id, ReadFile(cases + "/" + n + ".pqi"), runs);
+        namedSum += t.ms;
+        std::printf("  %-34s %8.3f ms  it %s / %s%s\n", n.c_str(), t.ms, Joined(t.iterations.speciation).c_str(),
+                    Joined(t.iterations.reaction).c_str(), t.errors ? "  (error)" : "");
     }
+    std::printf("  sum of medians %.2f ms\n", namedSum);
 
     // the varied cases, by kind (the third part of the name: spec, react, eqph, ...)
     std::map<std::string, std::vector<double>> byKind;
-    std::vector<double> all;
-    double slowest = 0;
+    std::map<std::string, std::vector<double>> itersByKind;
+    std::vector<double> all, allIters;
+    std::vector<std::pair<int, std::string>> many; // over 100 iterations
+    double slowest = 0, sum = 0;
     std::string slowestName;
+    int failed = 0;
     for (const std::string& n : Cases(cases + "/random")) {
-        int errors = 0;
-        const double ms = TimeCase(id, ReadFile(cases + "/random/" + n + ".pqi"), std::max(1, runs / 4), errors);
+        const Timed t = TimeCase(id, ReadFile(cases + "/random/" + n + ".pqi"), std::max(1, runs / 4));
         const size_t a = n.find('_', n.find('_') + 1) + 1;
-        byKind[n.substr(a, n.find('_', a) - a)].push_back(ms);
-        all.push_back(ms);
-        if (ms > slowest) {
-            slowest = ms;
+        const std::string kind = n.substr(a, n.find('_', a) - a);
+        const int its = t.iterations.Total();
+        byKind[kind].push_back(t.ms);
+        itersByKind[kind].push_back(its);
+        all.push_back(t.ms);
+        allIters.push_back(its);
+        sum += t.ms;
+        failed += t.errors ? 1 : 0;
+        if (its > 100)
+            many.emplace_back(its, n);
+        if (t.ms > slowest) {
+            slowest = t.ms;
             slowestName = n;
         }
     }
-    std::printf("varied cases: %zu, median %.3f ms, slowest %.3f ms (%s)\n", all.size(), Median(all), slowest,
-                slowestName.c_str());
+    std::printf("varied cases: %zu (%d with errors), sum %.1f ms, median %.3f ms, slowest %.3f ms (%s)\n", all.size(),
+                failed, sum, Median(all), slowest, slowestName.c_str());
+    std::printf("  Newton iterations per case: median %.0f, max %.0f\n", Median(allIters),
+                allIters.empty() ? 0.0 : *std::max_element(allIters.begin(), allIters.end()));
     for (auto& [kind, t] : byKind)
-        std::printf("  %-8s %3zu cases  median %8.3f ms  max %8.3f ms\n", kind.c_str(), t.size(), Median(t),
-                    *std::max_element(t.begin(), t.end()));
+        std::printf("  %-8s %3zu cases  median %8.3f ms  max %8.3f ms  iterations median %4.0f max %4.0f\n",
+                    kind.c_str(), t.size(), Median(t), *std::max_element(t.begin(), t.end()),
+                    Median(itersByKind[kind]),
+                    *std::max_element(itersByKind[kind].begin(), itersByKind[kind].end()));
+    std::sort(many.rbegin(), many.rend());
+    std::printf("  cases over 100 iterations: %zu\n", many.size());
+    for (size_t i = 0; i < many.size() && i < 25; ++i)
+        std::printf("    %-40s %5d\n", many[i].second.c_str(), many[i].first);
 
-    // a titration series: NaOH in 100 logarithmic steps up to 2 mol, each step a run with five phases
+    // the titration of one water written as one input: 100 simulations, each a reaction step from the water
+    const std::string titration = ReadFile(titrationPath);
+    if (!titration.empty()) {
+        std::vector<double> times;
+        int errors = 0;
+        Iterations its;
+        std::vector<double> pH;
+        for (int k = 0; k < 7; ++k) {
+            const std::string copy = Unique(titration, ++copyCounter);
+            const auto a = Clock::now();
+            errors = RunString(id, copy.c_str());
+            times.push_back(Ms(a, Clock::now()));
+        }
+        its = ReadIterations(id);
+        pH = Column(id, "pH");
+        std::printf("titration %s: %.2f ms (median of 7), %d errors, %zu reaction steps\n", titrationPath.c_str(),
+                    Median(times), errors, its.reaction.size());
+        std::vector<double> below, above;
+        int total = 0;
+        std::string perStep;
+        for (size_t s = 0; s < its.reaction.size(); ++s) {
+            const double p = s + 1 < pH.size() ? pH[s + 1] : 0.0; // line 0 is the water itself
+            (p < 8.4 ? below : above).push_back(its.reaction[s]);
+            total += its.reaction[s];
+            perStep += (s % 20 ? " " : "\n    ") + std::to_string(its.reaction[s]);
+        }
+        std::printf("  Newton iterations: water %s, steps %d in all; below pH 8.4: %zu steps, median %.0f max %.0f;"
+                    " from pH 8.4 on: %zu steps, median %.0f max %.0f\n  per step:%s\n",
+                    Joined(its.speciation).c_str(), total, below.size(), Median(below),
+                    below.empty() ? 0.0 : *std::max_element(below.begin(), below.end()), above.size(), Median(above),
+                    above.empty() ? 0.0 : *std::max_element(above.begin(), above.end()), perStep.c_str());
+    }
+
+    // a titration series as separate runs: NaOH in 100 logarithmic steps up to 2 mol, five phases per step
     const std::string water = ReadFile(cases + "/react_NaOH.pqi");
     const size_t r = water.find("REACTION");
     const size_t e = water.find("EQUILIBRIUM_PHASES");
-    std::vector<double> series;
-    int failures = 0;
-    for (int k = 0; k < 5; ++k) {
-        const auto a = Clock::now();
-        failures = 0;
-        for (int step = 1; step <= 100; ++step) {
-            const double amount = 1e-5 * std::pow(2.0 / 1e-5, (step - 1) / 99.0);
-            char line[128];
-            std::snprintf(line, sizeof line, "REACTION 1\n NaOH %.12e\n", amount);
-            const std::string input = water.substr(0, r) + line + water.substr(e);
-            if (RunString(id, input.c_str()) != 0)
-                ++failures;
+    if (r != std::string::npos && e != std::string::npos) {
+        std::vector<double> series;
+        int failures = 0, iterations = 0;
+        for (int k = 0; k < 5; ++k) {
+            failures = 0;
+            iterations = 0;
+            double ms = 0;
+            for (int step = 1; step <= 100; ++step) {
+                const double amount = 1e-5 * std::pow(2.0 / 1e-5, (step - 1) / 99.0);
+                char line[128];
+                std::snprintf(line, sizeof line, "REACTION 1\n NaOH %.12e\n", amount);
+                const std::string input = Unique(water.substr(0, r) + line + water.substr(e), ++copyCounter);
+                const auto a = Clock::now();
+                if (RunString(id, input.c_str()) != 0)
+                    ++failures;
+                ms += Ms(a, Clock::now());
+                iterations += ReadIterations(id).Total();
+            }
+            series.push_back(ms);
         }
-        series.push_back(Ms(a, Clock::now()));
+        std::printf("100 runs of a NaOH series (react_NaOH water, five phases): %.2f ms (median of 5), %d failures,"
+                    " %d Newton iterations\n",
+                    Median(series), failures, iterations);
     }
-    std::printf("100-step NaOH titration, five phases per step: %.2f ms (median of 5), %d failures\n",
-                Median(series), failures);
     DestroyIPhreeqc(id);
     return 0;
 }
