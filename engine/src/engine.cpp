@@ -297,6 +297,8 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     if (sim.hasMix)
         st.number = sim.mixNumber;
     out.log += "  reaction step: solved in " + std::to_string(st.iterations) + " iterations\n";
+    if (!st.note.empty())
+        out.log += "  WARNING: " + st.note + "\n";
     WriteSelected(sim, *db, st, "react", true, sim.hasReaction);
     if (report)
         ReportState(sim, *db, st, "Batch-reaction step 1.");

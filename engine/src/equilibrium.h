@@ -27,6 +27,9 @@ struct SolutionState {
     int iterations = 0;
     // equilibrium phases after a reaction step (index into the simulation's list)
     std::vector<double> phaseMoles, phaseDelta;
+    /// What a reaction step could not do although it has a result (a target missed because its reactant
+    /// ran out); empty when it did all it was asked.
+    std::string note;
 };
 
 /// The additions of a batch-reaction step.

@@ -249,6 +249,32 @@ double Titrate(ChemicalSystem& chem, const Members& members, const std::vector<d
 
 } // namespace
 
+void SettleIonicStrength(ChemicalSystem& chem)
+{
+    // with the log activities held, the molalities follow the activity coefficients and these the ionic
+    // strength: a few passes bring the two together (a start whose ionic strength lags far behind its
+    // molalities sends Newton the wrong way: at a low ionic strength the molalities rise faster with it
+    // than it does itself)
+    chem.ComputeMolalities();
+    for (int pass = 0; pass < 8; ++pass) {
+        const double mu0 = chem.mu;
+        double sumz2 = 0.0, summ = 0.0;
+        for (size_t i = 0; i < chem.rows.size(); ++i)
+            if (chem.rows[i].kind == SpeciesKind::Aqueous) {
+                sumz2 += chem.rows[i].z * chem.rows[i].z * chem.m[i];
+                summ += chem.m[i];
+            }
+        if (!std::isfinite(sumz2) || !std::isfinite(summ))
+            return;
+        chem.mu = std::clamp(0.5 * sumz2, 1e-9, 20.0);
+        chem.aw = std::max(0.5, 1.0 - ActivityModel::kWaterActivitySlope * summ);
+        chem.la[chem.iW] = std::log10(chem.aw);
+        chem.ComputeMolalities();
+        if (std::fabs(chem.mu - mu0) <= 1e-3 * chem.mu)
+            return;
+    }
+}
+
 void MatchComponent(ChemicalSystem& chem, int c, double amount)
 {
     if (!(amount > 0))

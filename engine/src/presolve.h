@@ -42,6 +42,9 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& targets, int sweeps, d
 /// an amount > 0 keep it (their species shift among themselves); the molalities follow. Returns the shift.
 double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target);
 
+/// The ionic strength and the activity of water brought to the molalities, the log activities held.
+void SettleIonicStrength(ChemicalSystem& chem);
+
 /// Sets the log activity of one component so that the solution holds an amount of it, the others held.
 void MatchComponent(ChemicalSystem& chem, int component, double amount);
 

@@ -94,6 +94,9 @@ public:
 
     std::vector<bool> inert;
     std::vector<int> toggles;
+    // per phase: it holds pH or pe with a reactant that runs out before the target: dissolved whole, it
+    // stays out of the assemblage
+    std::vector<char> exhausted;
 
     double Excess(const AssemblagePhase& p) const { return chem.SaturationIndex(targets[p.target].reaction) - targets[p.target].si; }
 
@@ -102,7 +105,7 @@ public:
     bool WantsIn(size_t k) const
     {
         const AssemblagePhase& p = phases[k];
-        if (p.active || !p.usable || inert[k] || toggles[k] > kMaxToggles)
+        if (p.active || !p.usable || inert[k] || exhausted[k] || toggles[k] > kMaxToggles)
             return false;
         const double d = Excess(p);
         return (d > kJoinMargin && p.n < p.hi) || (d < -kJoinMargin && p.n > p.lo);
@@ -113,7 +116,7 @@ public:
     bool Unsettled(size_t k) const
     {
         const AssemblagePhase& p = phases[k];
-        if (p.active || !p.usable || inert[k])
+        if (p.active || !p.usable || inert[k] || exhausted[k])
             return false;
         const double d = Excess(p);
         return (d > kSettledMargin && p.n < p.hi) || (d < -kSettledMargin && p.n > p.lo);
@@ -263,6 +266,11 @@ private:
     void SetTotals(double addedFraction);
     void StartFromMixture();
     void PreSolve(int sweeps, double resolution);
+    void BalancePreSolve(int sweeps, double resolution, double settle);
+    enum class Holding { Placed, Exhausted, OutOfReach };
+    Holding PlaceHoldingAmount(size_t k, int sweeps, double resolution);
+    Holding TitrateHoldingAmount(size_t k, double n0, int sweeps, double resolution);
+    double HoldingMaximum(size_t k) const;
     void EstimateDissolution(size_t k);
     int HeldActivity(size_t k) const;
     void PlaceAtTarget(size_t k, int b);
@@ -270,6 +278,8 @@ private:
 
     // per phase: it holds the activity of H+ or e- at its target from the start
     std::vector<char> holds_;
+    std::vector<char> held_; // per basis entry: its activity is held at a target
+    double fraction_ = 1.0;  // of the additions in the system
     bool redoxPhasesHoldPe_ = false;
 
     const Database& db_;
@@ -334,6 +344,7 @@ bool StepSolver::Build(std::string& error)
         eq->inert.push_back(pp.inert);
     }
     eq->toggles.assign(eq->phases.size(), 0);
+    eq->exhausted.assign(eq->phases.size(), 0);
     for (size_t c = 0; c < chem->comps.size(); ++c) {
         eq->unknowns.push_back({UnknownKind::LogActivity, static_cast<int>(c), -1});
         eq->equations.push_back({EquationKind::MassBalance, static_cast<int>(c), -1});
@@ -508,85 +519,283 @@ double StepSolver::BalancingAmount(size_t k, bool electrons) const
     return rest / (electrons ? p.electrons : p.hExcess);
 }
 
+void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
+{
+    // the components matched to what the solution holds, pe and pH to the electrons and H - 2 O the
+    // phases leave over; a phase that holds pH or pe keeps its activity at the target
+    for (size_t k = 0; k < holds_.size(); ++k)
+        if (holds_[k])
+            PlaceAtTarget(k, HeldActivity(k));
+    PreSolveTargets t;
+    t.resolution = resolution;
+    for (size_t c = 0; c < chem->comps.size(); ++c)
+        t.amounts.push_back(eq->Held(static_cast<int>(c)));
+    double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
+    for (const AssemblagePhase& p : eq->phases) {
+        electrons -= p.n * p.electrons;
+        hExcess -= p.n * p.hExcess;
+    }
+    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
+    if (!held_[chem->iE])
+        t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+    if (!held_[chem->iH])
+        t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
+    if (!held_[chem->iE])
+        t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+    phre33::PreSolve(*chem, t, sweeps, settle);
+    chem->ComputeMolalities();
+}
+
+StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double resolution)
+{
+    // The amount of a phase that holds pH or pe is where the balance of protons (or electrons) is met
+    // with the activity at the target and the solution holding what the phase leaves: each trial amount
+    // brings the reactant's elements into the solution (an acid's sulfate, a base's ammonia), so the
+    // balance is a function of the amount, nearly linear at a fixed pH: secant steps, bracketed once the
+    // sign changes. The first step is the amount the balance asks for with the species as they are.
+    // Where these steps leave the phase's bounds, the titration curve decides (TitrateHoldingAmount).
+    AssemblagePhase& p = eq->phases[k];
+    const bool pe = HeldActivity(k) == chem->iE;
+    const double n0 = p.n;
+    const double nMax = HoldingMaximum(k), nMin = p.lo;
+    auto h = [&](double n) {
+        p.n = n;
+        BalancePreSolve(sweeps, resolution, 1e-3);
+        return BalancingAmount(k, pe) - n;
+    };
+    double x0 = n0, h0 = h(n0);
+    auto met = [&](double n, double hv) { return std::fabs(hv) <= 1e-9 * std::max(std::fabs(n - n0), 1e-12); };
+    if (!std::isfinite(h0))
+        return TitrateHoldingAmount(k, n0, sweeps, resolution);
+    if (met(n0, h0))
+        return Holding::Placed;
+    // first trial: the amount the balance asks for, or as far the other way where that lies out of bounds
+    double x1 = n0 + h0;
+    if (x1 < nMin || x1 > nMax)
+        x1 = n0 - h0;
+    x1 = std::clamp(x1, nMin, nMax);
+    if (x1 == x0)
+        return TitrateHoldingAmount(k, n0, sweeps, resolution);
+    double h1 = h(x1);
+    bool bracketed = false;
+    int side = 0;
+    for (int it = 0; it < 40; ++it) {
+        if (!std::isfinite(h1))
+            return TitrateHoldingAmount(k, n0, sweeps, resolution);
+        if (met(x1, h1))
+            return Holding::Placed;
+        if ((h1 > 0) != (h0 > 0))
+            bracketed = true;
+        double x2 = (x0 * h1 - x1 * h0) / (h1 - h0);
+        if (!bracketed) {
+            if (!std::isfinite(x2))
+                break;
+            // extrapolating toward the root: no further than ten times the last step, within bounds
+            const double far = 10.0 * std::fabs(x1 - x0);
+            x2 = std::clamp(x2, x1 - far, x1 + far);
+            x2 = std::clamp(x2, nMin, nMax);
+            if (x2 == x1)
+                return TitrateHoldingAmount(k, n0, sweeps, resolution);
+            x0 = x1;
+            h0 = h1;
+            x1 = x2;
+            h1 = h(x1);
+            continue;
+        }
+        if (std::fabs(x1 - x0) <= 1e-12 * std::max(std::fabs(x1), 1e-300))
+            break;
+        const double h2 = h(x2);
+        if ((h2 > 0) == (h1 > 0)) {
+            x1 = x2;
+            h1 = h2;
+            if (side == 1)
+                h0 *= 0.5;
+            side = 1;
+        } else {
+            x0 = x2;
+            h0 = h2;
+            if (side == -1)
+                h1 *= 0.5;
+            side = -1;
+        }
+    }
+    if (!bracketed)
+        return TitrateHoldingAmount(k, n0, sweeps, resolution);
+    if (std::fabs(h1) > std::fabs(h0))
+        std::swap(x0, x1);
+    h(x1);
+    return Holding::Placed;
+}
+
+double StepSolver::HoldingMaximum(size_t k) const
+{
+    // what a holding phase may come to hold: no more of its reactant can be taken out of the solution
+    // than the system holds of each of the reactant's elements
+    const AssemblagePhase& p = eq->phases[k];
+    double nMax = p.hi;
+    bool bounded = false;
+    for (auto& [c, cnt] : p.comp)
+        if (cnt > 0) {
+            nMax = std::min(nMax, p.n + std::max(eq->Held(c), 0.0) / cnt);
+            bounded = true;
+        }
+    if (!bounded && !std::isfinite(nMax))
+        nMax = p.n + std::max(1.0, p.n);
+    return nMax;
+}
+
+StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sweeps, double resolution)
+{
+    // The titration curve of the reactant: pH (or pe) balanced as any other with the phase at a trial
+    // amount, which moves it monotonically toward the target or away from it. The reactant dissolved
+    // whole and the target still beyond: it runs out (the phase stays at its lower bound); taken out as
+    // far as the system allows and the target still beyond: out of reach. Otherwise the amount between,
+    // found on the log of the amount dissolved or taken out.
+    AssemblagePhase& p = eq->phases[k];
+    const int b = HeldActivity(k);
+    const double goal = [&] {
+        const SaturationTarget& t = eq->targets[p.target];
+        double nu = 0.0;
+        for (auto& [e, c] : t.reaction.nu)
+            if (e == b)
+                nu += c;
+        return (t.si + t.reaction.logk) / nu;
+    }();
+    held_[b] = 0;
+    holds_[k] = 0;
+    p.n = n0;
+    const double nMax = HoldingMaximum(k), nMin = p.lo;
+    auto phi = [&](double n) {
+        p.n = n;
+        BalancePreSolve(sweeps, resolution, 1e-3);
+        return chem->la[b] - goal;
+    };
+    const double f0 = phi(n0);
+    if (!std::isfinite(f0))
+        return Holding::OutOfReach;
+    if (std::fabs(f0) < 1e-9) {
+        holds_[k] = 1;
+        held_[b] = 1;
+        return Holding::Placed;
+    }
+    // the side of the root: the reactant dissolved, or taken out
+    double bound = 0.0, fBound = 0.0;
+    bool found = false;
+    for (const double end : {nMin, nMax}) {
+        if (!(std::fabs(end - n0) > 0) || !std::isfinite(end))
+            continue;
+        const double f = phi(end);
+        if (std::isfinite(f) && (f > 0) != (f0 > 0)) {
+            bound = end;
+            fBound = f;
+            found = true;
+            break;
+        }
+        if (end == nMin && std::isfinite(f) && std::fabs(f) < std::fabs(f0) && !(nMax > n0)) {
+            // dissolving moves toward the target, and nothing can be taken out: it runs out
+            phi(nMin);
+            return Holding::Exhausted;
+        }
+        if (end == nMin && std::isfinite(f) && std::fabs(f) < std::fabs(f0)) {
+            bound = end;
+            fBound = f; // remembered: the reactant runs out unless taking it out reaches the target
+        }
+    }
+    if (!found) {
+        if (bound == nMin && fBound != 0.0) {
+            phi(nMin);
+            return Holding::Exhausted;
+        }
+        p.n = n0;
+        BalancePreSolve(sweeps, resolution, 1e-2);
+        return Holding::OutOfReach;
+    }
+    // regula falsi (Illinois) on log10 of the amount moved, from 1e-13 of the room to the bound
+    const double room = std::fabs(bound - n0), dir = bound > n0 ? 1.0 : -1.0;
+    auto at = [&](double lx) { return phi(n0 + dir * std::pow(10.0, lx)); };
+    double a = std::log10(room) - 13.0, fa = at(a);
+    double c = std::log10(room), fc = fBound;
+    if ((fa > 0) == (fc > 0)) {
+        // the whole room is needed up to a hair: take the bound
+        phi(bound);
+    } else {
+        int side = 0;
+        for (int it = 0; it < 60 && c - a > 1e-6; ++it) {
+            double m = (a * fc - c * fa) / (fc - fa);
+            if (!(m > a && m < c))
+                m = 0.5 * (a + c);
+            const double fm = at(m);
+            if (!std::isfinite(fm))
+                break;
+            if (std::fabs(fm) < 1e-7) {
+                a = c = m;
+                break;
+            }
+            if ((fm > 0) == (fa > 0)) {
+                a = m;
+                fa = fm;
+                if (side == -1)
+                    fc *= 0.5;
+                side = -1;
+            } else {
+                c = m;
+                fc = fm;
+                if (side == 1)
+                    fa *= 0.5;
+                side = 1;
+            }
+        }
+        p.n = n0 + dir * std::pow(10.0, 0.5 * (a + c));
+    }
+    holds_[k] = 1;
+    held_[b] = 1;
+    BalancePreSolve(sweeps, resolution, 1e-3);
+    return Holding::Placed;
+}
+
 void StepSolver::PreSolve(int sweeps, double resolution)
 {
     // A phase that holds pH or pe (Fix_H, Fix_e) places its activity at the target from the start, and
-    // its amount takes up what the balance of protons or electrons leaves over: balancing pe or pH with
-    // the phase at its initial amount would start Newton from a redox state far from the one the target
-    // brings (nitrate that a fixed pe turns to nitrogen), and the mass balances cannot follow a step of
-    // pe that size. Where the amount that balances lies outside the phase's bounds, the phase stays where
-    // it is and its pH or pe is balanced as any other.
+    // its amount is the one that balances the protons or electrons with the solution holding what the
+    // phase leaves (PlaceHoldingAmount): balancing pe or pH with the phase at its initial amount would
+    // start Newton from a state far from the one the target brings (nitrate that a fixed pe turns to
+    // nitrogen), and the mass balances cannot follow a step of pe that size. Where no amount within the
+    // phase's bounds balances, the phase stays at the bound and its pH or pe is balanced as any other.
     holds_.assign(eq->phases.size(), 0);
-    std::vector<char> held(chem->BasisSize(), 0);
+    held_.assign(chem->BasisSize(), 0);
     for (size_t k = 0; k < eq->phases.size(); ++k) {
         const int b = HeldActivity(k);
-        if (b < 0 || held[b])
+        if (b < 0 || held_[b])
             continue;
         const AssemblagePhase& p = eq->phases[k];
         const double per = b == chem->iE ? p.electrons : p.hExcess;
         if (per == 0.0)
             continue;
-        PlaceAtTarget(k, b);
         holds_[k] = 1;
-        held[b] = 1;
+        held_[b] = 1;
     }
-    bool anyHeld = std::find(holds_.begin(), holds_.end(), 1) != holds_.end();
-    for (int round = 0;; ++round) {
-        PreSolveTargets t;
-        t.resolution = resolution;
-        for (size_t c = 0; c < chem->comps.size(); ++c)
-            t.amounts.push_back(eq->Held(static_cast<int>(c)));
-        double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
-        for (const AssemblagePhase& p : eq->phases) {
-            electrons -= p.n * p.electrons;
-            hExcess -= p.n * p.hExcess;
-        }
-        // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
-        for (size_t k = 0; k < holds_.size(); ++k)
-            if (holds_[k])
-                PlaceAtTarget(k, HeldActivity(k));
-        if (!held[chem->iE])
-            t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
-        if (!held[chem->iH])
-            t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
-        if (!held[chem->iE])
-            t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
-        phre33::PreSolve(*chem, t, sweeps, 1e-2);
-        // the amounts of the holding phases move the totals their reactants share with the solution (the
-        // Na of NaOH): a few rounds bring the two together
-        if (!anyHeld || round == kHoldingRounds)
-            return;
-        chem->ComputeMolalities();
-        bool moved = false;
+    const int holding = static_cast<int>(std::count(holds_.begin(), holds_.end(), 1));
+    if (holding == 0) {
+        BalancePreSolve(sweeps, resolution, 1e-2);
+        return;
+    }
+    const int inner = std::max(sweeps, 6);
+    // two holding phases (pH and pe fixed together) settle in turns
+    for (int round = 0; round < (holding > 1 ? kHoldingRounds : 1); ++round)
         for (size_t k = 0; k < eq->phases.size(); ++k) {
             if (!holds_[k])
                 continue;
-            AssemblagePhase& p = eq->phases[k];
-            const bool pe = HeldActivity(k) == chem->iE;
-            const double n = BalancingAmount(k, pe);
-            if (!std::isfinite(n))
+            const Holding placed = PlaceHoldingAmount(k, inner, resolution);
+            if (placed == Holding::Placed)
                 continue;
-            // no more can be taken out than the system holds of each element of the reactant
-            double most = p.hi;
-            for (auto& [c, cnt] : p.comp)
-                if (cnt > 0)
-                    most = std::min(most, chem->comps[c].total / cnt);
-            if (n >= most)
-                outOfReach = static_cast<int>(k);
-            const double bounded = n >= most ? p.n : std::clamp(n, p.lo, p.hi);
-            moved = moved || std::fabs(bounded - p.n) > 1e-6 * std::max(std::fabs(p.n), 1e-12);
-            p.n = bounded;
-            if (bounded != n) {
-                // the reactant runs out, or cannot be taken out that far: pe or pH is balanced instead
-                holds_[k] = 0;
-                held[pe ? chem->iE : chem->iH] = 0;
-                moved = true;
-            }
+            if (placed == Holding::OutOfReach)
+                outOfReach = static_cast<int>(k); // it would have to be taken out beyond what is there
+            else if (fraction_ == 1.0)
+                eq->exhausted[k] = 1; // with a part of the additions only, it runs out of that part
+            holds_[k] = 0;
+            held_[HeldActivity(k)] = 0;
+            BalancePreSolve(sweeps, resolution, 1e-2);
         }
-        anyHeld = std::find(holds_.begin(), holds_.end(), 1) != holds_.end();
-        if (!moved)
-            return;
-    }
 }
 
 void StepSolver::EstimateDissolution(size_t k)
@@ -616,7 +825,8 @@ void StepSolver::EstimateDissolution(size_t k)
     double e = excessAt(lx);
     if (e <= 0.0)
         return; // it dissolves completely: the assemblage takes it out
-    double lo = hiLx - 30.0, hi = hiLx;
+    // what the phase holds less by a fraction below the precision of its amount is no change of it
+    double lo = hiLx - 13.0, hi = hiLx;
     lx = hiLx - 6.0;
     for (int it = 0; it < 40 && hi - lo > 0.01; ++it) {
         e = excessAt(lx);
@@ -632,6 +842,7 @@ void StepSolver::EstimateDissolution(size_t k)
 SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
 {
     SetTotals(f);
+    fraction_ = f;
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
     if (!fromCurrent) {
         for (size_t k = 0; k < eq->phases.size(); ++k) {
@@ -639,7 +850,9 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
             p.n = eq->inert[k] ? 0.0 : p.n0;
             p.active = false;
             eq->toggles[k] = 0;
+            eq->exhausted[k] = 0;
         }
+        outOfReach = -1;
         StartFromMixture();
         // one sweep places the start roughly; the full pre-solve places it well
         const double resolution = a.preSolveSweeps > 2 ? 1e-4 : 1e-2;
@@ -656,7 +869,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     }
     // the assemblage to start with: phases that dissolve into a solution lacking their elements, and
     // (all at once, or one at a time as the solve proceeds) those out of equilibrium
-    chem->ComputeMolalities();
+    SettleIonicStrength(*chem);
     for (size_t k = 0; k < eq->phases.size(); ++k) {
         AssemblagePhase& p = eq->phases[k];
         if (!p.usable || eq->inert[k] || p.active)
@@ -815,8 +1028,9 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     int iterations = 0;
     // a pseudo-phase fixes pH or pe: when its reactant is used up (or would have to be taken out beyond
     // what the water holds) the target is missed, and the state is not the one asked for
-    std::string missed;
+    std::string missed, exhausted;
     auto targetsMet = [&](SolveResult& r) {
+        exhausted.clear();
         if (!r.converged)
             return;
         // a phase held out after joining and leaving too often must still be where it belongs
@@ -827,8 +1041,16 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             }
         for (size_t p = 0; p < solver.eq->phases.size(); ++p) {
             const AssemblagePhase& ph = solver.eq->phases[p];
-            if (IsPseudoPhase(db.phases[plan.phases[p].phase].name) && ph.usable &&
-                std::fabs(solver.eq->Excess(ph)) > kPseudoPhaseMiss) {
+            if (!IsPseudoPhase(db.phases[plan.phases[p].phase].name) || !ph.usable ||
+                std::fabs(solver.eq->Excess(ph)) <= kPseudoPhaseMiss)
+                continue;
+            // its reactant used up on the way to the target: the state with all of it added
+            if (solver.eq->exhausted[p] && !ph.active && ph.n <= ph.lo) {
+                exhausted = "the target of " + setup.phases[p].name + " is not reached: its reactant " +
+                            setup.phases[p].alternative + " is used up";
+                continue;
+            }
+            {
                 r.converged = false;
                 r.failed = "the target of " + setup.phases[p].name + " cannot be reached with " +
                            setup.phases[p].alternative;
@@ -849,14 +1071,18 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         res = solver.Solve(a, 1.0, false);
         iterations += res.iterations;
         targetsMet(res);
+        if (!res.converged && solver.outOfReach >= 0)
+            break; // the titration of the reactant showed it: no other start changes that
         if (res.converged)
             break;
     }
     // the additions stepped up, each stage from the one before: a decade a stage from 1e-4 to 0.1, then
     // on to the whole; where that fails (a redox state that flips, as when sulfur has reduced all the
     // nitrate), again in finer stages
+    const bool outOfReach = !res.converged && solver.outOfReach >= 0;
+    const int reachOut = solver.outOfReach;
     for (int stagesPerDecade : {1, 4, 12}) {
-        if (res.converged)
+        if (res.converged || outOfReach)
             break;
         std::vector<double> fractions;
         for (int k = 0; k <= 3 * stagesPerDecade; ++k)
@@ -876,7 +1102,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     }
     // a redox state that a phase must move far (sulfur that reduces the nitrate and then itself): pe
     // placed where that phase is at its target
-    if (!res.converged) {
+    if (!res.converged && !outOfReach) {
         const Attempt redox[] = {
             {opt.maxLogStep, true, 12, opt.maxIterations, true},
             {1.0, false, 12, opt.maxIterations, true},
@@ -903,8 +1129,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         res.failed = "numbers out of range";
     }
     if (!res.converged) {
-        if (missed.empty() && solver.outOfReach >= 0) {
-            const EquilibriumPhaseInput& p = setup.phases[solver.outOfReach];
+        if (outOfReach) {
+            const EquilibriumPhaseInput& p = setup.phases[reachOut];
             missed = "the target of " + p.name + " cannot be reached" +
                      (p.alternative.empty() ? std::string() : " with " + p.alternative) +
                      " (more would have to be taken out than the water holds)";
@@ -914,6 +1140,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         return false;
     }
     out.number = mix.front().first->number;
+    out.note = exhausted;
     out.phaseMoles.resize(eq.phases.size());
     out.phaseDelta.resize(eq.phases.size());
     for (size_t p = 0; p < eq.phases.size(); ++p) {
