@@ -79,6 +79,7 @@ int Engine::LoadDatabaseText(const std::string& text)
         e = CutLongWords(e);
     out.errors = errors;
     speciated_.clear();
+    lastStep_ = StepMemory{};
     ++generation_;
     if (!errors.empty())
         return static_cast<int>(errors.size());
@@ -290,7 +291,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     setup.phases = sim.equilibriumPhases;
     SolutionState st;
     std::string err;
-    if (!React(*db, mix, setup, st, err)) {
+    if (!React(*db, mix, setup, st, err, SolverOptions{}, &lastStep_)) {
         out.errors.push_back("ERROR: " + err);
         return;
     }

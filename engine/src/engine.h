@@ -48,6 +48,7 @@ private:
     std::map<std::string, SolutionState> speciated_;
     unsigned generation_ = 0; // of db_ and cacheDb_: changes whenever either changes
     SelectedOutputDef sel_;
+    StepMemory lastStep_; // the last reaction step solved, where the next step of a titration starts
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far
 };

@@ -52,6 +52,23 @@ void EquationSystem::Prepare()
     slopes_.clear();
     awCoef_.assign(nrows, 0.0);
     awNu_.assign(nrows, 0);
+    // the hydrogen and oxygen balances count what lies beyond the master species of the components: the
+    // protons and the oxygen of sulfate or carbonate themselves follow the mass balances of S and C, and
+    // counted in full they would make these balances a copy of those, with the mass balances' errors in
+    // them
+    const size_t nc = chem.comps.size();
+    masterH_.assign(nc, 0.0);
+    masterO_.assign(nc, 0.0);
+    for (size_t c = 0; c < nc; ++c)
+        if (chem.comps[c].master >= 0) {
+            masterH_[c] = chem.db.species[chem.comps[c].master].hExcess;
+            masterO_[c] = chem.db.species[chem.comps[c].master].oxygen;
+        }
+    auto beyond = [&](const ChemicalSystem::Row& r, const std::vector<double>& master, double v) {
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            v -= chem.compCount[k] * master[chem.compIndex[k]];
+        return std::fabs(v) < 1e-12 ? 0.0 : v;
+    };
     const double surfaceFactor = surfaceArea > 0 ? kFaraday / surfaceArea : 0.0;
     for (size_t i = 0; i < nrows; ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
@@ -66,9 +83,9 @@ void EquationSystem::Prepare()
             case EquationKind::MassBalance: coef = chem.Atoms(r, q.component); break;
             case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
             case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
-            case EquationKind::HydrogenBalance: coef = r.hExcess; break;
+            case EquationKind::HydrogenBalance: coef = beyond(r, masterH_, r.hExcess); break;
             case EquationKind::ElectronBalance: coef = r.electrons; break;
-            case EquationKind::WaterBalance: coef = r.oxygen; break;
+            case EquationKind::WaterBalance: coef = beyond(r, masterO_, r.oxygen); break;
             case EquationKind::IonicStrength:
                 coef = aqueous ? -0.5 * r.z * r.z : 0.0;
                 molesTerm = false;
@@ -117,6 +134,19 @@ void EquationSystem::Arrange()
     for (size_t r = 0; r < activeEquations_.size(); ++r)
         if (activeEquations_[r].kind == EquationKind::ElectronBalance)
             electronRow_ = static_cast<int>(r);
+}
+
+double EquationSystem::PhaseTerm(const AssemblagePhase& p, EquationKind kind) const
+{
+    // what one mole of a phase adds to the hydrogen, electron or oxygen balance, beyond the master species
+    // of its components
+    if (kind == EquationKind::ElectronBalance)
+        return p.electrons;
+    const bool h = kind == EquationKind::HydrogenBalance;
+    double v = h ? p.hExcess : p.oxygen;
+    for (auto& [c, cnt] : p.comp)
+        v -= cnt * (h ? masterH_[c] : masterO_[c]);
+    return v;
 }
 
 void EquationSystem::Get(double* x) const
@@ -303,14 +333,20 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         case EquationKind::HydrogenBalance:
         case EquationKind::WaterBalance: {
             const bool water = q.kind == EquationKind::WaterBalance;
-            const double total = q.kind == EquationKind::HydrogenBalance   ? totalHExcess
-                                 : q.kind == EquationKind::ElectronBalance ? totalElectrons
-                                                                           : totalOxygen;
+            const std::vector<double>* master = q.kind == EquationKind::HydrogenBalance ? &masterH_
+                                                : water                                 ? &masterO_
+                                                                                        : nullptr;
+            double total = q.kind == EquationKind::HydrogenBalance   ? totalHExcess
+                           : q.kind == EquationKind::ElectronBalance ? totalElectrons
+                                                                     : totalOxygen;
             double extra = 0.0, absExtra = 0.0;
+            if (master)
+                for (size_t c = 0; c < chem.comps.size(); ++c) {
+                    total -= chem.comps[c].total * (*master)[c];
+                    absExtra += std::fabs(chem.comps[c].total * (*master)[c]);
+                }
             for (const AssemblagePhase& p : phases) {
-                const double per = q.kind == EquationKind::HydrogenBalance   ? p.hExcess
-                                   : q.kind == EquationKind::ElectronBalance ? p.electrons
-                                                                             : p.oxygen;
+                const double per = PhaseTerm(p, q.kind);
                 extra += p.n * per;
                 absExtra += std::fabs(p.n * per);
             }
@@ -325,12 +361,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             scaleRow(1.0 / s);
             if (row)
                 for (size_t p = 0; p < phases.size(); ++p)
-                    if (phaseCol_[p] >= 0) {
-                        const double per = q.kind == EquationKind::HydrogenBalance   ? phases[p].hExcess
-                                           : q.kind == EquationKind::ElectronBalance ? phases[p].electrons
-                                                                                     : phases[p].oxygen;
-                        row[phaseCol_[p]] += per / s;
-                    }
+                    if (phaseCol_[p] >= 0)
+                        row[phaseCol_[p]] += PhaseTerm(phases[p], q.kind) / s;
             break;
         }
         case EquationKind::IonicStrength: {
@@ -461,6 +493,14 @@ double EquationSystem::StepLimit(const double* /*x*/, const double* dx) const
             lambda = kMaxUptake * held / uptake;
     }
     return std::max(lambda, 1e-12);
+}
+
+void EquationSystem::Clip(double* dx) const
+{
+    const int n = Size();
+    for (int k = 0; k < n; ++k)
+        if (activeUnknowns_[k].kind == UnknownKind::LogActivity)
+            dx[k] = std::clamp(dx[k], -options.maxLogStep, options.maxLogStep);
 }
 
 void EquationSystem::Bound(const double* x0, double* x) const

@@ -100,6 +100,7 @@ public:
     bool Evaluate(double* f, double* jacobian) override;
     double StepLimit(const double* x, const double* dx) const override;
     void Bound(const double* x0, double* x) const override;
+    void Clip(double* dx) const override;
     std::string Describe(int equation) const override;
 
     const Equation& EquationAt(int row) const { return activeEquations_[row]; }
@@ -122,6 +123,8 @@ private:
     std::vector<Slope> slopes_;
     std::vector<int> awNu_; // per species row: index into nu of H2O, or -1
     std::vector<double> awCoef_;
+    std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species
+    double PhaseTerm(const AssemblagePhase& p, EquationKind kind) const;
     std::vector<int> basisCol_;
     int muCol_ = -1, awCol_ = -1, wCol_ = -1;
     std::vector<int> phaseCol_;

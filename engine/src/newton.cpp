@@ -35,12 +35,15 @@ bool Solved(const std::vector<double>& f)
     return true;
 }
 
+// A step limited below this fraction by its largest log change is tried with each log change limited alone.
+constexpr double kClipBelow = 0.05;
+
 } // namespace
 
 SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
 {
     SolveResult result;
-    std::vector<double> x, f, jac, dx, x0, ftrial, xbest;
+    std::vector<double> x, f, jac, dx, x0, ftrial, xbest, dxClipped;
     int stalls = 0;
     for (int it = 0; it < options.maxIterations; ++it) {
         const int n = problem.Size();
@@ -78,7 +81,29 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
         double bestMerit = HUGE_VAL;
         xbest.clear();
         bool accepted = false;
-        for (int k = 0; k <= options.lineSearchHalvings; ++k) {
+        if (lambda < kClipBelow) {
+            // a step that a few unknowns make huge (pe of a water without a redox couple, a trace element)
+            // would move all others by next to nothing: each log activity limited by itself instead, tried
+            // first
+            dxClipped = dx;
+            problem.Clip(dxClipped.data());
+            const double lc = std::min(1.0, problem.StepLimit(x0.data(), dxClipped.data()));
+            for (int i = 0; i < n; ++i)
+                x[i] = x0[i] + lc * dxClipped[i];
+            problem.Bound(x0.data(), x.data());
+            problem.Set(x.data());
+            if (problem.Evaluate(ftrial.data(), nullptr)) {
+                const double merit = Merit(ftrial);
+                if (std::isfinite(merit) && merit < merit0) {
+                    accepted = true;
+                    bestMerit = merit;
+                    xbest = x;
+                }
+            }
+            if (!accepted)
+                problem.Set(x0.data());
+        }
+        for (int k = 0; !accepted && k <= options.lineSearchHalvings; ++k) {
             for (int i = 0; i < n; ++i)
                 x[i] = x0[i] + lambda * dx[i];
             problem.Bound(x0.data(), x.data());

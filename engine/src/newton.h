@@ -20,6 +20,9 @@ public:
     virtual bool Evaluate(double* f, double* jacobian) = 0;
     /// Largest fraction of the step dx (in (0, 1]) that the log activities and amounts may take.
     virtual double StepLimit(const double* x, const double* dx) const = 0;
+    /// Limits each change of a log activity in a step to the largest the options allow, the others as
+    /// they are.
+    virtual void Clip(double* dx) const { (void)dx; }
     /// Keeps a trial point x, reached from x0, within the valid range of each unknown.
     virtual void Bound(const double* x0, double* x) const
     {

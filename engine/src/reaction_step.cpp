@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace phre33 {
@@ -27,6 +28,8 @@ constexpr int kMaxToggles = 8;
 constexpr double kPseudoPhaseMiss = 1e-6;
 // Iterations of the first, quick attempt from the mixture as it is before the pre-solved attempts.
 constexpr int kQuickIterations = 30;
+// Iterations of an attempt from the state of the step before (the next step of a titration).
+constexpr int kWarmIterations = 15;
 // Relative error of a balance of the final state beyond which the result is refused.
 constexpr double kConservationTolerance = 1e-8;
 // Rounds of the pre-solve in which a phase that holds pH or pe and the totals its reactant shares with
@@ -254,6 +257,8 @@ public:
 
     bool Build(std::string& error);
     SolveResult Solve(const Attempt& a, double addedFraction, bool fromCurrent);
+    SolveResult SolveFrom(const StepMemory& m, int maxIterations);
+    void Keep(StepMemory& m) const;
     bool Conserved(std::string& what) const;
 
     std::unique_ptr<ChemicalSystem> chem;
@@ -261,6 +266,12 @@ public:
     /// A phase that holds pH or pe whose reactant would have to be taken out beyond what the system
     /// holds of one of its elements (NaOH out of a water with too little sodium), or -1.
     int outOfReach = -1;
+    /// A phase that holds pH or pe whose reactant the titration of the whole step found used up before
+    /// the target, or -1.
+    int runsOut = -1;
+    /// False once a solved step contradicted the titration of the pre-solve (the reactant did not run
+    /// out where it said): the attempts after it let Newton place the amounts of the holding phases.
+    bool trustTitration = true;
 
 private:
     void SetTotals(double addedFraction);
@@ -280,6 +291,15 @@ private:
     std::vector<char> holds_;
     std::vector<char> held_; // per basis entry: its activity is held at a target
     double fraction_ = 1.0;  // of the additions in the system
+public:
+    /// Per phase: an amount it is held at, out of the assemblage (NaN: none).
+    std::vector<double> pinned;
+    /// The log activity a phase that holds pH or pe aims at, or NaN.
+    double HeldGoal(size_t k) const;
+    int HeldBasis(size_t k) const { return HeldActivity(k); }
+    double MaximumOf(size_t k) const { return HoldingMaximum(k); }
+
+private:
     bool redoxPhasesHoldPe_ = false;
 
     const Database& db_;
@@ -467,6 +487,19 @@ void StepSolver::StartFromMixture()
         if (!known[c] && held > 0)
             MatchComponent(*chem, c, held);
     }
+}
+
+double StepSolver::HeldGoal(size_t k) const
+{
+    const int b = HeldActivity(k);
+    if (b < 0)
+        return NAN;
+    const SaturationTarget& t = eq->targets[eq->phases[k].target];
+    double nu = 0.0;
+    for (auto& [e, c] : t.reaction.nu)
+        if (e == b)
+            nu += c;
+    return (t.si + t.reaction.logk) / nu;
 }
 
 int StepSolver::HeldActivity(size_t k) const
@@ -765,14 +798,19 @@ void StepSolver::PreSolve(int sweeps, double resolution)
     held_.assign(chem->BasisSize(), 0);
     for (size_t k = 0; k < eq->phases.size(); ++k) {
         const int b = HeldActivity(k);
-        if (b < 0 || held_[b])
+        if (b < 0 || held_[b] || (k < pinned.size() && !std::isnan(pinned[k])))
             continue;
+        // a reactant that brings no protons (electrons) of its own moves pH (pe) only through the
+        // species it forms (FeCl3 through the hydroxo complexes of iron): Newton places its amount
         const AssemblagePhase& p = eq->phases[k];
-        const double per = b == chem->iE ? p.electrons : p.hExcess;
-        if (per == 0.0)
+        if ((b == chem->iE ? p.electrons : p.hExcess) == 0.0)
             continue;
         holds_[k] = 1;
         held_[b] = 1;
+    }
+    if (!trustTitration) {
+        holds_.assign(eq->phases.size(), 0);
+        held_.assign(chem->BasisSize(), 0);
     }
     const int holding = static_cast<int>(std::count(holds_.begin(), holds_.end(), 1));
     if (holding == 0) {
@@ -790,8 +828,11 @@ void StepSolver::PreSolve(int sweeps, double resolution)
                 continue;
             if (placed == Holding::OutOfReach)
                 outOfReach = static_cast<int>(k); // it would have to be taken out beyond what is there
-            else if (fraction_ == 1.0)
-                eq->exhausted[k] = 1; // with a part of the additions only, it runs out of that part
+            else if (fraction_ == 1.0) {
+                // (with a part of the additions only, it runs out of that part)
+                eq->exhausted[k] = 1;
+                runsOut = static_cast<int>(k);
+            }
             holds_[k] = 0;
             held_[HeldActivity(k)] = 0;
             BalancePreSolve(sweeps, resolution, 1e-2);
@@ -841,8 +882,22 @@ void StepSolver::EstimateDissolution(size_t k)
 
 SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
 {
+    // with a part of the additions, the phases hold that part of their initial amounts (their bounds
+    // follow); going on from a smaller part, each phase takes up its share of what is added
+    const double before = fraction_;
     SetTotals(f);
     fraction_ = f;
+    for (size_t k = 0; k < eq->phases.size(); ++k) {
+        AssemblagePhase& p = eq->phases[k];
+        const EquilibriumPhaseInput& in = *plan_.phases[k].in;
+        const double amount = std::max(0.0, in.amount);
+        if (fromCurrent && !eq->inert[k])
+            p.n += (f - before) * amount;
+        p.n0 = f * amount;
+        p.lo = in.precipitateOnly ? p.n0 : 0.0;
+        p.hi = in.dissolveOnly ? p.n0 : HUGE_VAL;
+    }
+    pinned.resize(eq->phases.size(), NAN);
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
     if (!fromCurrent) {
         for (size_t k = 0; k < eq->phases.size(); ++k) {
@@ -851,6 +906,10 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
             p.active = false;
             eq->toggles[k] = 0;
             eq->exhausted[k] = 0;
+            if (!std::isnan(pinned[k])) {
+                p.n = pinned[k];
+                eq->exhausted[k] = 1; // held out of the assemblage
+            }
         }
         outOfReach = -1;
         StartFromMixture();
@@ -883,6 +942,53 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     eq->options.maxLogStep = a.maxLogStep;
     eq->options.maxIterations = a.maxIterations;
     return SolveNewton(*eq, eq->options);
+}
+
+SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations)
+{
+    // the state a step of the same mixture, reactants and phases ended in, with this step's totals: the
+    // next step of a titration lies near it
+    SetTotals(1.0);
+    fraction_ = 1.0;
+    outOfReach = -1;
+    holds_.assign(eq->phases.size(), 0);
+    held_.assign(chem->BasisSize(), 0);
+    pinned.assign(eq->phases.size(), NAN);
+    for (size_t k = 0; k < eq->phases.size(); ++k) {
+        AssemblagePhase& p = eq->phases[k];
+        const EquilibriumPhaseInput& in = *plan_.phases[k].in;
+        p.n0 = std::max(0.0, in.amount);
+        p.lo = in.precipitateOnly ? p.n0 : 0.0;
+        p.hi = in.dissolveOnly ? p.n0 : HUGE_VAL;
+        p.n = eq->inert[k] ? 0.0 : std::clamp(m.phaseMoles[k], p.lo, p.hi);
+        p.active = m.phaseActive[k] && p.usable && !eq->inert[k];
+        eq->toggles[k] = 0;
+        eq->exhausted[k] = 0;
+    }
+    chem->la = m.la;
+    chem->mu = m.mu;
+    chem->aw = m.aw;
+    chem->W = m.W;
+    chem->la[chem->iW] = std::log10(chem->aw);
+    chem->ComputeMolalities();
+    eq->Arrange();
+    eq->options.maxIterations = maxIterations;
+    return SolveNewton(*eq, eq->options);
+}
+
+void StepSolver::Keep(StepMemory& m) const
+{
+    m.la = chem->la;
+    m.mu = chem->mu;
+    m.aw = chem->aw;
+    m.W = chem->W;
+    m.phaseMoles.clear();
+    m.phaseActive.clear();
+    for (const AssemblagePhase& p : eq->phases) {
+        m.phaseMoles.push_back(p.n);
+        m.phaseActive.push_back(p.active ? 1 : 0);
+    }
+    m.valid = true;
 }
 
 bool StepSolver::Conserved(std::string& what) const
@@ -943,7 +1049,8 @@ bool StepSolver::Conserved(std::string& what) const
 } // namespace
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt)
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt,
+           StepMemory* memory)
 {
     out = SolutionState{};
     if (mix.empty()) {
@@ -1044,8 +1151,17 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             if (!IsPseudoPhase(db.phases[plan.phases[p].phase].name) || !ph.usable ||
                 std::fabs(solver.eq->Excess(ph)) <= kPseudoPhaseMiss)
                 continue;
-            // its reactant used up on the way to the target: the state with all of it added
-            if (solver.eq->exhausted[p] && !ph.active && ph.n <= ph.lo) {
+            // its reactant used up on the way to the target: the state with all of it added, on the same
+            // side of the target as the water it started from and nearer to it
+            const int b = solver.HeldBasis(p);
+            const double goal = solver.HeldGoal(p);
+            const double start = b == solver.chem->iH ? -plan.main->pH : -plan.main->pe;
+            const double end = b >= 0 ? solver.chem->la[b] : NAN;
+            const bool toward = b >= 0 && (end - goal > 0) == (start - goal > 0) &&
+                                std::fabs(end - goal) <= std::fabs(start - goal) + 1e-9;
+            if (solver.eq->exhausted[p] && !toward)
+                solver.trustTitration = false;
+            if (solver.eq->exhausted[p] && !ph.active && ph.n <= ph.lo && toward) {
                 exhausted = "the target of " + setup.phases[p].name + " is not reached: its reactant " +
                             setup.phases[p].alternative + " is used up";
                 continue;
@@ -1067,7 +1183,36 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         {1.0, false, 12, opt.maxIterations},            // smaller steps
         {0.5, true, 12, opt.maxIterations},
     };
+    // a step like the one before (the same mixture, reactants and phases: the next step of a titration)
+    // starts where that one ended
+    std::vector<double> key;
+    std::vector<std::string> names;
+    if (memory) {
+        for (auto& [s, frac] : mix) {
+            key.push_back(frac);
+            key.push_back(s->tempC);
+            key.push_back(s->massWater);
+            key.insert(key.end(), s->molal.begin(), s->molal.end());
+        }
+        for (const Component& c : solver.chem->comps)
+            names.push_back(c.name);
+        names.push_back("|");
+        for (const auto& p : setup.phases)
+            names.push_back(p.name + " " + p.alternative + (p.dissolveOnly ? " d" : "") + (p.precipitateOnly ? " p" : ""));
+        names.push_back("|");
+        for (const auto& r : setup.reactants)
+            names.push_back(r.first);
+        if (memory->valid && memory->key == key && memory->names == names &&
+            memory->la.size() == solver.chem->la.size() && memory->phaseMoles.size() == setup.phases.size()) {
+            res = solver.SolveFrom(*memory, kWarmIterations);
+            iterations += res.iterations;
+            targetsMet(res);
+        }
+        memory->valid = false;
+    }
     for (const Attempt& a : ladder) {
+        if (res.converged)
+            break;
         res = solver.Solve(a, 1.0, false);
         iterations += res.iterations;
         targetsMet(res);
@@ -1081,6 +1226,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     // nitrate), again in finer stages
     const bool outOfReach = !res.converged && solver.outOfReach >= 0;
     const int reachOut = solver.outOfReach;
+    int reachOutSet = -1; // found beyond reach by its two ends
     for (int stagesPerDecade : {1, 4, 12}) {
         if (res.converged || outOfReach)
             break;
@@ -1115,6 +1261,63 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 break;
         }
     }
+    // a target of pH or pe missed with every start: the reactant's two ends tell whether it lies beyond
+    // them, the rest of the assemblage reacting as it will. All of the reactant added and the target
+    // still ahead: it runs out there, and that state is the result; as much taken out as the system
+    // holds and the target still behind: it cannot be reached.
+    if (!res.converged && !outOfReach) {
+        for (size_t k = 0; k < plan.phases.size() && !res.converged; ++k) {
+            if (!IsPseudoPhase(db.phases[plan.phases[k].phase].name) || !solver.eq->phases[k].usable)
+                continue;
+            const int b = solver.HeldBasis(k);
+            const double goal = solver.HeldGoal(k);
+            if (b < 0 || std::isnan(goal))
+                continue;
+            const AssemblagePhase& p = solver.eq->phases[k];
+            // as much taken out as the mixture holds of each of the reactant's elements, a trace left
+            double hi = p.hi;
+            for (auto& [el, cnt] : plan.phases[k].comp.elements) {
+                if (!(cnt > 0))
+                    continue;
+                const auto have = plan.solutions.elements.find(el);
+                const double there = have == plan.solutions.elements.end() ? 0.0 : have->second;
+                hi = std::min(hi, p.n0 + (1.0 - 1e-6) * there / cnt);
+            }
+            if (!std::isfinite(hi))
+                hi = p.n0; // nothing of it to take out that the phase could be limited by: not tried
+            const double lo = p.lo;
+            double side[2] = {NAN, NAN};
+            SolveResult end[2];
+            for (int e = 0; e < 2; ++e) {
+                solver.pinned.assign(plan.phases.size(), NAN);
+                solver.pinned[k] = e == 0 ? lo : hi;
+                end[e] = solver.Solve({opt.maxLogStep, false, 12, opt.maxIterations}, 1.0, false);
+                iterations += end[e].iterations;
+                std::string w;
+                if (end[e].converged && solver.Conserved(w))
+                    side[e] = solver.chem->la[b] - goal;
+                if (e == 0 && end[0].converged && side[0] != 0 && hi <= lo)
+                    break;
+            }
+            solver.pinned.assign(plan.phases.size(), NAN);
+            const bool both = !std::isnan(side[0]) && !std::isnan(side[1]) && (side[0] > 0) == (side[1] > 0);
+            const bool onlyAdded = !std::isnan(side[0]) && std::isnan(side[1]) && hi <= lo;
+            if (both && std::fabs(side[1]) < std::fabs(side[0])) {
+                missed.clear();
+                reachOutSet = static_cast<int>(k);
+            } else if (both || onlyAdded) {
+                // all of it added is nearer the target: that state is the result
+                solver.pinned[k] = lo;
+                res = solver.Solve({opt.maxLogStep, false, 12, opt.maxIterations}, 1.0, false);
+                iterations += res.iterations;
+                solver.pinned.assign(plan.phases.size(), NAN);
+                if (res.converged) {
+                    solver.eq->exhausted[k] = 1;
+                    targetsMet(res);
+                }
+            }
+        }
+    }
     ChemicalSystem& chem = *solver.chem;
     ReactionProblem& eq = *solver.eq;
     FillState(chem, out);
@@ -1129,11 +1332,19 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         res.failed = "numbers out of range";
     }
     if (!res.converged) {
-        if (outOfReach) {
-            const EquilibriumPhaseInput& p = setup.phases[reachOut];
+        if (outOfReach || reachOutSet >= 0) {
+            const EquilibriumPhaseInput& p = setup.phases[outOfReach ? reachOut : reachOutSet];
             missed = "the target of " + p.name + " cannot be reached" +
                      (p.alternative.empty() ? std::string() : " with " + p.alternative) +
                      " (more would have to be taken out than the water holds)";
+        } else if (solver.runsOut >= 0 && missed.empty()) {
+            // the titration of the reactant ran out before the target; the state with all of it added
+            // could not be solved
+            const EquilibriumPhaseInput& p = setup.phases[solver.runsOut];
+            char amount[32];
+            std::snprintf(amount, sizeof amount, "%g", std::max(0.0, p.amount));
+            missed = "the target of " + p.name + " cannot be reached with " + p.alternative + " (all of it, " +
+                     amount + " mol, is used up before the target)";
         }
         error = "the reaction step did not converge: " + (missed.empty() ? res.failed : missed);
         out.valid = false;
@@ -1141,6 +1352,11 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     }
     out.number = mix.front().first->number;
     out.note = exhausted;
+    if (memory && exhausted.empty()) {
+        memory->key = std::move(key);
+        memory->names = std::move(names);
+        solver.Keep(*memory);
+    }
     out.phaseMoles.resize(eq.phases.size());
     out.phaseDelta.resize(eq.phases.size());
     for (size_t p = 0; p < eq.phases.size(); ++p) {
