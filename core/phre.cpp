@@ -259,6 +259,11 @@ std::string PHRE::ErrorText() const
     return EngineId >= 0 ? EngineText(GetErrorString(EngineId)) : std::string();
 }
 
+std::string PHRE::LogText() const
+{
+    return EngineId >= 0 ? EngineText(GetLogString(EngineId)) : std::string();
+}
+
 std::string PHRE::GetSelOutLine(int n) const
 {
     return EngineText(GetSelectedOutputStringLine(EngineId, n));

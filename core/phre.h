@@ -90,6 +90,8 @@ public:
     int GetSelOutLineCount() const;
     // The engine's error lines of the last execution (empty after a success).
     std::string ErrorText() const;
+    // The engine's log of the last execution (what it solved, and its warnings).
+    std::string LogText() const;
     std::string GetSelOutLine(int n) const;
     void DumpEngineErrors(int id);
 

@@ -59,6 +59,17 @@ private:
     std::vector<std::string> added_;
 };
 
+// The first warning of an engine log, without its "WARNING: " and leading blanks; empty when none.
+std::string EngineWarning(const std::string& log)
+{
+    static const std::string Mark = "WARNING: ";
+    const size_t at = log.find(Mark);
+    if (at == std::string::npos)
+        return {};
+    const size_t end = log.find_first_of("\r\n", at);
+    return log.substr(at + Mark.size(), end == std::string::npos ? std::string::npos : end - at - Mark.size());
+}
+
 bool FileExists(const std::string& path)
 {
     std::error_code ec;
@@ -225,6 +236,14 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
     out.engineResult = engine.Run(*result, waters, count, run.label);
     if (out.engineResult == 0) {
         out.code = RunCode::Ok;
+        out.engineNote = EngineWarning(engine.LogText());
+        if (!out.engineNote.empty() && (run.fixPh || run.fixPe)) {
+            // the target was not reached (its reagent ran out first): the state is not the one asked for
+            out.code = RunCode::SolverFailure;
+            out.engineError = "ERROR: " + out.engineNote;
+            result->name = "no_convergence";
+            return out;
+        }
         if (run.fixPh)
             out.dosageH = engine.FixHDosage(*result);
         if (run.fixPe)

@@ -33,6 +33,9 @@
 //   Charge balance: r.charge = "pH", an element ("Na", "C(4)"), or "no"; unset keeps the water's.
 //   Test-mode prints: r.printName = "runA" (engine input and output as p_runA_<n>.inp/.out).
 //
+// A run whose pH or pe target the engine missed because the reagent ran out before the target is a
+// SolverFailure with the engine's reason in engineError and engineNote (the result record, named
+// "no_convergence", holds the water with all of the reagent added).
 // The outcome: code Ok, ChargeBalanceImpossible (the engine could not reach the balance;
 // chargeName tells on what), SolverFailure (engineError holds the engine's first error line),
 // NoDatabase, or Other (detail says what). The result record is the caller's (result argument)
@@ -116,6 +119,8 @@ struct RunOutcome {
     std::string engineError;  // the engine's first error line
     std::string chargeName;   // the balance the engine could not reach
     std::string detail;       // what failed for Other
+    std::string engineNote;   // the engine's warning of a result short of what was asked (a target
+                              // missed because its reagent ran out), else empty
     double dosageH = 0;       // pH target: reagent added, mmol/L ("#fixH")
     double dosageE = 0;       // pe target ("#fixE")
     std::array<std::string, 4> engineNames; // reactant names as the engine saw them
