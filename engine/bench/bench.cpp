@@ -5,7 +5,8 @@
 //
 // Every timed run is a copy of its input made unique without changing the chemistry (a description after the
 // number of each SOLUTION line), so that the engine's store of speciated solutions cannot answer in place of
-// a solve. Newton iterations are read from the engine's log: per case the speciations and the reaction steps,
+// a solve, and an untimed step of another water comes before it, so that no timed run starts from the result
+// of its own previous copy (a titration's steps do start from one another: that is the engine's work). Newton iterations are read from the engine's log: per case the speciations and the reaction steps,
 // per titration step the reaction step alone.
 //
 // Usage: phre33_bench [database] [runs per case] [titration input]
@@ -155,6 +156,14 @@ std::vector<double> Column(int id, const std::string& heading)
 
 int copyCounter = 0;
 
+// An untimed reaction step of another water between timed runs: the engine starts a reaction step from the
+// step before when both react the same water with the same reactants and phases (the steps of a titration),
+// and the timed copies of one input must not start from one another's result.
+void OtherStep(int id)
+{
+    RunString(id, "SOLUTION 1\n pH 7.5\n Na 1e-3\n Cl 1e-3\nREACTION 1\n KBr 1e-6\nEND\n");
+}
+
 struct Timed {
     double ms = 0.0;
     int errors = 0;
@@ -168,13 +177,15 @@ Timed TimeCase(int id, const std::string& input, int runs)
     std::vector<double> t;
     for (int i = 0; i < runs; ++i) {
         const std::string copy = Unique(input, ++copyCounter);
+        OtherStep(id);
         const auto a = Clock::now();
         if (RunString(id, copy.c_str()) != 0)
             ++r.errors;
         t.push_back(Ms(a, Clock::now()));
+        if (i == 0)
+            r.iterations = ReadIterations(id);
     }
     r.ms = Median(t);
-    r.iterations = ReadIterations(id);
     return r;
 }
 
@@ -270,6 +281,7 @@ int main(int argc, char** argv)
         std::vector<double> pH;
         for (int k = 0; k < 7; ++k) {
             const std::string copy = Unique(titration, ++copyCounter);
+            OtherStep(id);
             const auto a = Clock::now();
             errors = RunString(id, copy.c_str());
             times.push_back(Ms(a, Clock::now()));
@@ -310,6 +322,8 @@ int main(int argc, char** argv)
                 char line[128];
                 std::snprintf(line, sizeof line, "REACTION 1\n NaOH %.12e\n", amount);
                 const std::string input = Unique(water.substr(0, r) + line + water.substr(e), ++copyCounter);
+                if (step == 1)
+                    OtherStep(id);
                 const auto a = Clock::now();
                 if (RunString(id, input.c_str()) != 0)
                     ++failures;
