@@ -3,7 +3,11 @@
 //   nerix_bench speed [runs]  the standard run of the sea water without windows: the charge-balance
 //                             run, the run window's input run and passes 1 and 2, the stored waters,
 //                             the result tables and the species and mineral tables read back;
-//                             prints the median and the spread in milliseconds.
+//                             prints the median and the spread in milliseconds. The engine keeps
+//                             the waters it speciated: from the second run on the water's own
+//                             speciation is found, not solved.
+//   nerix_bench solve [runs]  the same with the water's temperature a little different in every
+//                             run, so that every run solves all it computes.
 //   nerix_bench sweep [dir]   every example water with every choice of the charge-balance window
 //                             (each ion it offers and "no balance") through the run window,
 //                             offscreen: reaches the output table, or the message it shows;
@@ -25,6 +29,7 @@
 #include "sol.h"
 #include "sp.h"
 #include "startdata.h"
+#include "textfile.h"
 #include "texttable.h"
 #include "ui_modal.h"
 #include "workdb.h"
@@ -107,7 +112,21 @@ double StandardRunMs(const Start& s)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-int Speed(int runs)
+// Sets the temperature line of the water file to the value.
+void SetWaterTemperature(const std::string& path, double temp)
+{
+    std::vector<std::string> lines;
+    ReadTextLines(path, lines);
+    std::string text;
+    for (std::string& line : lines) {
+        if (line.rfind("\ttemp", 0) == 0)
+            line = "\ttemp \t" + std::to_string(temp);
+        text += line + "\r\n";
+    }
+    WriteFileAtomic(path, text);
+}
+
+int Speed(int runs, bool solve)
 {
     Start s;
     if (!s.ok) {
@@ -116,11 +135,14 @@ int Speed(int runs)
     }
     Use("seawater.sol", "pH", "pH");
     std::vector<double> ms;
-    for (int i = 0; i < runs; ++i)
+    for (int i = 0; i < runs; ++i) {
+        if (solve)
+            SetWaterTemperature(s.inp + "/seawater.sol", 25.0 + 0.01 * (i + 1));
         ms.push_back(StandardRunMs(s));
+    }
     std::sort(ms.begin(), ms.end());
-    std::printf("standard run of the sea water (pH balance), %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n", runs,
-                ms[ms.size() / 2], ms.front(), ms.back());
+    std::printf("standard run of the sea water (pH balance%s), %d runs: median %.1f ms, min %.1f ms, max %.1f ms\n",
+                solve ? ", a new temperature every run" : "", runs, ms[ms.size() / 2], ms.front(), ms.back());
     return 0;
 }
 
@@ -217,5 +239,5 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "speed";
     if (mode == "sweep")
         return Sweep(argc > 2 ? argv[2] : "");
-    return Speed(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+    return Speed(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20, mode == "solve");
 }
