@@ -110,14 +110,10 @@ TFEdit::TFEdit(QWidget* owner) : QWidget(owner)
     Panel1->hide();
     {
         PAR par;
-        const char* tmp = par.GetStr("DIR_TMP");
-        PhasFile = JoinPath(tmp ? tmp : "", "phas.dat");
-        const char* f0 = par.GetStr("FILE_SOL_0");
-        FileSol0 = f0 ? f0 : "";
-        const char* fa = par.GetStr("FILE_SOL_A");
-        FileSolA = fa ? fa : "";
-        const char* cur = par.GetStr("DIR_CUR");
-        DirCur = cur ? cur : "";
+        PhasFile = JoinPath(par.Text("DIR_TMP"), "phas.dat");
+        FileSol0 = par.Text("FILE_SOL_0");
+        FileSolA = par.Text("FILE_SOL_A");
+        DirCur = par.Text("DIR_CUR");
         Engl = par.IsSet("ENGL");
         DensOn = par.IsSet("DENS");
         PeFixValue = PeLoaded = par.GetVal("PE_FIX");

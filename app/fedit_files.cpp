@@ -3,6 +3,7 @@
 #include "fedit.h"
 
 #include "chemserv.h"
+#include "cstr.h"
 #include "examples.h"
 #include "filenum.h"
 #include "formq.h"
@@ -106,9 +107,9 @@ void TFEdit::LoadSolution()
     bool openCO2 = false;
     {
         PAR par;
-        const char* stem = par.FileStem("FILENAME");
-        EdInpFile->setText(QPathText(stem ? stem : ""));
-        isTmp = stem && std::string(stem).find(".tmp") != std::string::npos;
+        const std::string stem = TextOf(par.FileStem("FILENAME"));
+        EdInpFile->setText(QPathText(stem));
+        isTmp = stem.find(".tmp") != std::string::npos;
         const bool peFix = par.IsSet("IS_PE_FIX");
         CkRed->setChecked(peFix);
         PeFixAtLoad = peFix;
@@ -158,8 +159,7 @@ void TFEdit::NewSolution()
 {
     {
         PAR par;
-        const char* inp = par.GetStr("DIR_INP");
-        const std::string folder = inp ? inp : "";
+        const std::string folder = par.Text("DIR_INP");
         try {
             WriteSolH2O(folder, "new");
         } catch (const std::exception&) {
@@ -191,13 +191,11 @@ void TFEdit::NewSolution()
 std::string TFEdit::MakeSaveFileName(int mode)
 {
     PAR par;
-    const char* s = par.FileStem("FILENAME");
-    const std::string stem = s ? s : "";
+    const std::string stem = TextOf(par.FileStem("FILENAME"));
     std::string name;
     if (mode == 0) {
         if (stem.find(".tmp") != std::string::npos) {
-            const char* f = par.GetStr("FILENAME");
-            name = f ? f : "";
+            name = par.Text("FILENAME");
         } else {
             name = stem + ".tmp.sol";
         }
@@ -227,8 +225,7 @@ bool TFEdit::SaveSolution(int mode)
     std::string oldFileName;
     {
         PAR par;
-        const char* f = par.GetStr("FILENAME");
-        oldFileName = f ? f : "";
+        oldFileName = par.Text("FILENAME");
         par.SetStr("FILENAME", QPathBytes(EdInpFile->text()) + ".sol");
     }
     std::string target = MakeSaveFileName(mode);

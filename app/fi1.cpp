@@ -308,7 +308,7 @@ bool TFI1::ShowReactantRow(PAR& par, int key, int row)
     const bool shown = par.GetVal(name) > 0 && par.HasStr(name);
     if (shown) {
         Rea.amount[row]->setText(Value(par.GetVal(name), true));
-        std::string text = par.GetStr(name);
+        std::string text = par.Text(name);
         if (text.find(OrgPrefix) != std::string::npos)
             text = text.substr(4);
         else if (text.find(MineralPrefix) != std::string::npos)

@@ -132,7 +132,7 @@ void TFI2::ShowReagent(PAR& par, QLabel* name, QLabel* mM, QLabel* mgL)
     const double amount = par.GetVal("REAC_1");
     if (!(amount > 0) || !par.HasStr("REAC_1"))
         return;
-    const std::string full = std::string(par.GetStr("REAC_1")).substr(0, 89);
+    const std::string full = par.Text("REAC_1").substr(0, 89);
     std::string shown = full;
     if (full.find(OrgPrefix) != std::string::npos)
         shown = full.substr(4);

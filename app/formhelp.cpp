@@ -16,8 +16,7 @@ constexpr int kPanelHeight = 26;
 
 QString ProgramFolder(const PAR& par)
 {
-    const char* cur = par.GetStr("DIR_CUR");
-    return QSettingPath(cur);
+    return QPathText(par.Text("DIR_CUR"));
 }
 } // namespace
 

@@ -107,12 +107,10 @@ TFormInfo::TFormInfo(QWidget* owner) : QDialog(owner)
                               : QStringLiteral("Numerik-Solver: %1 (nerix-Engine)"))
                             .arg(QLatin1String(appinfo::EngineName)));
         LabM->setText(Engl ? QStringLiteral("Check for updates here:") : QStringLiteral("Info zu neuen Updates:"));
-        const char* vers = par.GetStr("VERS");
-        Lvers->setText(QString::fromLocal8Bit(vers ? vers : ""));
+        Lvers->setText(QString::fromLocal8Bit(par.Text("VERS").c_str()));
         ManuTag = HelpPageNumber(par, "H_MAIN_MANUAL", Engl);
         ExmpTag = HelpPageNumber(par, "H_MAIN_EXMPL", Engl);
-        const char* cur = par.GetStr("DIR_CUR");
-        folder = QSettingPath(cur);
+        folder = QPathText(par.Text("DIR_CUR"));
     }
     WebBase = HelpWebBase(TestMode, folder);
     BtHome->setText(SiteCaption(WebBase));

@@ -54,12 +54,6 @@ constexpr int kEditorWidth = 885;
 constexpr int kEditorHeight = 531;
 constexpr int kButtonBarHeight = 44;
 
-std::string Text(const PAR& par, const char* key)
-{
-    const char* s = par.GetStr(key);
-    return s ? std::string(s) : std::string();
-}
-
 void RemoveFileQuietly(const std::string& path)
 {
     std::error_code ec;
@@ -131,8 +125,8 @@ void SetAmmNitDBase(QWidget* window)
         noNO2 = par.IsSet("NRED_NO_NO2");
         noN2 = par.IsSet("NRED_NO_N2");
         noNH4 = par.IsSet("NRED_NO_NH4");
-        dbFile = Text(par, "DB_FILE");
-        dbWork = Text(par, "DB_WORK");
+        dbFile = par.Text("DB_FILE");
+        dbWork = par.Text("DB_WORK");
     }
     if (AmmNitDBase(dbFile, dbWork, noNO2, noN2, noNH4) != 0) {
         QMessageBox box(window);
@@ -306,14 +300,14 @@ void TFormMain::Construct()
     bool add = false, met = false, org = false, ree = false;
     {
         PAR par;
-        DirCur = Text(par, "DIR_CUR");
-        DirInp = Text(par, "DIR_INP");
-        DirOut = Text(par, "DIR_OUT");
-        DirTmp = Text(par, "DIR_TMP");
-        DirConfig = Text(par, "DIR_CONFIG");
-        DbName = Text(par, "DB_NAME");
-        DbFile = Text(par, "DB_FILE");
-        DbWork = Text(par, "DB_WORK");
+        DirCur = par.Text("DIR_CUR");
+        DirInp = par.Text("DIR_INP");
+        DirOut = par.Text("DIR_OUT");
+        DirTmp = par.Text("DIR_TMP");
+        DirConfig = par.Text("DIR_CONFIG");
+        DbName = par.Text("DB_NAME");
+        DbFile = par.Text("DB_FILE");
+        DbWork = par.Text("DB_WORK");
 
         RecordClassVersions(par);
 
@@ -324,7 +318,7 @@ void TFormMain::Construct()
 
         par.SetStr("PHRE3", Dll_VERS());
 
-        SOL::SetChargeName(Text(par, "CHRG"));
+        SOL::SetChargeName(par.Text("CHRG"));
         SOL::SetDensityOn(par.IsSet("DENS"));
         SOL::SetDensityMethod(par.GetInt("DENS_OPT"));
         SOLS::SetReportLanguage(Engl);
@@ -333,19 +327,19 @@ void TFormMain::Construct()
         SetRedoxBufferSwitch(par.IsSet("REDOX_BUF"));
         SetCalcite2012Switch(par.IsSet("CALC_2012"));
         SetCarbamateSwitch(par.IsSet("CARBAMATE"));
-        const std::string errFile = Text(par, "FILE_ERR");
+        const std::string errFile = par.Text("FILE_ERR");
         SP::SetErrFile(errFile);
         SOL::SetErrFile(errFile);
         SetErrorFileC(errFile);
 
         // The base database lies in "LIB" of the program folder (not the current folder).
-        basePath = JoinPath(JoinPath(DirCur, "LIB"), Text(par, "BDAT"));
+        basePath = JoinPath(JoinPath(DirCur, "LIB"), par.Text("BDAT"));
         add = par.IsSet("DB_ADD_ADD");
         met = par.IsSet("DB_ADD_MET");
         org = par.IsSet("DB_ADD_ORG");
         ree = par.IsSet("DB_ADD_REE");
 
-        VersionTag = MakeVersionTag(Text(par, "VERS"));
+        VersionTag = MakeVersionTag(par.Text("VERS"));
     }
     // Display numbers use the user's decimal separator, as the fields do.
     numfmt::SetUserDecimalSeparator(static_cast<char>(DecimalSeparator().toLatin1()));
@@ -443,7 +437,7 @@ void TFormMain::SetMainCaptions()
 void TFormMain::UpdateMainTitle()
 {
     PAR par;
-    setWindowTitle(MainTitle(QString::fromLocal8Bit(Text(par, "VERS").c_str())));
+    setWindowTitle(MainTitle(QString::fromLocal8Bit(par.Text("VERS").c_str())));
 }
 
 void TFormMain::UpdateCommandStates()
@@ -526,8 +520,8 @@ bool TFormMain::OpenInputWater(bool engl)
     QString inp, cur;
     {
         PAR par;
-        inp = QPathText(Text(par, "DIR_INP"));
-        cur = QPathText(Text(par, "DIR_CUR"));
+        inp = QPathText(par.Text("DIR_INP"));
+        cur = QPathText(par.Text("DIR_CUR"));
     }
     const bool ok = OpenSolFile(OpenDialog, inp, cur, engl, TD);
     if (ok && !OpenDialog->selectedFiles().isEmpty()) {

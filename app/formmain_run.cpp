@@ -180,8 +180,7 @@ void TFormMain::RunWaterAnalysis()
         bool chargeOn = false;
         {
             PAR par;
-            const char* chrg = par.GetStr("CHRG");
-            chargeOn = !(chrg && std::string(chrg).find("no") != std::string::npos);
+            chargeOn = par.Text("CHRG").find("no") == std::string::npos;
             switches.inputHasMinerals = SolFileHasPhases(par.JoinKeyPaths("FILENAME", "DIR_INP"));
             switches.pco2Fixed = par.IsSet("PCO2");
         }

@@ -22,12 +22,6 @@ namespace {
 // The check that reads what a test run wrote.
 const char* const kFinishedText = "TestRUN finished.\ncheck with:\n\nctest -R app_testruns";
 
-std::string Text(const PAR& par, const char* key)
-{
-    const char* s = par.GetStr(key);
-    return s ? std::string(s) : std::string();
-}
-
 void SetKeys(std::initializer_list<const char*> keys, double value)
 {
     PAR par;
@@ -78,7 +72,7 @@ public:
     explicit TestRunScope(TFormMain& window) : window_(window)
     {
         PAR par;
-        fileName_ = Text(par, "FILENAME");
+        fileName_ = par.Text("FILENAME");
         window_.BatchRun = true;
     }
     ~TestRunScope()

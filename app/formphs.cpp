@@ -29,12 +29,6 @@ namespace {
 constexpr int kWidth = 460;
 constexpr int kHeight = 530;
 
-std::string Text(const PAR& par, const char* key)
-{
-    const char* s = par.GetStr(key);
-    return s ? std::string(s) : std::string();
-}
-
 } // namespace
 
 TFormPhs::TFormPhs(const std::string& versionTag, QWidget* owner) : QDialog(owner)
@@ -54,14 +48,14 @@ TFormPhs::TFormPhs(const std::string& versionTag, QWidget* owner) : QDialog(owne
 
     {
         PAR par;
-        const std::string config = Text(par, "DIR_CONFIG");
-        const std::string tmp = Text(par, "DIR_TMP");
+        const std::string config = par.Text("DIR_CONFIG");
+        const std::string tmp = par.Text("DIR_TMP");
         // The shipped list lies in "LIB" of the program folder.
-        DefaultList = JoinPath(JoinPath(Text(par, "DIR_CUR"), "LIB"), "phas.ini");
+        DefaultList = JoinPath(JoinPath(par.Text("DIR_CUR"), "LIB"), "phas.ini");
         ConfigList = JoinPath(config, "phas.ini");
         WorkingCopy = JoinPath(config, "phas.tmp");
         WorkingList = JoinPath(tmp, "phas.dat");
-        databasePath_ = Text(par, "DB_WORK");
+        databasePath_ = par.Text("DB_WORK");
         engl_ = par.IsSet("ENGL");
     }
     CopyList(WorkingList, WorkingCopy);
@@ -216,7 +210,7 @@ void TFormPhs::ReportWriteFailure(const std::string& path)
     ResetTaskDialog(TD);
     TD->setIcon(QMessageBox::Warning);
     TD->setText(Tr(engl_, "The mineral list could not be written:", "Die Mineral-Liste konnte nicht geschrieben werden:"));
-    TD->setInformativeText(QSettingPath(path.c_str()));
+    TD->setInformativeText(QPathText(path));
     TD->setStandardButtons(QMessageBox::Ok);
     ShowTD();
 }

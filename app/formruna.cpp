@@ -32,11 +32,6 @@ namespace {
 const QColor WindowColour(0, 64, 128);
 constexpr int FrameHeight = 415;
 
-std::string Str(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-
 // The hourglass while an engine run blocks the window; the arrow again on every way out.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -82,7 +77,7 @@ TFormRunA::TFormRunA(QWidget* owner, const RunWindowSwitches& switches)
     connect(BtDetail, &QPushButton::clicked, this, [this] { BtDetailClick(); });
     {
         PAR par;
-        tmpFolder_ = Str(par.GetStr("DIR_TMP"));
+        tmpFolder_ = par.Text("DIR_TMP");
         engl_ = par.IsSet("ENGL");
     }
     settings_ = ReadRunSettings();
@@ -351,7 +346,7 @@ bool TFormRunA::OpenRunTable()
             else if (fix < 0)
                 kind = "acid";
         }
-        const std::string table = "tab_" + kind + "_" + Str(par.GetStr("CHRG_ALIAS")).substr(0, 39);
+        const std::string table = "tab_" + kind + "_" + par.Text("CHRG_ALIAS").substr(0, 39);
         par.IncKey("NUMB");
         written = WriteResultPuns(recs_.data(), 2, table, false, par);
     }
@@ -377,8 +372,8 @@ void TFormRunA::BuildTableHeads(PAR& par)
     SOL& r1 = *records_[1];
     SOL& r2 = *records_[2];
     r0.SetText(PART_CNS, "#head1", IsPureWaterInput(false) ? std::string("H2O") : QToCp1252(LMemo->text()));
-    const std::string alias = Str(par.GetStr("CHRG_ALIAS"));
-    if (Str(par.GetStr("CHRG")) != "no")
+    const std::string alias = par.Text("CHRG_ALIAS");
+    if (par.Text("CHRG") != "no")
         r1.SetText(PART_CNS, "#head1",
                    QToCp1252((engl_ ? QStringLiteral("%1 adjustment") : QStringLiteral("%1 Ausgleich")).arg(QFromCp1252(alias))));
     else

@@ -1,6 +1,7 @@
 #include "formstart.h"
 
 #include "chemserv.h"
+#include "cstr.h"
 #include "formhelp.h"
 #include "par.h"
 #include "phresol.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -135,10 +135,8 @@ TFormStart::TFormStart(QWidget* owner, int left, int top, int width, int height)
     {
         PAR par;
         inputPath_ = par.JoinKeyPaths("FILENAME", "DIR_INP");
-        const char* stem = par.FileStem("FILENAME");
-        waterName_ = QToCp1252(QSettingPath(stem)); // a text of the records
-        const char* chrg = par.GetStr("CHRG");
-        if (chrg && std::strstr(chrg, "no"))
+        waterName_ = QToCp1252(QPathText(TextOf(par.FileStem("FILENAME")))); // a text of the records
+        if (par.Text("CHRG").find("no") != std::string::npos)
             par.PutStr("CHRG", "pH");
         engl_ = par.IsSet("ENGL");
         SetStartTexts();

@@ -86,8 +86,7 @@ TFCalc::TFCalc(QWidget* owner) : QFrame(owner)
         number_ = par.GetInt("NUMB");
         Engl = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
-        const char* chrg = par.GetStr("CHRG");
-        charge_ = chrg ? chrg : "";
+        charge_ = par.Text("CHRG");
     }
     resize(PanelWidth, PanelHeight);
     PanEN = MakePanel(this, QStringLiteral("PanEN"));

@@ -1,6 +1,7 @@
 #include "fcapc.h"
 
 #include "carb_runs.h"
+#include "cstr.h"
 #include "panelkit.h"
 #include "par.h"
 #include "paths.h"
@@ -66,8 +67,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
     resize(PanelWidth, PanelHeight);
     {
         PAR par;
-        const char* stem = par.FileStem("FILENAME");
-        values_.fileStem = QSettingPath(stem);
+        values_.fileStem = QPathText(TextOf(par.FileStem("FILENAME")));
         Engl = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
         number_ = par.GetInt("NUMB");

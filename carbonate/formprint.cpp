@@ -103,8 +103,7 @@ TFormPrint::TFormPrint(QWidget* owner, const QString& name) : QWidget(owner, Qt:
     setObjectName(QStringLiteral("FormPrint"));
     {
         PAR par;
-        const char* folder = par.GetStr("DIR_PDF");
-        PdfFolder = QSettingPath(folder);
+        PdfFolder = QPathText(par.Text("DIR_PDF"));
         Engl = par.IsSet("ENGL");
     }
     DefaultName = DefaultPdfName(name);

@@ -1,6 +1,7 @@
 #include "formrunc.h"
 
 #include "chemserv.h"
+#include "cstr.h"
 #include "fcalc.h"
 #include "fcapc.h"
 #include "formhelp.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-std::string Str(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-
 } // namespace
 
 TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
@@ -39,12 +35,12 @@ TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
         PAR par;
         Engl = par.IsSet("ENGL");
         TestMode = par.IsSet("TEST");
-        DirTmp = Str(par.GetStr("DIR_TMP"));
-        FileSolB = Str(par.GetStr("FILE_SOL_B"));
-        FileSolC = Str(par.GetStr("FILE_SOL_C"));
-        FileStem = Str(par.FileStem("FILENAME"));
-        FileName = Str(par.GetStr("FILENAME"));
-        Version = Str(par.GetStr("VERS"));
+        DirTmp = par.Text("DIR_TMP");
+        FileSolB = par.Text("FILE_SOL_B");
+        FileSolC = par.Text("FILE_SOL_C");
+        FileStem = TextOf(par.FileStem("FILENAME"));
+        FileName = par.Text("FILENAME");
+        Version = par.Text("VERS");
     }
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -206,8 +202,8 @@ std::array<ReportGrid, 5> TFormRunC::FillReport() const
             const std::string unitKey = "REA_UNIT_" + std::to_string(n + 1);
             const std::string nameKey = "REA_NAME_" + std::to_string(n + 1);
             s.reactants[n].amount = par.GetVal(unitKey.c_str());
-            s.reactants[n].unit = QFromCp1252(Str(par.GetStr(unitKey.c_str())));
-            s.reactants[n].name = QFromCp1252(Str(par.GetStr(nameKey.c_str())));
+            s.reactants[n].unit = QFromCp1252(par.Text(unitKey.c_str()));
+            s.reactants[n].name = QFromCp1252(par.Text(nameKey.c_str()));
         }
     }
     std::array<ReportGrid, 5> grids;

@@ -1,5 +1,6 @@
 #include "par.h"
 
+#include "cstr.h"
 #include "filenum.h"
 #include "paths.h"
 #include "textfile.h"
@@ -226,6 +227,11 @@ const char* PAR::GetStr(std::string_view name) const
     return keys_[i].text->c_str();
 }
 
+std::string PAR::Text(std::string_view name) const
+{
+    return TextOf(GetStr(name));
+}
+
 bool PAR::HasStr(std::string_view name) const
 {
     int i = KeyIndex(name);
@@ -305,16 +311,13 @@ bool PAR::IsSet(std::string_view name) const
 
 const char* PAR::JoinKeyPaths(std::string_view fileKey, std::string_view folderKey)
 {
-    const char* folder = GetStr(folderKey);
-    const char* file = GetStr(fileKey);
-    result_ = JoinPath(folder ? folder : "", file ? file : "");
+    result_ = JoinPath(Text(folderKey), Text(fileKey));
     return result_.c_str();
 }
 
 const char* PAR::KeyPath(std::string_view name, std::string_view key)
 {
-    const char* folder = GetStr(key);
-    result_ = JoinPath(folder ? folder : "", std::string(name));
+    result_ = JoinPath(Text(key), std::string(name));
     return result_.c_str();
 }
 

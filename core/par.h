@@ -41,6 +41,9 @@ public:
     // The key's text; null when it never got one (or the key is not in the list). Valid until the
     // key's text is replaced or the object is destroyed.
     const char* GetStr(std::string_view name) const;
+    // The key's text as a copy; empty when it never got one (or the key is not in the list). The
+    // getter of every caller that does not tell a missing text from an empty one.
+    std::string Text(std::string_view name) const;
     bool HasStr(std::string_view name) const; // a text that is not empty
 
     int SetVal(std::string_view name, double v);

@@ -1,5 +1,6 @@
 #include "phre.h"
 
+#include "cstr.h"
 #include "filenum.h"
 #include "paths.h"
 #include "phre33.h"
@@ -38,9 +39,6 @@ bool FileExists(const std::string& path)
 }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
-
-// The engine's text, or an empty one for a null pointer.
-std::string EngineText(const char* s) { return s ? std::string(s) : std::string(); }
 
 // What identifies one state of a database file: its path, file, size and modification time.
 // Empty when the file cannot be examined.
@@ -211,7 +209,7 @@ int PHRE::Exec(const std::string& text)
             EngineId = loaded;
         } else if (LoadDatabase(EngineId, DatabasePath.c_str()) != 0) {
             loadFailed = true;
-            loadErrors = EngineText(GetErrorString(EngineId));
+            loadErrors = TextOf(GetErrorString(EngineId));
             PhreError(11, DatabasePath);
         }
         SetSelectedOutputFileName(EngineId, SelOutFilePath.c_str());
@@ -256,7 +254,7 @@ int PHRE::GetSelOutLineCount() const
 
 std::string PHRE::ErrorText() const
 {
-    return EngineId >= 0 ? EngineText(GetErrorString(EngineId)) : std::string();
+    return EngineId >= 0 ? TextOf(GetErrorString(EngineId)) : std::string();
 }
 
 std::string PHRE::LogText() const
@@ -266,13 +264,13 @@ std::string PHRE::LogText() const
 
 std::string PHRE::GetSelOutLine(int n) const
 {
-    return EngineText(GetSelectedOutputStringLine(EngineId, n));
+    return TextOf(GetSelectedOutputStringLine(EngineId, n));
 }
 
 void PHRE::DumpEngineErrors(int id)
 {
-    WriteFileAtomic(EngineErrorPath, ToCrLf(EngineText(GetErrorString(id))));
-    WriteFileAtomic(LogFilePath, ToCrLf(EngineText(GetLogString(id))));
+    WriteFileAtomic(EngineErrorPath, ToCrLf(TextOf(GetErrorString(id))));
+    WriteFileAtomic(LogFilePath, ToCrLf(TextOf(GetLogString(id))));
 }
 
 // ---------------------------------------------------------------- targets

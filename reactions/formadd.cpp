@@ -29,11 +29,6 @@
 
 namespace {
 
-std::string Str(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-
 const double AmountPresets[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200, 250, 500, 750, 1000};
 
 
@@ -159,7 +154,7 @@ void TFormAdd::LoadMainReactants(QComboBox* box)
     std::string folder;
     {
         PAR par;
-        folder = Str(par.GetStr("DIR_CONFIG"));
+        folder = par.Text("DIR_CONFIG");
     }
     box->clear();
     std::vector<std::string> lines;
@@ -467,11 +462,11 @@ void TFormAdd::ReadReacSettings()
         engl_ = par.IsSet("ENGL");
         openCo2 = par.IsSet("REAC_PCO2") || par.IsSet("PCO2");
         peFix = par.IsSet("REAC_PE_FIX");
-        peReagent_ = Str(par.GetStr("PE_FIX")).substr(0, 31);
+        peReagent_ = par.Text("PE_FIX").substr(0, 31);
         peFixValue = par.GetVal("PE_FIX");
         maxAmount_ = par.GetVal("REAC_MAX");
         curveMax_ = par.GetVal("GRAF_RMAX");
-        inputPath = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+        inputPath = par.JoinKeyPaths("FILENAME", "DIR_INP");
         steps = par.GetInt("GRAF_PH");
         allReacs = par.IsSet("SHOW_ALL_REACS");
         charge = par.IsSet("REAC_CHRG");
@@ -480,7 +475,7 @@ void TFormAdd::ReadReacSettings()
         for (int n = 1; n <= 4; ++n) {
             const std::string unitKey = "REA_UNIT_" + std::to_string(n);
             const std::string nameKey = "REA_NAME_" + std::to_string(n);
-            rows[n] = {par.GetVal(unitKey), par.GetVal(nameKey), Str(par.GetStr(unitKey)), Str(par.GetStr(nameKey))};
+            rows[n] = {par.GetVal(unitKey), par.GetVal(nameKey), par.Text(unitKey), par.Text(nameKey)};
         }
         targetTemp_ = par.GetVal("REA_T");
         profileStart_ = par.GetVal2("PLOT_TEMP");

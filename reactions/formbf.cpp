@@ -274,8 +274,7 @@ void TFormBf::FormActivate()
         PAR par;
         engl_ = par.IsSet("ENGL");
         pco2Set_ = par.IsSet("PCO2");
-        const char* reagent = par.GetStr("PE_FIX");
-        redoxReagent_ = reagent ? reagent : "";
+        redoxReagent_ = par.Text("PE_FIX");
         LoadChemLists();
         {
             const SOL input(par.JoinKeyPaths("FILENAME", "DIR_INP"));
@@ -301,13 +300,11 @@ void TFormBf::FormActivate()
             SetBoxText(CbV[i], BufNumberText(par.GetVal(vol)));
             SetBoxText(CbD[i], BufNumberText(par.GetVal2(vol)));
             SetBoxText(CbW[i], BufNumberText(par.GetVal(unit)));
-            const char* unitText = par.GetStr(unit);
             {
                 const QSignalBlocker block(CB[i]);
-                CB[i]->setCurrentIndex(CB[i]->findText(QFromCp1252(unitText ? unitText : "")));
+                CB[i]->setCurrentIndex(CB[i]->findText(QFromCp1252(par.Text(unit))));
             }
-            const char* stored = par.GetStr(name);
-            SetRowChemical(n, stored ? stored : "");
+            SetRowChemical(n, par.Text(name));
             Ck[i]->setChecked(par.GetVal(name) > 0);
             CkClick(n);
         }

@@ -159,9 +159,8 @@ void TFormBf2::ShowBufRow(PAR& par, int n)
         LRa[i]->setText(BufFixedValue(amount));
         LRb[i]->setText(BufFixedValue(c));
         concentrationSum_ += c;
-        LNa[i]->setText(QStringLiteral(" ") + QFromCp1252(BufShortName(par.GetStr(nameKey))));
-        const char* unit = par.GetStr(unitKey);
-        LA[i]->setText(BufStep1Formula(QFromCp1252(unit ? unit : ""), a, v, rho, molarMass_[i], detail_, engl_));
+        LNa[i]->setText(QStringLiteral(" ") + QFromCp1252(BufShortName(par.Text(nameKey))));
+        LA[i]->setText(BufStep1Formula(QFromCp1252(par.Text(unitKey)), a, v, rho, molarMass_[i], detail_, engl_));
         LB[i]->setText(BufStep2Formula(LRa[i]->text(), totalVolume_, detail_));
     }
     for (QLabel* label : {LNa[i], LRa[i], LRb[i], LB[i]})

@@ -56,7 +56,7 @@ TFormMix::TFormMix(QWidget* owner) : QDialog(owner)
     engl_ = true;
     {
         PAR par;
-        tmpFolder_ = QSettingPath(par.GetStr("DIR_TMP"));
+        tmpFolder_ = QPathText(par.Text("DIR_TMP"));
         engl_ = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
     }
@@ -159,13 +159,13 @@ void TFormMix::FormActivate()
         vol1 = par.GetVal("MIX_VOL_1");
         vol2 = par.GetVal("MIX_VOL_2");
         if (par.HasStr("MIX_FILE_1") && vol1 > 0) {
-            files_[0] = QSettingPath(par.GetStr("MIX_FILE_1"));
+            files_[0] = QPathText(par.Text("MIX_FILE_1"));
         } else if (!pure) {
             vol1 = 1.0;
-            files_[0] = QSettingPath(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+            files_[0] = QPathText(par.JoinKeyPaths("FILENAME", "DIR_INP"));
         }
         if (par.HasStr("MIX_FILE_2") && vol2 > 0)
-            files_[1] = QSettingPath(par.GetStr("MIX_FILE_2"));
+            files_[1] = QPathText(par.Text("MIX_FILE_2"));
     }
     ShowWaterPanel(files_[0], vol1, Panel1, L1, CB1);
     ShowWaterPanel(files_[1], vol2, Panel2, L2, CB2);
@@ -192,7 +192,7 @@ void TFormMix::SelectWaterFile(int i)
     QString folder;
     {
         PAR par;
-        folder = QSettingPath(par.GetStr("DIR_INP"));
+        folder = QPathText(par.Text("DIR_INP"));
     }
     // Cancelled or refused: the water chosen before stays (a refused file is named by the message).
     if (!OpenSolFileMix(OpenDialog, folder, engl_, TD) || OpenDialog->selectedFiles().isEmpty())

@@ -28,11 +28,6 @@
 
 namespace {
 
-std::string Str(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-
 
 
 
@@ -124,11 +119,11 @@ void TFormPh::LoadPhSetup()
         direction = par.GetInt("IS_PH_FIX") < 0 ? 1 : 0;
         openCo2 = par.IsSet("UPH_PCO2") || par.IsSet("PCO2");
         peFix = par.IsSet("UPH_PE_FIX");
-        peReagent_ = Str(par.GetStr("PE_FIX")).substr(0, 31);
+        peReagent_ = par.Text("PE_FIX").substr(0, 31);
         peFixValue = par.GetVal("PE_FIX");
-        inputPath = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+        inputPath = par.JoinKeyPaths("FILENAME", "DIR_INP");
         storedTarget = par.GetVal("PH_FIX");
-        chemical = Str(par.GetStr("PH_FIX"));
+        chemical = par.Text("PH_FIX");
         charge = par.IsSet("REAC_CHRG");
         precip = par.IsSet("IS_PH_FIX_PRECIP");
         setup = par.IsSet("UPH_SETUP") || par.IsSet("PCO2");

@@ -1,5 +1,6 @@
 #include "formgraf1.h"
 
+#include "cstr.h"
 #include "fdiag.h"
 #include "formexport.h"
 #include "helppages.h"
@@ -70,12 +71,12 @@ void TFormGraf1::ReadSettings()
     options_.pco2Fixed = par.IsSet("PCO2");
     options_.noMinerals = par.IsSet("PHASES_OFF");
     options_.temperatureProfile = par.IsSet("PLOT_TEMP");
-    programFolder_ = QSettingPath(par.GetStr("DIR_CUR"));
-    outputFolder_ = QSettingPath(par.GetStr("DIR_OUT"));
-    graphType_ = QSettingText(par.GetStr("GRAF_TYPE"));
-    inputStem_ = QSettingPath(par.FileStem("FILENAME"));
+    programFolder_ = QPathText(par.Text("DIR_CUR"));
+    outputFolder_ = QPathText(par.Text("DIR_OUT"));
+    graphType_ = QFromCp1252(par.Text("GRAF_TYPE"));
+    inputStem_ = QPathText(TextOf(par.FileStem("FILENAME")));
     graphName_ =
-        GraphName(graphType_, QSettingText(par.GetStr("GRAF_PH_NAME")), QSettingText(par.GetStr("GRAF_REAC_NAME")));
+        GraphName(graphType_, QFromCp1252(par.Text("GRAF_PH_NAME")), QFromCp1252(par.Text("GRAF_REAC_NAME")));
     // Built once, so every export of this window offers the same name.
     exportName_ = GraphExportName(options_, graphName_);
 }

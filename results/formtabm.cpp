@@ -1,5 +1,6 @@
 #include "formtabm.h"
 
+#include "cstr.h"
 #include "examples.h"
 #include "formexport.h"
 #include "formtab2.h"
@@ -163,13 +164,13 @@ void TFormTabM::BuildOutputNames()
         PAR par;
         english_ = par.IsSet("ENGL");
         ChMol->setChecked(!par.IsSet("UNIT"));
-        stem = QSettingPath(par.FileStem("FILENAME"));
-        alias = QSettingText(par.GetStr("CHRG_ALIAS"));
+        stem = QPathText(TextOf(par.FileStem("FILENAME")));
+        alias = QFromCp1252(par.Text("CHRG_ALIAS"));
         numb = par.GetInt("NUMB");
-        reac1 = QSettingText(par.GetStr("REAC_1"));
-        inputFolder_ = QSettingPath(par.GetStr("DIR_INP"));
-        outputFolder_ = QSettingPath(par.GetStr("DIR_OUT"));
-        programFolder_ = QSettingPath(par.GetStr("DIR_CUR"));
+        reac1 = QFromCp1252(par.Text("REAC_1"));
+        inputFolder_ = QPathText(par.Text("DIR_INP"));
+        outputFolder_ = QPathText(par.Text("DIR_OUT"));
+        programFolder_ = QPathText(par.Text("DIR_CUR"));
     }
     outputName_ = ::OutputName(stem, alias, numb, reac1, reactionMode_, mixMode_);
     SetTexts();
@@ -342,8 +343,7 @@ void TFormTabM::SaveOutputSolution(int k)
     }
     if (question.Saved && !question.GetFileName().isEmpty()) {
         PAR par;
-        const char* source = par.GetStr(k == 1 ? "FILE_SOL_C" : "FILE_SOL_D");
-        CopySolFile(source ? source : "", QPathBytes(question.GetFileName()), par);
+        CopySolFile(par.Text(k == 1 ? "FILE_SOL_C" : "FILE_SOL_D"), QPathBytes(question.GetFileName()), par);
     }
 }
 

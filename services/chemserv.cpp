@@ -256,8 +256,7 @@ bool StoreMixSol(SOL* const records[], int k, const std::string& name, const cha
         PAR par;
         static const char* const keys[3] = {"FILE_SOL_B", "FILE_SOL_C", "FILE_SOL_D"};
         if (k >= 0 && k <= 2) {
-            const char* path = par.GetStr(keys[k]);
-            ok = path && records[k]->WriteSolFile(path, false, false) > 0;
+            ok = par.HasStr(keys[k]) && records[k]->WriteSolFile(par.Text(keys[k]), false, false) > 0;
         }
     }
     if (k == 1)

@@ -329,10 +329,7 @@ bool IsExampleTarget(const std::string& path)
     if (!IsExampleFileName(p.filename().string()))
         return false;
     PAR par;
-    const char* inp = par.GetStr("DIR_INP");
-    if (!inp)
-        return false;
-    return SamePath(p.parent_path().string(), inp);
+    return par.HasStr("DIR_INP") && SamePath(p.parent_path().string(), par.Text("DIR_INP"));
 }
 
 QString ExampleRefusedText(bool english, const QString& fileName)

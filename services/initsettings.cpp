@@ -1,5 +1,6 @@
 #include "initsettings.h"
 
+#include "cstr.h"
 #include "par.h"
 #include "paths.h"
 #include "qcp1252.h"
@@ -259,8 +260,7 @@ void ReleaseDataFolderLock()
 std::string EnvironmentFolder(const std::string& varName)
 {
     auto env = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::string(v ? v : "");
+        return TextOf(std::getenv(name));
     };
     if (varName == "USERPROFILE")
         return env("HOME");
@@ -382,14 +382,12 @@ bool IsNerixTempName(const std::string& name)
 void EnsureFolder(PAR& par, const char* key)
 {
     bool english = par.IsSet("ENGL");
-    const char* name = par.GetStr(key);
-    std::string folderName = name ? name : "";
+    const std::string folderName = par.Text(key);
     if (!IsPlainFolderName(folderName))
         throw SettingsError(FolderNameErrorText(key, QPathText(folderName), english));
-    const char* app = par.GetStr("DIR_APP");
-    std::string path = JoinPath(app ? app : "", folderName);
-    const char* tmp = par.GetStr("DIR_TMP");
-    if (tmp && SamePath(path, tmp))
+    const std::string path = JoinPath(par.Text("DIR_APP"), folderName);
+    const std::string tmp = par.Text("DIR_TMP");
+    if (!tmp.empty() && SamePath(path, tmp))
         throw SettingsError(TempFolderErrorText(FromBytes(tmp), key, english));
     par.SetStr(key, path);
     if (!MakeFolder(path))
@@ -561,7 +559,7 @@ bool InitSettings(const std::string& programDir)
 
     p.SetStr("DB_NAME", "db.dat");
     p.SetStr("DB_FILE", JoinPath(tmp, "db_0.dat"));
-    p.SetStr("DB_WORK", JoinPath(tmp, p.GetStr("DB_NAME")));
+    p.SetStr("DB_WORK", JoinPath(tmp, p.Text("DB_NAME")));
     p.PutStr("RUN_TIME", "ms");
     p.SetVal("PCO2", 0);
     SetWhenNoText(p, "BDAT", "wateq4f.dat");
@@ -615,20 +613,20 @@ bool InitSettings(const std::string& programDir)
     // Temporary files of the former run; the parameter file and the databases stay. In the
     // temporary folder only names that nerix writes there go.
     RemoveOldTempFiles(tmp, failed);
-    PAR::DelAllFiles("tmp", p.GetStr("DIR_OUT"), {}, &failed);
+    PAR::DelAllFiles("tmp", p.Text("DIR_OUT"), {}, &failed);
     // What saves of a killed nerix left beside the files they were writing.
     RemoveStaleAtomicTemps(tmp);
     RemoveStaleAtomicTemps(wf.dataDir);
     for (const UserFolder& f : UserFolders)
-        if (const char* dir = p.GetStr(f.key))
-            RemoveStaleAtomicTemps(dir);
+        if (p.HasStr(f.key))
+            RemoveStaleAtomicTemps(p.Text(f.key));
     // A file that cannot be deleted does not stop the start; the error log says which.
     for (const std::string& f : failed)
         AppendLine(wf.errFile, ">>> ERROR: Cannot delete \"" + f + "\" !\t[module InitSettings]");
 
     const bool english = p.IsSet("ENGL");
     p.SetStr("A0", english ? "version:" : "Version:");
-    p.SetStr("A1", std::string(" nerix -- aquatic chemistry (") + p.GetStr("VERS") + ")");
+    p.SetStr("A1", " nerix -- aquatic chemistry (" + p.Text("VERS") + ")");
     p.SetStr("B0", english ? "date/time:" : "Datum/Zeit:");
     p.SetStr("C0", english ? "initial solution (file):" : "Startl\xF6sung (File):");
     p.SetStr("D0", english ? "initial solution (name):" : "Startl\xF6sung (Name):");

@@ -110,10 +110,8 @@ NdensSettings ReadNdensSettings()
     PAR par;
     NdensSettings s;
     s.testMode = par.IsSet("TEST");
-    if (const char* cur = par.GetStr("DIR_CUR"))
-        s.programFolder = cur;
-    if (const char* tmp = par.GetStr("DIR_TMP"))
-        s.tmpFolder = tmp;
+    s.programFolder = par.Text("DIR_CUR");
+    s.tmpFolder = par.Text("DIR_TMP");
     return s;
 }
 } // namespace

@@ -26,12 +26,3 @@ std::string QPathBytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-QString QSettingText(const char* bytes)
-{
-    return bytes ? QFromCp1252(bytes) : QString();
-}
-
-QString QSettingPath(const char* bytes)
-{
-    return bytes ? QPathText(bytes) : QString();
-}

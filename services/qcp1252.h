@@ -16,7 +16,3 @@ std::string QToCp1252(const QString& text);
 QString QPathText(std::string_view bytes);
 std::string QPathBytes(const QString& path);
 
-// Texts of the settings (PAR::GetStr and the like, null when a key has none): a text in code page
-// 1252, and a folder or file in the file system's encoding. Null gives an empty text.
-QString QSettingText(const char* bytes);
-QString QSettingPath(const char* bytes);

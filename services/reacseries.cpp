@@ -15,11 +15,6 @@
 
 namespace {
 
-std::string Str(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
-
 bool InList(std::string_view name, const auto& list)
 {
     return std::find(std::begin(list), std::end(list), name) != std::end(list);
@@ -118,9 +113,9 @@ double StepJudge::Score(int i, int engineResult, double amount, double pe)
 SeriesSettings ReadSeriesSettings(PAR& par)
 {
     SeriesSettings s;
-    s.tmpFolder = Str(par.GetStr("DIR_TMP"));
-    s.inputPath = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
-    s.peReagent = Str(par.GetStr("PE_FIX")).substr(0, 19);
+    s.tmpFolder = par.Text("DIR_TMP");
+    s.inputPath = par.JoinKeyPaths("FILENAME", "DIR_INP");
+    s.peReagent = par.Text("PE_FIX").substr(0, 19);
     s.peValue = par.GetVal("PE_FIX");
     s.curveMax = par.GetVal("GRAF_RMAX");
     s.english = par.IsSet("ENGL");
@@ -132,7 +127,7 @@ SeriesSettings ReadSeriesSettings(PAR& par)
     s.peFixed = par.IsSet("IS_PE_FIX");
     s.openCo2 = par.IsSet("PCO2");
     s.pco2 = par.GetVal2("PCO2");
-    s.reactant = Str(par.GetStr("REAC_1")).substr(0, 79);
+    s.reactant = par.Text("REAC_1").substr(0, 79);
     s.phSteps = par.GetInt("GRAF_PH");
     s.amountSteps = par.GetInt("GRAF_REAC");
     return s;

@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Str(const PAR& par, const char* key)
-{
-    const char* s = par.GetStr(key);
-    return s ? s : "";
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code ec;
@@ -36,21 +30,21 @@ void SetPunHeadValues(const std::string& name, PAR& settings)
     const QLocale locale;
     const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + ' ' + now.time().toString(QStringLiteral("HH:mm:ss"));
     settings.SetStr("B1", QToCp1252(stamp));
-    settings.SetStr("C1", Str(settings, "FILENAME"));
+    settings.SetStr("C1", settings.Text("FILENAME"));
     settings.SetStr("D1", name);
 }
 
 bool WritePunHead(const std::string& name, PAR& settings)
 {
     SetPunHeadValues(name, settings);
-    std::string text = Str(settings, "A0") + "\t" + Str(settings, "A1") + "\r\n";
-    text += Str(settings, "B0") + "\t" + Str(settings, "B1") + "\r\n";
+    std::string text = settings.Text("A0") + "\t" + settings.Text("A1") + "\r\n";
+    text += settings.Text("B0") + "\t" + settings.Text("B1") + "\r\n";
     if (settings.HasStr("C1"))
-        text += Str(settings, "C0") + "\t" + Str(settings, "C1") + "\r\n";
+        text += settings.Text("C0") + "\t" + settings.Text("C1") + "\r\n";
     if (settings.HasStr("D1"))
-        text += Str(settings, "D0") + "\t" + Str(settings, "D1") + "\r\n";
+        text += settings.Text("D0") + "\t" + settings.Text("D1") + "\r\n";
     text += "\r\n";
-    return WriteFileAtomic(JoinPath(Str(settings, "DIR_TMP"), "head.pun"), text);
+    return WriteFileAtomic(JoinPath(settings.Text("DIR_TMP"), "head.pun"), text);
 }
 
 bool WriteResultPuns(SOL* const records[], int last, const std::string& name, bool mixing, PAR& settings)
@@ -58,7 +52,7 @@ bool WriteResultPuns(SOL* const records[], int last, const std::string& name, bo
     SOLS::precision = 7;
     SOLS::digits = 3;
     SOLS::mixWaters = mixing;
-    const std::string folder = Str(settings, "DIR_TMP");
+    const std::string folder = settings.Text("DIR_TMP");
     {
         SOLS sols;
         for (const SOLS::PartKind& part : SOLS::PartKinds())
@@ -82,7 +76,7 @@ std::string MassTableName(const std::string& molarTable)
 
 bool MakeResultTables(const std::string& name, PAR& settings)
 {
-    const std::string folder = Str(settings, "DIR_TMP");
+    const std::string folder = settings.Text("DIR_TMP");
     const std::string waPath = JoinPath(folder, "wa.pun");
     const std::string wbPath = JoinPath(folder, "wb.pun");
     bool ok = JoinPunFiles(waPath, wbPath, folder);

@@ -2,6 +2,7 @@
 
 #include "chemserv.h"
 #include "cp1252.h"
+#include "cstr.h"
 #include "par.h"
 #include "phresol.h"
 #include "sol.h"
@@ -9,11 +10,6 @@
 #include <filesystem>
 
 namespace {
-
-std::string Str(const char* text)
-{
-    return text ? std::string(text) : std::string();
-}
 
 bool Contains(const std::string& text, const char* part)
 {
@@ -265,21 +261,21 @@ RunSettings ReadRunSettings()
 {
     RunSettings s;
     PAR par;
-    s.inputPath = Str(par.JoinKeyPaths("FILENAME", "DIR_INP"));
-    s.waterName = Utf8ToCp1252(Str(par.FileStem("FILENAME")));
-    s.charge = Str(par.GetStr("CHRG"));
+    s.inputPath = par.JoinKeyPaths("FILENAME", "DIR_INP");
+    s.waterName = Utf8ToCp1252(TextOf(par.FileStem("FILENAME")));
+    s.charge = par.Text("CHRG");
     s.phTarget = par.IsSet("IS_PH_FIX");
     s.precipitation = par.IsSet("IS_PH_FIX_PRECIP");
-    s.ph = Target{par.GetVal("PH_FIX"), Str(par.GetStr("PH_FIX"))};
+    s.ph = Target{par.GetVal("PH_FIX"), par.Text("PH_FIX")};
     s.peFixed = par.IsSet("IS_PE_FIX");
-    s.pe = Target{par.GetVal("PE_FIX"), Str(par.GetStr("PE_FIX"))};
+    s.pe = Target{par.GetVal("PE_FIX"), par.Text("PE_FIX")};
     if (par.IsSet("PCO2"))
         s.pco2 = par.GetVal2("PCO2");
     s.temperatureOnly = par.IsSet("REAC_TEMP") && par.IsSet("IS_REAC_CLICK");
     s.temperature = par.GetVal("REA_T");
     for (int i = 0; i < 4; ++i) {
         const std::string key = "REAC_" + std::to_string(i + 1);
-        s.reactants[i] = RunReactant{Str(par.GetStr(key)).substr(0, 79), par.GetVal(key)};
+        s.reactants[i] = RunReactant{par.Text(key).substr(0, 79), par.GetVal(key)};
     }
     s.testMode = par.IsSet("TEST");
     return s;

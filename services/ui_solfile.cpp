@@ -42,9 +42,8 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
     par.SetStr("FILENAME", name);
     par.SetStr("DIR_INP", folder);
     if (par.IsSet("TEST")) {
-        const char* tmp = par.GetStr("DIR_TMP");
         // A test-mode dump: a failure here loses nothing of the user's.
-        CopyFileIfExists(source, JoinPath(tmp ? tmp : "", name));
+        CopyFileIfExists(source, JoinPath(par.Text("DIR_TMP"), name));
     }
     return true;
 }

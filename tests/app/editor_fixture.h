@@ -108,9 +108,7 @@ protected:
     }
     static std::string Key(const char* key)
     {
-        PAR par;
-        const char* t = par.GetStr(key);
-        return t ? t : "";
+        return PAR().Text(key);
     }
     static double Val(const char* key)
     {

@@ -63,9 +63,7 @@ protected:
     }
     static std::string Str(const char* key)
     {
-        PAR par;
-        const char* s = par.GetStr(key);
-        return s ? s : "";
+        return PAR().Text(key);
     }
     std::filesystem::path DataDir() const { return home / "nerix"; }
 

@@ -30,9 +30,7 @@ void Shot(QWidget* window, const std::string& name)
 
 std::string Key(const char* key)
 {
-    PAR par;
-    const char* s = par.GetStr(key);
-    return s ? s : "";
+    return PAR().Text(key);
 }
 
 // ---- Pure functions ----

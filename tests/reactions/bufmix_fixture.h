@@ -34,9 +34,7 @@ protected:
 
     static std::string Key(const char* key)
     {
-        PAR par;
-        const char* s = par.GetStr(key);
-        return s ? s : "";
+        return PAR().Text(key);
     }
 
     static void SetEnglish(bool engl)

@@ -31,9 +31,7 @@ protected:
 
     static std::string Key(const char* key)
     {
-        PAR par;
-        const char* s = par.GetStr(key);
-        return s ? s : "";
+        return PAR().Text(key);
     }
     static double Val(const char* key, int k = 1)
     {

@@ -311,9 +311,7 @@ struct SaveWater {
 
 std::string Key(const char* key)
 {
-    PAR par;
-    const char* text = par.GetStr(key);
-    return text ? text : "";
+    return PAR().Text(key);
 }
 
 TEST_F(Windows, SavingAnOutputWaterMakesItTheInputWater)
