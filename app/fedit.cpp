@@ -13,6 +13,7 @@
 #include "sol.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QColor kFrameColour(0, 64, 128); // 8404992
 const QColor kInfoBk(255, 255, 225);
 const QColor kBtnFace(240, 240, 240);
 const QColor k3DLight(227, 227, 227);
@@ -136,7 +136,7 @@ TFEdit::TFEdit(QWidget* owner) : QWidget(owner)
     CkRedClick();
     Changed = false;
     SetElementLabels();
-    SetBack(this, kFrameColour);
+    SetBack(this, FrameColour());
     SetColours();
 }
 
@@ -318,7 +318,7 @@ void TFEdit::BuildControls()
     PanElm = new QFrame(this);
     PanElm->setFrameShape(QFrame::Box);
     PanElm->setGeometry(1469, 328, 530, 196);
-    SetBack(PanElm, kFrameColour);
+    SetBack(PanElm, FrameColour());
     const int py = 6, pdy = 31;
     BuildElement(PanElm, LbCr, QStringLiteral("Cr"), EcCr, CBCr, 8, py, 0);
     BuildElement(PanElm, LbNi, QStringLiteral("Ni"), EcNi, CBNi, 8, py + pdy, 0);
@@ -482,9 +482,9 @@ void TFEdit::SetColours()
                        static_cast<QWidget*>(CkMol), static_cast<QWidget*>(CkPhs), static_cast<QWidget*>(CkElm),
                        static_cast<QWidget*>(CkRed), static_cast<QWidget*>(CkTb), static_cast<QWidget*>(RBFeG),
                        static_cast<QWidget*>(RBFe2)})
-        SetBack(w, kFrameColour);
+        SetBack(w, FrameColour());
     for (QFrame* p : {PanDIC, PanAlk, PanCO2})
-        SetBack(p, kFrameColour);
+        SetBack(p, FrameColour());
     Panel1->raise();
     SetBack(ShapeM, EdInpFile->palette().color(QPalette::Base));
     for (const ElemRow& r : rows_)

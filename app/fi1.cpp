@@ -7,6 +7,7 @@
 #include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
+#include "ui_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QColor FrameColour(0, 64, 128);
 const QColor ValueColour(0, 0, 96);
 const QColor NameColour(0, 32, 80);
 
@@ -47,10 +47,7 @@ QFrame* MakePanel(QWidget* parent, const char* name, int x, int y, int w, int h)
     auto* panel = new QFrame(parent);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setGeometry(x, y, w, h);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, FrameColour);
-    panel->setPalette(pal);
+    PaintBackground(panel);
     return panel;
 }
 
@@ -95,10 +92,7 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
 {
     setObjectName(QStringLiteral("FI1"));
     resize(434, 415);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, FrameColour);
-    setPalette(pal);
+    PaintBackground(this);
     const int T = 150; // top of the pH row
 
     LabB = MakeLabel(this, "LabB", 230, 2, 196, 18);
@@ -354,8 +348,8 @@ void TFI1::UpdateResultPanel()
     }
     PanR->setVisible(ReactionRun && !TempOnly);
     PanD->setVisible(InputHasMinerals);
-    Paint(Rea.amount[3], FrameColour, PhFix ? "white" : "silver");
-    Paint(Rea.name[3], FrameColour, PhFix ? "white" : "silver");
+    Paint(Rea.amount[3], FrameColour(), PhFix ? "white" : "silver");
+    Paint(Rea.name[3], FrameColour(), PhFix ? "white" : "silver");
     Rea.amount[3]->setStyleSheet(Rea.amount[3]->styleSheet() + QStringLiteral(" border: none;"));
     Rea.name[3]->setStyleSheet(Rea.name[3]->styleSheet() + QStringLiteral(" border: none;"));
     LineV3->setVisible(ChargeOnPh || ReactionRun || PeFix);

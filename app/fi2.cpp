@@ -7,6 +7,7 @@
 #include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
+#include "ui_window.h"
 
 #include <QLabel>
 #include <cmath>
@@ -34,14 +35,6 @@ QFrame* MakeShape(QWidget* parent, int x, int y, int w, int h)
     shape->setStyleSheet(QStringLiteral("border: 1px solid gray; background: transparent;"));
     shape->lower();
     return shape;
-}
-
-void SetColour(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
 }
 
 } // namespace
@@ -79,9 +72,9 @@ TFI2::TFI2(QWidget* owner) : QFrame(owner)
     Ln3a = MakeLabel(PanNote, "Ln3a", 18, 119, 373, 18, 11);
     Ln3b = MakeLabel(PanNote, "Ln3b", 18, 137, 373, 18, 11);
 
-    SetColour(this, QColor(0, 64, 128));
-    SetColour(PanMain, palette().color(QPalette::Window));
-    SetColour(PanNote, QColor(0, 64, 128));
+    PaintBackground(this);
+    PaintBackground(PanMain, palette().color(QPalette::Window));
+    PaintBackground(PanNote);
 }
 
 QString TFI2::DosageValueText(double x, const QString& unit)

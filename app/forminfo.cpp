@@ -6,6 +6,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "ui_captions.h"
+#include "ui_window.h"
 
 #include <QDir>
 #include <QFrame>
@@ -165,11 +166,8 @@ void TFormInfo::BtEndClick()
 
 void TFormInfo::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    event->accept(); // the other keys do nothing
+    if (!HandleWindowKey(event, {{}, [this] { close(); }}))
+        event->accept(); // the other keys do nothing
 }
 
 void TFormInfo::showEvent(QShowEvent* event)

@@ -23,6 +23,7 @@
 #include "ui_layout.h"
 #include "ui_modal.h"
 
+#include "ui_window.h"
 #include "workdb.h"
 #include "fedit.h"
 
@@ -49,7 +50,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QColor kBannerColour(0, 64, 128); // 8404992
 constexpr int kEditorWidth = 885;
 constexpr int kEditorHeight = 531;
 constexpr int kButtonBarHeight = 44;
@@ -360,7 +360,7 @@ void TFormMain::Construct()
     setAutoFillBackground(true);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(PanEd)}) {
         QPalette p = w->palette();
-        p.setColor(QPalette::Window, kBannerColour);
+        p.setColor(QPalette::Window, FrameColour());
         w->setPalette(p);
     }
     {

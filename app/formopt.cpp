@@ -5,6 +5,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -194,14 +195,6 @@ void TFormOpt::done(int result)
 
 void TFormOpt::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        BtEscClick();
-        return;
-    case Qt::Key_F1:
-        BtHelpClick();
-        return;
-    default:
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, [this] { BtEscClick(); }}))
         QDialog::keyPressEvent(event);
-    }
 }

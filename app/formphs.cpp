@@ -10,6 +10,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 #include "workdb.h"
 
 #include <QCheckBox>
@@ -372,11 +373,8 @@ void TFormPhs::done(int result)
 
 void TFormPhs::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        BtHelpClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, {}}))
+        QDialog::keyPressEvent(event);
 }
 
 bool TFormPhs::eventFilter(QObject* watched, QEvent* event)

@@ -16,6 +16,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 
 #include <QApplication>
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QColor WindowColour(0, 64, 128);
 constexpr int FrameHeight = 415;
 
 // The hourglass while an engine run blocks the window; the arrow again on every way out.
@@ -50,10 +50,7 @@ TFormRunA::TFormRunA(QWidget* owner, const RunWindowSwitches& switches)
         records_[k] = std::make_unique<SOL>();
         recs_[k] = records_[k].get();
     }
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, WindowColour);
-    setPalette(pal);
+    PaintBackground(this);
     const int w = 436;
     setFixedSize(w, FrameHeight + 44);
     BtBack = new QPushButton(this);
@@ -393,11 +390,8 @@ void TFormRunA::BuildTableHeads(PAR& par)
 
 void TFormRunA::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {{}, [this] { BtBackClick(); }}))
+        QDialog::keyPressEvent(event);
 }
 
 void TFormRunA::closeEvent(QCloseEvent* event)

@@ -13,6 +13,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 
 namespace {
 
-const QColor WindowColour(0, 64, 128);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
@@ -166,7 +166,7 @@ void TFormStart::BuildControls()
     setObjectName(QStringLiteral("FormStart"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, WindowColour);
+    pal.setColor(QPalette::Window, FrameColour());
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
@@ -456,15 +456,8 @@ void TFormStart::BtHelpClick()
 
 void TFormStart::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        BtHelpClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, [this] { BtBackClick(); }}))
+        QDialog::keyPressEvent(event);
 }
 
 bool TFormStart::eventFilter(QObject* watched, QEvent* event)

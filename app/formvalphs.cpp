@@ -2,6 +2,7 @@
 
 #include "numcheck.h"
 #include "ui_captions.h"
+#include "ui_window.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -90,10 +91,9 @@ void TFormValPhs::BtEscClick()
 
 void TFormValPhs::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        BtEscClick();
+    if (HandleWindowKey(event, {{}, [this] { BtEscClick(); }}))
         return;
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (BtOK->isEnabled())

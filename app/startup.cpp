@@ -7,6 +7,7 @@
 #include "paths.h"
 #include "qcp1252.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,7 +68,7 @@ TFormMain* StartProgram(const std::string& programDir)
 {
     try {
         FormZero = new TFormZero(nullptr);
-        FormZero->SetColour(QColor(0, 64, 128));
+        FormZero->SetColour(FrameColour());
         FormZero->show();
         FormZero->repaint(); // no event loop runs yet: this paint is what shows it
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -14,6 +14,7 @@
 #include "ui_captions.h"
 #include "ui_layout.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -120,11 +121,8 @@ void TFormRunC::FormShow()
 
 void TFormRunC::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        BtHelpClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, {}}))
+        QDialog::keyPressEvent(event);
 }
 
 void TFormRunC::BtEndClick()

@@ -13,6 +13,7 @@
 #include "sol.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -629,13 +630,6 @@ void TFormBf::BtHelpClick()
 
 void TFormBf::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        BtHelpClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, [this] { BtBackClick(); }}))
+        QDialog::keyPressEvent(event);
 }

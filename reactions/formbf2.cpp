@@ -7,6 +7,7 @@
 #include "qcp1252.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -216,13 +217,6 @@ void TFormBf2::BtHelpClick()
 
 void TFormBf2::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        BtHelpClick();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, [this] { BtBackClick(); }}))
+        QDialog::keyPressEvent(event);
 }

@@ -16,6 +16,7 @@
 #include "ui_dialogs.h"
 #include "ui_modal.h"
 #include "ui_solfile.h"
+#include "ui_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -254,17 +255,7 @@ bool TFormMix::CheckReadable(const QString& path)
 
 bool TFormMix::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    if (key == Qt::Key_F1) {
-        BtHelpClick();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        BtEscClick();
-        return true;
-    }
-    return false;
+    return HandleWindowKey(key, modifiers, {[this] { BtHelpClick(); }, [this] { BtEscClick(); }});
 }
 
 void TFormMix::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 #include "qcp1252.h"
 #include "reacwidgets.h"
 #include "ui_captions.h"
+#include "ui_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,13 +163,6 @@ void TReacDialog::showEvent(QShowEvent* event)
 
 void TReacDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        ShowHelp();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        BtBackClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!HandleWindowKey(event, {[this] { ShowHelp(); }, [this] { BtBackClick(); }}))
+        QDialog::keyPressEvent(event);
 }

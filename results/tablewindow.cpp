@@ -3,6 +3,7 @@
 #include "texttable.h"
 #include "ui_grid.h"
 #include "ui_layout.h"
+#include "ui_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,8 +84,7 @@ bool HandleResultGridEvent(QTableWidget* grid, QObject* watched, QEvent* event, 
 
 bool HandleTableWindowKey(QKeyEvent* event, QTableWidget* grid, bool engl, const std::function<void()>& help)
 {
-    if (event->key() == Qt::Key_F1) {
-        help();
+    if (HandleWindowKey(event, {help, {}})) {
         event->accept();
         return true;
     }
