@@ -45,8 +45,9 @@ bool validType(int k)
 
 // The parts of a new record as built from the class-wide names, kept for the next records made
 // from the same names (a few sets a part: the engine objects and the runs switch between them).
-// Only a set-up that reported nothing is kept: one that found a name wrong reports it again for
-// every record.
+// A part depends on its type and its two name lists only (it holds rows of the built-in tables,
+// whose names never change). Only a part whose names are all known is kept: one that found a name
+// wrong reports it again for every record.
 struct PartPrototype {
     std::string main, extra;
     SP part;
@@ -126,9 +127,8 @@ void SOL::Init()
             parts_[k] = same->part;
             continue;
         }
-        const long errorsBefore = SP::ErrorCount();
         parts_[k].Init(k, *s.main[k], *s.extra[k]);
-        if (SP::ErrorCount() == errorsBefore) {
+        if (parts_[k].AllNamesKnown()) {
             constexpr size_t MaxKept = 4;
             if (kept.size() >= MaxKept)
                 kept.erase(kept.begin());

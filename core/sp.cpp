@@ -100,7 +100,6 @@ std::vector<std::string> SplitNames(const std::string& text)
 }
 
 const SDATA_ROW SP::NoRow = {"", "", "", 0, 0, 0};
-long SP::errorLines = 0;
 
 const std::unordered_map<std::string_view, int>& SP::RowIndex(int type)
 {
@@ -172,6 +171,15 @@ int SP::sMaxT(int start, const std::string& text) const
         ++index;
     }
     return index;
+}
+
+bool SP::AllNamesKnown() const
+{
+    for (const std::string* text : {&mainNames_, &extraNames_})
+        for (const std::string& n : SplitNames(*text))
+            if (!HasName(n))
+                return false;
+    return true;
 }
 
 void SP::Free()
@@ -522,13 +530,7 @@ int SP::SpError(const SP* list, int code, const std::string& text, int number)
     }
     msg << "\t[class SP and type " << SDATA::Code(list ? list->type_ : -1) << "]";
     AppendLine(SDATA::ErrFile(), msg.str());
-    ++errorLines;
     return code;
-}
-
-long SP::ErrorCount()
-{
-    return errorLines;
 }
 
 // ---------------------------------------------------------------- table lookups

@@ -49,6 +49,8 @@ public:
     int initElm(const std::string& mainNames, const std::string& extraNames);
     void SetNames(const std::string& mainNames, const std::string& extraNames);
     int sMaxT(int start, const std::string& text) const;
+    // True when every name of both lists is one this part knows: a set-up that reported nothing.
+    bool AllNamesKnown() const;
     void Free();
 
     // By index (i = 0..LastIndex()).
@@ -107,8 +109,6 @@ public:
     // Class-wide error file and error lines.
     static void SetErrFile(const std::string& path);
     static int SpError(const SP* list, int code, const std::string& text, int number);
-    // Error lines written so far (a caller tells by it whether a step reported anything).
-    static long ErrorCount();
 
     // Static table lookups (they need no list).
     static bool IsTableName(int type, const std::string& name);
@@ -125,7 +125,6 @@ private:
     static const std::unordered_map<std::string_view, int>& RowIndex(int type);
     const SDATA_ROW& rowOf(int i) const { return table_ ? table_[elm_[i].row] : NoRow; }
     static const SDATA_ROW NoRow; // stands in for the rows of a type without table
-    static long errorLines;
 
     int lastMain_ = -1;
     int last_ = -1;

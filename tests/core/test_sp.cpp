@@ -85,6 +85,34 @@ TEST(SpList, UnknownNameTakesIndexAndReadsAsFirstRow)
     EXPECT_EQ(lines[0], "Xx\tnot defined! ( in sMaxT() )\t[class SP and type ELM]");
 }
 
+TEST(SpList, AllNamesKnownExactlyWhenTheSetUpReportedNothing)
+{
+    // What a record's kept parts rely on: a part is kept only when its set-up wrote no error line.
+    ErrFile err;
+    const struct {
+        int type;
+        const char* main;
+        const char* extra;
+    } cases[] = {
+        {PART_ELM, "Ca Na K Mg ", " "},
+        {PART_ELM, "Ca Xx Na ", " "},
+        {PART_ELM, "Ca Na ", "N(5) Yy "},
+        {PART_PHS, "Calcite Gypsum ", " "},
+        {PART_PHS, "Calcite NoSuchPhase ", " "},
+        {PART_ELM, "Ca Na", " "}, // a last name without its blank is not one of the list's words
+        {PART_ELM, "", ""},
+        {-1, "H ", " "},
+    };
+    size_t before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.main) + "|" + c.extra);
+        const SP sp = MakeList(c.type, c.main, c.extra);
+        const size_t after = err.Lines().size();
+        EXPECT_EQ(sp.AllNamesKnown(), after == before);
+        before = after;
+    }
+}
+
 TEST(SpList, DuplicateTableNamesBindToLastRowWhileLookupsFindFirst)
 {
     SP sp = MakeList(PART_PHS, "Natron Calcite ");
