@@ -100,6 +100,80 @@ QString ItemText(const QComboBox* box, int index)
 
 } // namespace
 
+// ---------------------------------------------------------------- the element table
+
+// The groups of element fields, each built where its place among the other controls is.
+enum ElementGroup {
+    GroupDic,         // on the DIC panel of the carbonate choice
+    GroupMain,        // cations (left column) and anions (right column)
+    GroupIronTotal,   // total iron, shown in the Fe_total mode
+    GroupIronSpecies, // Fe(2) and Fe(3), shown in the other mode
+    GroupMore,        // on the panel of more elements
+};
+
+// Everything the editor knows of one element field: the geometry, captions and hints, the unit
+// choices, the show, store, check and density rules all read it from here. A new element field is
+// one more line of the table.
+struct FEditElement {
+    int group;          // an ElementGroup
+    const char* name;   // the element in the record
+    const char* alias = nullptr; // the record's name instead of name while ammonium is decoupled
+    const char* caption;         // of the label; English, and German unless captionGerman says
+    const char* captionGerman = nullptr;
+    int x, y;                          // the label's place on the group's panel; field and box follow
+    const char* extraUnit = nullptr;   // the unit box's choice after the six of mass and mole
+    bool enabledWhenHeld = false;      // enabled only while the record holds the element (or alias)
+    const char* hint = nullptr;        // of the label, English and German
+    const char* hintGerman = nullptr;
+    const char* unitHint = nullptr;    // of the field while its unit is a mass unit, English and German
+    const char* unitHintGerman = nullptr;
+    // The editor's named controls of the field; a field without them has its controls in the rows only.
+    QLabel* TFEdit::*label = nullptr;
+    QComboBox* TFEdit::*field = nullptr;
+    QComboBox* TFEdit::*box = nullptr;
+};
+
+namespace {
+
+// Rows 30 pixels apart in the frame, 31 on the panel of more elements.
+constexpr int kMainTop = 118, kMainStep = 30, kMoreTop = 6, kMoreStep = 31;
+constexpr int kCationX = 12, kAnionX = 262, kIronX = 530, kMoreLeftX = 8, kMoreRightX = 272;
+
+// In the order the controls are made, which is the order the focus moves in.
+// clang-format off
+const FEditElement kElements[] = {
+    {.group = GroupDic, .name = "C(4)", .caption = "DIC", .captionGerman = "DIC", .x = 4, .y = 3, .enabledWhenHeld = true, .label = &TFEdit::LbC4, .field = &TFEdit::EcC4, .box = &TFEdit::CBC4},
+    {.group = GroupMain, .name = "Ca", .caption = "Ca", .x = kCationX, .y = kMainTop, .extraUnit = "ppm CaCO3", .label = &TFEdit::Label2, .field = &TFEdit::EcCa, .box = &TFEdit::CBCa},
+    {.group = GroupMain, .name = "Mg", .caption = "Mg", .x = kCationX, .y = kMainTop + kMainStep, .extraUnit = "ppm CaCO3", .label = &TFEdit::Label1, .field = &TFEdit::EcMg, .box = &TFEdit::CBMg},
+    {.group = GroupMain, .name = "Na", .caption = "Na", .x = kCationX, .y = kMainTop + 2 * kMainStep, .label = &TFEdit::Label9, .field = &TFEdit::EcNa, .box = &TFEdit::CBNa},
+    {.group = GroupMain, .name = "K", .caption = "K", .x = kCationX, .y = kMainTop + 3 * kMainStep, .label = &TFEdit::Label7, .field = &TFEdit::EcK, .box = &TFEdit::CBK},
+    {.group = GroupMain, .name = "Al", .caption = "Al", .x = kCationX, .y = kMainTop + 4 * kMainStep, .label = &TFEdit::Label8, .field = &TFEdit::EcAl, .box = &TFEdit::CBAl},
+    {.group = GroupMain, .name = "Mn", .caption = "Mn", .x = kCationX, .y = kMainTop + 5 * kMainStep, .label = &TFEdit::LbMn, .field = &TFEdit::EcMn, .box = &TFEdit::CBMn},
+    {.group = GroupMain, .name = "N(-3)", .alias = "Amm", .caption = "Amm", .x = kCationX, .y = kMainTop + 6 * kMainStep, .extraUnit = " mg N/L", .enabledWhenHeld = true, .hint = " Total Ammonia\n [ oxidation state N(-3) ] ", .hintGerman = " Ammonium N(-3): NH4+, NH3 ", .unitHint = " Units:     \n   mg/L    - for Ammonium \n   mg N/L - for Ammonium-Nitrogen   ", .unitHintGerman = " Maßeinheit:\n   mg/L    - für Ammonium \n   mg N/L - für Ammonium-Stickstoff ", .label = &TFEdit::LbNH4, .field = &TFEdit::EcNH, .box = &TFEdit::CBNH},
+    {.group = GroupMain, .name = "Cl", .caption = "Chloride", .captionGerman = "Chlorid", .x = kAnionX, .y = kMainTop, .enabledWhenHeld = true, .hint = " Chloride ", .hintGerman = " Chlorid ", .label = &TFEdit::LbCl, .field = &TFEdit::EcCl, .box = &TFEdit::CBCl},
+    {.group = GroupMain, .name = "S(6)", .caption = "Sulfate", .captionGerman = "Sulfat", .x = kAnionX, .y = kMainTop + kMainStep, .enabledWhenHeld = true, .hint = " Total Sulfate\n [ oxidation state S(6) ] ", .hintGerman = " Sulfat S(6) ", .label = &TFEdit::LbS6, .field = &TFEdit::EcS6, .box = &TFEdit::CBS6},
+    {.group = GroupMain, .name = "N(5)", .caption = "Nitrate", .captionGerman = "Nitrat", .x = kAnionX, .y = kMainTop + 2 * kMainStep, .extraUnit = " mg N/L", .enabledWhenHeld = true, .hint = " Total Nitrate\n [ oxidation state N(5) ] ", .hintGerman = " Nitrat N(5): NO3- ", .unitHint = " Units:     \n   mg/L    - for Nitrate  \n   mg N/L - for Nitrate-Nitrogen  ", .unitHintGerman = " Maßeinheit:\n   mg/L    - für Nitrat   \n   mg N/L - für Nitrat-Stickstoff ", .label = &TFEdit::LbNO3, .field = &TFEdit::EcN5, .box = &TFEdit::CBN5},
+    {.group = GroupMain, .name = "P", .caption = "Phosphate", .captionGerman = "Phosphat", .x = kAnionX, .y = kMainTop + 3 * kMainStep, .extraUnit = " mg P/L", .enabledWhenHeld = true, .hint = " Phosphate ", .hintGerman = " Phosphat ", .unitHint = " Units:     \n   mg/L    - for Phosphate PO4 \n   mg P/L - for Phosphorus P ", .unitHintGerman = " Maßeinheit:\n   mg/L    - für Phosphat  PO4 \n   mg P/L - für Phosphor P   ", .label = &TFEdit::LbP, .field = &TFEdit::EcP, .box = &TFEdit::CBP},
+    {.group = GroupIronTotal, .name = "Fe", .caption = "Fe", .x = kIronX, .y = 110, .label = &TFEdit::LabelFeG, .field = &TFEdit::EcFe, .box = &TFEdit::CBFe},
+    {.group = GroupIronSpecies, .name = "Fe(2)", .caption = "Fe(2)", .x = kIronX, .y = 110, .label = &TFEdit::LabelFe2, .field = &TFEdit::EcFe2, .box = &TFEdit::CBFe2},
+    {.group = GroupIronSpecies, .name = "Fe(3)", .caption = "Fe(3)", .x = kIronX, .y = 140, .label = &TFEdit::LabelFe3, .field = &TFEdit::EcFe3, .box = &TFEdit::CBFe3},
+    {.group = GroupMore, .name = "Cr", .caption = "Cr", .x = kMoreLeftX, .y = kMoreTop, .enabledWhenHeld = true, .label = &TFEdit::LbCr, .field = &TFEdit::EcCr, .box = &TFEdit::CBCr},
+    {.group = GroupMore, .name = "Ni", .caption = "Ni", .x = kMoreLeftX, .y = kMoreTop + kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbNi, .field = &TFEdit::EcNi, .box = &TFEdit::CBNi},
+    {.group = GroupMore, .name = "Cu", .caption = "Cu", .x = kMoreLeftX, .y = kMoreTop + 2 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbCu, .field = &TFEdit::EcCu, .box = &TFEdit::CBCu},
+    {.group = GroupMore, .name = "Zn", .caption = "Zn", .x = kMoreLeftX, .y = kMoreTop + 3 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbZn, .field = &TFEdit::EcZn, .box = &TFEdit::CBZn},
+    {.group = GroupMore, .name = "As", .caption = "As", .x = kMoreLeftX, .y = kMoreTop + 4 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbAs, .field = &TFEdit::EcAs, .box = &TFEdit::CBAs},
+    {.group = GroupMore, .name = "Sr", .caption = "Sr", .x = kMoreLeftX, .y = kMoreTop + 5 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbSr, .field = &TFEdit::EcSr, .box = &TFEdit::CBSr},
+    {.group = GroupMore, .name = "B", .caption = "B", .x = kMoreRightX, .y = kMoreTop, .enabledWhenHeld = true, .label = &TFEdit::LbB, .field = &TFEdit::EcB, .box = &TFEdit::CBB},
+    {.group = GroupMore, .name = "F", .caption = "F", .x = kMoreRightX, .y = kMoreTop + kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbF, .field = &TFEdit::EcF, .box = &TFEdit::CBF},
+    {.group = GroupMore, .name = "Br", .caption = "Br", .x = kMoreRightX, .y = kMoreTop + 2 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbBr, .field = &TFEdit::EcBr, .box = &TFEdit::CBBr},
+    {.group = GroupMore, .name = "Si", .caption = "Si", .x = kMoreRightX, .y = kMoreTop + 3 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbSi, .field = &TFEdit::EcSi, .box = &TFEdit::CBSi},
+    {.group = GroupMore, .name = "Pb", .caption = "Pb", .x = kMoreRightX, .y = kMoreTop + 4 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbPb, .field = &TFEdit::EcPb, .box = &TFEdit::CBPb},
+    {.group = GroupMore, .name = "U", .caption = "U", .x = kMoreRightX, .y = kMoreTop + 5 * kMoreStep, .enabledWhenHeld = true, .label = &TFEdit::LbU, .field = &TFEdit::EcU, .box = &TFEdit::CBU},
+};
+// clang-format on
+
+} // namespace
+
 // ---------------------------------------------------------------- construction
 
 TFEdit::TFEdit(QWidget* owner) : QWidget(owner)
@@ -147,27 +221,40 @@ TFEdit::~TFEdit()
     // MineralFrame is a child widget: Qt frees it with the frame.
 }
 
-void TFEdit::BuildElement(QWidget* parent, QLabel*& label, const QString& caption, QComboBox*& field, QComboBox*& box,
-                          int x, int y, int extraUnit)
+void TFEdit::BuildElements(int group)
 {
-    label = new QLabel(caption, parent);
-    label->setGeometry(x, y + 3, 68, 20);
-    field = new QComboBox(parent);
-    field->setEditable(true);
-    field->setInsertPolicy(QComboBox::NoInsert);
-    field->setGeometry(x + 70, y, 78, 24);
-    box = new QComboBox(parent);
-    box->setGeometry(x + 150, y, 96, 24);
-    box->addItems({QStringLiteral(" g/L"), QStringLiteral(" mg/L"), QStringLiteral(" µg/L"), QStringLiteral(" mol/L"),
-                   QStringLiteral(" mmol/L"), QStringLiteral(" µmol/L")});
-    if (extraUnit == 7)
-        box->addItem(QStringLiteral("ppm CaCO3"));
-    else if (extraUnit == 4)
-        box->addItem(QStringLiteral(" mg N/L"));
-    else if (extraUnit == 5)
-        box->addItem(QStringLiteral(" mg P/L"));
-    box->setCurrentIndex(1);
-    SetTag(field, editconv::EU_MGL);
+    // The DIC field's panel is narrower: a shorter label and a wider unit box.
+    const bool dic = group == GroupDic;
+    QWidget* parent = dic ? static_cast<QWidget*>(PanDIC) : group == GroupMore ? static_cast<QWidget*>(PanElm) : this;
+    for (const FEditElement& e : kElements) {
+        if (e.group != group)
+            continue;
+        auto* label = new QLabel(QString::fromUtf8(e.caption), parent);
+        label->setGeometry(e.x, e.y + (dic ? 2 : 3), dic ? 56 : 68, 20);
+        auto* field = new QComboBox(parent);
+        field->setEditable(true);
+        field->setInsertPolicy(QComboBox::NoInsert);
+        field->setGeometry(e.x + (dic ? 60 : 70), e.y, 78, 24);
+        auto* box = new QComboBox(parent);
+        box->setGeometry(e.x + (dic ? 140 : 150), e.y, dic ? 100 : 96, 24);
+        box->addItems({QStringLiteral(" g/L"), QStringLiteral(" mg/L"), QStringLiteral(" µg/L"),
+                       QStringLiteral(" mol/L"), QStringLiteral(" mmol/L"), QStringLiteral(" µmol/L")});
+        if (e.extraUnit)
+            box->addItem(QString::fromUtf8(e.extraUnit));
+        box->setCurrentIndex(1);
+        SetTag(field, editconv::EU_MGL);
+        if (e.label) {
+            this->*e.label = label;
+            this->*e.field = field;
+            this->*e.box = box;
+        }
+        rows_.push_back({&e, label, field, box});
+    }
+}
+
+std::string TFEdit::ElementName(const ElemRow& row) const
+{
+    return AmmDecoupled && row.def->alias ? row.def->alias : row.def->name;
 }
 
 void TFEdit::BuildControls()
@@ -235,17 +322,7 @@ void TFEdit::BuildControls()
         p->setGeometry(12, 76, 440, 30);
     PanAlk->hide(); // the DIC choice until a water says otherwise
     PanCO2->hide();
-    LbC4 = label(PanDIC, QStringLiteral("DIC"), 4, 5, 56);
-    EcC4 = new QComboBox(PanDIC);
-    EcC4->setEditable(true);
-    EcC4->setInsertPolicy(QComboBox::NoInsert);
-    EcC4->setGeometry(64, 3, 78, 24);
-    CBC4 = new QComboBox(PanDIC);
-    CBC4->setGeometry(144, 3, 100, 24);
-    CBC4->addItems({QStringLiteral(" g/L"), QStringLiteral(" mg/L"), QStringLiteral(" µg/L"), QStringLiteral(" mol/L"),
-                    QStringLiteral(" mmol/L"), QStringLiteral(" µmol/L")});
-    CBC4->setCurrentIndex(1);
-    SetTag(EcC4, editconv::EU_MGL);
+    BuildElements(GroupDic);
     LbAlk = label(PanAlk, QString(), 4, 5, 90);
     EcAlk = new QComboBox(PanAlk);
     EcAlk->setEditable(true);
@@ -260,18 +337,7 @@ void TFEdit::BuildControls()
     CBCO2u->setGeometry(264, 3, 90, 24);
 
     // Cations (left column) and anions (right column).
-    const int y0 = 118, dy = 30;
-    BuildElement(this, Label2, QStringLiteral("Ca"), EcCa, CBCa, 12, y0, 7);
-    BuildElement(this, Label1, QStringLiteral("Mg"), EcMg, CBMg, 12, y0 + dy, 7);
-    BuildElement(this, Label9, QStringLiteral("Na"), EcNa, CBNa, 12, y0 + 2 * dy, 0);
-    BuildElement(this, Label7, QStringLiteral("K"), EcK, CBK, 12, y0 + 3 * dy, 0);
-    BuildElement(this, Label8, QStringLiteral("Al"), EcAl, CBAl, 12, y0 + 4 * dy, 0);
-    BuildElement(this, LbMn, QStringLiteral("Mn"), EcMn, CBMn, 12, y0 + 5 * dy, 0);
-    BuildElement(this, LbNH4, QStringLiteral("Amm"), EcNH, CBNH, 12, y0 + 6 * dy, 4);
-    BuildElement(this, LbCl, QStringLiteral("Chloride"), EcCl, CBCl, 262, y0, 0);
-    BuildElement(this, LbS6, QStringLiteral("Sulfate"), EcS6, CBS6, 262, y0 + dy, 0);
-    BuildElement(this, LbNO3, QStringLiteral("Nitrate"), EcN5, CBN5, 262, y0 + 2 * dy, 4);
-    BuildElement(this, LbP, QStringLiteral("Phosphate"), EcP, CBP, 262, y0 + 3 * dy, 5);
+    BuildElements(GroupMain);
 
     // Iron.
     Bevel5 = bevel(520, 76, 355, 128);
@@ -283,9 +349,8 @@ void TFEdit::BuildControls()
     RBFe2->setAutoExclusive(false);
     RBFe2->setGeometry(665, 82, 20, 20);
     RLFe2 = label(this, QString(), 685, 82, 150);
-    BuildElement(this, LabelFeG, QStringLiteral("Fe"), EcFe, CBFe, 530, 110, 0);
-    BuildElement(this, LabelFe2, QStringLiteral("Fe(2)"), EcFe2, CBFe2, 530, 110, 0);
-    BuildElement(this, LabelFe3, QStringLiteral("Fe(3)"), EcFe3, CBFe3, 530, 140, 0);
+    BuildElements(GroupIronTotal);
+    BuildElements(GroupIronSpecies);
 
     // Redox potential.
     GBox = new QGroupBox(this);
@@ -319,33 +384,13 @@ void TFEdit::BuildControls()
     PanElm->setFrameShape(QFrame::Box);
     PanElm->setGeometry(1469, 328, 530, 196);
     SetBack(PanElm, FrameColour());
-    const int py = 6, pdy = 31;
-    BuildElement(PanElm, LbCr, QStringLiteral("Cr"), EcCr, CBCr, 8, py, 0);
-    BuildElement(PanElm, LbNi, QStringLiteral("Ni"), EcNi, CBNi, 8, py + pdy, 0);
-    BuildElement(PanElm, LbCu, QStringLiteral("Cu"), EcCu, CBCu, 8, py + 2 * pdy, 0);
-    BuildElement(PanElm, LbZn, QStringLiteral("Zn"), EcZn, CBZn, 8, py + 3 * pdy, 0);
-    BuildElement(PanElm, LbAs, QStringLiteral("As"), EcAs, CBAs, 8, py + 4 * pdy, 0);
-    BuildElement(PanElm, LbSr, QStringLiteral("Sr"), EcSr, CBSr, 8, py + 5 * pdy, 0);
-    BuildElement(PanElm, LbB, QStringLiteral("B"), EcB, CBB, 272, py, 0);
-    BuildElement(PanElm, LbF, QStringLiteral("F"), EcF, CBF, 272, py + pdy, 0);
-    BuildElement(PanElm, LbBr, QStringLiteral("Br"), EcBr, CBBr, 272, py + 2 * pdy, 0);
-    BuildElement(PanElm, LbSi, QStringLiteral("Si"), EcSi, CBSi, 272, py + 3 * pdy, 0);
-    BuildElement(PanElm, LbPb, QStringLiteral("Pb"), EcPb, CBPb, 272, py + 4 * pdy, 0);
-    BuildElement(PanElm, LbU, QStringLiteral("U"), EcU, CBU, 272, py + 5 * pdy, 0);
+    BuildElements(GroupMore);
 
     // The holder of the organic acids of a loaded water.
     Panel1 = new QFrame(this);
     Panel1->setGeometry(12, 470, 300, 50);
     Gorg = new QTableWidget(Panel1);
     Gorg->setGeometry(0, 0, 300, 60);
-
-    rows_ = {{"Ca", EcCa, CBCa},       {"Mg", EcMg, CBMg},     {"Na", EcNa, CBNa},   {"K", EcK, CBK},
-             {"Al", EcAl, CBAl},       {"Mn", EcMn, CBMn},     {"Si", EcSi, CBSi},   {"As", EcAs, CBAs},
-             {"Sr", EcSr, CBSr},       {"B", EcB, CBB},        {"F", EcF, CBF},      {"Br", EcBr, CBBr},
-             {"Cu", EcCu, CBCu},       {"Cr", EcCr, CBCr},     {"Ni", EcNi, CBNi},   {"Zn", EcZn, CBZn},
-             {"Pb", EcPb, CBPb},       {"U", EcU, CBU},        {"Fe", EcFe, CBFe},   {"Fe(2)", EcFe2, CBFe2},
-             {"Fe(3)", EcFe3, CBFe3},  {"Cl", EcCl, CBCl},     {"S(6)", EcS6, CBS6}, {"C(4)", EcC4, CBC4},
-             {"P", EcP, CBP},          {"N(5)", EcN5, CBN5},   {"", EcNH, CBNH}};
 
     // Labels read white on the frame's dark blue.
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -433,13 +478,13 @@ void TFEdit::SetCaptions()
     CkTb->setToolTip(e ? QStringLiteral(" only for calcite-carbonate equilibrium ")
                        : QStringLiteral(" nur zur Berechnung der Calcitsättigung "));
     CLTb->setToolTip(CkTb->toolTip());
-    LbP->setToolTip(e ? QStringLiteral(" Phosphate ") : QStringLiteral(" Phosphat "));
-    LbCl->setToolTip(e ? QStringLiteral(" Chloride ") : QStringLiteral(" Chlorid "));
-    LbS6->setToolTip(e ? QStringLiteral(" Total Sulfate\n [ oxidation state S(6) ] ") : QStringLiteral(" Sulfat S(6) "));
-    LbNO3->setToolTip(e ? QStringLiteral(" Total Nitrate\n [ oxidation state N(5) ] ")
-                        : QStringLiteral(" Nitrat N(5): NO3- "));
-    LbNH4->setToolTip(e ? QStringLiteral(" Total Ammonia\n [ oxidation state N(-3) ] ")
-                        : QStringLiteral(" Ammonium N(-3): NH4+, NH3 "));
+    for (const ElemRow& r : rows_) {
+        if (r.def->hint)
+            r.label->setToolTip(Tr(e, r.def->hint, r.def->hintGerman));
+        // The unit hint is offered for mass units only (UnitBoxChange).
+        if (r.def->unitHint)
+            r.field->setToolTip(Tr(e, r.def->unitHint, r.def->unitHintGerman));
+    }
     LbAlk->setText(e ? QStringLiteral("Alkalinity") : QStringLiteral("Alkalinität"));
     LBpe->setText(e ? QStringLiteral("pe value") : QStringLiteral("pe-Wert"));
     LbAlk->setToolTip(LbAlk->text());
@@ -448,7 +493,6 @@ void TFEdit::SetCaptions()
     RLFe2->setText(e ? QStringLiteral("Fe(2) and Fe(3)") : QStringLiteral("Fe(2) und Fe(3)"));
     CLTb->setText(e ? QStringLiteral("with evaluation temperature [°C]") : QStringLiteral("mit Bewertungstemperatur [°C]"));
     CLRed->setText(e ? QStringLiteral("Redox potential") : QStringLiteral("Redoxpotenzial"));
-    LbP->setText(e ? QStringLiteral("Phosphate") : QStringLiteral("Phosphat"));
     LabN1->setText(e ? QStringLiteral("Comment") : QStringLiteral("Kommentar"));
     LabN2->setText(LabN1->text());
     CkRed->setToolTip(HintRedoxFix(e, QStringLiteral("O2")));
@@ -456,24 +500,14 @@ void TFEdit::SetCaptions()
     RGcarbItems[0]->setText(QStringLiteral("DIC"));
     RGcarbItems[1]->setText(e ? QStringLiteral("Alkalinity") : QStringLiteral("Alkalinität (KS43)"));
     RGcarbItems[2]->setText(e ? QStringLiteral("Open CO2 System") : QStringLiteral("Offenes CO2 System"));
-    // Unit hints of nitrate, ammonium and phosphate, offered for mass units only.
-    EcN5->setProperty("unitHint", e ? QStringLiteral(" Units:     \n   mg/L    - for Nitrate  \n   mg N/L - for Nitrate-Nitrogen  ")
-                                    : QStringLiteral(" Maßeinheit:\n   mg/L    - für Nitrat   \n   mg N/L - für Nitrat-Stickstoff "));
-    EcNH->setProperty("unitHint", e ? QStringLiteral(" Units:     \n   mg/L    - for Ammonium \n   mg N/L - for Ammonium-Nitrogen   ")
-                                    : QStringLiteral(" Maßeinheit:\n   mg/L    - für Ammonium \n   mg N/L - für Ammonium-Stickstoff "));
-    EcP->setProperty("unitHint", e ? QStringLiteral(" Units:     \n   mg/L    - for Phosphate PO4 \n   mg P/L - for Phosphorus P ")
-                                   : QStringLiteral(" Maßeinheit:\n   mg/L    - für Phosphat  PO4 \n   mg P/L - für Phosphor P   "));
-    for (QComboBox* f : {EcN5, EcNH, EcP})
-        f->setToolTip(f->property("unitHint").toString());
 }
 
 void TFEdit::SetElementLabels()
 {
-    LbC4->setText(QStringLiteral("DIC"));
-    LbNH4->setText(QStringLiteral("Amm"));
-    LbCl->setText(Engl ? QStringLiteral("Chloride") : QStringLiteral("Chlorid"));
-    LbNO3->setText(Engl ? QStringLiteral("Nitrate") : QStringLiteral("Nitrat"));
-    LbS6->setText(Engl ? QStringLiteral("Sulfate") : QStringLiteral("Sulfat"));
+    for (const ElemRow& r : rows_) {
+        const char* caption = r.def->caption;
+        r.label->setText(Tr(Engl, caption, r.def->captionGerman ? r.def->captionGerman : caption));
+    }
 }
 
 void TFEdit::SetColours()
@@ -487,14 +521,15 @@ void TFEdit::SetColours()
         SetBack(p, FrameColour());
     Panel1->raise();
     SetBack(ShapeM, EdInpFile->palette().color(QPalette::Base));
-    for (const ElemRow& r : rows_)
-        SetBase(r.box, k3DLight);
     // The three carbonate panels lie on top of one another below the choice.
     for (QFrame* p : {PanDIC, PanAlk, PanCO2})
         p->move(RGcarb->x(), RGcarb->y() + RGcarb->height() - 2);
     const int clLeft = Engl ? 212 + 50 : 217 + 50; // the anion column, beside the cation column
-    for (QLabel* l : {LbCl, LbS6, LbNO3, LbP})
-        l->move(clLeft, l->y());
+    for (const ElemRow& r : rows_) {
+        SetBase(r.box, k3DLight);
+        if (r.def->group == GroupMain && r.def->x == kAnionX)
+            r.label->move(clLeft, r.label->y());
+    }
     EdInpFileExit();
 }
 
@@ -553,7 +588,7 @@ std::string TFEdit::ElementOfField(const QComboBox* field) const
 {
     for (const ElemRow& r : rows_)
         if (r.field == field)
-            return r.name.empty() ? AmmName() : r.name;
+            return ElementName(r);
     return {};
 }
 
@@ -581,10 +616,10 @@ void TFEdit::UnitBoxChange(QComboBox* box)
     const ElemRow* row = RowOfBox(box);
     if (!row)
         return;
-    UnitChanged(row->name.empty() ? AmmName() : row->name, row->field, box);
-    if (box == CBP || box == CBN5 || box == CBNH) {
+    UnitChanged(ElementName(*row), row->field, box);
+    if (row->def->unitHint) {
         const bool mass = !box->currentText().contains(QLatin1String("mol"));
-        row->field->setToolTip(mass ? row->field->property("unitHint").toString() : QString());
+        row->field->setToolTip(mass ? Tr(Engl, row->def->unitHint, row->def->unitHintGerman) : QString());
     }
 }
 
@@ -597,15 +632,15 @@ void TFEdit::ApplyDensity(double d)
 {
     // DIC in a mass unit is corrected as well: its show rule multiplies by the density too.
     for (const ElemRow& r : rows_)
-        editconv::ScaleMassEntry(*Sol, r.name.empty() ? AmmName() : r.name, Tag(r.field), d);
+        editconv::ScaleMassEntry(*Sol, ElementName(r), Tag(r.field), d);
 }
 
 bool TFEdit::HasMoreElements() const
 {
     if (!Sol)
         return false;
-    for (const char* n : {"Cr", "Ni", "Cu", "Zn", "As", "Sr", "B", "F", "Br", "Si", "Pb", "U"})
-        if (Sol->HasName(PART_ELM, n) && Sol->Elem(n, UNIT_STORED) > 0)
+    for (const ElemRow& r : rows_)
+        if (r.def->group == GroupMore && Sol->HasName(PART_ELM, r.def->name) && Sol->Elem(r.def->name, UNIT_STORED) > 0)
             return true;
     return false;
 }
@@ -620,7 +655,7 @@ std::vector<std::pair<int, double>> TFEdit::KeptElements() const
         const std::string n = Sol->NameAt(PART_ELM, i, 0);
         bool fielded = false;
         for (const ElemRow& r : rows_) {
-            const std::string rn = r.name.empty() ? AmmName() : r.name;
+            const std::string rn = ElementName(r);
             if (n == rn || (n.rfind(rn + "(", 0) == 0 && rn.find('(') == std::string::npos))
                 fielded = true;
         }
@@ -650,7 +685,7 @@ QWidget* TFEdit::FirstBadField(QString& caption) const
     if (CarbChoice() == 1)
         fields.push_back({EcAlk, LbAlk->text()});
     for (const ElemRow& r : rows_)
-        fields.push_back({r.field, QString::fromStdString(r.name.empty() ? AmmName() : r.name)});
+        fields.push_back({r.field, QString::fromStdString(ElementName(r))});
     for (const Named& f : fields) {
         if (bad(f.field)) {
             caption = f.caption;
@@ -688,20 +723,11 @@ void TFEdit::ShowSolution(bool openCO2)
     RBFeG->setChecked(fe > 0 && !(fe2 > 0));
     RBFeGClick();
 
-    for (const auto& [n, f] : {std::pair{"Ca", EcCa}, {"Mg", EcMg}, {"Na", EcNa}, {"K", EcK}, {"Al", EcAl},
-                               {"Mn", EcMn}, {"Fe", EcFe}, {"Fe(2)", EcFe2}, {"Fe(3)", EcFe3}})
-        ShowElement(n, f);
-    for (const auto& [n, f] : {std::pair{"C(4)", EcC4}, {"Cl", EcCl}, {"S(6)", EcS6}, {"N(5)", EcN5}, {"P", EcP}}) {
-        f->setEnabled(Sol->HasName(PART_ELM, n));
-        ShowElement(n, f);
-    }
-    EcNH->setEnabled(Sol->HasName(PART_ELM, "N(-3)") || Sol->HasName(PART_ELM, "Amm"));
-    ShowElement(AmmName(), EcNH);
-    for (const auto& [n, f] : {std::pair{"Si", EcSi}, {"As", EcAs}, {"Sr", EcSr}, {"B", EcB}, {"F", EcF},
-                               {"Br", EcBr}, {"Cu", EcCu}, {"Cr", EcCr}, {"Ni", EcNi}, {"Zn", EcZn}, {"Pb", EcPb},
-                               {"U", EcU}}) {
-        f->setEnabled(Sol->HasName(PART_ELM, n));
-        ShowElement(n, f);
+    for (const ElemRow& r : rows_) {
+        const FEditElement& e = *r.def;
+        if (e.enabledWhenHeld)
+            r.field->setEnabled(Sol->HasName(PART_ELM, e.name) || (e.alias && Sol->HasName(PART_ELM, e.alias)));
+        ShowElement(ElementName(r), r.field);
     }
 
     const double c4 = Sol->HasName(PART_ELM, "C(4)") ? Sol->Elem("C(4)", UNIT_STORED) : 0.0;
@@ -752,21 +778,13 @@ bool TFEdit::StoreToSolution(bool report)
     Sol->SetConst("#temp", CkTb->isChecked() ? TextToNumber(EdTb->text()) : 0.0);
     Sol->SetConst("pE", CkRed->isChecked() ? TextToNumber(Edpe->text()) : PeLoaded);
 
-    for (const auto& [n, f] : {std::pair{"Ca", EcCa}, {"Mg", EcMg}, {"Na", EcNa}, {"K", EcK}, {"Al", EcAl},
-                               {"Mn", EcMn}, {"Si", EcSi}, {"As", EcAs}, {"Sr", EcSr}, {"B", EcB}, {"F", EcF},
-                               {"Br", EcBr}, {"Cu", EcCu}, {"Cr", EcCr}, {"Ni", EcNi}, {"Zn", EcZn}, {"Pb", EcPb},
-                               {"U", EcU}, {"Cl", EcCl}, {"S(6)", EcS6}, {"C(4)", EcC4}, {"N(5)", EcN5}})
-        StoreElement(n, f);
-    StoreElement(AmmName(), EcNH);
-    StoreElement("P", EcP);
-    if (RBFe2->isChecked()) {
-        StoreElement("Fe(2)", EcFe2);
-        StoreElement("Fe(3)", EcFe3);
-    } else {
-        for (const char* n : {"Fe(2)", "Fe(3)"})
-            if (Sol->HasName(PART_ELM, n))
-                Sol->SetElem(n, 0, UNIT_STORED);
-        StoreElement("Fe", EcFe);
+    // Iron is stored as its total or as Fe(2) and Fe(3), as the iron mode says; the other stays 0.
+    const int ironShown = RBFe2->isChecked() ? GroupIronSpecies : GroupIronTotal;
+    for (const ElemRow& r : rows_) {
+        const int group = r.def->group;
+        if ((group == GroupIronTotal || group == GroupIronSpecies) && group != ironShown)
+            continue;
+        StoreElement(ElementName(r), r.field);
     }
 
     for (const char* species : {"HCO3-", "CO3-2", "CO2"}) {
@@ -845,11 +863,10 @@ void TFEdit::SetMolarUnits(bool molar)
 {
     const int index = molar ? 4 : 1;
     const bool changed = Changed;
-    for (QComboBox* box : {CBCa, CBMg, CBK, CBNa, CBAl, CBMn, CBFe, CBFe2, CBFe3, CBP, CBCl, CBS6, CBC4, CBN5, CBNH,
-                           CBSi, CBAs, CBSr, CBB, CBF, CBBr, CBCu, CBCr, CBNi, CBZn, CBPb, CBU}) {
-        const QSignalBlocker block(box);
-        box->setCurrentIndex(index);
-        UnitBoxChange(box);
+    for (const ElemRow& r : rows_) {
+        const QSignalBlocker block(r.box);
+        r.box->setCurrentIndex(index);
+        UnitBoxChange(r.box);
     }
     Changed = changed;
     PAR par;
@@ -858,12 +875,13 @@ void TFEdit::SetMolarUnits(bool molar)
 
 void TFEdit::ShowIronMode()
 {
-    const bool total = RBFeG->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(EcFe), static_cast<QWidget*>(CBFe), static_cast<QWidget*>(LabelFeG)})
-        w->setVisible(total);
-    for (QWidget* w : {static_cast<QWidget*>(EcFe2), static_cast<QWidget*>(CBFe2), static_cast<QWidget*>(LabelFe2),
-                       static_cast<QWidget*>(EcFe3), static_cast<QWidget*>(CBFe3), static_cast<QWidget*>(LabelFe3)})
-        w->setVisible(!total);
+    const int shown = RBFeG->isChecked() ? GroupIronTotal : GroupIronSpecies;
+    for (const ElemRow& r : rows_) {
+        const int group = r.def->group;
+        if (group == GroupIronTotal || group == GroupIronSpecies)
+            for (QWidget* w : {static_cast<QWidget*>(r.field), static_cast<QWidget*>(r.box), static_cast<QWidget*>(r.label)})
+                w->setVisible(group == shown);
+    }
 }
 
 void TFEdit::ShowMoreElements(bool show)

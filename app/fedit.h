@@ -22,6 +22,7 @@ class QRadioButton;
 class QTableWidget;
 class SOL;
 class TFPhas;
+struct FEditElement; // a line of the editor's element table (fedit.cpp)
 
 class TFEdit : public QWidget {
     Q_OBJECT
@@ -206,16 +207,20 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // One row of the element table: the element's name in the record, its field and unit box.
+    // An element field with its controls, in the order of the element table (fedit.cpp), the one
+    // place that lists the fields.
     struct ElemRow {
-        std::string name;
+        const FEditElement* def;
+        QLabel* label;
         QComboBox* field;
         QComboBox* box;
     };
 
     void BuildControls();
-    void BuildElement(QWidget* parent, QLabel*& label, const QString& caption, QComboBox*& field, QComboBox*& box,
-                      int x, int y, int extraUnit);
+    // The controls of the element fields of one group of the table, in the order of the table.
+    void BuildElements(int group);
+    // The element a row stands for in the record (the alias of ammonium when it is decoupled).
+    std::string ElementName(const ElemRow& row) const;
     void WireHandlers();
     const ElemRow* RowOfBox(const QComboBox* box) const;
     void StoreElement(const std::string& name, QComboBox* field);
@@ -224,7 +229,6 @@ private:
     void ShowMessage(const QString& text);
     // The first field that holds a text that is no number (null when all are numbers or empty).
     QWidget* FirstBadField(QString& caption) const;
-    std::string AmmName() const { return AmmDecoupled ? "Amm" : "N(-3)"; }
 
     std::vector<ElemRow> rows_;
     // Element values of the record that no field shows, kept over a store.

@@ -85,9 +85,9 @@ void TFEdit::ResetSolution()
 
 void TFEdit::ClearInputs()
 {
-    for (QComboBox* f : {EcCa, EcMg, EcNa, EcK, EcAl, EcMn, EcNH, EcCl, EcS6, EcN5, EcP, EcC4, EcFe, EcFe2, EcFe3,
-                         EcCr, EcNi, EcCu, EcZn, EcAs, EcSr, EcB, EcF, EcBr, EcSi, EcPb, EcU, EcAlk})
-        f->setEditText(QString());
+    for (const ElemRow& r : rows_)
+        r.field->setEditText(QString());
+    EcAlk->setEditText(QString());
     EdName1->clear();
     EdName2->clear();
     EdEh->clear();
