@@ -1,6 +1,7 @@
 #include "fi1.h"
 
 #include "chemserv.h"
+#include "cstr.h"
 #include "par.h"
 #include "qcp1252.h"
 #include "sdata.h"
@@ -238,7 +239,7 @@ void TFI1::ShowReacResult(SOL* const* sols, const char* chargeElement, bool pco2
     InputHasMinerals = inputHasMinerals;
     {
         PAR par;
-        ChargeName = ElemDisplayName(chargeElement ? chargeElement : "", par.IsSet("NRED_NO_NH4")).substr(0, 11);
+        ChargeName = ElemDisplayName(TextOf(chargeElement), par.IsSet("NRED_NO_NH4")).substr(0, 11);
         PhFix = par.IsSet("IS_PH_FIX");
         PeFix = par.IsSet("IS_PE_FIX");
         Engl = par.IsSet("ENGL");

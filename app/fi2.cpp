@@ -1,6 +1,7 @@
 #include "fi2.h"
 
 #include "chemserv.h"
+#include "cstr.h"
 #include "par.h"
 #include "qcp1252.h"
 #include "sdata.h"
@@ -98,7 +99,7 @@ void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pc
     ReactionRun = reaction;
     {
         PAR par;
-        ChargeName = ElemDisplayName(chargeElement ? chargeElement : "", par.IsSet("NRED_NO_NH4")).substr(0, 11);
+        ChargeName = ElemDisplayName(TextOf(chargeElement), par.IsSet("NRED_NO_NH4")).substr(0, 11);
         Engl = par.IsSet("ENGL");
         Acidify = par.GetInt("IS_PH_FIX") < 0;
         PrecipAllowed = par.IsSet("IS_PH_FIX_PRECIP");

@@ -238,61 +238,28 @@ bool PAR::HasStr(std::string_view name) const
     return i >= 0 && keys_[i].text && !keys_[i].text->empty();
 }
 
-int PAR::SetVal(std::string_view name, double v)
+int PAR::SetNum(std::string_view name, int k, double v)
 {
     int i = KeyIndex(name);
     if (i >= 0)
-        keys_[i].num1 = v;
+        keys_[i].num[k - 1] = v;
     return i;
 }
 
-int PAR::SetVal2(std::string_view name, double v)
+double PAR::GetNum(std::string_view name, int k) const
 {
     int i = KeyIndex(name);
-    if (i >= 0)
-        keys_[i].num2 = v;
-    return i;
+    return i < 0 ? 0 : keys_[i].num[k - 1];
 }
 
-int PAR::SetVal3(std::string_view name, double v)
-{
-    int i = KeyIndex(name);
-    if (i >= 0)
-        keys_[i].num3 = v;
-    return i;
-}
-
-int PAR::SetVal4(std::string_view name, double v)
-{
-    int i = KeyIndex(name);
-    if (i >= 0)
-        keys_[i].num4 = v;
-    return i;
-}
-
-double PAR::GetVal(std::string_view name) const
-{
-    int i = KeyIndex(name);
-    return i < 0 ? 0 : keys_[i].num1;
-}
-
-double PAR::GetVal2(std::string_view name) const
-{
-    int i = KeyIndex(name);
-    return i < 0 ? 0 : keys_[i].num2;
-}
-
-double PAR::GetVal3(std::string_view name) const
-{
-    int i = KeyIndex(name);
-    return i < 0 ? 0 : keys_[i].num3;
-}
-
-double PAR::GetVal4(std::string_view name) const
-{
-    int i = KeyIndex(name);
-    return i < 0 ? 0 : keys_[i].num4;
-}
+int PAR::SetVal(std::string_view name, double v) { return SetNum(name, 1, v); }
+int PAR::SetVal2(std::string_view name, double v) { return SetNum(name, 2, v); }
+int PAR::SetVal3(std::string_view name, double v) { return SetNum(name, 3, v); }
+int PAR::SetVal4(std::string_view name, double v) { return SetNum(name, 4, v); }
+double PAR::GetVal(std::string_view name) const { return GetNum(name, 1); }
+double PAR::GetVal2(std::string_view name) const { return GetNum(name, 2); }
+double PAR::GetVal3(std::string_view name) const { return GetNum(name, 3); }
+double PAR::GetVal4(std::string_view name) const { return GetNum(name, 4); }
 
 int PAR::GetInt(std::string_view name) const
 {
@@ -342,7 +309,7 @@ void PAR::IncKey(std::string_view key)
 {
     int i = KeyIndex(key);
     if (i >= 0)
-        keys_[i].num1 += 1;
+        keys_[i].num[0] += 1;
 }
 
 // ---- reader -----------------------------------------------------------------------------------
@@ -377,15 +344,15 @@ void PAR::ReadFile()
         if (isText(t1))
             k.text = std::string(t1);
         else
-            k.num1 = filenum::Atof(t1);
+            k.num[0] = filenum::Atof(t1);
         if (isText(t2))
             k.text = std::string(t2);
         else
-            k.num2 = filenum::Atof(t2);
+            k.num[1] = filenum::Atof(t2);
         if (isNumber(t3))
-            k.num3 = filenum::Atof(t3);
+            k.num[2] = filenum::Atof(t3);
         if (isNumber(t4))
-            k.num4 = filenum::Atof(t4);
+            k.num[3] = filenum::Atof(t4);
     }
 }
 
@@ -410,13 +377,13 @@ std::string PAR::FormatFile() const
         if (k.quoted && k.text) {
             out += Quote(*k.text);
         } else {
-            out += filenum::General(k.num1, precision);
+            out += filenum::General(k.num[0], precision);
             if (k.text) {
                 out += '\t';
                 out += *k.text;
             } else {
                 precision = 7;
-                for (double v : {k.num2, k.num3, k.num4}) {
+                for (double v : {k.num[1], k.num[2], k.num[3]}) {
                     out += '\t';
                     out += filenum::General(v, precision);
                 }

@@ -94,12 +94,14 @@ public:
 private:
     struct ParKey {
         std::string name;
-        double num1 = 0, num2 = 0, num3 = 0, num4 = 0;
+        double num[4] = {0, 0, 0, 0};
         std::optional<std::string> text;
         bool quoted = false;
     };
 
     int Find(std::string_view name) const; // no report
+    int SetNum(std::string_view name, int k, double v); // number k (1..4) of the key
+    double GetNum(std::string_view name, int k) const;
     void ReadFile();
     std::string FormatFile() const;
     void WriteFile() const;

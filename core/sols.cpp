@@ -1,5 +1,6 @@
 #include "sols.h"
 
+#include "cstr.h"
 #include "numfmt.h"
 #include "sol.h"
 #include "sp.h"
@@ -54,8 +55,7 @@ const char* Lang(const char* en, const char* de)
 
 std::string UnitText(int code)
 {
-    const char* u = SOL::UnitName(code);
-    return u ? u : "";
+    return TextOf(SOL::UnitName(code));
 }
 
 // Value of entry i of a part list in a unit code with the factor f.

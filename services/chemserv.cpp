@@ -309,12 +309,7 @@ bool SolFileHasPhases(const std::string& path)
 
 bool IsPureWaterInput(bool check)
 {
-    std::string path;
-    {
-        PAR par;
-        const char* p = par.JoinKeyPaths("FILENAME", "DIR_INP");
-        path = p ? p : "";
-    }
+    const std::string path = PAR().JoinKeyPaths("FILENAME", "DIR_INP");
     SOL sol(path);
     if (HasAnalytes(sol) || sol.Text(PART_CNS, "#Alk") == "ON")
         return false;
