@@ -259,7 +259,7 @@ std::string PHRE::ErrorText() const
 
 std::string PHRE::LogText() const
 {
-    return EngineId >= 0 ? EngineText(GetLogString(EngineId)) : std::string();
+    return EngineId >= 0 ? TextOf(GetLogString(EngineId)) : std::string();
 }
 
 std::string PHRE::GetSelOutLine(int n) const
