@@ -18,10 +18,13 @@ cmake --build build-checks -j "$jobs" --target nerix_data phre33_cli tests_engin
 
 tools/fuzz.sh -j "$jobs" build-checks "$seconds"
 
-# The program's own window is not part of this build: the start test of the whole program runs in
+# The program's own window is not part of this build: the tests that start the whole program run in
 # the ordinary build only.
-export GTEST_FILTER='-InitSettingsTest.ProgramStartsOnAnEmptyHomeFolder'
+export GTEST_FILTER='-InitSettingsTest.ProgramStartsOnAnEmptyHomeFolder:InitSettingsTest.OneNerixPerDataFolder:InitSettingsTest.TwoStartsAtTheSameMomentGiveOneNerix'
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-checks
-ctest --output-on-failure -j "$jobs" -R '^(engine|core|services)_'
+# The pH targets of every example water (5000 runs of the engine) take minutes under the sanitizers;
+# the same engine paths run in the reference cases and the target table here, and that test in the
+# ordinary build.
+ctest --output-on-failure -j "$jobs" -R '^(engine|core|services)_' -E '^services_ph_target_examples$'
