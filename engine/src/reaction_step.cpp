@@ -248,6 +248,14 @@ struct Attempt {
     bool redoxPhasesHoldPe = false;
 };
 
+/// What the titration curve of a reactant that holds pH or pe says of its target.
+struct TitrationVerdict {
+    bool reached = false; // the state at the target is in the solver, its result below
+    SolveResult result;
+    std::string limit; // why the target lies beyond the reactant's reach, or empty: undecided
+    int iterations = 0;
+};
+
 class StepSolver {
 public:
     StepSolver(const Database& db, const StepPlan& plan, const SolverOptions& opt)
@@ -260,6 +268,7 @@ public:
     SolveResult SolveFrom(const StepMemory& m, int maxIterations);
     void Keep(StepMemory& m) const;
     bool Conserved(std::string& what) const;
+    TitrationVerdict TitrateHeld(size_t k, double start, double goal, double n0, double full);
 
     std::unique_ptr<ChemicalSystem> chem;
     std::unique_ptr<ReactionProblem> eq;
@@ -931,8 +940,8 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     SettleIonicStrength(*chem);
     for (size_t k = 0; k < eq->phases.size(); ++k) {
         AssemblagePhase& p = eq->phases[k];
-        if (!p.usable || eq->inert[k] || p.active)
-            continue;
+        if (!p.usable || eq->inert[k] || p.active || !std::isnan(pinned[k]))
+            continue; // a pinned phase stays out at its amount
         const bool dissolving = p.n < p.n0 && p.n > p.lo;
         const bool holding = k < holds_.size() && holds_[k];
         if (dissolving || holding || (a.allPhasesAtOnce && eq->WantsIn(k)))
@@ -1047,6 +1056,121 @@ bool StepSolver::Conserved(std::string& what) const
 }
 
 } // namespace
+
+TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, double n0, double full)
+{
+    TitrationVerdict v;
+    const int b = HeldActivity(k);
+    const double s0 = start - goal;
+    if (b < 0 || !(full > 0) || !std::isfinite(full) || !(s0 != 0) || std::isnan(goal))
+        return v;
+    const bool pH = b == chem->iH;
+    const Attempt a{opt_.maxLogStep, false, 12, opt_.maxIterations};
+    // the step with the dose d of the reactant added (held out of the assemblage): how far its log
+    // activity lies from the goal, NaN where it cannot be solved
+    auto at = [&](double d) {
+        pinned.assign(eq->phases.size(), NAN);
+        pinned[k] = n0 - d;
+        v.result = Solve(a, 1.0, false);
+        v.iterations += v.result.iterations;
+        pinned.assign(eq->phases.size(), NAN);
+        std::string w;
+        const bool cons = v.result.converged && Conserved(w);
+        return cons ? chem->la[b] - goal : NAN;
+    };
+    auto value = [&](double s) { return -(s + goal); };
+    // a decade at a time from a trace of it to all of it, until the target is passed
+    std::vector<std::pair<double, double>> curve{{0.0, s0}};
+    bool crossed = false;
+    for (double d = 1e-6;; d *= 10.0) {
+        const double dose = std::min(d, full);
+        const double s = at(dose);
+        if (std::isnan(s))
+            break;
+        curve.emplace_back(dose, s);
+        if (s == 0 || (s > 0) != (s0 > 0)) {
+            crossed = true;
+            break;
+        }
+        if (dose >= full)
+            break;
+    }
+    if (crossed) {
+        // the target lies between the last two doses: regula falsi (Illinois) on the dose
+        auto [xl, fl] = curve[curve.size() - 2];
+        auto [xh, fh] = curve.back();
+        if (fh == 0) {
+            v.reached = true;
+            return v;
+        }
+        int kept = 0;
+        for (int i = 0; i < 80; ++i) {
+            double x = (xl * fh - xh * fl) / (fh - fl);
+            if (!(x > std::min(xl, xh) && x < std::max(xl, xh)))
+                x = 0.5 * (xl + xh);
+            const double f = at(x);
+            if (std::isnan(f))
+                return v;
+            if (std::fabs(f) < 1e-10 || std::fabs(xh - xl) <= 1e-15 * n0) {
+                v.reached = std::fabs(f) < 1e-7;
+                return v;
+            }
+            if ((f > 0) == (fh > 0)) {
+                xh = x;
+                fh = f;
+                if (kept == -1)
+                    fl *= 0.5;
+                kept = -1;
+            } else {
+                xl = x;
+                fl = f;
+                if (kept == 1)
+                    fh *= 0.5;
+                kept = 1;
+            }
+        }
+        return v;
+    }
+    // not passed: where the curve goes as more is added. It must have been followed far (to 0.1 mol,
+    // or all of the reactant), over three decades at least
+    const size_t n = curve.size();
+    if (n < 4 || curve.back().first < std::min(full, 0.1))
+        return v;
+    const double sL = curve[n - 1].second, s1 = curve[n - 2].second, s2 = curve[n - 3].second;
+    const char* what = pH ? "pH" : "pe";
+    char text[160];
+    if (std::fabs(sL) > std::fabs(s1)) {
+        // the last decade moved it away from the target
+        if (std::fabs(sL) > std::fabs(s0)) {
+            std::snprintf(text, sizeof text, "more of it takes the %s away from the target: %.2f with %g mol", what,
+                          value(sL), curve.back().first);
+        } else {
+            double nearest = sL;
+            for (auto& [d, s] : curve)
+                if (std::fabs(s) < std::fabs(nearest))
+                    nearest = s;
+            std::snprintf(text, sizeof text, "the %s comes no nearer to it than %.2f", what, value(nearest));
+        }
+        v.limit = text;
+        return v;
+    }
+    // moving toward it ever more slowly: the limit the steps of a decade add up to
+    const double d1 = std::fabs(sL - s1), d2 = std::fabs(s1 - s2);
+    const bool toward2 = std::fabs(s1) <= std::fabs(s2);
+    double rest = NAN;
+    if (d1 <= 0.02 * std::fabs(sL))
+        rest = d1;
+    else if (toward2 && d1 < 0.7 * d2) {
+        const double r = d1 / d2;
+        rest = d1 * r / (1.0 - r);
+    }
+    if (std::isnan(rest) || !(rest < 0.5 * std::fabs(sL)))
+        return v;
+    const double limit = sL > 0 ? sL - rest : sL + rest;
+    std::snprintf(text, sizeof text, "the %s approaches %.2f as more of it is added", what, value(limit));
+    v.limit = text;
+    return v;
+}
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
            const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt,
@@ -1227,6 +1351,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     const bool outOfReach = !res.converged && solver.outOfReach >= 0;
     const int reachOut = solver.outOfReach;
     int reachOutSet = -1; // found beyond reach by its two ends
+    std::string beyondReach; // found beyond reach by the reactant's titration curve
     for (int stagesPerDecade : {1, 4, 12}) {
         if (res.converged || outOfReach)
             break;
@@ -1305,6 +1430,18 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             if (both && std::fabs(side[1]) < std::fabs(side[0])) {
                 missed.clear();
                 reachOutSet = static_cast<int>(k);
+            } else if (!both && !onlyAdded) {
+                // neither end decides: the reactant's titration curve, a decade of it at a time
+                const double start = b == solver.chem->iH ? -plan.main->pH : -plan.main->pe;
+                const TitrationVerdict v = solver.TitrateHeld(k, start, goal, p.n0, p.n0 - lo);
+                iterations += v.iterations;
+                if (v.reached) {
+                    res = v.result;
+                    targetsMet(res);
+                } else if (!v.limit.empty()) {
+                    beyondReach = "the target of " + setup.phases[k].name + " cannot be reached with " +
+                                  setup.phases[k].alternative + " (" + v.limit + ")";
+                }
             } else if (both || onlyAdded) {
                 // all of it added is nearer the target: that state is the result
                 solver.pinned[k] = lo;
@@ -1332,7 +1469,9 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         res.failed = "numbers out of range";
     }
     if (!res.converged) {
-        if (outOfReach || reachOutSet >= 0) {
+        if (!beyondReach.empty()) {
+            missed = beyondReach;
+        } else if (outOfReach || reachOutSet >= 0) {
             const EquilibriumPhaseInput& p = setup.phases[outOfReach ? reachOut : reachOutSet];
             missed = "the target of " + p.name + " cannot be reached" +
                      (p.alternative.empty() ? std::string() : " with " + p.alternative) +

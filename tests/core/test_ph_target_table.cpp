@@ -258,9 +258,9 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
     std::printf("\nruns that failed without a reason:\n");
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
-    // The solver does not yet reach or refuse with a reason every run of the table (mostly phosphates,
-    // bicarbonates, ammonium salts and compounds of Co, Cr, Se, Pb): they stay below this count.
-    EXPECT_LE(unexplained.size(), 175u);
+    // The solver does not yet reach or refuse with a reason every run of the table (mostly compounds of
+    // Cr and Co, cyanoferrates, chromates): they stay below this count.
+    EXPECT_LE(unexplained.size(), 74u);
     DestroyIPhreeqc(id);
 }
 

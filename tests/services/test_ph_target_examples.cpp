@@ -121,9 +121,9 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
                 waters.size(), runs, reached, ranOut, outOfReach, notInDatabase, unexplained.size());
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
-    // The solver does not yet reach or refuse with a reason every one of these runs (mostly phosphates,
-    // bicarbonates, sulfides, ammonium salts and compounds of Co, Cr, Se, Pb): they stay below this count.
-    EXPECT_LE(unexplained.size(), 190u);
+    // The solver does not yet reach or refuse with a reason every one of these runs (mostly sulfides,
+    // ammonium salts, chromates, cyanoferrates and compounds of Co and Pb): they stay below this count.
+    EXPECT_LE(unexplained.size(), 142u);
 }
 
 } // namespace
