@@ -6,6 +6,7 @@
 // balance); or it says why not: the reagent runs out before the target (the state with all of it added,
 // and a warning in the log), it would have to be taken out beyond what the water holds, or the database
 // lacks one of its elements.
+#include "../engine/case_compare.h"
 #include "phre33.h"
 #include "sdata.h"
 
@@ -24,14 +25,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // The program's database with the add-ons of organic acids, metals and further species.
 std::string DatabaseFile()
 {
@@ -39,7 +32,7 @@ std::string DatabaseFile()
     const std::string path = NERIX_BUILD_DIR "/ph_target_table.dat";
     std::ofstream out(path, std::ios::binary);
     for (const char* f : {"wateq4f.dat", "a_org.dat", "a_met.dat", "a_add.dat"})
-        out << ReadFile(lib + f) << "\n";
+        out << casecmp::ReadText(lib + f) << "\n";
     return path;
 }
 
@@ -122,16 +115,7 @@ struct Line {
 std::vector<Line> Lines(int id)
 {
     std::vector<Line> out;
-    auto fields = [](const std::string& s) {
-        std::vector<std::string> f;
-        std::istringstream in(s);
-        std::string w;
-        while (std::getline(in, w, '\t')) {
-            const size_t a = w.find_first_not_of(' ');
-            f.push_back(a == std::string::npos ? std::string() : w.substr(a));
-        }
-        return f;
-    };
+    const auto fields = [](const char* s) { return casecmp::SplitTabs(s); };
     const int n = GetSelectedOutputStringLineCount(id);
     if (n < 1)
         return out;

@@ -1,6 +1,7 @@
 // What the engine does not implement is refused by name, never read as lines of another block nor skipped;
 // USE, -water and the atomic writes of its files (no temporaries left behind, names within the limit, the
 // report of the last run kept through a database load).
+#include "case_compare.h"
 #include "phre33.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,7 @@ namespace {
 
 const std::string kDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using casecmp::ReadText;
 
 struct Engine {
     int id = CreateIPhreeqc();
@@ -152,7 +147,7 @@ TEST(Refusal, NamesInMessagesAreCut)
 // A database of an activity model the engine lacks is refused with the model's name.
 TEST(Refusal, DatabaseOfAnotherActivityModel)
 {
-    const std::string base = ReadAll(kDatabase);
+    const std::string base = ReadText(kDatabase);
     ASSERT_FALSE(base.empty());
     struct Case {
         const char* block;
@@ -289,10 +284,10 @@ TEST(Files, ADatabaseLoadKeepsTheReportOfTheLastRun)
     SetOutputFileName(e.id, report.c_str());
     SetOutputFileOn(e.id, 1);
     ASSERT_EQ(e.Errors(std::string(kWater) + "END\n"), "");
-    const std::string text = ReadAll(report);
+    const std::string text = ReadText(report);
     ASSERT_NE(text.find("Na"), std::string::npos);
     ASSERT_EQ(LoadDatabase(e.id, kDatabase.c_str()), 0);
-    EXPECT_EQ(ReadAll(report), text);
+    EXPECT_EQ(ReadText(report), text);
     std::filesystem::remove_all(dir);
 }
 
@@ -327,7 +322,7 @@ TEST(Files, TemporariesOfKilledSavesGoAndLongNamesSave)
         ASSERT_TRUE(std::filesystem::exists(cut));
         SetOutputFileName(e.id, path.c_str());
         ASSERT_EQ(e.Errors(std::string(kWater) + "END\n"), "") << length;
-        EXPECT_NE(ReadAll(path).find("Na"), std::string::npos) << length;
+        EXPECT_NE(ReadText(path).find("Na"), std::string::npos) << length;
         EXPECT_FALSE(std::filesystem::exists(cut)) << length;
     }
     std::filesystem::remove_all(dir);
