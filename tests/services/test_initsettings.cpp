@@ -102,6 +102,18 @@ protected:
     fs::path DataDir() const { return home / "nerix"; }
     fs::path TmpDir() const { return DataDir() / "TEMP"; }
 
+    // Starts the program itself on the test's home folder, offscreen.
+    void StartProgram(QProcess& proc) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(home.string()));
+        env.remove("XDG_DATA_HOME");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        proc.setProcessEnvironment(env);
+        proc.setWorkingDirectory(QString::fromStdString(root.string()));
+        proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+    }
+
     fs::path root, prog, home;
     std::map<std::string, std::optional<std::string>> savedEnv;
 };
@@ -516,13 +528,7 @@ TEST_F(InitSettingsTest, OneNerixPerDataFolder)
 {
     const fs::path par = TmpDir() / "nerix.par", mark = TmpDir() / "old_run.tmp";
     auto start = [&](QProcess& proc) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", QString::fromStdString(home.string()));
-        env.remove("XDG_DATA_HOME");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        proc.setProcessEnvironment(env);
-        proc.setWorkingDirectory(QString::fromStdString(root.string()));
-        proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+        StartProgram(proc);
         EXPECT_TRUE(proc.waitForStarted(10000));
     };
     auto startedWindow = [&](QProcess& proc) {
@@ -588,16 +594,8 @@ TEST_F(InitSettingsTest, TwoStartsAtTheSameMomentGiveOneNerix)
         fs::remove_all(home);
         fs::create_directories(home);
         QProcess a, b;
-        for (QProcess* p : {&a, &b}) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("HOME", QString::fromStdString(home.string()));
-            env.remove("XDG_DATA_HOME");
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-            p->setProcessEnvironment(env);
-            p->setWorkingDirectory(QString::fromStdString(root.string()));
-        }
-        a.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
-        b.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+        StartProgram(a);
+        StartProgram(b);
         ASSERT_TRUE(a.waitForStarted(10000));
         ASSERT_TRUE(b.waitForStarted(10000));
         std::string errA, errB;
@@ -708,13 +706,7 @@ TEST_F(InitSettingsTest, ScreenScaling)
 TEST_F(InitSettingsTest, ProgramStartsOnAnEmptyHomeFolder)
 {
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(home.string()));
-    env.remove("XDG_DATA_HOME");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    proc.setProcessEnvironment(env);
-    proc.setWorkingDirectory(QString::fromStdString(root.string()));
-    proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+    StartProgram(proc);
     ASSERT_TRUE(proc.waitForStarted(10000));
 
     const fs::path par = TmpDir() / "nerix.par";
