@@ -163,7 +163,7 @@ int RemoveLeftTemps(const std::string& folder, const std::string* stem)
             continue;
         if (stem) {
             const std::string head = *stem + std::string(PartMark);
-            if (name.size() <= head.size() || name.compare(0, head.size(), head) != 0 ||
+            if (name.size() <= head.size() || !name.starts_with(head) ||
                 name.find_first_not_of("0123456789", head.size()) != std::string::npos)
                 continue;
         }

@@ -156,16 +156,6 @@ void SetWhenNotAboveZero(PAR& par, const char* key, double value)
 std::unique_ptr<QLockFile> HeldLock;
 std::string HeldLockPath;
 
-bool StartsWith(std::string_view s, std::string_view head)
-{
-    return s.size() >= head.size() && s.compare(0, head.size(), head) == 0;
-}
-
-bool EndsWith(std::string_view s, std::string_view tail)
-{
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 bool AllDigits(std::string_view s)
 {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
@@ -185,7 +175,7 @@ bool IsEngineTempName(const std::string& name)
 // Result tables of a run ("<water>_<n>M.txt", "<water>_<n>G.txt") and of a series ("..._M.txt").
 bool IsTableName(const std::string& name)
 {
-    if (!EndsWith(name, "M.txt") && !EndsWith(name, "G.txt"))
+    if (!name.ends_with("M.txt") && !name.ends_with("G.txt"))
         return false;
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 5);
     const size_t bar = stem.rfind('_');
@@ -218,7 +208,7 @@ std::vector<std::string> ForeignFiles(const std::string& tmpDir, size_t most)
             continue;
         const std::string name = it->path().filename().string();
         // Files that an NFS server keeps for a deleted file that is still open are nerix's too.
-        if (!IsNerixTempName(name) && !StartsWith(name, ".nfs"))
+        if (!IsNerixTempName(name) && !name.starts_with(".nfs"))
             foreign.push_back(name);
     }
     std::sort(foreign.begin(), foreign.end());
@@ -350,7 +340,7 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
 
 bool IsNerixTempName(const std::string& name)
 {
-    if (IsAtomicTempName(name) || IsEngineTempName(name) || StartsWith(name, LockFileName))
+    if (IsAtomicTempName(name) || IsEngineTempName(name) || name.starts_with(LockFileName))
         return true;
     static const char* const fixed[] = {ParFileName, "phre", "phre.txt", "phre.log", "error.txt", "error.inp",
                                         "pERR.txt", "db.dat", "db_0.dat", "cnst.dat", "elem.dat", "phas.dat",
@@ -367,12 +357,12 @@ bool IsNerixTempName(const std::string& name)
         return true;
     // Engine input and output kept for the user ("p_<water>_<n>.inp").
     if (ext == "inp" || ext == "out")
-        return StartsWith(name, "p_");
+        return name.starts_with("p_");
     if (ext == "csv")
-        return StartsWith(name, "pdf_");
+        return name.starts_with("pdf_");
     if (ext == "txt") {
         for (const char* head : {"runA_", "a_intp_", "t_", "panel_", "tab_", "reac_"})
-            if (StartsWith(name, head))
+            if (name.starts_with(head))
                 return true;
         return name.find("_reac_") != std::string::npos || IsTableName(name);
     }
