@@ -126,26 +126,24 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     SolFileFault& f = fault ? *fault : local;
     f = SolFileFault();
 
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > MaxSolFileBytes) {
+    const auto tooLarge = [&](unsigned long long size) {
         f.kind = SolFileFault::TooLarge;
         f.size = size;
         SolFileError("File \"" + path + "\" is too large for a water (" + std::to_string(size) + " bytes) !");
         return -12;
-    }
+    };
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MaxSolFileBytes)
+        return tooLarge(size);
     std::string bytes;
     if (ec || !ReadFileBytes(path, bytes)) {
         f.kind = SolFileFault::Missing;
         SolError(10, path);
         return -10;
     }
-    if (bytes.size() > MaxSolFileBytes) { // grown since its size was taken
-        f.kind = SolFileFault::TooLarge;
-        f.size = bytes.size();
-        SolFileError("File \"" + path + "\" is too large for a water (" + std::to_string(bytes.size()) + " bytes) !");
-        return -12;
-    }
+    if (bytes.size() > MaxSolFileBytes) // grown since its size was taken
+        return tooLarge(bytes.size());
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         bytes = Utf8ToCp1252(std::string_view(bytes).substr(3));
     else if (WideEncoding(bytes)) {
@@ -163,9 +161,11 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     // line of a water, leaves the record as it was.
     const std::vector<std::string> lines = SplitLines(bytes);
     std::vector<SolLine> kinds(lines.size());
+    std::vector<std::vector<std::string>> words(lines.size());
     bool known = false;
     for (size_t n = 0; n < lines.size(); ++n) {
-        const std::vector<std::string> w = FirstWords(lines[n], 4);
+        words[n] = FirstWords(lines[n], 4);
+        const std::vector<std::string>& w = words[n];
         if (w[0].empty())
             continue;
         kinds[n] = Classify(w[0], cns, elm, phs, exc);
@@ -194,7 +194,7 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
 
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
-        const std::vector<std::string> w = FirstWords(line, 4);
+        const std::vector<std::string>& w = words[n];
         const std::string& w1 = w[0];
         if (w1.empty())
             continue;
