@@ -197,11 +197,7 @@ int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, con
 {
     const RunOutcome run = RunEngine(engine, InputRun(inputFile), &result);
     if (run.fileFault.kind != SolFileFault::None) {
-        bool engl = true;
-        {
-            PAR par;
-            engl = par.IsSet("ENGL");
-        }
+        const bool engl = PAR().IsSet("ENGL");
         ShowMessage(SolFileFaultText(run.fileFault, run.faultPath, engl));
         return -2;
     }

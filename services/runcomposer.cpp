@@ -205,8 +205,8 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             return out;
         }
         auto record = std::make_unique<SOL>();
-        const int read = record->ReadSolFile(w.file, &out.fileFault);
-        if (read < 0 && read != -60) {
+        record->ReadSolFile(w.file, &out.fileFault);
+        if (out.fileFault.kind != SolFileFault::None) {
             out.faultPath = w.file;
             out.detail = "cannot read the water file " + w.file;
             return out;

@@ -11,6 +11,20 @@
 #include <QMessageBox>
 #include <filesystem>
 
+namespace {
+
+void ShowFileError(const QString& text)
+{
+    QMessageBox box;
+    box.setWindowTitle(QStringLiteral(" Error Message"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    RunModal(box);
+}
+
+} // namespace
+
 bool CopyFileIfExists(const std::string& source, const std::string& target)
 {
     std::error_code ec;
@@ -25,13 +39,8 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
     if (!CopyFileIfExists(source, target)) {
         const bool engl = par.IsSet("ENGL");
         const QString file = QPathText(target);
-        QMessageBox box;
-        box.setWindowTitle(QStringLiteral(" Error Message"));
-        box.setIcon(QMessageBox::Warning);
-        box.setText(engl ? QStringLiteral("The file could not be saved:\n%1").arg(file)
-                         : QStringLiteral("Die Datei konnte nicht gespeichert werden:\n%1").arg(file));
-        box.setStandardButtons(QMessageBox::Ok);
-        RunModal(box);
+        ShowFileError(engl ? QStringLiteral("The file could not be saved:\n%1").arg(file)
+                           : QStringLiteral("Die Datei konnte nicht gespeichert werden:\n%1").arg(file));
         return false;
     }
     const std::filesystem::path path(target);
@@ -95,19 +104,10 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
 bool ReadWaterFile(SOL& record, const std::string& path)
 {
     SolFileFault fault;
-    const int r = record.ReadSolFile(path, &fault);
-    if (r >= 0 || r == -60)
+    record.ReadSolFile(path, &fault);
+    if (fault.kind == SolFileFault::None)
         return true;
-    bool engl = true;
-    {
-        PAR par;
-        engl = par.IsSet("ENGL");
-    }
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral(" Error Message"));
-    box.setIcon(QMessageBox::Warning);
-    box.setText(SolFileFaultText(fault, path, engl));
-    box.setStandardButtons(QMessageBox::Ok);
-    RunModal(box);
+    const bool engl = PAR().IsSet("ENGL");
+    ShowFileError(SolFileFaultText(fault, path, engl));
     return false;
 }
