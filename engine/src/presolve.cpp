@@ -224,20 +224,7 @@ double Titrate(ChemicalSystem& chem, const Members& members, const std::vector<d
             f1 = F(x1);
             continue;
         }
-        const double f2 = F(x2);
-        if ((f2 > 0) == (f1 > 0)) {
-            x1 = x2;
-            f1 = f2;
-            if (side == 1)
-                f0 *= 0.5;
-            side = 1;
-        } else {
-            x0 = x2;
-            f0 = f2;
-            if (side == -1)
-                f1 *= 0.5;
-            side = -1;
-        }
+        IllinoisStep(x0, f0, x1, f1, side, x2, F(x2));
     }
     // the best point found, reached afresh from the start
     chem.la = la0;

@@ -34,6 +34,26 @@ struct PreSolveTargets {
     double resolution = 1e-4;
 };
 
+/// One step of regula falsi (Illinois) on a bracket (x0, f0), (x1, f1) of a root: the new point (x, f)
+/// replaces the end of its own sign, and the other end's value is halved when the same end was replaced
+/// the step before (`last` remembers which; start it at 0), so the bracket shrinks from both sides.
+inline void IllinoisStep(double& x0, double& f0, double& x1, double& f1, int& last, double x, double f)
+{
+    if ((f > 0) == (f1 > 0)) {
+        x1 = x;
+        f1 = f;
+        if (last == 1)
+            f0 *= 0.5;
+        last = 1;
+    } else {
+        x0 = x;
+        f0 = f;
+        if (last == -1)
+            f1 *= 0.5;
+        last = -1;
+    }
+}
+
 /// Runs up to `sweeps` sweeps; stops early once every amount is met within `settle` (log10 units).
 /// Returns the number of sweeps made.
 int PreSolve(ChemicalSystem& chem, const PreSolveTargets& targets, int sweeps, double settle);

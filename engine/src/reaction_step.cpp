@@ -646,20 +646,7 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
         }
         if (std::fabs(x1 - x0) <= 1e-12 * std::max(std::fabs(x1), 1e-300))
             break;
-        const double h2 = h(x2);
-        if ((h2 > 0) == (h1 > 0)) {
-            x1 = x2;
-            h1 = h2;
-            if (side == 1)
-                h0 *= 0.5;
-            side = 1;
-        } else {
-            x0 = x2;
-            h0 = h2;
-            if (side == -1)
-                h1 *= 0.5;
-            side = -1;
-        }
+        IllinoisStep(x0, h0, x1, h1, side, x2, h(x2));
     }
     if (!bracketed)
         return TitrateHoldingAmount(k, n0, sweeps, resolution);
@@ -773,19 +760,7 @@ StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sw
                 a = c = m;
                 break;
             }
-            if ((fm > 0) == (fa > 0)) {
-                a = m;
-                fa = fm;
-                if (side == -1)
-                    fc *= 0.5;
-                side = -1;
-            } else {
-                c = m;
-                fc = fm;
-                if (side == 1)
-                    fa *= 0.5;
-                side = 1;
-            }
+            IllinoisStep(c, fc, a, fa, side, m, fm);
         }
         p.n = n0 + dir * std::pow(10.0, 0.5 * (a + c));
     }
@@ -1115,19 +1090,7 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
                 v.reached = std::fabs(f) < 1e-7;
                 return v;
             }
-            if ((f > 0) == (fh > 0)) {
-                xh = x;
-                fh = f;
-                if (kept == -1)
-                    fl *= 0.5;
-                kept = -1;
-            } else {
-                xl = x;
-                fl = f;
-                if (kept == 1)
-                    fh *= 0.5;
-                kept = 1;
-            }
+            IllinoisStep(xl, fl, xh, fh, kept, x, f);
         }
         return v;
     }
