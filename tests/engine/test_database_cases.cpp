@@ -1,7 +1,8 @@
 // The shipped database files in the engine: every named reference case with the four add-on files
 // appended to the default database in the program's order (the default database alone runs every case
 // in test_reference_cases; the add-ons define species the reference data lacks, which the varied waters
-// with fluoride, arsenic and surfaces feel), and runs that use the extension phases of the add-on data.
+// with fluoride, arsenic and surfaces feel), runs that use the extension phases of the add-on data, and
+// organic acids of the add-on dissolved in pure water against the pH their textbook pKa give.
 #include "case_compare.h"
 #include "phre33.h"
 
@@ -146,6 +147,73 @@ TEST(DatabaseExtensionPhases, ExtensionPhaseAsEquilibriumPhaseDissolves)
     auto row = LastLine(e.id);
     EXPECT_NEAR(row["si_Al(OH)3(e)"], 0, 1e-3);
     EXPECT_LT(row["d_Al(OH)3(e)"], 0); // moles that entered the solution, with a minus sign
+}
+
+// pH of an acid HnA (anion charge z) at molality c in pure water at 25 C, from its pKa (strongest first):
+// the charge balance m(H+) = sum of the anions' charges + m(OH-), activity coefficients by the Davies
+// equation (A = 0.5091), uncharged species ideal, the ionic strength iterated.
+double TextbookPh(const std::vector<double>& pKa, int z, double c)
+{
+    const double A = 0.5091, Kw = 1e-14;
+    const int n = static_cast<int>(pKa.size());
+    const auto gamma = [&](int charge, double I) {
+        const double s = std::sqrt(I);
+        return std::pow(10.0, -A * charge * charge * (s / (1 + s) - 0.3 * I));
+    };
+    std::vector<double> logBeta{0.0}; // H_jA from A: the sum of the j weakest steps
+    for (int j = 0; j < n; ++j)
+        logBeta.push_back(logBeta.back() + pKa[n - 1 - j]);
+    double I = 0, pH = 7;
+    for (int pass = 0; pass < 30; ++pass) {
+        std::vector<double> m(n + 1);
+        double mH = 0, mOH = 0;
+        const auto excess = [&](double p) { // positive charge left over at pH p
+            const double aH = std::pow(10.0, -p);
+            double sum = 0;
+            for (int j = 0; j <= n; ++j)
+                sum += m[j] = std::pow(10.0, logBeta[j]) * std::pow(aH, j) / gamma(z - j, I);
+            double negative = 0;
+            for (int j = 0; j <= n; ++j)
+                negative += (z - j) * (m[j] *= c / sum);
+            mH = aH / gamma(1, I);
+            mOH = Kw / aH / gamma(1, I);
+            return mH - negative - mOH;
+        };
+        double lo = 0, hi = 14;
+        for (int k = 0; k < 100; ++k)
+            (excess(pH = 0.5 * (lo + hi)) > 0 ? lo : hi) = pH;
+        I = 0.5 * (mH + mOH);
+        for (int j = 0; j <= n; ++j)
+            I += 0.5 * (z - j) * (z - j) * m[j];
+    }
+    return pH;
+}
+
+TEST(DatabaseOrganicAcids, AcidInPureWaterGivesThePhOfItsTextbookPka)
+{
+    // 0.01 mol of each acid added to 1 kg of pure water. The engine's activity coefficient of H+ carries an
+    // ion size (extended Debye-Hueckel) where Davies has none: up to 0.006 in pH at I = 0.01.
+    struct Acid {
+        const char* reagent;
+        int charge; // of the fully deprotonated anion
+        std::vector<double> pKa;
+    };
+    const Acid acids[] = {
+        {"H2Oxalate", 2, {1.25, 4.27}},         {"H2Succinate", 2, {4.21, 5.64}},
+        {"HLactate", 1, {3.86}},                {"H3Isocitrate", 3, {3.29, 4.71, 6.40}},
+        {"HPhenolate", 1, {9.99}},              {"HMesylate", 1, {-1.9}},
+        {"H2Maleate", 2, {1.92, 6.23}},
+    };
+    Engine e(FullDatabase());
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    for (const Acid& a : acids) {
+        SCOPED_TRACE(a.reagent);
+        const std::string input = std::string("SELECTED_OUTPUT\n\t-high_precision true\n"
+                                              "SOLUTION 1\n\tpH 7\nREACTION 1\n\t") +
+                                  a.reagent + " 0.01\nEND\n";
+        ASSERT_EQ(RunString(e.id, input.c_str()), 0) << GetErrorString(e.id);
+        EXPECT_NEAR(LastLine(e.id)["pH"], TextbookPh(a.pKa, a.charge, 0.01), 0.01);
+    }
 }
 
 } // namespace
