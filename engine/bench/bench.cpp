@@ -9,8 +9,14 @@
 // of its own previous copy (a titration's steps do start from one another: that is the engine's work). Newton iterations are read from the engine's log: per case the speciations and the reaction steps,
 // per titration step the reaction step alone.
 //
+// Where the time goes: as many runs again of each input with the engine's solve profile on (its clock
+// readings stay out of the timed runs), the mean time of the parts of the solves: building the species
+// lists, the pre-solve, Newton and the rest of the speciations and reaction steps; what is left of a
+// run's time is reading the input and writing the output.
+//
 // Usage: phre33_bench [database] [runs per case] [titration input]
 #include "phre33.h"
+#include "profile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -164,13 +170,56 @@ void OtherStep(int id)
     RunString(id, "SOLUTION 1\n pH 7.5\n Na 1e-3\n Cl 1e-3\nREACTION 1\n KBr 1e-6\nEND\n");
 }
 
+// The parts of the solves (phre33::SolveProfile): mean milliseconds per run.
+struct Parts {
+    double species = 0, presolve = 0, newton = 0, other = 0; // ms
+    double built = 0, reused = 0;                           // species lists per run
+    void Add(const phre33::SolveProfile& p, double weight)
+    {
+        species += weight * p.ms[static_cast<int>(phre33::SolvePart::Species)];
+        presolve += weight * p.ms[static_cast<int>(phre33::SolvePart::PreSolve)];
+        newton += weight * p.ms[static_cast<int>(phre33::SolvePart::Newton)];
+        other += weight * p.ms[static_cast<int>(phre33::SolvePart::Other)];
+        built += weight * p.speciesBuilt;
+        reused += weight * p.speciesReused;
+    }
+    void Add(const Parts& o)
+    {
+        species += o.species;
+        presolve += o.presolve;
+        newton += o.newton;
+        other += o.other;
+        built += o.built;
+        reused += o.reused;
+    }
+    std::string Text() const
+    {
+        char b[200];
+        std::snprintf(b, sizeof b, "species list %.3f, pre-solve %.3f, Newton %.3f, rest %.3f ms (pre-solve/Newton %.2f)",
+                      species, presolve, newton, other, newton > 0 ? presolve / newton : 0.0);
+        return b;
+    }
+};
+
+// Runs one input with the solve profile on, from a clean profile; adds its parts with a weight.
+int Profiled(int id, const std::string& input, Parts& parts, double weight)
+{
+    phre33::solveProfile.on = true;
+    phre33::solveProfile.Clear();
+    const int rc = RunString(id, input.c_str());
+    parts.Add(phre33::solveProfile, weight);
+    phre33::solveProfile.on = false;
+    return rc;
+}
+
 struct Timed {
     double ms = 0.0;
     int errors = 0;
     Iterations iterations; // of the last run
+    Parts parts;           // mean of as many runs again, timed apart with the profile on
 };
 
-// Median time of one input over the runs, each run a fresh copy.
+// Median time of one input over the runs, each run a fresh copy; then its parts, from as many copies again.
 Timed TimeCase(int id, const std::string& input, int runs)
 {
     Timed r;
@@ -184,6 +233,11 @@ Timed TimeCase(int id, const std::string& input, int runs)
         t.push_back(Ms(a, Clock::now()));
         if (i == 0)
             r.iterations = ReadIterations(id);
+    }
+    for (int i = 0; i < runs; ++i) {
+        const std::string copy = Unique(input, ++copyCounter);
+        OtherStep(id);
+        Profiled(id, copy, r.parts, 1.0 / runs);
     }
     r.ms = Median(t);
     return r;
@@ -224,13 +278,18 @@ int main(int argc, char** argv)
                 "speciations / of the reaction step):\n",
                 runs);
     double namedSum = 0;
+    Parts namedParts;
     for (const std::string& n : Cases(cases)) {
         const Timed t = TimeCase(id, ReadFile(cases + "/" + n + ".pqi"), runs);
         namedSum += t.ms;
-        std::printf("  %-34s %8.3f ms  it %s / %s%s\n", n.c_str(), t.ms, Joined(t.iterations.speciation).c_str(),
-                    Joined(t.iterations.reaction).c_str(), t.errors ? "  (error)" : "");
+        namedParts.Add(t.parts);
+        std::printf("  %-34s %8.3f ms  it %s / %s%s  [lists %.0f, pre %.3f, Newton %.3f]\n", n.c_str(), t.ms,
+                    Joined(t.iterations.speciation).c_str(), Joined(t.iterations.reaction).c_str(),
+                    t.errors ? "  (error)" : "", t.parts.built, t.parts.presolve, t.parts.newton);
     }
-    std::printf("  sum of medians %.2f ms\n", namedSum);
+    std::printf("  sum of medians %.2f ms\n  parts (sum of means): %s\n  species lists per pass: %.0f built, %.0f"
+                " reused\n",
+                namedSum, namedParts.Text().c_str(), namedParts.built, namedParts.reused);
 
     // the varied cases, by kind (the third part of the name: spec, react, eqph, ...)
     std::map<std::string, std::vector<double>> byKind;
@@ -240,8 +299,10 @@ int main(int argc, char** argv)
     double slowest = 0, sum = 0;
     std::string slowestName;
     int failed = 0;
+    Parts variedParts;
     for (const std::string& n : Cases(cases + "/random")) {
         const Timed t = TimeCase(id, ReadFile(cases + "/random/" + n + ".pqi"), std::max(1, runs / 4));
+        variedParts.Add(t.parts);
         const size_t a = n.find('_', n.find('_') + 1) + 1;
         const std::string kind = n.substr(a, n.find('_', a) - a);
         const int its = t.iterations.Total();
@@ -262,6 +323,8 @@ int main(int argc, char** argv)
                 failed, sum, Median(all), slowest, slowestName.c_str());
     std::printf("  Newton iterations per case: median %.0f, max %.0f\n", Median(allIters),
                 allIters.empty() ? 0.0 : *std::max_element(allIters.begin(), allIters.end()));
+    std::printf("  parts (sum of means): %s\n  species lists per pass: %.0f built, %.0f reused\n",
+                variedParts.Text().c_str(), variedParts.built, variedParts.reused);
     for (auto& [kind, t] : byKind)
         std::printf("  %-8s %3zu cases  median %8.3f ms  max %8.3f ms  iterations median %4.0f max %4.0f\n",
                     kind.c_str(), t.size(), Median(t), *std::max_element(t.begin(), t.end()),
@@ -288,8 +351,16 @@ int main(int argc, char** argv)
         }
         its = ReadIterations(id);
         pH = Column(id, "pH");
-        std::printf("titration %s: %.2f ms (median of 7), %d errors, %zu reaction steps\n", titrationPath.c_str(),
-                    Median(times), errors, its.reaction.size());
+        Parts parts;
+        for (int k = 0; k < 7; ++k) {
+            const std::string copy = Unique(titration, ++copyCounter);
+            OtherStep(id);
+            Profiled(id, copy, parts, 1.0 / 7);
+        }
+        std::printf("titration %s: %.2f ms (median of 7), %d errors, %zu reaction steps\n  parts (mean of 7): %s\n"
+                    "  species lists per run: %.0f built, %.0f reused\n",
+                    titrationPath.c_str(), Median(times), errors, its.reaction.size(), parts.Text().c_str(),
+                    parts.built, parts.reused);
         std::vector<double> below, above;
         int total = 0;
         std::string perStep;
@@ -313,9 +384,14 @@ int main(int argc, char** argv)
     if (r != std::string::npos && e != std::string::npos) {
         std::vector<double> series;
         int failures = 0, iterations = 0;
-        for (int k = 0; k < 5; ++k) {
-            failures = 0;
-            iterations = 0;
+        Parts parts;
+        for (int k = 0; k < 10; ++k) {
+            // the first five passes timed, the last five profiled
+            const bool profiled = k >= 5;
+            if (!profiled) {
+                failures = 0;
+                iterations = 0;
+            }
             double ms = 0;
             for (int step = 1; step <= 100; ++step) {
                 const double amount = 1e-5 * std::pow(2.0 / 1e-5, (step - 1) / 99.0);
@@ -324,17 +400,23 @@ int main(int argc, char** argv)
                 const std::string input = Unique(water.substr(0, r) + line + water.substr(e), ++copyCounter);
                 if (step == 1)
                     OtherStep(id);
+                if (profiled) {
+                    Profiled(id, input, parts, 1.0 / 5);
+                    continue;
+                }
                 const auto a = Clock::now();
                 if (RunString(id, input.c_str()) != 0)
                     ++failures;
                 ms += Ms(a, Clock::now());
                 iterations += ReadIterations(id).Total();
             }
-            series.push_back(ms);
+            if (!profiled)
+                series.push_back(ms);
         }
         std::printf("100 runs of a NaOH series (react_NaOH water, five phases): %.2f ms (median of 5), %d failures,"
-                    " %d Newton iterations\n",
-                    Median(series), failures, iterations);
+                    " %d Newton iterations\n  parts (mean of 5): %s\n  species lists per pass: %.0f built, %.0f"
+                    " reused\n",
+                    Median(series), failures, iterations, parts.Text().c_str(), parts.built, parts.reused);
     }
     DestroyIPhreeqc(id);
     return 0;

@@ -1,5 +1,7 @@
 #include "chemical_system.h"
 
+#include "profile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,6 +145,8 @@ int ChemicalSystem::GammaClass(const GammaParams& p)
 
 void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
 {
+    const ProfileScope timed(SolvePart::Species);
+    ++solveProfile.speciesBuilt;
     rows.clear();
     nuIndex.clear();
     nuCoef.clear();

@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "profile.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -211,7 +212,10 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         const auto known = dbKey.empty() ? speciated_.end() : speciated_.find(dbKey + in.source);
         if (known != speciated_.end()) {
             st = known->second;
-        } else if (!Speciate(*db, in, st, err)) {
+        } else if (![&] {
+                       const ProfileScope timed(SolvePart::Other);
+                       return Speciate(*db, in, st, err);
+                   }()) {
             out.errors.push_back("ERROR: " + err);
             saved.erase(in.number);
             failed = true;
@@ -291,7 +295,12 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     setup.phases = sim.equilibriumPhases;
     SolutionState st;
     std::string err;
-    if (!React(*db, mix, setup, st, err, SolverOptions{}, &lastStep_)) {
+    bool reacted;
+    {
+        const ProfileScope timed(SolvePart::Other);
+        reacted = React(*db, mix, setup, st, err, SolverOptions{}, &lastStep_);
+    }
+    if (!reacted) {
         out.errors.push_back("ERROR: " + err);
         return;
     }

@@ -1,6 +1,7 @@
 #include "newton.h"
 
 #include "linear_solve.h"
+#include "profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,7 @@ constexpr double kClipBelow = 0.05;
 
 SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
 {
+    const ProfileScope timed(SolvePart::Newton);
     SolveResult result;
     std::vector<double> x, f, jac, dx, x0, ftrial, xbest, dxClipped;
     int stalls = 0;

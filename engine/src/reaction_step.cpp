@@ -3,6 +3,7 @@
 #include "equations.h"
 #include "equilibrium.h"
 #include "presolve.h"
+#include "profile.h"
 #include "solution_state.h"
 #include "water.h"
 
@@ -866,6 +867,7 @@ void StepSolver::EstimateDissolution(size_t k)
 
 SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
 {
+    const ProfileScope timed(SolvePart::PreSolve); // all but the Newton solve at its end
     // with a part of the additions, the phases hold that part of their initial amounts (their bounds
     // follow); going on from a smaller part, each phase takes up its share of what is added
     const double before = fraction_;

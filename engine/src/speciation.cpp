@@ -2,6 +2,7 @@
 #include "equations.h"
 #include "equilibrium.h"
 #include "presolve.h"
+#include "profile.h"
 #include "solution_state.h"
 #include "textutil.h"
 
@@ -495,7 +496,10 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     int iterations = 0;
     for (double maxStep : {opt.maxLogStep, 1.0, 0.5}) {
         eq.options.maxLogStep = maxStep;
-        StartingEstimates(in, eq);
+        {
+            const ProfileScope timed(SolvePart::PreSolve);
+            StartingEstimates(in, eq);
+        }
         res = SolveNewton(eq, eq.options);
         iterations += res.iterations;
         if (res.converged)
