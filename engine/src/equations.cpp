@@ -84,7 +84,7 @@ void EquationSystem::Prepare()
             case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
             case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
             case EquationKind::HydrogenBalance: coef = beyond(r, masterH_, r.hExcess); break;
-            case EquationKind::ElectronBalance: coef = r.electrons; break;
+            case EquationKind::ElectronBalance: coef = r.electrons != 0.0 || r.compEnd > r.compBegin ? 1.0 : 0.0; break;
             case EquationKind::WaterBalance: coef = beyond(r, masterO_, r.oxygen); break;
             case EquationKind::IonicStrength:
                 coef = aqueous ? -0.5 * r.z * r.z : 0.0;
@@ -113,6 +113,10 @@ void EquationSystem::Prepare()
         }
     }
     touchBegin_[nrows] = static_cast<int>(touches_.size());
+    refE_.assign(nc, 0.0);
+    rowE_.resize(nrows);
+    for (size_t i = 0; i < nrows; ++i)
+        rowE_[i] = chem.rows[i].electrons;
     slopeBegin_[nrows] = static_cast<int>(slopes_.size());
     Arrange();
 }
@@ -140,8 +144,12 @@ double EquationSystem::PhaseTerm(const AssemblagePhase& p, EquationKind kind) co
 {
     // what one mole of a phase adds to the hydrogen, electron or oxygen balance, beyond the master species
     // of its components
-    if (kind == EquationKind::ElectronBalance)
-        return p.electrons;
+    if (kind == EquationKind::ElectronBalance) {
+        double v = p.electrons;
+        for (auto& [c, cnt] : p.comp)
+            v -= cnt * refE_[c];
+        return std::fabs(v) < 1e-12 * std::fabs(p.electrons) ? 0.0 : v;
+    }
     const bool h = kind == EquationKind::HydrogenBalance;
     double v = h ? p.hExcess : p.oxygen;
     for (auto& [c, cnt] : p.comp)
@@ -212,6 +220,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         std::fill(jac, jac + static_cast<size_t>(n) * n, 0.0);
         absRow_.assign(n, 0.0);
     }
+    if (jac && electronRow_ >= 0)
+        ChooseReferenceValences();
     const double W = chem.W;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const double m = chem.m[i];
@@ -220,7 +230,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         const int t0 = touchBegin_[i], t1 = touchBegin_[i + 1];
         for (int t = t0; t < t1; ++t) {
             const Touch& th = touches_[t];
-            const double v = th.coef * m * (th.perWater ? W : 1.0);
+            const double coef = th.row == electronRow_ ? rowE_[i] : th.coef;
+            const double v = coef * m * (th.perWater ? W : 1.0);
             sum_[th.row] += v;
             absSum_[th.row] += std::fabs(v);
         }
@@ -242,10 +253,13 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         };
         for (int t = t0; t < t1; ++t) {
             const Touch& th = touches_[t];
-            const double base = th.coef * m * (th.perWater ? W : 1.0);
-            addTerm(jac + static_cast<size_t>(th.row) * n, base, th.coef, th.perWater);
+            const double coef = th.row == electronRow_ ? rowE_[i] : th.coef;
+            if (coef == 0.0)
+                continue;
+            const double base = coef * m * (th.perWater ? W : 1.0);
+            addTerm(jac + static_cast<size_t>(th.row) * n, base, coef, th.perWater);
             if (th.row == electronRow_) // the same derivatives of the sum of the terms' magnitudes
-                addTerm(absRow_.data(), std::fabs(base), std::fabs(th.coef), th.perWater);
+                addTerm(absRow_.data(), std::fabs(base), std::fabs(coef), th.perWater);
         }
     }
     for (int r = 0; r < n; ++r) {
@@ -335,16 +349,18 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             const bool water = q.kind == EquationKind::WaterBalance;
             const std::vector<double>* master = q.kind == EquationKind::HydrogenBalance ? &masterH_
                                                 : water                                 ? &masterO_
-                                                                                        : nullptr;
+                                                                                        : &refE_;
             double total = q.kind == EquationKind::HydrogenBalance   ? totalHExcess
                            : q.kind == EquationKind::ElectronBalance ? totalElectrons
                                                                      : totalOxygen;
-            double extra = 0.0, absExtra = 0.0;
-            if (master)
-                for (size_t c = 0; c < chem.comps.size(); ++c) {
-                    total -= chem.comps[c].total * (*master)[c];
-                    absExtra += std::fabs(chem.comps[c].total * (*master)[c]);
-                }
+            double extra = 0.0, absExtra = 0.0, rounding = 0.0;
+            for (size_t c = 0; c < chem.comps.size(); ++c) {
+                total -= chem.comps[c].total * (*master)[c];
+                // the electrons beyond the reference valences are a small remainder: only its rounding
+                // error counts toward the scale
+                (q.kind == EquationKind::ElectronBalance ? rounding : absExtra) +=
+                    std::fabs(chem.comps[c].total * (*master)[c]);
+            }
             for (const AssemblagePhase& p : phases) {
                 const double per = PhaseTerm(p, q.kind);
                 extra += p.n * per;
@@ -354,7 +370,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 extra += W * kWaterMolesPerKg;
                 absExtra += W * kWaterMolesPerKg;
             }
-            const double s = frozen(tol * std::max({scale + absExtra, std::fabs(total), kTinyScale}));
+            const double s =
+                frozen(tol * std::max({scale + absExtra, std::fabs(total), kTinyScale}) + 1e-14 * rounding);
             f[r] = (value + extra - total) / s;
             if (row && water && wCol_ >= 0)
                 row[wCol_] += kWaterMolesPerKg;
@@ -427,16 +444,19 @@ bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double*
     // steps. Taken where no phase of the assemblage carries electrons (their amounts enter linearly).
     const double tol = options.tolerance;
     double target = totalElectrons, fixedPhases = 0.0;
+    for (size_t c = 0; c < chem.comps.size(); ++c)
+        target -= chem.comps[c].total * refE_[c];
     for (size_t p = 0; p < phases.size(); ++p) {
-        if (phases[p].electrons == 0.0)
+        const double per = PhaseTerm(phases[p], EquationKind::ElectronBalance);
+        if (per == 0.0)
             continue;
         if (phaseCol_[p] >= 0) {
             if (row)
                 logForm_[r] = 0;
             return false;
         }
-        fixedPhases += std::fabs(phases[p].n * phases[p].electrons);
-        target -= phases[p].n * phases[p].electrons;
+        fixedPhases += std::fabs(phases[p].n * per);
+        target -= phases[p].n * per;
     }
     const double pos = 0.5 * (scale + value), neg = 0.5 * (scale - value);
     const double a = pos + std::max(-target, 0.0), b = neg + std::max(target, 0.0);
@@ -457,6 +477,41 @@ bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double*
         }
     }
     return true;
+}
+
+void EquationSystem::ChooseReferenceValences()
+{
+    // The electrons of a species are counted from the master species of its elements: where an element
+    // is nearly all in another valence state (ammonium with nitrate as master, sulfide with sulfate), the
+    // electron balance is its mass balance times a constant, and what decides pe (the traces of the other
+    // valence states, of O2 and H2) is lost in the difference. Counted beyond the valence state that holds
+    // most of each element, the balance keeps only those traces; it equals the plain balance wherever the
+    // mass balances hold.
+    const size_t nc = chem.comps.size();
+    std::vector<double> most(nc, 0.0);
+    std::vector<double> ref(nc, 0.0);
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        if (r.compEnd - r.compBegin != 1)
+            continue; // the valence of one element only
+        const int c = chem.compIndex[r.compBegin];
+        const double cnt = chem.compCount[r.compBegin];
+        const double amount = std::fabs(cnt * chem.m[i]) * (r.kind == SpeciesKind::Exchange ? 1.0 : chem.W);
+        if (cnt != 0.0 && amount > most[c]) {
+            most[c] = amount;
+            ref[c] = r.electrons / cnt;
+        }
+    }
+    if (ref == refE_)
+        return;
+    refE_ = ref;
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        double v = r.electrons;
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            v -= chem.compCount[k] * refE_[chem.compIndex[k]];
+        rowE_[i] = std::fabs(v) < 1e-12 ? 0.0 : v;
+    }
 }
 
 double EquationSystem::StepLimit(const double* /*x*/, const double* dx) const

@@ -124,6 +124,10 @@ private:
     std::vector<int> awNu_; // per species row: index into nu of H2O, or -1
     std::vector<double> awCoef_;
     std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species
+    // per component: electrons per atom of its most abundant valence state, and per species row the
+    // electrons beyond those (the electron balance counts these); taken where the derivatives are
+    std::vector<double> refE_, rowE_;
+    void ChooseReferenceValences();
     double PhaseTerm(const AssemblagePhase& p, EquationKind kind) const;
     std::vector<int> basisCol_;
     int muCol_ = -1, awCol_ = -1, wCol_ = -1;
