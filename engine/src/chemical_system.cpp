@@ -4,8 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace phre33 {
+
+struct SpeciesListStore {
+    struct List {
+        std::vector<ChemicalSystem::Row> rows;
+        std::vector<int> nuIndex, compIndex;
+        std::vector<double> nuCoef, compCount;
+        std::vector<GammaParams> classes;
+        std::vector<std::vector<ChemicalSystem::Member>> members;
+        // in use by a system: the list is there, not here (a second system of the same basis builds its own)
+        bool lent = false;
+    };
+    std::mutex mutex;
+    std::unordered_map<std::string, List> lists;
+};
 
 namespace {
 
@@ -18,6 +33,20 @@ constexpr int kMaxExpressDepth = 10;
 // step control brings it back; below the lower one a species counts as absent.
 constexpr double kLogMolalityCeiling = 200.0;
 constexpr double kLogMolalityFloor = -330.0;
+
+// Species lists a database keeps; beyond it the store starts afresh.
+constexpr size_t kListsKept = 32;
+
+// The vectors of a species list traded between a system and the store.
+template <class A, class B>
+void Trade(A& system, B& list)
+{
+    std::swap(system.rows, list.rows);
+    std::swap(system.nuIndex, list.nuIndex);
+    std::swap(system.nuCoef, list.nuCoef);
+    std::swap(system.compIndex, list.compIndex);
+    std::swap(system.compCount, list.compCount);
+}
 
 bool IsHOE(const std::string& base) { return base == "H" || base == "O" || base == "E"; }
 
@@ -36,6 +65,51 @@ void Add(std::vector<std::pair<int, double>>& v, int i, double c)
 ChemicalSystem::ChemicalSystem(const Database& d, double t)
     : db(d), tempC(t), tk(t + 273.15), activity_(MakeActivityModel(d.activityLaw, t))
 {
+}
+
+ChemicalSystem::~ChemicalSystem() { ReturnList(); }
+
+void ChemicalSystem::ReturnList()
+{
+    if (!store_)
+        return;
+    const std::shared_ptr<SpeciesListStore> store = std::move(store_);
+    store_.reset();
+    // the list goes to the store unless one of the same key is there already (every list of a key is the
+    // same list); one lent out comes back
+    std::lock_guard<std::mutex> lock(store->mutex);
+    auto it = store->lists.find(storeKey_);
+    if (it == store->lists.end()) {
+        if (store->lists.size() >= kListsKept)
+            store->lists.clear();
+        it = store->lists.emplace(storeKey_, SpeciesListStore::List{}).first;
+    } else if (!it->second.lent)
+        return;
+    SpeciesListStore::List& l = it->second;
+    Trade(*this, l);
+    std::swap(classes_, l.classes);
+    std::swap(members_, l.members);
+    l.lent = false;
+}
+
+std::string ChemicalSystem::ListKey(bool exchangeAndSurface) const
+{
+    // what the list depends on: the kinds of species, the basis (each component's master, whether it
+    // stands for its whole element), the temperature of the log Ks and the capacity of an exchanger
+    std::string k;
+    auto put = [&k](const void* p, size_t n) { k.append(static_cast<const char*>(p), n); };
+    k += exchangeAndSurface ? 'x' : 'a';
+    k += iPsi >= 0 ? 'p' : '-';
+    put(&tk, sizeof tk);
+    for (const Component& c : comps) {
+        put(&c.master, sizeof c.master);
+        k += c.wholeElement ? 'w' : 'm';
+        k += c.base;
+        k += '\0';
+        if (db.species[c.master].kind == SpeciesKind::Exchange)
+            put(&c.total, sizeof c.total);
+    }
+    return k;
 }
 
 int ChemicalSystem::AddComponent(const Component& c)
@@ -146,6 +220,28 @@ int ChemicalSystem::GammaClass(const GammaParams& p)
 void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
 {
     const ProfileScope timed(SolvePart::Species);
+    ReturnList(); // a list built before, on another basis
+    if (!db.speciesLists)
+        db.speciesLists = std::make_shared<SpeciesListStore>();
+    store_ = db.speciesLists;
+    storeKey_ = ListKey(exchangeAndSurface);
+    {
+        std::lock_guard<std::mutex> lock(store_->mutex);
+        auto it = store_->lists.find(storeKey_);
+        if (it != store_->lists.end() && !it->second.lent) {
+            SpeciesListStore::List& l = it->second;
+            Trade(*this, l);
+            std::swap(classes_, l.classes);
+            std::swap(members_, l.members);
+            l.lent = true;
+            ++solveProfile.speciesReused;
+            classGamma_.assign(classes_.size(), LogGamma{});
+            m.assign(rows.size(), 0.0);
+            lgRow.assign(rows.size(), 0.0);
+            dlgRow.assign(rows.size(), 0.0);
+            return;
+        }
+    }
     ++solveProfile.speciesBuilt;
     rows.clear();
     nuIndex.clear();
@@ -237,10 +333,38 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
         row.compEnd = static_cast<int>(compIndex.size());
         rows.push_back(row);
     }
+    FindMembers();
     classGamma_.assign(classes_.size(), LogGamma{});
     m.assign(rows.size(), 0.0);
     lgRow.assign(rows.size(), 0.0);
     dlgRow.assign(rows.size(), 0.0);
+}
+
+void ChemicalSystem::FindMembers()
+{
+    members_.assign(la.size(), {});
+    std::vector<double> count(la.size(), 0.0), nu(la.size(), 0.0);
+    std::vector<int> touched;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        touched.clear();
+        for (int k = r.compBegin; k < r.compEnd; ++k) {
+            count[compIndex[k]] += compCount[k];
+            touched.push_back(compIndex[k]);
+        }
+        for (int k = r.nuBegin; k < r.nuEnd; ++k) {
+            nu[nuIndex[k]] += nuCoef[k];
+            touched.push_back(nuIndex[k]);
+        }
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        for (int b : touched) {
+            if (count[b] != 0.0 || nu[b] != 0.0)
+                members_[b].push_back({static_cast<int>(i), count[b], nu[b]});
+            count[b] = 0.0;
+            nu[b] = 0.0;
+        }
+    }
 }
 
 void ChemicalSystem::ComputeMolalities()

@@ -39,9 +39,15 @@ struct BasisReaction {
     double logk = 0.0;
 };
 
+/// Species lists built on one database, kept by the basis they were built for (see BuildSpecies).
+struct SpeciesListStore;
+
 class ChemicalSystem {
 public:
     ChemicalSystem(const Database& db, double tempC);
+    ~ChemicalSystem();
+    ChemicalSystem(const ChemicalSystem&) = delete;
+    ChemicalSystem& operator=(const ChemicalSystem&) = delete;
 
     const Database& db;
     const double tempC, tk;
@@ -62,7 +68,10 @@ public:
 
     // ---- species
     /// Takes up every species of the database whose elements all have a component (exchange and surface
-    /// species too when asked; the total of an exchange component is its capacity).
+    /// species too when asked; the total of an exchange component is its capacity). The list depends on
+    /// the basis, the temperature and the exchange capacities only: a list built for the same ones on the
+    /// same database (the next step of a titration, the next water of a series) is taken from the
+    /// database's store instead of being built again, and goes back to it with this system.
     void BuildSpecies(bool exchangeAndSurface);
     struct Row {
         int sp = -1;
@@ -87,6 +96,14 @@ public:
         return n;
     }
 
+    /// A species row that holds a basis entry: its atoms of it (a component) and its exponent in the row.
+    struct Member {
+        int row;
+        double count, nu;
+    };
+    /// The rows that hold a basis entry, in the order of the rows.
+    const std::vector<Member>& MembersOf(int basis) const { return members_[basis]; }
+
     // ---- state
     std::vector<double> la;
     double mu = 1e-7, aw = 1.0, W = 1.0;
@@ -100,6 +117,13 @@ public:
 private:
     std::unique_ptr<ActivityModel> activity_;
     std::vector<GammaParams> classes_;
+    std::vector<std::vector<Member>> members_; // per basis entry
+    // where the species list goes when this system ends, and under which key
+    std::shared_ptr<SpeciesListStore> store_;
+    std::string storeKey_;
+    std::string ListKey(bool exchangeAndSurface) const;
+    void ReturnList();
+    void FindMembers();
     std::vector<LogGamma> classGamma_;
     // component of a master species (database index): its own, or that of its whole element
     std::vector<int> directComp_, wholeComp_;

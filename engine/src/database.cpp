@@ -304,6 +304,7 @@ std::string Where(int num) { return " (line " + std::to_string(num) + ")"; }
 void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<int, std::string>>& lines,
                          std::vector<std::string>& errors, std::vector<std::string>& log)
 {
+    speciesLists.reset(); // lists built on the definitions before
     std::string kw = kwIn;
     for (char& c : kw)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -614,6 +615,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
 
 void Database::Derive(std::vector<std::string>& errors)
 {
+    speciesLists.reset(); // lists built on the definitions before
     elementNames_.clear();
     for (auto& s : species) {
         s.master = -1;

@@ -5,6 +5,7 @@
 #include "formula.h"
 #include "logk.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,6 +98,8 @@ struct CoreSpecies {
     int hplus = -1, electron = -1, water = -1;
 };
 
+struct SpeciesListStore;
+
 /// The database of one engine instance (plus what an input run adds or redefines).
 class Database {
 public:
@@ -110,6 +113,9 @@ public:
     bool derived = false;
     /// The activity model the database's data are made for: the one place it is chosen.
     ActivityLaw activityLaw = ActivityLaw::WateqDebyeHuckel;
+    /// The species lists of the systems solved on this database, for the next system of the same basis
+    /// (chemical_system.h); Derive starts afresh.
+    mutable std::shared_ptr<SpeciesListStore> speciesLists;
 
     /// Reads database text (several files may be read one after another); errors and log lines appended.
     void Read(const std::string& text, std::vector<std::string>& errors, std::vector<std::string>& log);

@@ -22,15 +22,6 @@ double Moles(const ChemicalSystem& chem, size_t i)
     return chem.m[i] * (chem.rows[i].kind == SpeciesKind::Exchange ? 1.0 : chem.W);
 }
 
-double NuOf(const ChemicalSystem& chem, const ChemicalSystem::Row& r, int basis)
-{
-    double nu = 0.0;
-    for (int k = r.nuBegin; k < r.nuEnd; ++k)
-        if (chem.nuIndex[k] == basis)
-            nu += chem.nuCoef[k];
-    return nu;
-}
-
 // 10^(nu d) for the small whole exponents of most reactions without a call to pow.
 double Power10(double factor, double nu, double d)
 {
@@ -62,32 +53,7 @@ double Contribution(const ChemicalSystem& chem, const ChemicalSystem::Row& r, Qu
 }
 
 // The species rows holding one basis entry: row, atoms (for a component) and exponent in the row.
-struct Member {
-    int row;
-    double count, nu;
-};
-
-std::vector<Member> MembersOf(const ChemicalSystem& chem, int basis)
-{
-    std::vector<Member> out;
-    for (size_t i = 0; i < chem.rows.size(); ++i) {
-        const ChemicalSystem::Row& r = chem.rows[i];
-        const double count = chem.Atoms(r, basis);
-        const double nu = NuOf(chem, r, basis);
-        if (count != 0.0 || nu != 0.0)
-            out.push_back({static_cast<int>(i), count, nu});
-    }
-    return out;
-}
-
-struct Members {
-    std::vector<std::vector<Member>> ofComponent;
-    explicit Members(const ChemicalSystem& chem)
-    {
-        for (size_t c = 0; c < chem.comps.size(); ++c)
-            ofComponent.push_back(MembersOf(chem, static_cast<int>(c)));
-    }
-};
+using Member = ChemicalSystem::Member;
 
 // Moves a basis entry's log activity by d and scales the molalities of its rows with it.
 void Move(ChemicalSystem& chem, const std::vector<Member>& rows, int basis, double d)
@@ -104,15 +70,16 @@ void Move(ChemicalSystem& chem, const std::vector<Member>& rows, int basis, doub
 // One sweep over the components, one at a time: a Newton step on log10 of each component's amount (exact
 // for a component held by one kind of species), its rows rescaled at once so the next component sees it.
 // Returns the largest gap, in log10 units, met on the way.
-double BalancePass(ChemicalSystem& chem, const Members& members, const std::vector<double>& amounts)
+double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts)
 {
     double gap = 0.0;
-    for (size_t c = 0; c < members.ofComponent.size(); ++c) {
+    for (size_t c = 0; c < chem.comps.size(); ++c) {
         const double want = c < amounts.size() ? amounts[c] : 0.0;
         if (!(want > 0))
             continue;
+        const std::vector<Member>& members = chem.MembersOf(static_cast<int>(c));
         double have = 0.0, slope = 0.0;
-        for (const Member& mb : members.ofComponent[c]) {
+        for (const Member& mb : members) {
             const double v = mb.count * Moles(chem, mb.row);
             have += v;
             slope += v * mb.nu;
@@ -127,7 +94,7 @@ double BalancePass(ChemicalSystem& chem, const Members& members, const std::vect
             d = std::clamp(g / (slope / have), -kMaxSweepStep, kMaxSweepStep);
         } else
             continue;
-        Move(chem, members.ofComponent[c], static_cast<int>(c), d);
+        Move(chem, members, static_cast<int>(c), d);
     }
     return gap;
 }
@@ -151,10 +118,10 @@ void UpdateWater(ChemicalSystem& chem)
 // The quantity as a function of the shift of one log activity with every held amount met: each trial
 // value moves the log activity from the last one, rebalances the components and sums the quantity. A
 // titration curve, monotonic in the log activity. Returns the shift that meets the target.
-double Titrate(ChemicalSystem& chem, const Members& members, const std::vector<double>& amounts, int basis,
-               Quantity q, double target, double resolution)
+double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target,
+               double resolution)
 {
-    const std::vector<Member> rows = MembersOf(chem, basis);
+    const std::vector<Member>& rows = chem.MembersOf(basis);
     std::vector<double> contribution(chem.rows.size());
     for (size_t i = 0; i < chem.rows.size(); ++i)
         contribution[i] = Contribution(chem, chem.rows[i], q);
@@ -163,7 +130,7 @@ double Titrate(ChemicalSystem& chem, const Members& members, const std::vector<d
         Move(chem, rows, basis, x - at);
         at = x;
         for (int k = 0; k < kRebalancePasses; ++k)
-            if (BalancePass(chem, members, amounts) < resolution)
+            if (BalancePass(chem, amounts) < resolution)
                 break;
         double f = -target;
         scale = std::fabs(target);
@@ -268,26 +235,24 @@ void MatchComponent(ChemicalSystem& chem, int c, double amount)
         return;
     std::vector<double> amounts(chem.comps.size(), 0.0);
     amounts[c] = amount;
-    const Members members(chem);
     chem.ComputeMolalities();
     for (int it = 0; it < 30; ++it)
-        if (BalancePass(chem, members, amounts) < 1e-6)
+        if (BalancePass(chem, amounts) < 1e-6)
             break;
 }
 
 double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target)
 {
-    return Titrate(chem, Members(chem), amounts, basis, q, target, 1e-4);
+    return Titrate(chem, amounts, basis, q, target, 1e-4);
 }
 
 int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double settle)
 {
     const int nc = static_cast<int>(chem.comps.size());
-    const Members members(chem);
     int s = 0;
     for (; s < sweeps; ++s) {
         chem.ComputeMolalities();
-        double gap = BalancePass(chem, members, t.amounts);
+        double gap = BalancePass(chem, t.amounts);
         // the one-dimensional balances: each moves its own log activity, the totals held
         for (const PreSolveTargets::Balance& b : t.balances) {
             double target = b.target;
@@ -297,7 +262,7 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
                     target -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;
             }
             gap = std::max(gap,
-                           std::fabs(Titrate(chem, members, t.amounts, b.basis, b.quantity, target, t.resolution)));
+                           std::fabs(Titrate(chem, t.amounts, b.basis, b.quantity, target, t.resolution)));
         }
         UpdateWater(chem);
         if (gap <= settle)
