@@ -877,11 +877,16 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
         AssemblagePhase& p = eq->phases[k];
         const EquilibriumPhaseInput& in = *plan_.phases[k].in;
         const double amount = std::max(0.0, in.amount);
-        if (fromCurrent && !eq->inert[k])
-            p.n += (f - before) * amount;
+        // dissolved whole in the stage before and still below its target (not one that holds pH or pe,
+        // whose amount the target decides)
+        const bool gone = fromCurrent && !p.active && p.n <= p.lo && p.usable && !eq->inert[k] &&
+                          HeldActivity(k) < 0 && eq->Excess(p) < 0;
         p.n0 = f * amount;
         p.lo = in.precipitateOnly ? p.n0 : 0.0;
+        if (fromCurrent && !eq->inert[k])
+            p.n = gone ? p.lo : p.n + (f - before) * amount; // what it adds dissolves as the rest did
         p.hi = in.dissolveOnly ? p.n0 : HUGE_VAL;
+        eq->toggles[k] = 0; // counted per solve: a stage of the additions starts afresh
     }
     pinned.resize(eq->phases.size(), NAN);
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
