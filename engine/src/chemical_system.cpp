@@ -20,6 +20,8 @@ struct SpeciesListStore {
     };
     std::mutex mutex;
     std::unordered_map<std::string, List> lists;
+    // the master species of each element (Fe: Fe+2, Fe+3), by element name
+    std::unordered_map<std::string, std::vector<int>> mastersOfElement;
 };
 
 namespace {
@@ -123,9 +125,20 @@ int ChemicalSystem::AddComponent(const Component& c)
     directComp_[c.master] = k;
     if (c.wholeElement) {
         // every master species of the element (Fe+2, Fe+3) belongs to it unless one has its own
-        for (const MasterDef& m : db.masters)
-            if (m.sp >= 0 && m.base == c.base)
-                wholeComp_[m.sp] = k;
+        if (!db.speciesLists)
+            db.speciesLists = std::make_shared<SpeciesListStore>();
+        SpeciesListStore& store = *db.speciesLists;
+        std::lock_guard<std::mutex> lock(store.mutex);
+        auto it = store.mastersOfElement.find(c.base);
+        if (it == store.mastersOfElement.end()) {
+            std::vector<int> sp;
+            for (const MasterDef& m : db.masters)
+                if (m.sp >= 0 && m.base == c.base)
+                    sp.push_back(m.sp);
+            it = store.mastersOfElement.emplace(c.base, std::move(sp)).first;
+        }
+        for (int sp : it->second)
+            wholeComp_[sp] = k;
         baseComp_[c.base] = k;
     }
     return k;

@@ -9,20 +9,28 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace phre33 {
 
 namespace {
 
-// Numbers are written with '.' whatever the locale of the calling program.
-std::string Num(double v, int width, int precision, bool scientific)
+// Numbers are written with '.' whatever the locale of the calling program; right-aligned to a width.
+void AppendNum(std::string& out, double v, int width, int precision, bool scientific)
 {
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, v,
                            scientific ? std::chars_format::scientific : std::chars_format::fixed, precision);
-    std::string t = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+    const std::string_view t = r.ec == std::errc() ? std::string_view(buf, r.ptr - buf) : std::string_view("0");
     if (static_cast<int>(t.size()) < width)
-        t.insert(0, width - t.size(), ' ');
+        out.append(width - t.size(), ' ');
+    out.append(t);
+}
+
+std::string Num(double v, int width, int precision, bool scientific)
+{
+    std::string t;
+    AppendNum(t, v, width, precision, scientific);
     return t;
 }
 
@@ -43,6 +51,13 @@ std::string Left(const std::string& s, int width)
 }
 
 std::string FmtInt(int width, int v) { return Right(std::to_string(v), width); }
+
+bool SameNameAnyCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::string FmtStr(int width, const std::string& s) { return Right(s, width); }
 
@@ -324,18 +339,32 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     // the headings stay for every line of a definition: they are written with its first line
     const bool headings = !headingsWritten_;
     std::string head, line;
-    auto column = [&](const std::string& h, const std::string& value) {
+    line.reserve(static_cast<size_t>(w + 1) *
+                 (16 + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size()));
+    auto heading = [&](const std::string& h) {
         if (headings)
             head += FmtStr(w, h) + "\t";
-        line += value;
+    };
+    auto num = [&](double v) {
+        AppendNum(line, std::isfinite(v) ? v : 0.0, w, digits, true);
         line += '\t';
     };
-    auto num = [&](const std::string& h, double v) { column(h, Num(std::isfinite(v) ? v : 0.0, w, digits, true)); };
-    auto integer = [&](const std::string& h, int v) { column(h, FmtInt(w, v)); };
+    auto integer = [&](const char* h, int v) {
+        heading(h);
+        line += FmtInt(w, v);
+        line += '\t';
+    };
+    auto named = [&](const char* h, double v) {
+        heading(h);
+        num(v);
+    };
     if (d.sim)
         integer("sim", sim.number);
-    if (d.state)
-        column("state", FmtStr(w, state));
+    if (d.state) {
+        heading("state");
+        line += FmtStr(w, state);
+        line += '\t';
+    }
     if (d.soln)
         integer("soln", s.number);
     if (d.dist)
@@ -345,59 +374,68 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     if (d.step)
         integer("step", react ? 1 : -99);
     if (d.pH)
-        num("pH", s.pH);
+        named("pH", s.pH);
     if (d.pe)
-        num("pe", s.pe);
+        named("pe", s.pe);
     if (d.reaction) {
         if (react && hasReaction)
-            num("reaction", 1.0);
+            named("reaction", 1.0);
         else
             integer("reaction", -99);
     }
     if (d.temp)
-        num("temp", s.tempC);
+        named("temp", s.tempC);
     if (d.alk)
-        num("Alk", s.alk);
+        named("Alk", s.alk);
     if (d.mu)
-        num("mu", s.mu);
+        named("mu", s.mu);
     if (d.water)
-        num("mass_H2O", s.massWater);
+        named("mass_H2O", s.massWater);
     if (d.charge)
-        num("charge", s.charge);
+        named("charge", s.charge);
     if (d.pctErr)
-        num("pct_err", s.pctErr);
+        named("pct_err", s.pctErr);
     if (d.sc)
-        num("SC", SpecificConductance(db, s));
-    for (auto& t : d.totals)
-        num(t, ElementTotal(db, s, t));
+        named("SC", SpecificConductance(db, s));
+    for (auto& t : d.totals) {
+        heading(t);
+        num(ElementTotal(db, s, t));
+    }
     for (auto& m : d.molalities) {
         const int sp = db.FindSpecies(m);
-        num("m_" + m, sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
+        if (headings)
+            heading("m_" + m);
+        num(sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
     }
     for (auto& p : d.phases) {
         double amount = 0, delta = 0;
         if (react) {
             for (size_t k = 0; k < sim.equilibriumPhases.size() && k < s.phaseMoles.size(); ++k)
-                if (sim.equilibriumPhases[k].name == p || Lower(sim.equilibriumPhases[k].name) == Lower(p)) {
+                if (SameNameAnyCase(sim.equilibriumPhases[k].name, p)) {
                     amount = s.phaseMoles[k];
                     delta = s.phaseDelta[k];
                 }
         }
-        num(p, amount);
-        num("d_" + p, delta);
+        heading(p);
+        num(amount);
+        if (headings)
+            heading("d_" + p);
+        num(delta);
     }
     for (auto& p : d.sis) {
         double si = -999.999;
         double v;
         if (SaturationIndex(db, s, db.FindPhase(p), v))
             si = v;
-        num("si_" + p, si);
+        if (headings)
+            heading("si_" + p);
+        num(si);
     }
     if (headings) {
         out.selected.push_back(head);
         headingsWritten_ = true;
     }
-    out.selected.push_back(line);
+    out.selected.push_back(std::move(line));
 }
 
 void Engine::ReportState(const Simulation& sim, const Database& db, const SolutionState& s, const char* what)

@@ -1,6 +1,7 @@
 #include "solution_state.h"
 
 #include <cmath>
+#include <vector>
 
 namespace phre33 {
 
@@ -94,6 +95,8 @@ double ElementTotal(const Database& db, const SolutionState& s, const std::strin
         return 0.0;
     // an aqueous element counts its dissolved species; an exchanger or a surface its sites
     const SpeciesKind kind = md.kind;
+    // per master line: whether it is one of the element's (-1: not yet looked at)
+    std::vector<signed char> ofElement(md.valence ? 0 : db.masters.size(), -1);
     double t = 0;
     for (const int i : s.present) {
         const double m = s.molal[i];
@@ -105,7 +108,11 @@ double ElementTotal(const Database& db, const SolutionState& s, const std::strin
                     t += cnt * m;
             } else {
                 const int ml = db.species[msp].master;
-                if (ml >= 0 && db.masters[ml].base == md.base)
+                if (ml < 0)
+                    continue;
+                if (ofElement[ml] < 0)
+                    ofElement[ml] = db.masters[ml].base == md.base ? 1 : 0;
+                if (ofElement[ml])
                     t += cnt * m;
             }
         }
