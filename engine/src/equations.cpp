@@ -14,6 +14,11 @@ constexpr double kFaraday = 96485.33212;         // C/mol
 constexpr double kGasConstant = 8.314462618;     // J/(mol K)
 constexpr double kVacuumPermittivity = 8.8541878128e-12; // F/m
 
+// A mass balance held by a solution beside phases out of the assemblage (a reservoir of 10 mol of which a
+// trace is dissolved) is met to its tolerance of what is dissolved, and to this fraction of the reservoir: its
+// rounding lies well below (double precision over the solver's tolerance).
+constexpr double kFixedRounding = 1e-3;
+
 // A scale below this counts as empty: the residual of an equation without terms is zero.
 constexpr double kTinyScale = 1e-300;
 
@@ -281,12 +286,12 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         switch (q.kind) {
         case EquationKind::MassBalance: {
             const double total = chem.comps[q.component].total;
-            double inPhases = 0.0, absPhases = 0.0;
+            double inPhases = 0.0, absPhases = 0.0, absFixed = 0.0;
             for (const AssemblagePhase& p : phases)
                 for (auto& [c, cnt] : p.comp)
                     if (c == q.component) {
                         inPhases += p.n * cnt;
-                        absPhases += std::fabs(p.n * cnt);
+                        (p.active ? absPhases : absFixed) += std::fabs(p.n * cnt);
                     }
             const double held = total - inPhases;
             // the log form where no phase of the assemblage takes part: an amount that a phase changes enters
@@ -306,7 +311,9 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 // in it (what the phases hold may dwarf what is dissolved)
                 if (!(value > 0 && held > 0))
                     return false;
-                const double w = frozen(held * kLn10 / (tol * std::max({value, held, std::fabs(total) + absPhases})));
+                // what phases out of the assemblage hold is fixed: it counts only by the rounding of held
+                const double w = frozen(held * kLn10 / (tol * std::max({value, held, std::fabs(total - inPhases) + absPhases,
+                                                                        kFixedRounding * (std::fabs(total) + absFixed)})));
                 f[r] = std::log10(value / held) * w;
                 scaleRow(w / (value * kLn10));
                 if (row)
@@ -316,6 +323,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                                 if (c == q.component)
                                     row[phaseCol_[p]] += cnt * w / (held * kLn10);
             } else {
+                absPhases += absFixed;
                 const double s = frozen(tol * std::max({scale + absPhases, std::fabs(total), kTinyScale}));
                 f[r] = (value + inPhases - total) / s;
                 scaleRow(1.0 / s);

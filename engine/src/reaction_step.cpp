@@ -266,7 +266,7 @@ public:
 
     bool Build(std::string& error);
     SolveResult Solve(const Attempt& a, double addedFraction, bool fromCurrent);
-    SolveResult SolveFrom(const StepMemory& m, int maxIterations);
+    SolveResult SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned = false);
     void Keep(StepMemory& m) const;
     bool Conserved(std::string& what) const;
     TitrationVerdict TitrateHeld(size_t k, double start, double goal, double n0, double full);
@@ -935,16 +935,17 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     return SolveNewton(*eq, eq->options);
 }
 
-SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations)
+SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned)
 {
     // the state a step of the same mixture, reactants and phases ended in, with this step's totals: the
-    // next step of a titration lies near it
+    // next step of a titration lies near it (and the phases pinned at an amount held there)
     SetTotals(1.0);
     fraction_ = 1.0;
     outOfReach = -1;
     holds_.assign(eq->phases.size(), 0);
     held_.assign(chem->BasisSize(), 0);
-    pinned.assign(eq->phases.size(), NAN);
+    if (!keepPinned || pinned.size() != eq->phases.size())
+        pinned.assign(eq->phases.size(), NAN);
     for (size_t k = 0; k < eq->phases.size(); ++k) {
         AssemblagePhase& p = eq->phases[k];
         const EquilibriumPhaseInput& in = *plan_.phases[k].in;
@@ -955,6 +956,11 @@ SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations)
         p.active = m.phaseActive[k] && p.usable && !eq->inert[k];
         eq->toggles[k] = 0;
         eq->exhausted[k] = 0;
+        if (!std::isnan(pinned[k])) {
+            p.n = pinned[k];
+            p.active = false;
+            eq->exhausted[k] = 1; // held out of the assemblage
+        }
     }
     chem->la = m.la;
     chem->mu = m.mu;
@@ -1050,14 +1056,39 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
     const Attempt a{opt_.maxLogStep, false, 12, opt_.maxIterations};
     // the step with the dose d of the reactant added (held out of the assemblage): how far its log
     // activity lies from the goal, NaN where it cannot be solved
+    // Each dose starts from the solved dose nearest to it (a titration step lies near the one before: the
+    // redox state of a water whose nitrate or oxygen the reagent has just used up is far from the start
+    // of the mixture), and afresh where that fails.
+    std::vector<std::pair<double, StepMemory>> solved;
     auto at = [&](double d) {
         pinned.assign(eq->phases.size(), NAN);
         pinned[k] = n0 - d;
-        v.result = Solve(a, 1.0, false);
-        v.iterations += v.result.iterations;
-        pinned.assign(eq->phases.size(), NAN);
+        const StepMemory* near = nullptr;
+        double gap = HUGE_VAL;
+        for (auto& [dd, m] : solved) {
+            const double g = std::fabs(std::log(std::max(dd, 1e-300)) - std::log(std::max(d, 1e-300)));
+            if (g < gap) {
+                gap = g;
+                near = &m;
+            }
+        }
         std::string w;
-        const bool cons = v.result.converged && Conserved(w);
+        bool cons = false;
+        if (near) {
+            v.result = SolveFrom(*near, opt_.maxIterations, true);
+            v.iterations += v.result.iterations;
+            cons = v.result.converged && Conserved(w);
+        }
+        if (!cons) {
+            v.result = Solve(a, 1.0, false);
+            v.iterations += v.result.iterations;
+            cons = v.result.converged && Conserved(w);
+        }
+        pinned.assign(eq->phases.size(), NAN);
+        if (cons) {
+            solved.emplace_back(d, StepMemory{});
+            Keep(solved.back().second);
+        }
         return cons ? chem->la[b] - goal : NAN;
     };
     auto value = [&](double s) { return -(s + goal); };
@@ -1066,9 +1097,30 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
     bool crossed = false;
     for (double d = 1e-6;; d *= 10.0) {
         const double dose = std::min(d, full);
-        const double s = at(dose);
+        double s = at(dose);
+        // a decade that cannot be solved in one step: in smaller ones, each from the one before
+        double from = curve.back().first;
+        for (int round = 0; std::isnan(s) && from > 0 && round < 8; ++round) {
+            double step = dose;
+            for (int halve = 0; halve < 6 && std::isnan(s); ++halve) {
+                step = std::sqrt(from * step);
+                s = at(step);
+            }
+            if (std::isnan(s))
+                break;
+            curve.emplace_back(step, s);
+            if (s == 0 || (s > 0) != (s0 > 0))
+                break;
+            from = step;
+            s = at(dose);
+        }
         if (std::isnan(s))
             break;
+        if (!curve.empty() && curve.back().first != dose && (curve.back().second == 0 ||
+                                                             (curve.back().second > 0) != (s0 > 0))) {
+            crossed = true;
+            break;
+        }
         curve.emplace_back(dose, s);
         if (s == 0 || (s > 0) != (s0 > 0)) {
             crossed = true;
