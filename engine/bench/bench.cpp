@@ -278,18 +278,20 @@ int main(int argc, char** argv)
                 "speciations / of the reaction step):\n",
                 runs);
     double namedSum = 0;
+    int namedIterations = 0;
     Parts namedParts;
     for (const std::string& n : Cases(cases)) {
         const Timed t = TimeCase(id, ReadFile(cases + "/" + n + ".pqi"), runs);
         namedSum += t.ms;
+        namedIterations += t.iterations.Total();
         namedParts.Add(t.parts);
         std::printf("  %-34s %8.3f ms  it %s / %s%s  [lists %.0f, pre %.3f, Newton %.3f]\n", n.c_str(), t.ms,
                     Joined(t.iterations.speciation).c_str(), Joined(t.iterations.reaction).c_str(),
                     t.errors ? "  (error)" : "", t.parts.built, t.parts.presolve, t.parts.newton);
     }
-    std::printf("  sum of medians %.2f ms\n  parts (sum of means): %s\n  species lists per pass: %.0f built, %.0f"
-                " reused\n",
-                namedSum, namedParts.Text().c_str(), namedParts.built, namedParts.reused);
+    std::printf("  sum of medians %.2f ms, Newton iterations in all %d\n  parts (sum of means): %s\n  species lists"
+                " per pass: %.0f built, %.0f reused\n",
+                namedSum, namedIterations, namedParts.Text().c_str(), namedParts.built, namedParts.reused);
 
     // the varied cases, by kind (the third part of the name: spec, react, eqph, ...)
     std::map<std::string, std::vector<double>> byKind;
@@ -321,8 +323,11 @@ int main(int argc, char** argv)
     }
     std::printf("varied cases: %zu (%d with errors), sum %.1f ms, median %.3f ms, slowest %.3f ms (%s)\n", all.size(),
                 failed, sum, Median(all), slowest, slowestName.c_str());
-    std::printf("  Newton iterations per case: median %.0f, max %.0f\n", Median(allIters),
-                allIters.empty() ? 0.0 : *std::max_element(allIters.begin(), allIters.end()));
+    double iterationSum = 0;
+    for (double v : allIters)
+        iterationSum += v;
+    std::printf("  Newton iterations per case: median %.0f, max %.0f, in all %.0f\n", Median(allIters),
+                allIters.empty() ? 0.0 : *std::max_element(allIters.begin(), allIters.end()), iterationSum);
     std::printf("  parts (sum of means): %s\n  species lists per pass: %.0f built, %.0f reused\n",
                 variedParts.Text().c_str(), variedParts.built, variedParts.reused);
     for (auto& [kind, t] : byKind)

@@ -3,11 +3,22 @@
 #include "formula.h"
 #include "textutil.h"
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <set>
 
 namespace phre33 {
+
+namespace {
+
+unsigned long long NewRevision()
+{
+    static std::atomic<unsigned long long> last{0};
+    return ++last;
+}
+
+} // namespace
 
 void AddTerm(Terms& t, int sp, double c)
 {
@@ -305,6 +316,7 @@ void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<in
                          std::vector<std::string>& errors, std::vector<std::string>& log)
 {
     speciesLists.reset(); // lists built on the definitions before
+    revision = NewRevision();
     std::string kw = kwIn;
     for (char& c : kw)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -616,6 +628,7 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
 void Database::Derive(std::vector<std::string>& errors)
 {
     speciesLists.reset(); // lists built on the definitions before
+    revision = NewRevision();
     elementNames_.clear();
     for (auto& s : species) {
         s.master = -1;

@@ -116,6 +116,9 @@ public:
     /// The species lists of the systems solved on this database, for the next system of the same basis
     /// (chemical_system.h); Derive starts afresh.
     mutable std::shared_ptr<SpeciesListStore> speciesLists;
+    /// A stamp of the definitions, new whenever they change (ReadBlock, Derive); a copy shares it, so
+    /// that two databases of one stamp hold the same definitions.
+    unsigned long long revision = 0;
 
     /// Reads database text (several files may be read one after another); errors and log lines appended.
     void Read(const std::string& text, std::vector<std::string>& errors, std::vector<std::string>& log);

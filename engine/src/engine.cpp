@@ -113,6 +113,7 @@ int Engine::RunString(const std::string& input)
     headingsWritten_ = false;
     printOn_ = true;
     sel_ = SelectedOutputDef{};
+    lookups_.valid = false;
     if (!loaded_) {
         out.errors.push_back("ERROR: no database is loaded");
         return 1;
@@ -201,6 +202,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     }
     if (sim.selected.defined) {
         sel_ = sim.selected;
+        lookups_.valid = false;
         headingsWritten_ = false;
     }
     out.log += "Simulation " + std::to_string(sim.number) + (sim.title.empty() ? "" : ": " + sim.title) + "\n";
@@ -338,6 +340,19 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     const int digits = hp ? 12 : 4;
     // the headings stay for every line of a definition: they are written with its first line
     const bool headings = !headingsWritten_;
+    if (!lookups_.valid || lookups_.revision != db.revision) {
+        lookups_.totals.clear();
+        lookups_.molalities.clear();
+        lookups_.sis.clear();
+        for (auto& t : d.totals)
+            lookups_.totals.push_back(db.FindMaster(t));
+        for (auto& m : d.molalities)
+            lookups_.molalities.push_back(db.FindSpecies(m));
+        for (auto& p : d.sis)
+            lookups_.sis.push_back(db.FindPhase(p));
+        lookups_.revision = db.revision;
+        lookups_.valid = true;
+    }
     std::string head, line;
     line.reserve(static_cast<size_t>(w + 1) *
                  (16 + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size()));
@@ -397,14 +412,14 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         named("pct_err", s.pctErr);
     if (d.sc)
         named("SC", SpecificConductance(db, s));
-    for (auto& t : d.totals) {
-        heading(t);
-        num(ElementTotal(db, s, t));
+    for (size_t k = 0; k < d.totals.size(); ++k) {
+        heading(d.totals[k]);
+        num(ElementTotal(db, s, lookups_.totals[k]));
     }
-    for (auto& m : d.molalities) {
-        const int sp = db.FindSpecies(m);
+    for (size_t k = 0; k < d.molalities.size(); ++k) {
+        const int sp = lookups_.molalities[k];
         if (headings)
-            heading("m_" + m);
+            heading("m_" + d.molalities[k]);
         num(sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
     }
     for (auto& p : d.phases) {
@@ -422,13 +437,13 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
             heading("d_" + p);
         num(delta);
     }
-    for (auto& p : d.sis) {
+    for (size_t k = 0; k < d.sis.size(); ++k) {
         double si = -999.999;
         double v;
-        if (SaturationIndex(db, s, db.FindPhase(p), v))
+        if (SaturationIndex(db, s, lookups_.sis[k], v))
             si = v;
         if (headings)
-            heading("si_" + p);
+            heading("si_" + d.sis[k]);
         num(si);
     }
     if (headings) {

@@ -48,6 +48,13 @@ private:
     std::map<std::string, SolutionState> speciated_;
     unsigned generation_ = 0; // of db_ and cacheDb_: changes whenever either changes
     SelectedOutputDef sel_;
+    // the names of sel_ looked up in the database of a revision: master lines of the totals, species of
+    // the molalities, phases of the saturation indices
+    struct SelectedLookups {
+        bool valid = false;
+        unsigned long long revision = 0;
+        std::vector<int> totals, molalities, sis;
+    } lookups_;
     StepMemory lastStep_; // the last reaction step solved, where the next step of a titration starts
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far

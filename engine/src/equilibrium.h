@@ -67,6 +67,8 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
 
 /// Total of an element, valence state, exchanger or surface site (mol/kgw) in a state; 0 when unknown.
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name);
+/// The same by its master line (Database::FindMaster); 0 for -1.
+double ElementTotal(const Database& db, const SolutionState& s, int master);
 
 /// Specific conductance (µS/cm) of a state at its temperature.
 double SpecificConductance(const Database& db, const SolutionState& s);

@@ -87,7 +87,11 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
 
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name)
 {
-    const int mi = db.FindMaster(name);
+    return ElementTotal(db, s, db.FindMaster(name));
+}
+
+double ElementTotal(const Database& db, const SolutionState& s, int mi)
+{
     if (mi < 0 || !s.valid)
         return 0.0;
     const MasterDef& md = db.masters[mi];

@@ -1,11 +1,13 @@
-// The species lists an engine instance keeps from one system for the next of the same basis: a run after
-// others gives exactly what it gives on a fresh instance, whatever the runs before defined or used
-// (another log K, another temperature, another exchange capacity, another basis), and a list is kept.
+// What an engine instance keeps from one system or simulation for the next: the species lists of a basis
+// (a run after others gives exactly what it gives on a fresh instance, whatever the runs before defined or
+// used: another log K, another temperature, another exchange capacity, another basis) and the names of the
+// selected output looked up in the database (a phase the input defines is found once it is defined).
 #include "phre33.h"
 #include "profile.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,32 @@ TEST(SpeciesLists, ARunAfterOthersGivesWhatItGivesAlone)
     // the water and its step of the third run (and of the last) are the systems of the first
     EXPECT_GE(phre33::solveProfile.speciesReused, 4);
     DestroyIPhreeqc(warm);
+}
+
+TEST(SelectedOutput, APhaseIsFoundOnceTheInputDefinesIt)
+{
+    const int id = CreateIPhreeqc();
+    SetSelectedOutputStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0);
+    const std::string water = "SOLUTION 1\n pH 8\n Ca 2\n Na 1\n Cl 1\n C(4) 4\nEND\n";
+    const std::string copy = "PHASES\nCalcite_copy\n CaCO3 = CO3-2 + Ca+2\n log_k -8.48\n";
+    const std::string out = "SELECTED_OUTPUT\n -high_precision true\n -si Calcite_copy Calcite\n";
+    auto si = [&](int line, int column) {
+        std::istringstream v(GetSelectedOutputStringLine(id, line));
+        std::string w;
+        for (int k = 0; k <= column; ++k)
+            v >> w;
+        return std::stod(w);
+    };
+    // not defined in the first simulation, defined in the second (columns 8 and 9 after sim ... pe)
+    ASSERT_EQ(RunString(id, (out + water + copy + water).c_str()), 0) << GetErrorString(id);
+    ASSERT_EQ(GetSelectedOutputStringLineCount(id), 3);
+    EXPECT_EQ(si(1, 8), -999.999);
+    EXPECT_NEAR(si(2, 8), si(2, 9), 1e-3) << "the copy has calcite's log K (at 25 degC, to its analytic expression)";
+    // the next run, on the database alone, has no such phase again
+    ASSERT_EQ(RunString(id, (out + water).c_str()), 0) << GetErrorString(id);
+    EXPECT_EQ(si(1, 8), -999.999);
+    DestroyIPhreeqc(id);
 }
 
 } // namespace
