@@ -39,13 +39,62 @@ bool Solved(const std::vector<double>& f)
 // A step limited below this fraction by its largest log change is tried with each log change limited alone.
 constexpr double kClipBelow = 0.05;
 
+// A damped step that leaves more than this fraction of the squared residual counts as a stall.
+constexpr double kSlowProgress = 0.9;
+
+// A step of Levenberg and Marquardt: (J'J + mu D) dx = -J'f with D the diagonal of J'J, mu rising a decade at
+// a time from a step near Newton's toward one along the steepest descent of the residual, scaled per unknown.
+// Where the equations are nearly singular (a direction in which no residual changes), Newton's step is
+// thousands of log units long and its line search crawls: this step lowers the residual instead. Leaves the
+// accepted point in x (not yet set) and true, or false when none of them lowers it.
+bool TryDamped(NewtonProblem& problem, const std::vector<double>& jac, const std::vector<double>& f,
+               const std::vector<double>& x0, double merit0, std::vector<double>& x, std::vector<double>& ftrial,
+               int n, double& merit)
+{
+    if (n == 0)
+        return false;
+    std::vector<double> jtj(static_cast<size_t>(n) * n, 0.0), g(n, 0.0), a, dx;
+    for (int r = 0; r < n; ++r) {
+        const double* row = jac.data() + static_cast<size_t>(r) * n;
+        for (int i = 0; i < n; ++i) {
+            if (row[i] == 0.0)
+                continue;
+            g[i] -= row[i] * f[r];
+            for (int j = 0; j < n; ++j)
+                jtj[static_cast<size_t>(i) * n + j] += row[i] * row[j];
+        }
+    }
+    for (double mu = 1e-6; mu <= 1e6; mu *= 10.0) {
+        a = jtj;
+        for (int i = 0; i < n; ++i) {
+            const double d = jtj[static_cast<size_t>(i) * n + i];
+            a[static_cast<size_t>(i) * n + i] += mu * (d > 0 ? d : 1.0);
+        }
+        dx = g;
+        if (SolveLinear(a, dx, n) >= 0)
+            continue;
+        const double lambda = std::min(1.0, problem.StepLimit(x0.data(), dx.data()));
+        for (int i = 0; i < n; ++i)
+            x[i] = x0[i] + lambda * dx[i];
+        problem.Bound(x0.data(), x.data());
+        problem.Set(x.data());
+        if (!problem.Evaluate(ftrial.data(), nullptr))
+            continue;
+        merit = Merit(ftrial);
+        if (std::isfinite(merit) && merit <= (1.0 - 1e-4) * merit0)
+            return true;
+    }
+    problem.Set(x0.data());
+    return false;
+}
+
 } // namespace
 
 SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
 {
     const ProfileScope timed(SolvePart::Newton);
     SolveResult result;
-    std::vector<double> x, f, jac, dx, x0, ftrial, xbest, dxClipped;
+    std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped;
     int stalls = 0;
     for (int it = 0; it < options.maxIterations; ++it) {
         const int n = problem.Size();
@@ -68,6 +117,7 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
         dx.assign(f.begin(), f.end());
         for (double& v : dx)
             v = -v;
+        jac0 = jac;
         const int singular = SolveLinear(jac, dx, n);
         if (singular >= 0) {
             if (problem.Singular(singular))
@@ -122,6 +172,20 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
                 }
             }
             lambda *= 0.5;
+        }
+        double dampedMerit = HUGE_VAL;
+        if (!accepted && TryDamped(problem, jac0, f, x0, merit0, x, ftrial, n, dampedMerit)) {
+            problem.Set(x.data());
+            // a damped step that hardly lowers the residual is progress too slow to wait for
+            if (dampedMerit <= kSlowProgress * merit0)
+                stalls = 0;
+            else if (++stalls > options.maxStalls) {
+                result.failed = problem.Describe(Worst(f));
+                result.residual = std::fabs(f[Worst(f)]);
+                return result;
+            }
+            problem.Adjust(false);
+            continue;
         }
         if (!accepted) {
             // no step lowers the residual: take the best one tried and count it against the solve
