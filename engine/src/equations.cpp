@@ -362,13 +362,15 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                            : q.kind == EquationKind::ElectronBalance ? totalElectrons
                                                                      : totalOxygen;
             double extra = 0.0, absExtra = 0.0, rounding = 0.0;
-            for (size_t c = 0; c < chem.comps.size(); ++c) {
-                total -= chem.comps[c].total * (*master)[c];
+            if (q.kind == EquationKind::ElectronBalance) {
                 // the electrons beyond the reference valences are a small remainder: only its rounding
                 // error counts toward the scale
-                (q.kind == EquationKind::ElectronBalance ? rounding : absExtra) +=
-                    std::fabs(chem.comps[c].total * (*master)[c]);
-            }
+                total = ElectronTarget(rounding);
+            } else
+                for (size_t c = 0; c < chem.comps.size(); ++c) {
+                    total -= chem.comps[c].total * (*master)[c];
+                    absExtra += std::fabs(chem.comps[c].total * (*master)[c]);
+                }
             for (const AssemblagePhase& p : phases) {
                 const double per = PhaseTerm(p, q.kind);
                 extra += p.n * per;
@@ -451,9 +453,8 @@ bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double*
     // in pe where one species of each side dominates, so Newton reaches a pe many units away in a few
     // steps. Taken where no phase of the assemblage carries electrons (their amounts enter linearly).
     const double tol = options.tolerance;
-    double target = totalElectrons, fixedPhases = 0.0;
-    for (size_t c = 0; c < chem.comps.size(); ++c)
-        target -= chem.comps[c].total * refE_[c];
+    double rounding = 0.0;
+    double target = ElectronTarget(rounding), fixedPhases = 0.0;
     for (size_t p = 0; p < phases.size(); ++p) {
         const double per = PhaseTerm(phases[p], EquationKind::ElectronBalance);
         if (per == 0.0)
@@ -485,6 +486,31 @@ bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double*
         }
     }
     return true;
+}
+
+double EquationSystem::ElectronTarget(double& rounding) const
+{
+    // the electrons the system holds beyond the reference valences, taken where they come from
+    rounding = 0.0;
+    if (electronSources.empty()) {
+        double t = totalElectrons;
+        for (size_t c = 0; c < chem.comps.size(); ++c) {
+            t -= chem.comps[c].total * refE_[c];
+            rounding += std::fabs(chem.comps[c].total * refE_[c]);
+        }
+        return t;
+    }
+    double t = 0.0;
+    for (const ElectronSource& src : electronSources) {
+        double beyond = src.electrons, size = std::fabs(src.electrons);
+        for (auto& [c, cnt] : src.comp) {
+            beyond -= cnt * refE_[c];
+            size += std::fabs(cnt * refE_[c]);
+        }
+        t += src.factor * beyond;
+        rounding += std::fabs(src.factor) * size;
+    }
+    return t;
 }
 
 void EquationSystem::ChooseReferenceValences()

@@ -80,6 +80,15 @@ public:
     double surfaceArea = 0.0; // m2 of a surface with a diffuse layer
     std::vector<SaturationTarget> targets;
     std::vector<AssemblagePhase> phases;
+    /// The electrons of the system by where they come from (the mixture, the additions times a factor),
+    /// each with its amounts of the components: the electrons beyond the reference valences are counted
+    /// per source, where they cancel exactly (an ammonium salt adds none beyond ammonium). Empty: taken
+    /// from totalElectrons and the components' totals.
+    struct ElectronSource {
+        double factor = 1.0, electrons = 0.0;
+        std::vector<std::pair<int, double>> comp;
+    };
+    std::vector<ElectronSource> electronSources;
 
     /// The fixed part of the system; the active phases follow it.
     std::vector<Unknown> unknowns;
@@ -128,6 +137,7 @@ private:
     // electrons beyond those (the electron balance counts these); taken where the derivatives are
     std::vector<double> refE_, rowE_;
     void ChooseReferenceValences();
+    double ElectronTarget(double& rounding) const;
     double PhaseTerm(const AssemblagePhase& p, EquationKind kind) const;
     std::vector<int> basisCol_;
     int muCol_ = -1, awCol_ = -1, wCol_ = -1;

@@ -406,6 +406,16 @@ void StepSolver::SetTotals(double f)
     eq->totalHExcess = total.hExcess;
     eq->totalElectrons = total.electrons;
     eq->totalOxygen = total.oxygen;
+    eq->electronSources.clear();
+    for (auto [content, factor] : {std::pair{&plan_.solutions, 1.0}, std::pair{&plan_.added, f}}) {
+        EquationSystem::ElectronSource src;
+        src.factor = factor;
+        src.electrons = content->electrons;
+        for (auto& [b, n] : content->elements)
+            if (const int c = chem->ComponentOfBase(b); c >= 0)
+                src.comp.emplace_back(c, n);
+        eq->electronSources.push_back(std::move(src));
+    }
 }
 
 void StepSolver::StartFromMixture()
@@ -1094,6 +1104,7 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
     auto value = [&](double s) { return -(s + goal); };
     // a decade at a time from a trace of it to all of it, until the target is passed
     std::vector<std::pair<double, double>> curve{{0.0, s0}};
+    std::vector<std::pair<double, double>> decades{{0.0, s0}}; // the points a decade apart
     bool crossed = false;
     for (double d = 1e-6;; d *= 10.0) {
         const double dose = std::min(d, full);
@@ -1122,6 +1133,7 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
             break;
         }
         curve.emplace_back(dose, s);
+        decades.emplace_back(dose, s);
         if (s == 0 || (s > 0) != (s0 > 0)) {
             crossed = true;
             break;
@@ -1129,13 +1141,11 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
         if (dose >= full)
             break;
     }
-    if (crossed) {
-        // the target lies between the last two doses: regula falsi (Illinois) on the dose
-        auto [xl, fl] = curve[curve.size() - 2];
-        auto [xh, fh] = curve.back();
+    // the target lies between two doses: regula falsi (Illinois) on the dose
+    auto between = [&](double xl, double fl, double xh, double fh) {
         if (fh == 0) {
             v.reached = true;
-            return v;
+            return;
         }
         int kept = 0;
         for (int i = 0; i < 80; ++i) {
@@ -1144,39 +1154,80 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
                 x = 0.5 * (xl + xh);
             const double f = at(x);
             if (std::isnan(f))
-                return v;
+                return;
             if (std::fabs(f) < 1e-10 || std::fabs(xh - xl) <= 1e-15 * n0) {
                 v.reached = std::fabs(f) < 1e-7;
-                return v;
+                return;
             }
             IllinoisStep(xl, fl, xh, fh, kept, x, f);
         }
+    };
+    if (crossed) {
+        between(curve[curve.size() - 2].first, curve[curve.size() - 2].second, curve.back().first,
+                curve.back().second);
         return v;
     }
     // not passed: where the curve goes as more is added. It must have been followed far (to 0.1 mol,
     // or all of the reactant), over three decades at least
-    const size_t n = curve.size();
-    if (n < 4 || curve.back().first < std::min(full, 0.1))
+    const size_t n = decades.size();
+    if (n < 4 || decades.back().first < std::min(full, 0.1))
         return v;
-    const double sL = curve[n - 1].second, s1 = curve[n - 2].second, s2 = curve[n - 3].second;
+    const double sL = decades[n - 1].second, s1 = decades[n - 2].second, s2 = decades[n - 3].second;
     const char* what = pH ? "pH" : "pe";
     char text[160];
     if (std::fabs(sL) > std::fabs(s1)) {
-        // the last decade moved it away from the target
-        if (std::fabs(sL) > std::fabs(s0)) {
+        // the last decade moved it away from the target: the nearest it came is the reactant's limit. That
+        // may lie between two decades: a golden-section search around the nearest decade, which may also
+        // find the target passed
+        size_t i = 1;
+        for (size_t j = 1; j < n; ++j)
+            if (std::fabs(decades[j].second) < std::fabs(decades[i].second))
+                i = j;
+        if (i + 1 < n) {
+            const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+            double lo = std::log10(decades[i].first) - 1.0, hi = std::log10(decades[i + 1].first);
+            double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+            double f1 = at(std::pow(10.0, x1)), f2 = at(std::pow(10.0, x2));
+            for (int it = 0; it < 10 && !std::isnan(f1) && !std::isnan(f2); ++it) {
+                for (auto [x, f] : {std::pair{x1, f1}, std::pair{x2, f2}})
+                    if (f == 0 || (f > 0) != (s0 > 0)) {
+                        between(decades[i].first, decades[i].second, std::pow(10.0, x), f);
+                        return v;
+                    }
+                curve.emplace_back(std::pow(10.0, x1), f1);
+                curve.emplace_back(std::pow(10.0, x2), f2);
+                if (std::fabs(f1) < std::fabs(f2)) {
+                    hi = x2;
+                    x2 = x1;
+                    f2 = f1;
+                    x1 = hi - g * (hi - lo);
+                    f1 = at(std::pow(10.0, x1));
+                } else {
+                    lo = x1;
+                    x1 = x2;
+                    f1 = f2;
+                    x2 = lo + g * (hi - lo);
+                    f2 = at(std::pow(10.0, x2));
+                }
+            }
+        }
+        double nearest = sL;
+        for (auto& [d, s] : curve)
+            if (std::fabs(s) < std::fabs(nearest))
+                nearest = s;
+        if (std::fabs(nearest) > std::fabs(s0) - 0.01) {
             std::snprintf(text, sizeof text, "more of it takes the %s away from the target: %.2f with %g mol", what,
-                          value(sL), curve.back().first);
+                          value(sL), decades.back().first);
         } else {
-            double nearest = sL;
-            for (auto& [d, s] : curve)
-                if (std::fabs(s) < std::fabs(nearest))
-                    nearest = s;
             std::snprintf(text, sizeof text, "the %s comes no nearer to it than %.2f", what, value(nearest));
         }
         v.limit = text;
         return v;
     }
-    // moving toward it ever more slowly: the limit the steps of a decade add up to
+    // moving toward it ever more slowly: the limit the steps of a decade add up to. A buffered water
+    // moves little over the decades its buffer holds out: judged from a mole on (or all of the reactant)
+    if (decades.back().first < std::min(full, 1.0))
+        return v;
     const double d1 = std::fabs(sL - s1), d2 = std::fabs(s1 - s2);
     const bool toward2 = std::fabs(s1) <= std::fabs(s2);
     double rest = NAN;
@@ -1286,6 +1337,13 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         exhausted.clear();
         if (!r.converged)
             return;
+        // a solve that met its tolerances but not the balances (a remainder of large amounts) is no result:
+        // the next start may find one
+        if (std::string what; !solver.Conserved(what)) {
+            r.converged = false;
+            r.failed = "the balance of " + what + " is not kept";
+            return;
+        }
         // a phase held out after joining and leaving too often must still be where it belongs
         for (size_t p = 0; p < solver.eq->phases.size(); ++p)
             if (solver.eq->Unsettled(p)) {
@@ -1474,6 +1532,49 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                     solver.eq->exhausted[k] = 1;
                     targetsMet(res);
                 }
+            }
+        }
+    }
+    // A target refused by the reactant's two ends, or missed with all of it added: its titration curve
+    // tells whether the target lies beyond the reactant whatever the dose (a bicarbonate raises the pH to
+    // little above 8.3), and the refusal then says where the curve goes; where the curve passes the target
+    // after all, that state is the result.
+    int usedUp = -1;
+    if (res.converged && !exhausted.empty())
+        for (size_t p = 0; p < plan.phases.size() && usedUp < 0; ++p) {
+            const AssemblagePhase& ph = solver.eq->phases[p];
+            if (IsPseudoPhase(db.phases[plan.phases[p].phase].name) && solver.eq->exhausted[p] && !ph.active &&
+                ph.n <= ph.lo)
+                usedUp = static_cast<int>(p);
+        }
+    const int refusedBy = !res.converged && beyondReach.empty() ? (outOfReach ? reachOut : reachOutSet) : -1;
+    if (const int k = refusedBy >= 0 ? refusedBy : usedUp; k >= 0) {
+        const int b = solver.HeldBasis(k);
+        const double goal = solver.HeldGoal(k);
+        if (b >= 0 && !std::isnan(goal)) {
+            StepMemory kept;
+            solver.Keep(kept);
+            const double n0 = solver.eq->phases[k].n0, lo = solver.eq->phases[k].lo;
+            const double start = b == solver.chem->iH ? -plan.main->pH : -plan.main->pe;
+            const TitrationVerdict v = solver.TitrateHeld(k, start, goal, n0, n0 - lo);
+            iterations += v.iterations;
+            if (v.reached) {
+                res = v.result;
+                missed.clear();
+                targetsMet(res);
+            } else if (!v.limit.empty()) {
+                beyondReach = "the target of " + setup.phases[k].name + " cannot be reached with " +
+                              setup.phases[k].alternative + " (" + v.limit + ")";
+                res.converged = false;
+                exhausted.clear();
+            } else if (usedUp >= 0) {
+                // undecided: the state with all of it added stands
+                solver.pinned.assign(plan.phases.size(), NAN);
+                solver.pinned[k] = lo;
+                res = solver.SolveFrom(kept, opt.maxIterations, true);
+                iterations += res.iterations;
+                solver.pinned.assign(plan.phases.size(), NAN);
+                targetsMet(res);
             }
         }
     }

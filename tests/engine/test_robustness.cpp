@@ -375,3 +375,56 @@ TEST(RobustReactionStep, FixedPHAndPeReduceNitrate)
 }
 
 } // namespace
+
+namespace {
+
+// A pH target either reached, with a dose near a hand estimate from the reagent's acidity constants, or
+// refused with the reason the titration curve gives: the pH the reagent comes no nearer to than.
+TEST(RobustReactionStep, PHTargetsOnTheReagentsTitrationCurve)
+{
+    const struct {
+        const char* name;
+        const char* water;
+        const char* reagent;
+        double target;
+        double dose;  // mol expected from the hand estimate, or NaN: out of reach
+        double limit; // the reagent's limiting pH by hand, for a target out of reach
+    } cases[] = {
+        // [H+]^2 = Ka C for ammonium (pKa 9.25): C = 10^(-8.6 + 9.25) = 4.5 mol without activities
+        {"NH4Cl in pure water", " pH 7\n", "NH4Cl", 4.3, 4.5, NAN},
+        // CO2 into 50 mmol/kgw bicarbonate: [CO2] / [HCO3-] = 10^(6.35 - 4.3) = 112, 5.6 mol; the buffer
+        // holds the pH near 6.4 over two decades of the dose before it gives way
+        {"CO2 into 50 mM bicarbonate", " pH 8.3\n Na 0.05\n Alkalinity 0.05\n", "CO2", 4.3, 5.6, NAN},
+        // a bicarbonate alone gives (pK1 + pK2) / 2 = (6.35 + 10.33) / 2 = 8.34, whatever its dose
+        {"NaHCO3 in pure water", " pH 7\n", "NaHCO3", 9.5, NAN, 8.34},
+        {"NaHCO3 in 1 mM NaCl", " pH 7\n Na 1e-3\n Cl 1e-3\n", "NaHCO3", 9.5, NAN, 8.34},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char target[64];
+        std::snprintf(target, sizeof target, " Fix_H %.2f %s\n", -c.target, c.reagent);
+        const std::string input = std::string(kColumns) + " -e Fix_H\nPHASES\n Fix_H\n H+ = H+\n log_k 0\n" +
+                                  "SOLUTION 0\n units mol/kgw\n" + c.water + "EQUILIBRIUM_PHASES 1\n" + target +
+                                  "END\n";
+        if (!std::isnan(c.dose)) {
+            const auto lines = RunLines(id, input);
+            ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+            EXPECT_NEAR(lines[1].at("pH"), c.target, 1e-6);
+            const double dose = -lines[1].at("d_Fix_H");
+            EXPECT_GT(dose, 0.5 * c.dose);
+            EXPECT_LT(dose, 1.5 * c.dose);
+            continue;
+        }
+        EXPECT_NE(RunString(id, input.c_str()), 0);
+        const std::string error = GetErrorStringLine(id, 0);
+        const std::string says = std::string("cannot be reached with ") + c.reagent + " (the pH comes no nearer to it than ";
+        const size_t at = error.find(says);
+        ASSERT_NE(at, std::string::npos) << error;
+        EXPECT_NEAR(std::stod(error.substr(at + says.size())), c.limit, 0.3) << error;
+    }
+    DestroyIPhreeqc(id);
+}
+
+} // namespace
