@@ -254,6 +254,9 @@ struct TitrationVerdict {
     bool reached = false; // the state at the target is in the solver, its result below
     SolveResult result;
     std::string limit; // why the target lies beyond the reactant's reach, or empty: undecided
+    // the curve was followed to all of the reactant, still moving toward the target: the state with all
+    // of it added is in the solver, its result below
+    bool usedUp = false;
     int iterations = 0;
 };
 
@@ -1224,10 +1227,16 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
         v.limit = text;
         return v;
     }
+    // all of it added and still moving toward the target: the reactant runs out before it
+    auto runsOut = [&]() {
+        if (decades.back().first >= full && std::fabs(sL) < std::fabs(s0) && !std::isnan(at(full)))
+            v.usedUp = true;
+        return v;
+    };
     // moving toward it ever more slowly: the limit the steps of a decade add up to. A buffered water
     // moves little over the decades its buffer holds out: judged from a mole on (or all of the reactant)
     if (decades.back().first < std::min(full, 1.0))
-        return v;
+        return runsOut();
     const double d1 = std::fabs(sL - s1), d2 = std::fabs(s1 - s2);
     const bool toward2 = std::fabs(s1) <= std::fabs(s2);
     double rest = NAN;
@@ -1238,7 +1247,7 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
         rest = d1 * r / (1.0 - r);
     }
     if (std::isnan(rest) || !(rest < 0.5 * std::fabs(sL)))
-        return v;
+        return runsOut();
     const double limit = sL > 0 ? sL - rest : sL + rest;
     std::snprintf(text, sizeof text, "the %s approaches %.2f as more of it is added", what, value(limit));
     v.limit = text;
@@ -1431,6 +1440,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     const bool outOfReach = !res.converged && solver.outOfReach >= 0;
     const int reachOut = solver.outOfReach;
     int reachOutSet = -1; // found beyond reach by its two ends
+    bool curveFollowed = false; // the reactant's titration curve was looked at
     std::string beyondReach; // found beyond reach by the reactant's titration curve
     for (int stagesPerDecade : {1, 4, 12}) {
         if (res.converged || outOfReach)
@@ -1515,7 +1525,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 const double start = b == solver.chem->iH ? -plan.main->pH : -plan.main->pe;
                 const TitrationVerdict v = solver.TitrateHeld(k, start, goal, p.n0, p.n0 - lo);
                 iterations += v.iterations;
-                if (v.reached) {
+                curveFollowed = true;
+                if (v.reached || v.usedUp) {
                     res = v.result;
                     targetsMet(res);
                 } else if (!v.limit.empty()) {
@@ -1540,7 +1551,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     // little above 8.3), and the refusal then says where the curve goes; where the curve passes the target
     // after all, that state is the result.
     int usedUp = -1;
-    if (res.converged && !exhausted.empty())
+    if (res.converged && !exhausted.empty() && !curveFollowed)
         for (size_t p = 0; p < plan.phases.size() && usedUp < 0; ++p) {
             const AssemblagePhase& ph = solver.eq->phases[p];
             if (IsPseudoPhase(db.phases[plan.phases[p].phase].name) && solver.eq->exhausted[p] && !ph.active &&
@@ -1558,7 +1569,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             const double start = b == solver.chem->iH ? -plan.main->pH : -plan.main->pe;
             const TitrationVerdict v = solver.TitrateHeld(k, start, goal, n0, n0 - lo);
             iterations += v.iterations;
-            if (v.reached) {
+            if (v.reached || v.usedUp) {
                 res = v.result;
                 missed.clear();
                 targetsMet(res);
