@@ -1,0 +1,152 @@
+// Variations of reference cases (another temperature, amounts scaled, pH moved, salt added) that once did not
+// converge. Each must now solve, and its result must keep what a reaction step conserves: the charge of the
+// water (every reactant and phase is neutral) and the moles of each element listed, which change only by
+// what the reactants add and the phases take up or give (their d_ columns).
+#include "case_compare.h"
+
+#include "../../engine/sweep/perturb.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Balance {
+    std::string element;
+    double added = 0.0; // moles the reactants bring
+    // phases whose amount changes it: moles of the element per mole of the phase
+    std::vector<std::pair<std::string, double>> phases;
+};
+
+struct Varied {
+    const char* name;
+    perturb::Variation variation;
+    std::vector<std::string> phases; // of the assemblage, for their d_ columns
+    std::vector<Balance> balances;
+};
+
+Balance B(const char* element, double added = 0.0, std::vector<std::pair<std::string, double>> phases = {})
+{
+    return {element, added, std::move(phases)};
+}
+
+// Fe2(SO4)3 of the sulfide case, mol
+constexpr double kFerric = 4.490129390019e-04;
+
+const std::vector<Varied>& Table()
+{
+    using K = perturb::Kind;
+    static const std::vector<Varied> table = {
+        // the reagent of a pH target used up, its reservoir and the mineral's ten times larger
+        {"fix_pH_reagent_exhausted", {K::Amounts, 10}, {"Natron", "Fix_H"},
+         {B("N", 0, {{"Fix_H", 1}}), B("Na", 0, {{"Natron", 2}}), B("C", 0, {{"Natron", 1}})}},
+        // acid mine water with sodium sulfate, hot: ten phases, hematite and ferrihydrite among them
+        {"random/r2026_082_react_mine", {K::Temperature, 70}, {},
+         {B("Ca"), B("Mg"), B("Cl"), B("Mn"), B("F"), B("N"), B("Na", 2 * 2.368108428654e-03)}},
+        {"random/r2026_082_react_mine", {K::Temperature, 90}, {},
+         {B("Ca"), B("Mg"), B("Cl"), B("Mn"), B("F"), B("N"), B("Na", 2 * 2.368108428654e-03)}},
+        // calcite reached with sodium hydroxide from a soft water one pH unit higher
+        {"random/r2026_362_target_fresh", {K::PH, 1}, {"Calcite"},
+         {B("Ca"), B("Cl"), B("K"), B("S"), B("Na", 0, {{"Calcite", 1}})}},
+        // iron sulfide against an O2(g) reservoir: ionic strength near 20 at the end
+        {"sulfide_o2_reservoir", {K::Temperature, 0}, {"FeS(ppt)", "O2(g)"},
+         {B("Ca"), B("C"), B("Fe", 2 * kFerric, {{"FeS(ppt)", 1}}), B("S", 3 * kFerric, {{"FeS(ppt)", 1}})}},
+        {"sulfide_o2_reservoir", {K::Temperature, 90}, {"FeS(ppt)", "O2(g)"},
+         {B("Ca"), B("C"), B("Fe", 2 * kFerric, {{"FeS(ppt)", 1}}), B("S", 3 * kFerric, {{"FeS(ppt)", 1}})}},
+        {"sulfide_o2_reservoir", {K::Amounts, 0.1}, {"FeS(ppt)", "O2(g)"},
+         {B("Ca"), B("C"), B("Fe", 0.2 * kFerric, {{"FeS(ppt)", 1}}),
+          B("S", 0.3 * kFerric, {{"FeS(ppt)", 1}})}},
+        {"sulfide_o2_reservoir", {K::Salt, 0.8}, {"FeS(ppt)", "O2(g)"},
+         {B("Ca"), B("C"), B("Na", 0.8), B("Cl", 0.8), B("Fe", 2 * kFerric, {{"FeS(ppt)", 1}})}},
+    };
+    return table;
+}
+
+// The input with its selected output replaced by the columns the checks read.
+std::string WithColumns(const std::string& input, const Varied& v)
+{
+    std::string columns = "SELECTED_OUTPUT\n\t-high_precision true\n\t-charge_balance true\n\t-water true\n"
+                          "\t-ionic_strength true\n\t-totals";
+    for (const Balance& b : v.balances)
+        columns += " " + b.element;
+    columns += "\n";
+    if (!v.phases.empty()) {
+        columns += "\t-equilibrium_phases";
+        for (const std::string& p : v.phases)
+            columns += " " + p;
+        columns += "\n";
+    }
+    std::istringstream in(input);
+    std::string line, out;
+    bool skipping = false;
+    while (std::getline(in, line)) {
+        const bool keyword = !line.empty() && std::isupper(static_cast<unsigned char>(line[0]));
+        if (keyword)
+            skipping = casecmp::StartsWith(line, "SELECTED_OUTPUT");
+        if (keyword && skipping)
+            out += columns;
+        if (!skipping)
+            out += line + "\n";
+    }
+    return out;
+}
+
+TEST(VariedInputs, OnceFailingVariationsSolveAndConserve)
+{
+    const int id = CreateIPhreeqc();
+    ASSERT_GE(id, 0);
+    SetErrorStringOn(id, 1);
+    SetSelectedOutputStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, (std::string(NERIX_BUILD_DIR) + "/LIB/wateq4f.dat").c_str()), 0) << GetErrorString(id);
+    for (const Varied& v : Table()) {
+        const std::string label = std::string(v.name) + " [" + v.variation.Name() + "]";
+        SCOPED_TRACE(label);
+        const std::string input =
+            perturb::Apply(casecmp::ReadText(casecmp::CasesDir() + "/" + v.name + ".pqi"), v.variation);
+        ASSERT_FALSE(input.empty());
+        ASSERT_EQ(RunString(id, WithColumns(input, v).c_str()), 0) << GetErrorString(id);
+        std::vector<std::map<std::string, std::string>> rows;
+        const std::vector<std::string> head = casecmp::SplitTabs(GetSelectedOutputStringLine(id, 0));
+        for (int l = 1; l < GetSelectedOutputStringLineCount(id); ++l) {
+            const std::vector<std::string> cells = casecmp::SplitTabs(GetSelectedOutputStringLine(id, l));
+            std::map<std::string, std::string> row;
+            for (size_t c = 0; c < head.size() && c < cells.size(); ++c)
+                row[head[c]] = cells[c];
+            rows.push_back(row);
+        }
+        const std::map<std::string, std::string>* start = nullptr;
+        const std::map<std::string, std::string>* end = nullptr;
+        for (const auto& r : rows) {
+            if (r.count("state") && r.at("state") == "i_soln" && !start)
+                start = &r;
+            if (r.count("state") && r.at("state") == "react")
+                end = &r;
+        }
+        ASSERT_TRUE(start && end) << "no initial solution and reaction step in the output";
+        auto num = [](const std::map<std::string, std::string>& r, const std::string& col) {
+            return r.count(col) ? std::stod(r.at(col)) : NAN;
+        };
+        const double w0 = num(*start, "mass_H2O"), w1 = num(*end, "mass_H2O");
+        // the charge of the water: what the step adds is neutral
+        const double scale = std::max(1.0, num(*end, "mu") * w1);
+        EXPECT_NEAR(num(*end, "charge"), num(*start, "charge"), 1e-9 * scale) << "charge";
+        for (const Balance& b : v.balances) {
+            double expected = num(*start, b.element) * w0 + b.added, size = std::fabs(expected);
+            for (auto& [phase, per] : b.phases) {
+                const double d = num(*end, "d_" + phase);
+                ASSERT_FALSE(std::isnan(d)) << "d_" << phase;
+                expected -= per * d;
+                size = std::max(size, std::fabs(per * d));
+            }
+            const double got = num(*end, b.element) * w1;
+            EXPECT_NEAR(got, expected, 1e-7 * std::max(size, 1e-12)) << "moles of " << b.element;
+        }
+    }
+    DestroyIPhreeqc(id);
+}
+
+} // namespace
