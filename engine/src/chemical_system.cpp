@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace phre33 {
@@ -249,6 +250,7 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
             l.lent = true;
             ++solveProfile.speciesReused;
             classGamma_.assign(classes_.size(), LogGamma{});
+            lastM_.clear();
             m.assign(rows.size(), 0.0);
             lgRow.assign(rows.size(), 0.0);
             dlgRow.assign(rows.size(), 0.0);
@@ -348,6 +350,7 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
     }
     FindMembers();
     classGamma_.assign(classes_.size(), LogGamma{});
+    lastM_.clear();
     m.assign(rows.size(), 0.0);
     lgRow.assign(rows.size(), 0.0);
     dlgRow.assign(rows.size(), 0.0);
@@ -382,6 +385,11 @@ void ChemicalSystem::FindMembers()
 
 void ChemicalSystem::ComputeMolalities()
 {
+    // (compared bit for bit: the same inputs give the same molalities)
+    if (!lastM_.empty() && lastMu_ == mu && std::signbit(lastMu_) == std::signbit(mu) && lastLa_.size() == la.size() &&
+        lastM_.size() == m.size() && std::memcmp(lastLa_.data(), la.data(), la.size() * sizeof(double)) == 0 &&
+        std::memcmp(lastM_.data(), m.data(), m.size() * sizeof(double)) == 0)
+        return;
     // the activity coefficients depend on the species only through a few parameter sets
     for (size_t k = 0; k < classes_.size(); ++k)
         classGamma_[k] = activity_->Species(classes_[k], mu);
@@ -402,6 +410,9 @@ void ChemicalSystem::ComputeMolalities()
             lm = kLogMolalityCeiling;
         m[i] = lm < kLogMolalityFloor ? 0.0 : std::exp(kLn10 * lm) * r.amountPerActivity;
     }
+    lastLa_ = la;
+    lastM_ = m;
+    lastMu_ = mu;
 }
 
 double ChemicalSystem::SaturationIndex(const BasisReaction& r) const

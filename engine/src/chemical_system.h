@@ -110,7 +110,9 @@ public:
     std::vector<double> m;     // per row: molality (aqueous, surface), moles (exchange)
     std::vector<double> lgRow; // per row: log10 gamma
     std::vector<double> dlgRow; // per row: d log10 gamma / dI
-    /// Activity coefficients and molalities from the log activities, the ionic strength and aw.
+    /// Activity coefficients and molalities from the log activities, the ionic strength and aw. Where
+    /// these and the molalities are as the last call left them (the Jacobian at the point the line search
+    /// ended on), nothing is computed again.
     void ComputeMolalities();
     double SaturationIndex(const BasisReaction& r) const;
 
@@ -118,6 +120,9 @@ private:
     std::unique_ptr<ActivityModel> activity_;
     std::vector<GammaParams> classes_;
     std::vector<std::vector<Member>> members_; // per basis entry
+    // what the last ComputeMolalities started from and gave
+    std::vector<double> lastLa_, lastM_;
+    double lastMu_ = 0.0;
     // where the species list goes when this system ends, and under which key
     std::shared_ptr<SpeciesListStore> store_;
     std::string storeKey_;
