@@ -1105,6 +1105,32 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
         return cons ? chem->la[b] - goal : NAN;
     };
     auto value = [&](double s) { return -(s + goal); };
+    // where the curve is steep (a redox state that flips with the dose), the amounts between two doses may
+    // not be solvable with the dose held, while the target held from the last solved dose is: the phase
+    // back in the assemblage, its amount free within the reactant
+    auto holdFrom = [&]() {
+        if (solved.empty())
+            return false;
+        const StepMemory* near = &solved.back().second;
+        for (auto& [dd, m] : solved)
+            if (std::fabs(m.la[b] - goal) < std::fabs(near->la[b] - goal))
+                near = &m;
+        if (std::fabs(near->la[b] - goal) > 1.0)
+            return false;
+        StepMemory m = *near;
+        m.phaseActive[k] = 1;
+        pinned.assign(eq->phases.size(), NAN);
+        const SolveResult r = SolveFrom(m, opt_.maxIterations);
+        v.iterations += r.iterations;
+        std::string w;
+        const AssemblagePhase& p = eq->phases[k];
+        if (r.converged && Conserved(w) && std::fabs(chem->la[b] - goal) < 1e-7 && p.n >= n0 - full && p.n <= n0) {
+            v.result = r;
+            v.reached = true;
+            return true;
+        }
+        return false;
+    };
     // a decade at a time from a trace of it to all of it, until the target is passed
     std::vector<std::pair<double, double>> curve{{0.0, s0}};
     std::vector<std::pair<double, double>> decades{{0.0, s0}}; // the points a decade apart
@@ -1112,6 +1138,8 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
     for (double d = 1e-6;; d *= 10.0) {
         const double dose = std::min(d, full);
         double s = at(dose);
+        if (std::isnan(s) && holdFrom())
+            return v;
         // a decade that cannot be solved in one step: in smaller ones, each from the one before
         double from = curve.back().first;
         for (int round = 0; std::isnan(s) && from > 0 && round < 8; ++round) {
@@ -1156,8 +1184,10 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
             if (!(x > std::min(xl, xh) && x < std::max(xl, xh)))
                 x = 0.5 * (xl + xh);
             const double f = at(x);
-            if (std::isnan(f))
+            if (std::isnan(f)) {
+                holdFrom();
                 return;
+            }
             if (std::fabs(f) < 1e-10 || std::fabs(xh - xl) <= 1e-15 * n0) {
                 v.reached = std::fabs(f) < 1e-7;
                 return;
