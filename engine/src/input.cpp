@@ -577,7 +577,7 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         ++i;
         // the block's lines run to the next keyword line, a keyword of the language this engine does not
         // implement included: that block is refused, never read as lines of the one before it
-        while (i < lines.size() && !IsBlockKeyword(Words(lines[i].second)[0]))
+        while (i < lines.size() && !IsBlockKeyword(FirstWord(lines[i].second)))
             b.lines.push_back(lines[i++]);
         if (!kw) {
             if (IsBlockKeyword(b.head[0]))

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <unordered_set>
 
 namespace phre33 {
 
@@ -30,9 +32,14 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
         size_t start = 0;
         while (true) {
             const size_t semi = stripComments ? line.find(';', start) : std::string::npos;
-            std::string t = Trim(line.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-            if (!t.empty())
-                out.emplace_back(number, t);
+            // the statement trimmed as Trim does
+            size_t b = start, e = semi == std::string::npos ? line.size() : semi;
+            while (b < e && std::isspace(static_cast<unsigned char>(line[b])))
+                ++b;
+            while (e > b && std::isspace(static_cast<unsigned char>(line[e - 1])))
+                --e;
+            if (e > b)
+                out.emplace_back(number, line.substr(b, e - b));
             if (semi == std::string::npos)
                 break;
             start = semi + 1;
@@ -78,6 +85,17 @@ std::vector<std::string> Words(const std::string& line)
             out.push_back(line.substr(start, i - start));
     }
     return out;
+}
+
+std::string FirstWord(const std::string& line)
+{
+    size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    size_t end = i;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+        ++end;
+    return line.substr(i, end - i);
 }
 
 std::string Lower(std::string s)
@@ -132,12 +150,12 @@ bool IsBlockKeyword(const std::string& word)
         "PITZER", "SIT", "REACTION_TEMPERATURE", "REACTION_PRESSURE", "TRANSPORT", "ADVECTION",
         "INCREMENTAL_REACTIONS", "INVERSE_MODELING", "USER_GRAPH", "RUN_CELLS", "COPY", "DELETE", "DUMP",
         "DATABASE", "SOLUTION_SPREAD"};
+    static const std::unordered_set<std::string> known(std::begin(kKnown), std::end(kKnown));
     std::string u = word;
     for (char& c : u)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char* k : kKnown)
-        if (u == k)
-            return true;
+    if (known.count(u))
+        return true;
     // SOLUTION_RAW, EXCHANGE_MODIFY ...: the state-transfer forms of a keyword
     for (const char* suffix : {"_RAW", "_MODIFY"}) {
         const size_t n = std::char_traits<char>::length(suffix);

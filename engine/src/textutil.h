@@ -15,6 +15,8 @@ std::string Echo(const std::string& line);
 std::string CutLongWords(const std::string& message);
 /// Blank- or tab-separated words.
 std::vector<std::string> Words(const std::string& line);
+/// The first of them (empty when there is none).
+std::string FirstWord(const std::string& line);
 std::string Lower(std::string s);
 std::string Trim(const std::string& s);
 /// Matches an option word (leading '-' optional, case-insensitive, unambiguous prefix) against names.
