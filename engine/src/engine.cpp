@@ -81,7 +81,7 @@ int Engine::LoadDatabaseText(const std::string& text)
 {
     out = EngineOutput{};
     loaded_ = false;
-    cacheValid_ = false;
+    definitions_.clear();
     Database db;
     std::vector<std::string> errors, log;
     db.Read(text, errors, log);
@@ -96,7 +96,6 @@ int Engine::LoadDatabaseText(const std::string& text)
     out.errors = errors;
     speciated_.clear();
     lastStep_ = StepMemory{};
-    ++generation_;
     if (!errors.empty())
         return static_cast<int>(errors.size());
     db_ = std::move(db);
@@ -155,27 +154,39 @@ int Engine::RunString(const std::string& input)
             for (auto& l : lines)
                 key += l.second + "\n";
         }
-        if (cacheValid_ && key == cacheKey_) {
-            db = &cacheDb_;
-            sims[0].definitions.clear();
-        }
+        for (auto it = definitions_.begin(); it != definitions_.end(); ++it)
+            if (it->key == key) {
+                definitions_.splice(definitions_.begin(), definitions_, it);
+                db = &definitions_.front().db;
+                sims[0].definitions.clear();
+                break;
+            }
     }
     std::map<int, SolutionState> saved;
     size_t errorsBefore = out.errors.size();
     for (size_t i = 0; i < sims.size(); ++i) {
         RunSimulation(sims[i], db, local, localUsed, saved);
         if (i == 0 && cacheable && db == &local && out.errors.size() == errorsBefore) {
-            cacheDb_ = local;
-            cacheKey_ = key;
-            cacheValid_ = true;
-            speciated_.clear();
-            ++generation_;
+            constexpr size_t kDefinitionSetsKept = 4;
+            definitions_.push_front({key, local});
+            if (definitions_.size() > kDefinitionSetsKept)
+                definitions_.pop_back();
         }
     }
     // a name the input gave is quoted cut, however long it was
     for (std::string& e : out.errors)
         e = CutLongWords(e);
     return static_cast<int>(out.errors.size());
+}
+
+bool Engine::Lasting(const Database* db) const
+{
+    if (db == &db_)
+        return true;
+    for (const Definitions& d : definitions_)
+        if (db == &d.db)
+            return true;
+    return false;
 }
 
 void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool& localUsed,
@@ -220,9 +231,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
                      [](const SolutionInput& a, const SolutionInput& b) { return a.number < b.number; });
     bool failed = false;
     // a database that lives beyond this run keeps the states it gave
-    const std::string dbKey = db == &db_ ? "base " + std::to_string(generation_) + "\n"
-                              : db == &cacheDb_ ? "cached " + std::to_string(generation_) + "\n"
-                                                : std::string();
+    const std::string dbKey = Lasting(db) ? "revision " + std::to_string(db->revision) + "\n" : std::string();
     for (auto& in : sols) {
         SolutionState st;
         std::string err;

@@ -5,6 +5,7 @@
 #include "input.h"
 #include "equilibrium.h"
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,14 +40,17 @@ private:
 
     Database db_;
     bool loaded_ = false;
-    // the database with the definitions of the last run's first simulation, reused when they repeat
-    std::string cacheKey_;
-    Database cacheDb_;
-    bool cacheValid_ = false;
-    // states of the solutions speciated with db_ or cacheDb_, by database generation and block: a series
-    // of runs (a titration) sends the same solution every time
+    // the databases with the definitions of recent runs' first simulations, the latest first, reused
+    // when they come again: nerix sends one of a few sets with every run (pseudo-phases, a redox buffer)
+    struct Definitions {
+        std::string key; // the definitions' text
+        Database db;
+    };
+    std::list<Definitions> definitions_;
+    bool Lasting(const Database* db) const;
+    // states of the solutions speciated with db_ or one of definitions_, by database revision and block:
+    // a series of runs (a titration) sends the same solution every time
     std::map<std::string, SolutionState> speciated_;
-    unsigned generation_ = 0; // of db_ and cacheDb_: changes whenever either changes
     SelectedOutputDef sel_;
     // the names of sel_ looked up in the database of a revision: master lines of the totals, species of
     // the molalities, phases of the saturation indices
