@@ -288,6 +288,9 @@ public:
 
 private:
     void SetTotals(double addedFraction);
+    void PinnedIntoSolution(bool into);
+    bool shiftPinned_ = true; // pinned phases solved as a reaction of what they gave up
+    SolveResult SolveShifted();
     void StartFromMixture();
     void PreSolve(int sweeps, double resolution);
     void BalancePreSolve(int sweeps, double resolution, double settle);
@@ -916,13 +919,14 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
             }
         }
         outOfReach = -1;
+        PinnedIntoSolution(true);
         StartFromMixture();
         // one sweep places the start roughly; the full pre-solve places it well
         const double resolution = a.preSolveSweeps > 2 ? 1e-4 : 1e-2;
         PreSolve(a.preSolveSweeps, resolution);
         bool dissolved = false;
         for (size_t k = 0; k < eq->phases.size(); ++k)
-            if (eq->phases[k].usable && !eq->inert[k]) {
+            if (eq->phases[k].usable && !eq->inert[k] && std::isnan(pinned[k])) {
                 const double before = eq->phases[k].n;
                 EstimateDissolution(k);
                 dissolved = dissolved || eq->phases[k].n != before;
@@ -945,7 +949,49 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     eq->Arrange();
     eq->options.maxLogStep = a.maxLogStep;
     eq->options.maxIterations = a.maxIterations;
-    return SolveNewton(*eq, eq->options);
+    if (fromCurrent)
+        return SolveNewton(*eq, eq->options);
+    return SolveShifted();
+}
+
+void StepSolver::PinnedIntoSolution(bool into)
+{
+    // A phase pinned at an amount out of the assemblage is a reaction of what it gave up: solved with that
+    // dose in the totals and nothing in the phase, the balances are those of the dose (not a small
+    // remainder of a reservoir of 10 mol), and then written back as the phase's amount.
+    if (!shiftPinned_)
+        return;
+    if (!into) {
+        SetTotals(fraction_);
+        for (size_t k = 0; k < eq->phases.size() && k < pinned.size(); ++k)
+            if (!std::isnan(pinned[k]))
+                eq->phases[k].n = pinned[k];
+        return;
+    }
+    for (size_t k = 0; k < eq->phases.size() && k < pinned.size(); ++k) {
+        if (std::isnan(pinned[k]))
+            continue;
+        AssemblagePhase& p = eq->phases[k];
+        const double n = pinned[k];
+        for (auto& [c, cnt] : p.comp)
+            chem->comps[c].total = std::max(0.0, chem->comps[c].total - n * cnt);
+        eq->totalHExcess -= n * p.hExcess;
+        eq->totalElectrons -= n * p.electrons;
+        eq->totalOxygen -= n * p.oxygen;
+        EquationSystem::ElectronSource src;
+        src.factor = -n;
+        src.electrons = p.electrons;
+        src.comp = p.comp;
+        eq->electronSources.push_back(std::move(src));
+        p.n = 0.0;
+    }
+}
+
+SolveResult StepSolver::SolveShifted()
+{
+    const SolveResult r = SolveNewton(*eq, eq->options);
+    PinnedIntoSolution(false);
+    return r;
 }
 
 SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned)
@@ -980,10 +1026,11 @@ SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool k
     chem->aw = m.aw;
     chem->W = m.W;
     chem->la[chem->iW] = std::log10(chem->aw);
+    PinnedIntoSolution(true);
     chem->ComputeMolalities();
     eq->Arrange();
     eq->options.maxIterations = maxIterations;
-    return SolveNewton(*eq, eq->options);
+    return SolveShifted();
 }
 
 void StepSolver::Keep(StepMemory& m) const
@@ -1092,8 +1139,13 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
             v.iterations += v.result.iterations;
             cons = v.result.converged && Conserved(w);
         }
-        if (!cons) {
+        // afresh, the dose as a reaction and then as what the reservoir gave up
+        for (bool shift : {true, false}) {
+            if (cons)
+                break;
+            shiftPinned_ = shift;
             v.result = Solve(a, 1.0, false);
+            shiftPinned_ = true;
             v.iterations += v.result.iterations;
             cons = v.result.converged && Conserved(w);
         }

@@ -123,7 +123,7 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
         std::printf("  %s\n", u.c_str());
     // The solver does not yet reach or refuse with a reason every one of these runs (mostly sulfides,
     // ammonium salts, chromates, cyanoferrates and compounds of Co and Pb): they stay below this count.
-    EXPECT_LE(unexplained.size(), 4u);
+    EXPECT_LE(unexplained.size(), 3u);
     // The shipped data define every element of the reagents the window offers.
     EXPECT_EQ(notInDatabase, 0);
 }
