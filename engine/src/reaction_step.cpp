@@ -27,6 +27,10 @@ constexpr double kSettledMargin = 1e-6;
 constexpr int kMaxToggles = 8;
 // Distance of pH or pe from the target of a pseudo-phase beyond which the target counts as missed.
 constexpr double kPseudoPhaseMiss = 1e-6;
+// Saturation index (log units) beyond which a redox phase left by the quick attempt is far from its target.
+constexpr double kFarFromTarget = 10.0;
+// Iterations of the attempt with pe at the target of such a phase.
+constexpr int kRedoxFirstIterations = 60;
 // Iterations of the first, quick attempt from the mixture as it is before the pre-solved attempts.
 constexpr int kQuickIterations = 30;
 // Iterations of an attempt from the state of the step before (the next step of a titration).
@@ -1505,9 +1509,22 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         }
         memory->valid = false;
     }
+    // a phase with something to dissolve whose reaction takes electrons, far from its target where the quick
+    // attempt left it (O2(g) against a sulfidic water, sulfur against nitrate): it decides pe, and the start
+    // with pe at its target comes right after the quick attempt
+    bool redoxFirst = false;
+    int attempt = 0;
     for (const Attempt& a : ladder) {
         if (res.converged)
             break;
+        if (attempt++ == 1 && redoxFirst) {
+            // near its solution from such a start, or not at all: a short attempt
+            res = solver.Solve({opt.maxLogStep, false, 12, kRedoxFirstIterations, true}, 1.0, false);
+            iterations += res.iterations;
+            targetsMet(res);
+            if (res.converged || solver.outOfReach >= 0)
+                break;
+        }
         res = solver.Solve(a, 1.0, false);
         iterations += res.iterations;
         targetsMet(res);
@@ -1515,6 +1532,13 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             break; // the titration of the reactant showed it: no other start changes that
         if (res.converged)
             break;
+        if (attempt == 1)
+            for (size_t k = 0; k < solver.eq->phases.size(); ++k) {
+                const AssemblagePhase& p = solver.eq->phases[k];
+                if (p.usable && !solver.eq->inert[k] && p.electrons != 0.0 && p.n0 > p.lo &&
+                    std::fabs(solver.eq->Excess(p)) > kFarFromTarget)
+                    redoxFirst = true;
+            }
     }
     // the additions stepped up, each stage from the one before: a decade a stage from 1e-4 to 0.1, then
     // on to the whole; where that fails (a redox state that flips, as when sulfur has reduced all the
