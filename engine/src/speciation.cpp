@@ -574,6 +574,43 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         res.converged = false;
         res.failed = "numbers out of range";
     }
+    if (!res.converged && !in.pHPhase.empty()) {
+        // a pH fixed by a phase out of reach: where the alkalinity or the carbonate is given, the phase's
+        // saturation index rises and falls again with pH (hydroxide takes the alkalinity from carbonate),
+        // and Newton stalls at its highest value, where the equations are singular. With pH held at the
+        // stall and next to it: an extreme value on the far side of the target means no pH reaches it.
+        size_t k = 0;
+        while (k < eq.unknowns.size() &&
+               !(eq.unknowns[k].kind == UnknownKind::LogActivity && eq.unknowns[k].basis == chem.iH))
+            ++k;
+        if (k < eq.unknowns.size() && eq.equations[k].kind == EquationKind::Saturation) {
+            const SaturationTarget target = eq.targets[eq.equations[k].target];
+            const double stallPH = -chem.la[chem.iH];
+            eq.unknowns.erase(eq.unknowns.begin() + static_cast<long>(k));
+            eq.equations.erase(eq.equations.begin() + static_cast<long>(k));
+            eq.Prepare();
+            eq.options.maxLogStep = opt.maxLogStep;
+            double si[3];
+            bool solved = stallPH > kLowestPH && stallPH < kHighestPH;
+            for (int j = 0; j < 3 && solved; ++j) {
+                SolutionInput at = in;
+                at.pH = stallPH + 0.1 * (j - 1);
+                StartingEstimates(at, eq);
+                solved = SolveNewton(eq, eq.options).converged;
+                si[j] = chem.SaturationIndex(target.reaction);
+            }
+            constexpr double kMissed = 1e-3;
+            const bool highest = si[1] >= si[0] && si[1] >= si[2] && si[1] < target.si - kMissed;
+            const bool lowest = si[1] <= si[0] && si[1] <= si[2] && si[1] > target.si + kMissed;
+            if (solved && (highest || lowest)) {
+                error = "pH" + InSolution(in) + " cannot be fixed by " + target.name + " at saturation index " +
+                        NumberText(target.si) + ": at no pH does it come " + (highest ? "higher" : "lower") +
+                        " than " + NumberText(si[1]) + " (at pH " + NumberText(stallPH) + ")";
+                out.valid = false;
+                return false;
+            }
+        }
+    }
     if (!res.converged) {
         error = "solution " + std::to_string(in.number) + " did not converge: " + res.failed;
         out.valid = false;

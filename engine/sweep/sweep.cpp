@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,8 @@ int main(int argc, char** argv)
             const std::string varied = perturb::Apply(input, v);
             if (varied.empty())
                 continue;
+            if (const char* dump = std::getenv("SWEEP_DUMP")) // write each varied input to that folder
+                std::ofstream(std::string(dump) + "/" + name + "_" + v.Name() + ".pqi") << varied;
             const Run r = RunOne(database, varied);
             ++runs;
             auto& pv = perVariation[v.Name()];

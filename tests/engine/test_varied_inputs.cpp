@@ -150,3 +150,27 @@ TEST(VariedInputs, OnceFailingVariationsSolveAndConserve)
 }
 
 } // namespace
+
+// A pH fixed by calcite with the alkalinity given: hot, hydroxide takes so much of the alkalinity that the
+// saturation index of calcite rises and falls again with pH below 0, so no pH fixes it. The speciation must
+// say so instead of reporting a solve that did not converge; a few degrees cooler the same water solves.
+TEST(VariedInputs, PhOutOfReachOfItsPhaseIsRefusedWithAReason)
+{
+    const int id = CreateIPhreeqc();
+    ASSERT_GE(id, 0);
+    SetErrorStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, (std::string(NERIX_BUILD_DIR) + "/LIB/wateq4f.dat").c_str()), 0) << GetErrorString(id);
+    const std::string source = casecmp::ReadText(casecmp::CasesDir() + "/random/r2026_350_series_fresh.pqi");
+    const std::string hot = perturb::Apply(source, {perturb::Kind::Temperature, 90});
+    ASSERT_FALSE(hot.empty());
+    EXPECT_NE(RunString(id, hot.c_str()), 0);
+    const std::string error = GetErrorString(id);
+    EXPECT_NE(error.find("pH in solution 0 cannot be fixed by Calcite"), std::string::npos) << error;
+    EXPECT_EQ(error.find("did not converge"), std::string::npos) << error;
+    const size_t p = error.find("higher than ");
+    ASSERT_NE(p, std::string::npos) << error;
+    EXPECT_LT(std::stod(error.substr(p + 12)), 0.0) << error;
+    const std::string warm = perturb::Apply(source, {perturb::Kind::Temperature, 70});
+    EXPECT_EQ(RunString(id, warm.c_str()), 0) << GetErrorString(id);
+    DestroyIPhreeqc(id);
+}
