@@ -1695,6 +1695,64 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             }
         }
     }
+    // A mineral's target reached with another reactant: its saturation index may rise with the dose to a
+    // highest value and fall again (calcite with sodium hydroxide in a water with little carbonate: the
+    // hydroxide ties up calcium and takes the water's alkalinity), and Newton stalls on the way to that value,
+    // where the equations turn singular. The dose held from the stall on, a quarter more (or less) at a time,
+    // toward the target: the saturation index turning back before it means no dose reaches it.
+    if (!res.converged && beyondReach.empty() && !outOfReach && reachOutSet < 0)
+        for (size_t k = 0; k < plan.phases.size() && beyondReach.empty(); ++k) {
+            const AssemblagePhase& p = solver.eq->phases[k];
+            if (setup.phases[k].alternative.empty() || IsPseudoPhase(db.phases[plan.phases[k].phase].name) ||
+                !p.usable)
+                continue;
+            const double n0 = p.n0, lo = p.lo, stall = p.n0 - p.n;
+            if (!(std::fabs(stall) > 0.0) || !std::isfinite(stall))
+                continue;
+            // the distance to the target, negative, at a dose held; false where it cannot be solved
+            double sign = 0.0;
+            auto missAt = [&](double dose, double& miss) {
+                solver.pinned.assign(plan.phases.size(), NAN);
+                solver.pinned[k] = std::max(lo, n0 - dose);
+                const SolveResult s = solver.Solve({opt.maxLogStep, false, 12, opt.maxIterations}, 1.0, false);
+                iterations += s.iterations;
+                std::string w;
+                const double excess = solver.eq->Excess(solver.eq->phases[k]);
+                if (sign == 0.0)
+                    sign = excess < 0 ? 1.0 : -1.0;
+                miss = sign * excess;
+                return s.converged && solver.Conserved(w) && std::isfinite(miss);
+            };
+            constexpr double kMissed = 1e-3, kFactor = 1.25;
+            double dose = stall, miss = 0.0, next = 0.0, factor = kFactor;
+            bool refused = false;
+            if (missAt(dose, miss) && miss < -kMissed && missAt(dose * factor, next)) {
+                if (next < miss)
+                    factor = 1.0 / kFactor; // the other way is nearer
+                else {
+                    dose *= factor;
+                    miss = next;
+                }
+                for (int step = 0; step < 40 && miss < -kMissed && std::max(lo, n0 - dose * factor) != std::max(lo, n0 - dose); ++step) {
+                    if (!missAt(dose * factor, next))
+                        break;
+                    if (next < miss) {
+                        refused = true;
+                        break;
+                    }
+                    dose *= factor;
+                    miss = next;
+                }
+            }
+            solver.pinned.assign(plan.phases.size(), NAN);
+            if (refused) {
+                char text[160];
+                std::snprintf(text, sizeof text, " (its saturation index comes no %s than %.3f)",
+                              sign > 0 ? "higher" : "lower", setup.phases[k].si + sign * miss);
+                beyondReach = "the target of " + setup.phases[k].name + " cannot be reached with " +
+                              setup.phases[k].alternative + text;
+            }
+        }
     ChemicalSystem& chem = *solver.chem;
     ReactionProblem& eq = *solver.eq;
     FillState(chem, out);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,26 +152,41 @@ TEST(VariedInputs, OnceFailingVariationsSolveAndConserve)
 
 } // namespace
 
-// A pH fixed by calcite with the alkalinity given: hot, hydroxide takes so much of the alkalinity that the
-// saturation index of calcite rises and falls again with pH below 0, so no pH fixes it. The speciation must
-// say so instead of reporting a solve that did not converge; a few degrees cooler the same water solves.
-TEST(VariedInputs, PhOutOfReachOfItsPhaseIsRefusedWithAReason)
+// Targets no amount reaches, at the far side of a highest saturation index: a pH fixed by calcite with the
+// alkalinity given, hot (hydroxide takes so much of the alkalinity that calcite's saturation index rises and
+// falls again with pH, below 0), and calcite reached with sodium hydroxide from a soft water near freezing
+// (the hydroxide ties up calcium, the little carbonate runs out). Each must be refused with the highest
+// saturation index, below the target, instead of a solve that did not converge; the source cases solve.
+TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
 {
+    struct Refused {
+        const char* name;
+        perturb::Variation variation;
+        const char* says;
+    };
+    const Refused table[] = {
+        {"random/r2026_350_series_fresh", {perturb::Kind::Temperature, 90},
+         "pH in solution 0 cannot be fixed by Calcite at saturation index 0: at no pH does it come higher than "},
+        {"random/r2026_362_target_fresh", {perturb::Kind::Temperature, 0},
+         "the target of Calcite cannot be reached with NaOH (its saturation index comes no higher than "},
+    };
     const int id = CreateIPhreeqc();
     ASSERT_GE(id, 0);
     SetErrorStringOn(id, 1);
     ASSERT_EQ(LoadDatabase(id, (std::string(NERIX_BUILD_DIR) + "/LIB/wateq4f.dat").c_str()), 0) << GetErrorString(id);
-    const std::string source = casecmp::ReadText(casecmp::CasesDir() + "/random/r2026_350_series_fresh.pqi");
-    const std::string hot = perturb::Apply(source, {perturb::Kind::Temperature, 90});
-    ASSERT_FALSE(hot.empty());
-    EXPECT_NE(RunString(id, hot.c_str()), 0);
-    const std::string error = GetErrorString(id);
-    EXPECT_NE(error.find("pH in solution 0 cannot be fixed by Calcite"), std::string::npos) << error;
-    EXPECT_EQ(error.find("did not converge"), std::string::npos) << error;
-    const size_t p = error.find("higher than ");
-    ASSERT_NE(p, std::string::npos) << error;
-    EXPECT_LT(std::stod(error.substr(p + 12)), 0.0) << error;
-    const std::string warm = perturb::Apply(source, {perturb::Kind::Temperature, 70});
-    EXPECT_EQ(RunString(id, warm.c_str()), 0) << GetErrorString(id);
+    for (const Refused& r : table) {
+        SCOPED_TRACE(std::string(r.name) + " [" + r.variation.Name() + "]");
+        const std::string source = casecmp::ReadText(casecmp::CasesDir() + "/" + r.name + ".pqi");
+        EXPECT_EQ(RunString(id, source.c_str()), 0) << GetErrorString(id);
+        const std::string varied = perturb::Apply(source, r.variation);
+        ASSERT_FALSE(varied.empty());
+        EXPECT_NE(RunString(id, varied.c_str()), 0);
+        const std::string error = GetErrorString(id);
+        const size_t p = error.find(r.says);
+        ASSERT_NE(p, std::string::npos) << error;
+        const double highest = std::stod(error.substr(p + std::strlen(r.says)));
+        EXPECT_LT(highest, 0.0) << error;
+        EXPECT_GT(highest, -0.1) << error; // a few hundredths below the target: the varied water is near it
+    }
     DestroyIPhreeqc(id);
 }
