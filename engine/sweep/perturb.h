@@ -115,12 +115,20 @@ inline std::string Apply(const std::string& input, const Variation& v)
             else
                 held.push_back("\ttemp\t" + Num(v.value));
             changed = true;
-            if (pHLine >= 0 && peLine >= 0) {
-                const std::vector<std::string> wh = Words(held[pHLine]), we = Words(held[peLine]);
-                if (wh.size() >= 2 && IsNumber(wh[1]) && we.size() >= 2 && IsNumber(we[1]) &&
-                    std::stod(we[1]) + std::stod(wh[1]) > OxicLimit(v.value))
-                    held[peLine] = "\tpe\t" + Num(OxicLimit(v.value) - std::stod(wh[1]));
+        }
+        // a pe measured at another temperature or pH can lie far above the O2 line: capped at O2(g) 0.21 atm
+        if (block == "SOLUTION" && (v.kind == Kind::Temperature || v.kind == Kind::PH) && pHLine >= 0 &&
+            peLine >= 0) {
+            double tempC = v.kind == Kind::Temperature ? v.value : 25.0;
+            if (v.kind == Kind::PH && tempLine >= 0) {
+                const std::vector<std::string> wt = Words(held[tempLine]);
+                if (wt.size() >= 2 && IsNumber(wt[1]))
+                    tempC = std::stod(wt[1]);
             }
+            const std::vector<std::string> wh = Words(held[pHLine]), we = Words(held[peLine]);
+            if (wh.size() >= 2 && IsNumber(wh[1]) && we.size() >= 2 && IsNumber(we[1]) &&
+                std::stod(we[1]) + std::stod(wh[1]) > OxicLimit(tempC))
+                held[peLine] = "\tpe\t" + Num(OxicLimit(tempC) - std::stod(wh[1]));
         }
         for (const std::string& h : held)
             out += h + "\n";
