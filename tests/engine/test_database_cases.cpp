@@ -180,8 +180,13 @@ double TextbookPh(const std::vector<double>& pKa, int z, double c)
             return mH - negative - mOH;
         };
         double lo = 0, hi = 14;
-        for (int k = 0; k < 100; ++k)
-            (excess(pH = 0.5 * (lo + hi)) > 0 ? lo : hi) = pH;
+        for (int k = 0; k < 100; ++k) {
+            pH = 0.5 * (lo + hi);
+            if (excess(pH) > 0)
+                lo = pH;
+            else
+                hi = pH;
+        }
         I = 0.5 * (mH + mOH);
         for (int j = 0; j <= n; ++j)
             I += 0.5 * (z - j) * (z - j) * m[j];
