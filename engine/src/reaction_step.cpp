@@ -1710,7 +1710,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             if (!(std::fabs(stall) > 0.0) || !std::isfinite(stall))
                 continue;
             // the distance to the target, negative, at a dose held; false where it cannot be solved
-            double sign = 0.0;
+            double sign = 1.0; // +1: the target lies above the saturation index of the water before the step
             auto missAt = [&](double dose, double& miss) {
                 solver.pinned.assign(plan.phases.size(), NAN);
                 solver.pinned[k] = std::max(lo, n0 - dose);
@@ -1718,13 +1718,34 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 iterations += s.iterations;
                 std::string w;
                 const double excess = solver.eq->Excess(solver.eq->phases[k]);
-                if (sign == 0.0)
-                    sign = excess < 0 ? 1.0 : -1.0;
                 miss = sign * excess;
                 return s.converged && solver.Conserved(w) && std::isfinite(miss);
             };
             constexpr double kMissed = 1e-3, kFactor = 1.25;
-            double dose = stall, miss = 0.0, next = 0.0, factor = kFactor;
+            double before = 0.0;
+            if (!missAt(0.0, before)) {
+                solver.pinned.assign(plan.phases.size(), NAN);
+                continue;
+            }
+            sign = before < 0 ? 1.0 : -1.0;
+            // taken out beyond what the mixture holds of one of the reactant's elements: with all of that
+            // taken out (a trace left) the target still ahead, and nearer than with a little less
+            double most = HUGE_VAL;
+            for (auto& [el, cnt] : plan.phases[k].comp.elements) {
+                if (!(cnt > 0))
+                    continue;
+                const auto have = plan.solutions.elements.find(el);
+                most = std::min(most, (have == plan.solutions.elements.end() ? 0.0 : have->second) / cnt);
+            }
+            double miss = 0.0, next = 0.0;
+            if (stall < 0 && -stall > most) {
+                if (missAt(-(1.0 - 1e-6) * most, miss) && miss < -kMissed && missAt(-0.9 * most, next) && next < miss)
+                    beyondReach = "the target of " + setup.phases[k].name + " cannot be reached with " +
+                                  setup.phases[k].alternative + " (more would have to be taken out than the water holds)";
+                solver.pinned.assign(plan.phases.size(), NAN);
+                continue;
+            }
+            double dose = stall, factor = kFactor;
             bool refused = false;
             if (missAt(dose, miss) && miss < -kMissed && missAt(dose * factor, next)) {
                 if (next < miss)

@@ -155,8 +155,9 @@ TEST(VariedInputs, OnceFailingVariationsSolveAndConserve)
 // Targets no amount reaches, at the far side of a highest saturation index: a pH fixed by calcite with the
 // alkalinity given, hot (hydroxide takes so much of the alkalinity that calcite's saturation index rises and
 // falls again with pH, below 0), and calcite reached with sodium hydroxide from a soft water near freezing
-// (the hydroxide ties up calcium, the little carbonate runs out). Each must be refused with the highest
-// saturation index, below the target, instead of a solve that did not converge; the source cases solve.
+// (the hydroxide ties up calcium, the little carbonate runs out), or a target that needs more of an element
+// taken out than the water holds. Each must be refused with its reason (the highest saturation index, below
+// the target) instead of a solve that did not converge; the source cases solve.
 TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
 {
     struct Refused {
@@ -169,6 +170,10 @@ TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
          "pH in solution 0 cannot be fixed by Calcite at saturation index 0: at no pH does it come higher than "},
         {"random/r2026_362_target_fresh", {perturb::Kind::Temperature, 0},
          "the target of Calcite cannot be reached with NaOH (its saturation index comes no higher than "},
+        // calcite 0.72 reached with HCl taken out, from a gypsum water one pH unit lower: its 0.31 mmol of
+        // chloride are not enough
+        {"random/r2026_218_target_gypsum", {perturb::Kind::PH, -1},
+         "the target of Calcite cannot be reached with HCl (more would have to be taken out than the water holds)"},
     };
     const int id = CreateIPhreeqc();
     ASSERT_GE(id, 0);
@@ -184,6 +189,8 @@ TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
         const std::string error = GetErrorString(id);
         const size_t p = error.find(r.says);
         ASSERT_NE(p, std::string::npos) << error;
+        if (r.says[std::strlen(r.says) - 1] == ')')
+            continue;
         const double highest = std::stod(error.substr(p + std::strlen(r.says)));
         EXPECT_LT(highest, 0.0) << error;
         EXPECT_GT(highest, -0.1) << error; // a few hundredths below the target: the varied water is near it
