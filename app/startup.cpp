@@ -24,12 +24,7 @@ namespace {
 void ShowStartFailure(const QString& message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral("nerix"));
-    box.setIcon(QMessageBox::Critical);
-    box.setText(message);
-    box.setStandardButtons(QMessageBox::Ok);
-    RunModal(box);
+    ShowMessage(message, QStringLiteral("nerix"), QMessageBox::Critical);
 }
 
 void DropSplash()

@@ -93,15 +93,6 @@ void FillCombo(QComboBox* combo, std::initializer_list<const std::vector<std::st
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
-void ShowMessage(const QString& text)
-{
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral(" nerix"));
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    RunModal(box);
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ lists

@@ -25,12 +25,27 @@ ModalRunner SetModalRunner(ModalRunner runner)
     return previous;
 }
 
-void ShowMessageAt(const QString& text, int x, int y)
+namespace {
+void ShowBox(const QString& text, const QString& title, int icon, const QPoint* at)
 {
     QMessageBox box;
-    box.setWindowTitle(QStringLiteral(" nerix"));
+    box.setWindowTitle(title);
+    box.setIcon(static_cast<QMessageBox::Icon>(icon));
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
-    box.move(x, y);
+    if (at)
+        box.move(*at);
     RunModal(box);
+}
+} // namespace
+
+void ShowMessage(const QString& text, const QString& title, int icon)
+{
+    ShowBox(text, title, icon, nullptr);
+}
+
+void ShowMessageAt(const QString& text, int x, int y)
+{
+    const QPoint at(x, y);
+    ShowBox(text, QStringLiteral(" nerix"), QMessageBox::NoIcon, &at);
 }

@@ -15,6 +15,10 @@ int RunModal(QDialog& dialog);
 // Installs a runner (an empty one restores exec) and returns the one before.
 ModalRunner SetModalRunner(ModalRunner runner);
 
+// A message with an OK button under the given title (" nerix" unless named), with an icon of
+// QMessageBox::Icon (none unless given).
+void ShowMessage(const QString& text, const QString& title = QStringLiteral(" nerix"), int icon = 0);
+
 // A plain message with an OK button, its top-left corner at the screen position (x, y).
 void ShowMessageAt(const QString& text, int x, int y);
 

@@ -15,12 +15,7 @@ namespace {
 
 void ShowFileError(const QString& text)
 {
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral(" Error Message"));
-    box.setIcon(QMessageBox::Warning);
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    RunModal(box);
+    ShowMessage(text, QStringLiteral(" Error Message"), QMessageBox::Warning);
 }
 
 } // namespace

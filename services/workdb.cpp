@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void ShowMessage(const QString& text)
-{
-    QMessageBox box;
-    box.setWindowTitle(QStringLiteral(" nerix"));
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    RunModal(box);
-}
-
 void RemoveIfExists(const std::string& path)
 {
     std::error_code ec;
