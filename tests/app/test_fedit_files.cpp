@@ -198,7 +198,7 @@ TEST_F(EditorFiles, AWaterThatCannotBeReadIsNamedNotLoadedAsZero)
 
     // A water file of a German Windows machine (decimal commas, also on the Amm line nerix writes
     // itself), a UTF-16 file and a letter: each refused naming the file and why, none loaded.
-    WriteInp("brunnen.sol", "SOLUTION 1 # Brunnen S\xFCd\r\n\tpH\t6.5\r\n\tAmm\t1,5e-3\r\nEND\r\n");
+    WriteInp("brunnen.sol", "SOLUTION 1 # Brunnen S\xFC" "d\r\n\tpH\t6.5\r\n\tAmm\t1,5e-3\r\nEND\r\n");
     std::string utf16 = "\xFF\xFE";
     for (char c : std::string("SOLUTION 1\r\n\tpH\t7.5\r\n")) {
         utf16 += c;

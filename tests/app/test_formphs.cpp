@@ -285,10 +285,11 @@ TEST_F(PhasesFixture, AListThatCannotBeWrittenIsReportedAndNothingIsTaken)
         EXPECT_EQ(user.texts[0], "The mineral list could not be written:");
         EXPECT_EQ(user.footers[0], c.list.string());
         // The list of the runs changes only when it was written before the failure.
-        if (c.list != WorkingList())
+        if (c.list != WorkingList()) {
             EXPECT_EQ(Bytes(WorkingList()), c.permanent ? "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t1\t\r\n"
                                                           "aragonite\t\t1\t\r\nX(e)\t\t1\t-4.5\t\r\n"
                                                         : before);
+        }
         EXPECT_EQ(w.windowTitle(), "  Mineral Phases [modified]");
         w.close();
         fs::remove(c.list);

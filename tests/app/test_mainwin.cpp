@@ -11,6 +11,7 @@
 #include "par.h"
 #include "startup.h"
 #include "textfile.h"
+#include "test_start_program.h"
 
 #include <QAction>
 #include <QApplication>
@@ -512,13 +513,7 @@ TEST_F(StartUpTest, ProgramStartsOnAnEmptyHomeFolder)
 {
     ReleaseDataFolderLock(); // the fixture's start of settings in this process holds the folder
     QProcess proc;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", QString::fromStdString(home.string()));
-    env.remove("XDG_DATA_HOME");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    proc.setProcessEnvironment(env);
-    proc.setWorkingDirectory(QString::fromStdString(root.string()));
-    proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
+    StartProgramAt(proc, home, root);
     ASSERT_TRUE(proc.waitForStarted(10000));
     const fs::path sea = DataDir() / "INP" / "seawater.sol";
     for (int i = 0; i < 200 && !fs::exists(sea); ++i)

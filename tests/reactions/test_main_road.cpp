@@ -123,21 +123,22 @@ protected:
     }
 };
 
+// The reactions dialog asked for a titration curve of NaOH up to 20 mmol/L in 20 pH steps.
+void NaOhTitration(TFormAdd& d)
+{
+    d.CkPlot->setChecked(true);
+    Choose(d.CBnam[1], "NaOH");
+    d.CbW[1]->setEditText("20");
+    Choose(d.CbStep, "20");
+}
+
 // NaOH up to 20 mmol/L into the groundwater in 20 pH steps: the series window shows its growing
 // bar, writes the tables, and the graph shows the pH rising past 10 over the dosage.
 TEST_F(ReactionRoad, TitrationCurveFromTheReactionsDialogToTheGraph)
 {
     TFormMain w;
     UseWater(w, "gw.sol");
-    const Road road = Reac(
-        w,
-        [](TFormAdd& d) {
-            d.CkPlot->setChecked(true);
-            Choose(d.CBnam[1], "NaOH");
-            d.CbW[1]->setEditText("20");
-            Choose(d.CbStep, "20");
-        },
-        "titration");
+    const Road road = Reac(w, NaOhTitration, "titration");
     ASSERT_EQ(road.windows, (std::vector<std::string>{"TFormAdd", "TFormGraf1"})) << road.messages.size();
     // The titration curve: the dosage over the pH, both rising step by step.
     EXPECT_EQ(road.curveColumn, "reac_NaOH");
@@ -174,15 +175,7 @@ TEST_F(ReactionRoad, GermanTitrationCurveOfAWaterNamedWithUmlauts)
         const fs::path inp = Str("DIR_INP");
         fs::copy_file(inp / "gw.sol", inp / "Grundw\xC3\xA4sser S\xC3\xBC" "d.sol");
         UseWater(w, "Grundw\xC3\xA4sser S\xC3\xBC" "d.sol");
-        const Road road = Reac(
-            w,
-            [](TFormAdd& d) {
-                d.CkPlot->setChecked(true);
-                Choose(d.CBnam[1], "NaOH");
-                d.CbW[1]->setEditText("20");
-                Choose(d.CbStep, "20");
-            },
-            "titration_de");
+        const Road road = Reac(w, NaOhTitration, "titration_de");
         ASSERT_EQ(road.windows, (std::vector<std::string>{"TFormAdd", "TFormGraf1"})) << road.messages.size();
         ASSERT_EQ(road.curve.size(), 21);
         EXPECT_GT(road.curve.back().x(), 10);

@@ -4,6 +4,7 @@
 #include "par.h"
 #include "textfile.h"
 #include "test_locale.h"
+#include "test_start_program.h"
 #include "test_undeletable.h"
 
 #include <QLockFile>
@@ -103,16 +104,7 @@ protected:
     fs::path TmpDir() const { return DataDir() / "TEMP"; }
 
     // Starts the program itself on the test's home folder, offscreen.
-    void StartProgram(QProcess& proc) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", QString::fromStdString(home.string()));
-        env.remove("XDG_DATA_HOME");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        proc.setProcessEnvironment(env);
-        proc.setWorkingDirectory(QString::fromStdString(root.string()));
-        proc.start(QString(NERIX_BUILD_DIR) + "/nerix", {});
-    }
+    void StartProgram(QProcess& proc) const { StartProgramAt(proc, home, root); }
 
     fs::path root, prog, home;
     std::map<std::string, std::optional<std::string>> savedEnv;

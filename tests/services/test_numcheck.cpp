@@ -92,8 +92,9 @@ TEST(NumCheck, KeyFilterCases)
         QChar key = QLatin1Char(c.key);
         NumKeyFilter(&edit, key, !c.german, 10, 20, c.minus);
         EXPECT_EQ(!key.isNull(), c.passes) << c.text << " key '" << c.key << "'";
-        if (c.passes)
+        if (c.passes) {
             EXPECT_EQ(key, QLatin1Char(c.becomes ? c.becomes : c.key)) << c.text << " key '" << c.key << "'";
+        }
         if (c.message) {
             ASSERT_EQ(dialogs.texts.size(), 1) << c.text << " key '" << c.key << "'";
             EXPECT_EQ(dialogs.texts[0].toStdString(), c.message);
