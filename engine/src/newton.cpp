@@ -36,6 +36,18 @@ bool Solved(const std::vector<double>& f)
     return true;
 }
 
+// Moves the problem to x0 + scale * step, kept within its bounds (x holds the point), and gives the squared
+// residual there; not finite where the equations cannot be evaluated.
+double MeritAt(NewtonProblem& problem, const std::vector<double>& x0, const std::vector<double>& step, double scale,
+               std::vector<double>& x, std::vector<double>& ftrial, int n)
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = x0[i] + scale * step[i];
+    problem.Bound(x0.data(), x.data());
+    problem.Set(x.data());
+    return problem.Evaluate(ftrial.data(), nullptr) ? Merit(ftrial) : HUGE_VAL;
+}
+
 // A step limited below this fraction by its largest log change is tried with each log change limited alone.
 constexpr double kClipBelow = 0.05;
 
@@ -74,13 +86,7 @@ bool TryDamped(NewtonProblem& problem, const std::vector<double>& jac, const std
         if (SolveLinear(a, dx, n) >= 0)
             continue;
         const double lambda = std::min(1.0, problem.StepLimit(x0.data(), dx.data()));
-        for (int i = 0; i < n; ++i)
-            x[i] = x0[i] + lambda * dx[i];
-        problem.Bound(x0.data(), x.data());
-        problem.Set(x.data());
-        if (!problem.Evaluate(ftrial.data(), nullptr))
-            continue;
-        merit = Merit(ftrial);
+        merit = MeritAt(problem, x0, dx, lambda, x, ftrial, n);
         if (std::isfinite(merit) && merit <= (1.0 - 1e-4) * merit0)
             return true;
     }
@@ -140,36 +146,24 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
             dxClipped = dx;
             problem.Clip(dxClipped.data());
             const double lc = std::min(1.0, problem.StepLimit(x0.data(), dxClipped.data()));
-            for (int i = 0; i < n; ++i)
-                x[i] = x0[i] + lc * dxClipped[i];
-            problem.Bound(x0.data(), x.data());
-            problem.Set(x.data());
-            if (problem.Evaluate(ftrial.data(), nullptr)) {
-                const double merit = Merit(ftrial);
-                if (std::isfinite(merit) && merit < merit0) {
-                    accepted = true;
-                    bestMerit = merit;
-                    xbest = x;
-                }
+            const double merit = MeritAt(problem, x0, dxClipped, lc, x, ftrial, n);
+            if (std::isfinite(merit) && merit < merit0) {
+                accepted = true;
+                bestMerit = merit;
+                xbest = x;
             }
             if (!accepted)
                 problem.Set(x0.data());
         }
         for (int k = 0; !accepted && k <= options.lineSearchHalvings; ++k) {
-            for (int i = 0; i < n; ++i)
-                x[i] = x0[i] + lambda * dx[i];
-            problem.Bound(x0.data(), x.data());
-            problem.Set(x.data());
-            if (problem.Evaluate(ftrial.data(), nullptr)) {
-                const double merit = Merit(ftrial);
-                if (std::isfinite(merit) && merit < bestMerit) {
-                    bestMerit = merit;
-                    xbest = x;
-                }
-                if (std::isfinite(merit) && merit <= (1.0 - 1e-4 * lambda) * merit0) {
-                    accepted = true;
-                    break;
-                }
+            const double merit = MeritAt(problem, x0, dx, lambda, x, ftrial, n);
+            if (std::isfinite(merit) && merit < bestMerit) {
+                bestMerit = merit;
+                xbest = x;
+            }
+            if (std::isfinite(merit) && merit <= (1.0 - 1e-4 * lambda) * merit0) {
+                accepted = true;
+                break;
             }
             lambda *= 0.5;
         }
