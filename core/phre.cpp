@@ -201,6 +201,7 @@ int PHRE::Exec(const std::string& text)
     // engine refuses is reported here and tried again by the next execution.
     bool loadFailed = false;
     std::string loadErrors;
+    loadError_.clear();
     if (!engineReady_ && EngineId >= 0) {
         const std::string stamp = DatabaseStamp(DatabasePath);
         const int loaded = stamp.empty() ? -1 : LoadedEngines::Get().Take(stamp);
@@ -210,6 +211,7 @@ int PHRE::Exec(const std::string& text)
         } else if (LoadDatabase(EngineId, DatabasePath.c_str()) != 0) {
             loadFailed = true;
             loadErrors = TextOf(GetErrorString(EngineId));
+            loadError_ = loadErrors.empty() ? std::string("ERROR: the database could not be read") : loadErrors;
             PhreError(11, DatabasePath);
         }
         SetSelectedOutputFileName(EngineId, SelOutFilePath.c_str());

@@ -94,6 +94,9 @@ public:
     std::string LogText() const;
     std::string GetSelOutLine(int n) const;
     void DumpEngineErrors(int id);
+    // The engine's errors of the last execution's database load when the engine refused the
+    // database (empty when it loaded or no load was needed).
+    const std::string& DatabaseLoadError() const { return loadError_; }
 
     // ---- targets (the reagent may be absent: nullptr) ----
     void SetFixH(double value, const char* reagent);
@@ -137,6 +140,7 @@ public:
 private:
     bool engineReady_ = false; // database loaded and first-run switches set
     std::string loadedStamp_;  // the database file's state when it was loaded
+    std::string loadError_;    // why the last load failed
 };
 
 // Engine classes' setters of class-wide values, called by the main window at start.

@@ -7,6 +7,7 @@
 #include "runcomposer.h"
 #include "sol.h"
 #include "sols.h"
+#include "ui_captions.h"
 #include "ui_modal.h"
 #include "ui_solfile.h"
 
@@ -184,6 +185,22 @@ void SetRunOptions(PHRE& engine, SOL* /*solution*/, PAR& settings)
     engine.SetSurface(false);
 }
 
+QString DatabaseRefusedText(const std::string& reason)
+{
+    PAR par;
+    const bool engl = par.IsSet("ENGL");
+    QStringList addOns;
+    for (const char* key : {"DB_ADD_ADD", "DB_ADD_MET", "DB_ADD_ORG", "DB_ADD_REE"})
+        if (par.IsSet(key))
+            addOns << QStringLiteral("a_%1.dat").arg(QString::fromLatin1(key + 7).toLower());
+    QString database = QStringLiteral("\"%1\"").arg(QFromCp1252(par.Text("BDAT")));
+    if (!addOns.isEmpty())
+        database += Tr(engl, " with ", " mit ") + addOns.join(QStringLiteral(", "));
+    return (engl ? QStringLiteral("ERROR:\nThe thermodynamic database %1 could not be loaded:\n\n%2")
+                 : QStringLiteral("FEHLER:\nDie thermodynamische Datenbank %1 konnte nicht geladen werden:\n\n%2"))
+        .arg(database, QFromCp1252(reason));
+}
+
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name)
 {
     const RunOutcome run = RunEngine(engine, InputRun(inputFile), &result);
@@ -194,6 +211,8 @@ int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, con
     }
     if (run.code == RunCode::NoDatabase)
         ShowMessage(QStringLiteral("ERROR -99:\nNo thermodynamic database!"));
+    if (!run.databaseError.empty())
+        ShowMessage(DatabaseRefusedText(run.databaseError));
     result.SetName(name);
     if (run.input) {
         const SOL& input = *run.input;

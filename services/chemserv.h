@@ -5,6 +5,7 @@
 // series tables of a reaction run. Plain functions; the class-wide name lists of the solution
 // records are the only state they change.
 #pragma once
+#include <QString>
 #include <string>
 
 class QComboBox;
@@ -52,9 +53,13 @@ void SetRunOptions(PHRE& engine, SOL* solution, PAR& settings);
 
 // Runs the input water of the file (charge balance off) with the label "Chrg_inp" into result,
 // which takes the given name and the input's "#name1".."#name3" and "#temp". 0 on success; 1
-// after a failure of this run (engine error, missing input file); -99 (after a message) without
+// after a failure of this run (engine error, missing input file; a database that the engine
+// refused after a message naming it and the engine's reason); -99 (after a message) without
 // a database; -2 (after a message naming file, line and reason) when the file cannot be read.
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name);
+// The message of a run whose database the engine refused: the base database with the add-ons of
+// the settings, and the engine's reason.
+QString DatabaseRefusedText(const std::string& reason);
 
 // Adds the amount (mmol/L) to a reactant of the solution. "Mineral_" + phase binds the phase to
 // the reaction phase of the slot (1..8); "org_" is cut from an organic name. out receives the name

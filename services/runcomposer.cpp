@@ -251,6 +251,14 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
         out.detail = "bad range of input records";
     } else {
         out.code = ClassifyEngineError(engine.ErrorText(), out.engineError, out.chargeName);
+        if (!engine.DatabaseLoadError().empty()) {
+            // The run had no database: its own errors would only repeat that.
+            std::string none;
+            ClassifyEngineError(engine.DatabaseLoadError(), out.databaseError, none);
+            out.engineError = out.databaseError;
+            out.chargeName.clear();
+            out.code = RunCode::SolverFailure;
+        }
     }
     return out;
 }

@@ -117,6 +117,7 @@ struct RunOutcome {
     RunCode code = RunCode::Other;
     int engineResult = 0;     // PHRESOL::Run: 0, > 0 error lines, -99, -1
     std::string engineError;  // the engine's first error line
+    std::string databaseError; // the engine refused the database: the first line of its reason
     std::string chargeName;   // the balance the engine could not reach
     std::string detail;       // what failed for Other
     std::string engineNote;   // the engine's warning of a result short of what was asked (a target

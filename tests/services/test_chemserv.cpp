@@ -4,6 +4,7 @@
 #include "svc_start.h"
 
 #include "phresol.h"
+#include "runcomposer.h"
 #include "sp.h"
 #include "textfile.h"
 #include "ui_test_helpers.h"
@@ -96,6 +97,35 @@ TEST_F(ChemServ, AMissingDatabaseIsAFailureWithItsMessage)
     EXPECT_EQ(dialogs.texts[0], "ERROR -99:\nNo thermodynamic database!");
     EXPECT_EQ(result.name, "gw");
     EXPECT_EQ(result.Text(PART_CNS, "#name1"), "groundwater sample");
+}
+
+// A working database that the engine refuses (here one that declares an activity model the engine
+// lacks): the input run says which database with which add-ons, and why, in either language; the
+// run's outcome carries the reason instead of the run's own errors.
+TEST_F(ChemServ, ADatabaseTheEngineRefusesIsNamedWithItsReason)
+{
+    AppendLine(tmp + "/db.dat", "PITZER\r\n-B0\r\n  Na+   Cl-   0.0765");
+    for (const bool engl : {true, false}) {
+        PAR().SetVal("ENGL", engl ? 1 : 0);
+        DialogRecorder dialogs;
+        PHRESOL engine;
+        SOL result;
+        EXPECT_EQ(RunChrgInput(engine, result, inp + "/gw.sol", "gw"), 1);
+        ASSERT_EQ(dialogs.texts.size(), 1);
+        const std::string text = dialogs.texts[0].toStdString();
+        EXPECT_EQ(text.rfind(engl ? "ERROR:\nThe thermodynamic database \"wateq4f.dat\" with a_add.dat"
+                                  : "FEHLER:\nDie thermodynamische Datenbank \"wateq4f.dat\" mit a_add.dat",
+                            0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find("a_ree.dat"), std::string::npos) << text;
+        EXPECT_NE(text.find("Pitzer activity model"), std::string::npos) << text;
+    }
+    auto engine = NewEngine();
+    const RunOutcome run = RunEngine(*engine, InputRun(inp + "/gw.sol"));
+    EXPECT_EQ(run.code, RunCode::SolverFailure);
+    EXPECT_NE(run.engineError.find("Pitzer activity model"), std::string::npos) << run.engineError;
+    EXPECT_EQ(run.engineError, run.databaseError);
 }
 
 TEST_F(ChemServ, AddReactantCases)
