@@ -8,6 +8,7 @@
 #include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
+#include "ui_layout.h"
 #include "ui_window.h"
 
 #include <QLabel>
@@ -105,6 +106,7 @@ void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pc
         PrecipAllowed = par.IsSet("IS_PH_FIX_PRECIP");
 
         Lp0->setText(Tr(Engl, "NOTE: ", "Anmerkung: "));
+        FitLabelFont(Lp0, 10);
         Ln1a->setText(Tr(Engl, "This dosage is valid", "Diese Zugabemenge gilt für den Fall,"));
         Ln1b->setText(Tr(Engl, "when precipitation is disabled.", "wenn man keine Mineralfällung zulässt."));
         Ln2a->setText(Tr(Engl, "The solution, however, becomes oversaturated.",
@@ -153,6 +155,7 @@ void TFI2::ShowPanels()
                             .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached))
                       : QStringLiteral("Zugabemenge für %1 von pH %2 auf %3:")
                             .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached)));
+    FitLabelFont(LpH, 10);
     Ln2c->setText(Engl ? QStringLiteral("the pH from %1 to %2.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2))
                        : QStringLiteral("pH von %1 auf %2 ändern.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2)));
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
@@ -33,6 +34,18 @@ double FieldNumber(QWidget* control)
 double EditDifference(QWidget* a, QWidget* b)
 {
     return FieldNumber(a) - FieldNumber(b);
+}
+
+void FitLabelFont(QLabel* label, int minPixels)
+{
+    if (!label)
+        return;
+    QFont font = label->font();
+    while (font.pixelSize() > minPixels &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->contentsRect().width()) {
+        font.setPixelSize(font.pixelSize() - 1);
+        label->setFont(font);
+    }
 }
 
 bool ComboHasItem(const QComboBox* combo, const QString& text)

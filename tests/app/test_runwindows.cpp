@@ -453,8 +453,8 @@ TEST_F(RunWindows, ResultFrameDetailViewShowsSoluteChanges)
     EXPECT_FALSE(run.ShowDetails);
 }
 
-// The German texts of the charge-balance details and of the run window's solute changes fit their
-// labels, and the labels their frames.
+// The German texts of the charge-balance details, of the run window's solute changes and of its
+// dosage frame fit their labels, and the labels their frames.
 TEST_F(RunWindows, GermanTextsFitTheirLabels)
 {
     const auto fits = [](QLabel* l) {
@@ -482,6 +482,26 @@ TEST_F(RunWindows, GermanTextsFitTheirLabels)
     EXPECT_LE(fi1->LabInp->x() + fi1->LabInp->fontMetrics().horizontalAdvance(fi1->LabInp->text()),
               fi1->LabOu1->x() + (fi1->LabOu1->width() - fi1->LabOu1->fontMetrics().horizontalAdvance(fi1->LabOu1->text())) / 2);
     run.BtBackClick();
+
+    // The dosage of the mine water neutralised to pH 8.2, with its note on precipitation.
+    Use("mine.sol", "no", false);
+    {
+        PAR par;
+        par.SetVal("IS_PH_FIX", 1);
+        par.PutStr("PH_FIX", "NaOH");
+        par.SetVal("PH_FIX", 8.2);
+    }
+    TFormRunA dosage(nullptr, RunWindowSwitches{});
+    ASSERT_EQ(dosage.RunEquilibrium(), 0);
+    TFI2* fi2 = dosage.DosageFrame();
+    ASSERT_NE(fi2, nullptr);
+    dosage.show();
+    EXPECT_TRUE(fi2->LpH->text().startsWith(QString::fromUtf8("Zugabemenge für Neutralisation von pH 3"))) << fi2->LpH->text().toStdString();
+    EXPECT_TRUE(fi2->Lp0->isVisibleTo(fi2));
+    EXPECT_TRUE(fits(fi2->LpH)) << fi2->LpH->text().toStdString();
+    EXPECT_TRUE(fits(fi2->Lp0)) << fi2->Lp0->text().toStdString();
+    Shot(&dosage, "mine_de_dosage.png");
+    dosage.BtBackClick();
 }
 
 } // namespace
