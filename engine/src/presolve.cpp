@@ -39,11 +39,14 @@ double Contribution(const ChemicalSystem& chem, const ChemicalSystem::Row& r, Qu
 {
     switch (q) {
     case Quantity::Electrons: return r.electrons;
-    case Quantity::Protons: {
+    case Quantity::Protons:
+    case Quantity::ProtonsLessElectrons: {
         // the protons beyond those of the master species of its elements
         double p = r.hExcess;
         for (int k = r.compBegin; k < r.compEnd; ++k)
             p -= chem.compCount[k] * chem.db.species[chem.comps[chem.compIndex[k]].master].hExcess;
+        if (q == Quantity::ProtonsLessElectrons)
+            p -= r.electrons;
         return std::fabs(p) < 1e-12 ? 0.0 : p;
     }
     case Quantity::Charge: return r.kind == SpeciesKind::Aqueous ? r.z : 0.0;
@@ -256,7 +259,8 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
         // the one-dimensional balances: each moves its own log activity, the totals held
         for (const PreSolveTargets::Balance& b : t.balances) {
             double target = b.target;
-            if (b.quantity == Quantity::Protons && b.basis == chem.iH) {
+            if ((b.quantity == Quantity::Protons || b.quantity == Quantity::ProtonsLessElectrons) &&
+                b.basis == chem.iH) {
                 // the protons beyond the master species: H - 2 O less that of the masters at their totals
                 for (int c = 0; c < nc && c < static_cast<int>(t.amounts.size()); ++c)
                     target -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;

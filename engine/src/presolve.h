@@ -15,6 +15,9 @@ namespace phre33 {
 enum class Quantity {
     Electrons,  // electrons beyond the primary master species
     Protons,    // H - 2 O beyond the master species of the elements
+    // the protons less the electrons: the protons of acids and bases alone, of which the water's own
+    // redox species (O2, H2: 4 H+ and 4 e- per O2 given up) carry none
+    ProtonsLessElectrons,
     Charge,     // charge of the aqueous species
     Alkalinity, // alkalinity of the aqueous species
 };

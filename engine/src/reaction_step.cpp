@@ -598,11 +598,14 @@ void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
         electrons -= p.n * p.electrons;
         hExcess -= p.n * p.hExcess;
     }
-    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far
+    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far. pH balances
+    // the protons less the electrons: O2 and H2 carry as many of each, and where they hold the electrons
+    // (oxygen or hydrogen dissolved by the mole) the protons alone would only move them back and forth
+    // with pe, the acids and bases of the water out of sight
     if (!held_[chem->iE])
         t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
     if (!held_[chem->iH])
-        t.balances.push_back({chem->iH, Quantity::Protons, hExcess});
+        t.balances.push_back({chem->iH, Quantity::ProtonsLessElectrons, hExcess - electrons});
     if (!held_[chem->iE])
         t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
     phre33::PreSolve(*chem, t, sweeps, settle);

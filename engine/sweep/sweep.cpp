@@ -6,6 +6,8 @@
 // neither the store of speciated solutions nor a previous step answers for it.
 //
 // Usage: phre33_sweep [database] [part of a case name] [variation name, e.g. "T90" or "NaCl"]
+// SWEEP_DUMP=dir writes each varied input there; SWEEP_LIST=file lists every run (result, Newton iterations
+// of the runs that solve, time).
 #include "perturb.h"
 #include "phre33.h"
 
@@ -113,6 +115,7 @@ int main(int argc, char** argv)
     std::map<std::string, std::vector<std::string>> byCause;
     std::vector<std::pair<double, std::string>> slow;
     int runs = 0, failures = 0;
+    FILE* list = std::getenv("SWEEP_LIST") ? std::fopen(std::getenv("SWEEP_LIST"), "w") : nullptr;
     const auto start = Clock::now();
     for (const std::string& path : cases) {
         const std::string name = std::filesystem::path(path).stem().string();
@@ -138,6 +141,8 @@ int main(int argc, char** argv)
             ++pv.first;
             const std::string label = name + " [" + v.Name() + "]";
             slow.emplace_back(r.ms, label + " " + std::to_string(r.iterations) + " it.");
+            if (list) // every run: iterations and time, to compare two builds run by run
+                std::fprintf(list, "%s\t%s\t%d\t%.3f\n", label.c_str(), r.ok ? "ok" : "FAIL", r.iterations, r.ms);
             if (r.ok)
                 continue;
             ++failures;
@@ -148,6 +153,8 @@ int main(int argc, char** argv)
         }
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
+    if (list)
+        std::fclose(list);
     std::printf("\n%d runs, %d failed (%.1f s)\n\nper variation:\n", runs, failures, total);
     for (auto& [v, c] : perVariation)
         std::printf("  %-16s %4d runs %3d failed\n", v.c_str(), c.first, c.second);

@@ -244,7 +244,7 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
         std::printf("  %s\n", u.c_str());
     // The solver does not yet reach or refuse with a reason every run of the table (mostly compounds of
     // Cr and Co, cyanoferrates, chromates): they stay below this count.
-    EXPECT_LE(unexplained.size(), 2u);
+    EXPECT_LE(unexplained.size(), 0u);
     // The shipped data define every element of the reagents the window offers.
     EXPECT_TRUE(lacking.empty());
     DestroyIPhreeqc(id);
