@@ -242,9 +242,8 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
     std::printf("\nruns that failed without a reason:\n");
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
-    // The solver does not yet reach or refuse with a reason every run of the table (mostly compounds of
-    // Cr and Co, cyanoferrates, chromates): they stay below this count.
-    EXPECT_LE(unexplained.size(), 0u);
+    // Every run of the table reaches its target or says why not.
+    EXPECT_EQ(unexplained.size(), 0u);
     // The shipped data define every element of the reagents the window offers.
     EXPECT_TRUE(lacking.empty());
     DestroyIPhreeqc(id);

@@ -398,6 +398,12 @@ TEST(RobustReactionStep, PHTargetsOnTheReagentsTitrationCurve)
         // a bicarbonate alone gives (pK1 + pK2) / 2 = (6.35 + 10.33) / 2 = 8.34, whatever its dose
         {"NaHCO3 in pure water", " pH 7\n", "NaHCO3", 9.5, NAN, 8.34},
         {"NaHCO3 in 1 mM NaCl", " pH 7\n Na 1e-3\n Cl 1e-3\n", "NaHCO3", 9.5, NAN, 8.34},
+        // lead bromate turns water to O2 (3 O2 per Pb, no protons) and lowers the pH only through PbOH+
+        // (pK 7.71): in 15 mM CaSO4 about 45 % of the lead is Pb+2 (PbSO4 log K 2.75), PbOH+ / Pb+2 =
+        // 10^-1.71 x 0.47 / 0.83 = 0.011 at I = 0.04, so 5e-3 protons per Pb; pH 6 needs 1.2e-6 H+ and
+        // 0.4e-6 HSO4- less the 0.1e-6 there: 2.9e-4 mol
+        {"Pb(BrO3)2 into gypsum water at 10 C", " temp 10\n pH 7\n Ca 1.5e-2\n S(6) 1.5e-2\n", "Pb(BrO3)2", 6.0,
+         2.9e-4, NAN},
     };
     int id = CreateIPhreeqc();
     ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
