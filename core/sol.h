@@ -155,7 +155,9 @@ public:
     // leaves the record unchanged, logs its error and gives a code below 0 with the reason in
     // `fault` (when given): -10 no such file (error 10), -12 larger than MaxSolFileBytes, -13 an
     // encoding the reader does not read (UTF-16, UTF-32, NUL bytes), -14 a value that is no number
-    // (the line, its first word and the word), -15 not one line of a water.
+    // (the line, its first word and the word), -15 not one line of a water, -16 an element's mass
+    // given as another substance or formula weight ("C(4) 122 as HCO3" in mg/L) than the one this
+    // program reads a mass of that element as.
     // A UTF-8 byte-order mark is skipped and marks the file's texts as UTF-8.
     int ReadSolFile(const std::string& path, SolFileFault* fault = nullptr);
     static constexpr unsigned long long MaxSolFileBytes = 1024 * 1024;

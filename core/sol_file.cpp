@@ -8,6 +8,7 @@
 #include "sol_errors.h"
 #include "textfile.h"
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -163,6 +164,7 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     std::vector<SolLine> kinds(lines.size());
     std::vector<std::vector<std::string>> words(lines.size());
     bool known = false;
+    bool massUnit = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         words[n] = FirstWords(lines[n], 4);
         const std::vector<std::string>& w = words[n];
@@ -180,6 +182,31 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
                 SolFileError("File \"" + path + "\", line " + std::to_string(n + 1) + ": " + w[0] + " \"" + w[k] +
                              "\" is no number !");
                 return -14;
+            }
+        }
+        if (kinds[n].kind == LineKind::Units) {
+            const std::string head = w[1].substr(0, 3);
+            massUnit = head == "mg/" || head == "ppm";
+        }
+        // A mass given as another substance ("C(4) 122 as HCO3", "N(5) 5 as N", "gfw 61.02") would be
+        // read as a mass of what this program takes the element's mass as: a wrong amount.
+        if (kinds[n].kind == LineKind::Element && massUnit && (w[2] == "as" || w[2] == "gfw")) {
+            const std::string& target = kinds[n].target;
+            const std::string shown = elm.Text(target, 1);
+            const double mass = elm.MassByName(target);
+            double gfw = 0;
+            const bool same = w[2] == "as" ? w[3] == shown
+                                           : filenum::Parse(w[3], gfw) && std::fabs(gfw - mass) <= 0.005 * mass;
+            if (!same) {
+                f.kind = SolFileFault::OtherMass;
+                f.line = static_cast<int>(n + 1);
+                f.key = w[0];
+                f.text = w[2] + " " + w[3];
+                f.massOf = shown;
+                f.molarMass = mass;
+                SolFileError("File \"" + path + "\", line " + std::to_string(n + 1) + ": " + w[0] + " \"" + f.text +
+                             "\": a mass is read as " + shown + " !");
+                return -16;
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "ui_modal.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <filesystem>
 
@@ -90,6 +91,16 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                        : QStringLiteral("Wasserdatei \"%1\":\nkeine Zeile ist die Zeile einer Wasserdatei.\n"
                                         "Das Wasser wurde nicht geladen.")
                              .arg(file);
+    case SolFileFault::OtherMass:
+        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\": nerix reads a mass of %3 as %5 "
+                                         "(%6 g/mol).\nPlease give the mass of %3 as %5.\nThe water was not loaded.")
+                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\": nerix liest eine Masse von %3 als %5 "
+                                         "(%6 g/mol).\nBitte die Masse von %3 als %5 angeben.\nDas Wasser wurde nicht "
+                                         "geladen."))
+            .arg(file)
+            .arg(fault.line)
+            .arg(QFromCp1252(fault.key.substr(0, 80)), QFromCp1252(fault.text.substr(0, 80)),
+                 QFromCp1252(fault.massOf), QLocale().toString(fault.molarMass, 'f', 3));
     case SolFileFault::None:
         break;
     }

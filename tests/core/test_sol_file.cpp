@@ -451,3 +451,48 @@ TEST(SolFileRead, EncodingsSizeAndFilesWithoutAWater)
 }
 
 } // namespace
+
+// A mass given as another substance than the one this program reads a mass of the element as
+// would be a wrong amount (C(4) 122 mg/L as HCO3 is 2.0 mmol/L, read as C it would be 10.2): such a
+// file is refused naming the line; the substance the program reads it as, its formula weight, and
+// molar units are taken.
+TEST(SolFileRead, AMassGivenAsAnotherSubstanceIsRefused)
+{
+    struct Case {
+        const char* units;
+        const char* line;
+        double sulfate;  // mmol/L read; < 0: refused
+        const char* text; // of the refusal
+    };
+    const Case cases[] = {
+        {"mg/L", "C(4)\t122\tas\tHCO3", -1, "as HCO3"},
+        {"mg/L", "N(5)\t5\tas\tN", -1, "as N"},
+        {"ppm", "S(6)\t32\tas\tS", -1, "as S"},
+        {"mg/L", "C(4)\t122\tgfw\t61.02", -1, "gfw 61.02"},
+        {"mg/L", "S(6)\t96.0616\tas\tSO4", 1, ""},
+        {"mg/L", "S(6)\t96.0616\tgfw\t96.06", 1, ""},
+        {"mmol/L", "S(6)\t1\tas\tS", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScratchDir dir("solfile_as");
+        soltest::UseNames(FileNames());
+        dir.Write("in.sol", std::string("SOLUTION 1\r\n\tunits\t") + c.units + "\r\n\tpH\t7.25\r\n\t" + c.line + "\r\nEND\r\n");
+        SOL s;
+        s.SetConst("pH", 8.5);
+        SolFileFault fault;
+        const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
+        if (c.sulfate < 0) {
+            EXPECT_EQ(r, -16);
+            EXPECT_EQ(fault.kind, SolFileFault::OtherMass);
+            EXPECT_EQ(fault.line, 4);
+            EXPECT_EQ(fault.text, c.text);
+            EXPECT_FALSE(fault.massOf.empty());
+            EXPECT_GT(fault.molarMass, 10);
+            EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5);
+        } else {
+            EXPECT_EQ(r, 1);
+            EXPECT_NEAR(s.Elem("S(6)", UNIT_MMOLL), c.sulfate, 1e-4);
+        }
+    }
+}
