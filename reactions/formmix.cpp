@@ -348,7 +348,7 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
         mixed = RunEngine(*engine, run, records[2]);
     }
     if (!mixed.Ok())
-        return ShowNoSolution(TDconv, engl_);
+        return ShowNoSolution(TDconv, engl_, QFromCp1252(mixed.engineError));
     SOL& mix = *records[2];
     mix.ClearChargeBalance();
     mix.SetConst("#Vol", v1 + v2);

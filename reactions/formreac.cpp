@@ -76,7 +76,7 @@ void TFormReac::FormActivate()
         break;
     case SeriesResult::InitialCheckFailed:
     case SeriesResult::Abandoned:
-        ShowNoSolution(TD, engl_);
+        ShowNoSolution(TD, engl_, QFromCp1252(o.firstError));
         break;
     }
 }

@@ -63,11 +63,12 @@ void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& tex
 }
 } // namespace
 
-int ShowNoSolution(QMessageBox* dialog, bool engl)
+int ShowNoSolution(QMessageBox* dialog, bool engl, const QString& reason)
 {
     ShowWarning(dialog, QStringLiteral(" Message from Numerical Solver (%1)").arg(QLatin1String(appinfo::EngineName)),
                 engl ? QStringLiteral("No numerical solution possible.")
-                     : QStringLiteral("Keine numerische Lösung gefunden."));
+                     : QStringLiteral("Keine numerische Lösung gefunden."),
+                reason);
     return -1;
 }
 

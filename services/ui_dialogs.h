@@ -24,9 +24,9 @@ void CenterTaskDialog(QWidget* dialog, int left, int top, int width, int height)
 void ResetTaskDialog(QMessageBox* dialog);
 
 // " Message from Numerical Solver (PhreeqC)": "No numerical solution possible." with a warning
-// icon, shown modally on the dialog (a temporary one when null). Returns -1, the error result
-// that the callers pass on.
-int ShowNoSolution(QMessageBox* dialog, bool engl);
+// icon, shown modally on the dialog (a temporary one when null); the engine's reason, when given,
+// below it. Returns -1, the error result that the callers pass on.
+int ShowNoSolution(QMessageBox* dialog, bool engl, const QString& reason = {});
 
 // " Error Message": "Input file cannot be read." with a warning icon; a file given is named below.
 void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file = {});

@@ -5,6 +5,8 @@
 #include "formmain.h"
 #include "formreac.h"
 
+#include <QMessageBox>
+
 TEST(EarlyStopNote, NamesTheAmountAndTheReactant)
 {
     EXPECT_EQ(EarlyStopNoteText(true, 347.679, QStringLiteral("H2SO4")),
@@ -37,3 +39,35 @@ TEST_F(FormReacTest, SecondActivationRunsNothing)
     EXPECT_EQ(log.names, std::vector<std::string>{"FormGraf1"});
 }
 
+
+// A series that cannot be solved (a pe of 20 held with oxygen) says so with the engine's reason below.
+TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
+{
+    TFormMain w;
+    {
+        PAR par;
+        par.SetStr("FILENAME", "gw.sol");
+        par.PutStr("REAC_1", "NaOH");
+        par.SetVal("REAC_1", 5);
+        par.SetVal("GRAF_RMAX", 5);
+        par.SetVal("GRAF_PH", 10);
+        par.SetVal("GRAF_REAC", 10);
+        par.SetVal("IS_PE_FIX", 1);
+        par.PutStr("PE_FIX", "O2");
+        par.SetVal("PE_FIX", 20);
+    }
+    QStringList texts, footers;
+    ScopedModalRunner runner([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+            texts << box->text();
+            footers << box->informativeText();
+        }
+        return int(QDialog::Rejected);
+    });
+    TFormReac series(&w);
+    series.show();
+    series.FormActivate();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], "No numerical solution possible.");
+    EXPECT_TRUE(footers[0].startsWith("ERROR: ")) << footers[0].toStdString();
+}
