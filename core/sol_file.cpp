@@ -4,6 +4,7 @@
 // files in the engine's own input format.
 #include "cp1252.h"
 #include "filenum.h"
+#include "sdata.h"
 #include "sol.h"
 #include "sol_errors.h"
 #include "textfile.h"
@@ -109,6 +110,21 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
     return {};
 }
 
+// The molar mass of an entry of the element table named so (or shown so); 0 when none is.
+double ElementTableMass(const std::string& name)
+{
+    const SDATA_ROW* t = SDATA::Table(PART_ELM);
+    for (int r = 0, last = SDATA::LastRow(PART_ELM); t && r <= last; ++r)
+        if (name == t[r].name || name == t[r].nam2)
+            return t[r].mass;
+    return 0;
+}
+
+bool SameMass(double a, double b)
+{
+    return a > 0 && std::fabs(a - b) <= 0.005 * b;
+}
+
 // A byte-order mark or NUL bytes of an encoding other than one byte a character.
 bool WideEncoding(const std::string& bytes)
 {
@@ -195,8 +211,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             const std::string shown = elm.Text(target, 1);
             const double mass = elm.MassByName(target);
             double gfw = 0;
-            const bool same = w[2] == "as" ? w[3] == shown
-                                           : filenum::Parse(w[3], gfw) && std::fabs(gfw - mass) <= 0.005 * mass;
+            const bool same = w[2] == "as" ? w[3] == shown || SameMass(ElementTableMass(w[3]), mass)
+                                           : filenum::Parse(w[3], gfw) && SameMass(gfw, mass);
             if (!same) {
                 f.kind = SolFileFault::OtherMass;
                 f.line = static_cast<int>(n + 1);

@@ -461,7 +461,7 @@ TEST(SolFileRead, AMassGivenAsAnotherSubstanceIsRefused)
     struct Case {
         const char* units;
         const char* line;
-        double sulfate;  // mmol/L read; < 0: refused
+        double mmol;      // of the line's element as read; < 0: refused
         const char* text; // of the refusal
     };
     const Case cases[] = {
@@ -471,6 +471,7 @@ TEST(SolFileRead, AMassGivenAsAnotherSubstanceIsRefused)
         {"mg/L", "C(4)\t122\tgfw\t61.02", -1, "gfw 61.02"},
         {"mg/L", "S(6)\t96.0616\tas\tSO4", 1, ""},
         {"mg/L", "S(6)\t96.0616\tgfw\t96.06", 1, ""},
+        {"mg/L", "C(4)\t12.0111\tas\tC", 1, ""},
         {"mmol/L", "S(6)\t1\tas\tS", 1, ""},
     };
     for (const Case& c : cases) {
@@ -482,7 +483,7 @@ TEST(SolFileRead, AMassGivenAsAnotherSubstanceIsRefused)
         s.SetConst("pH", 8.5);
         SolFileFault fault;
         const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
-        if (c.sulfate < 0) {
+        if (c.mmol < 0) {
             EXPECT_EQ(r, -16);
             EXPECT_EQ(fault.kind, SolFileFault::OtherMass);
             EXPECT_EQ(fault.line, 4);
@@ -492,7 +493,8 @@ TEST(SolFileRead, AMassGivenAsAnotherSubstanceIsRefused)
             EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5);
         } else {
             EXPECT_EQ(r, 1);
-            EXPECT_NEAR(s.Elem("S(6)", UNIT_MMOLL), c.sulfate, 1e-4);
+            const std::string element(c.line, std::string(c.line).find('\t'));
+            EXPECT_NEAR(s.Elem(element, UNIT_MMOLL), c.mmol, 1e-4);
         }
     }
 }
