@@ -35,6 +35,9 @@ constexpr int kRedoxFirstIterations = 60;
 constexpr int kQuickIterations = 30;
 // Iterations of an attempt from the state of the step before (the next step of a titration).
 constexpr int kWarmIterations = 15;
+// Iterations of a dose of a reactant's titration curve from the solved dose nearest to it, before the dose
+// is solved afresh (a decade more of a gas dissolved by the mole is often nearer the start of the mixture).
+constexpr int kNearDoseIterations = 40;
 // Relative error of a balance of the final state beyond which the result is refused.
 constexpr double kConservationTolerance = 1e-8;
 // Rounds of the pre-solve in which a phase that holds pH or pe and the totals its reactant shares with
@@ -142,19 +145,32 @@ public:
                 p.n = p.n < p.lo ? p.lo : p.hi;
                 p.active = false;
                 ++toggles[k];
+                Left(k);
                 changed = true;
             }
         }
         if (!changed && solved) {
-            // the phase furthest from its target joins
+            // the phase furthest from its target joins; one that left and is back at the very state it
+            // joined at before would only go round the same way again: it stays out
+            std::vector<double> state;
             int best = -1;
             double worst = 0.0;
             for (size_t k = 0; k < phases.size(); ++k)
                 if (WantsIn(k) && std::fabs(Excess(phases[k])) > worst) {
+                    if (k < joinedAt_.size() && !joinedAt_[k].empty()) {
+                        if (state.empty())
+                            state = Snapshot();
+                        if (Same(state, joinedAt_[k])) {
+                            toggles[k] = kMaxToggles + 1;
+                            continue;
+                        }
+                    }
                     worst = std::fabs(Excess(phases[k]));
                     best = static_cast<int>(k);
                 }
             if (best >= 0) {
+                joining_.resize(phases.size());
+                joining_[best] = state.empty() ? Snapshot() : state;
                 phases[best].active = true;
                 ++toggles[best];
                 changed = true;
@@ -193,7 +209,49 @@ public:
         p.active = false;
         p.n = p.lo;
         ++toggles[leave];
+        Left(static_cast<size_t>(leave));
         Arrange();
+        return true;
+    }
+
+    /// The state the equations are at: the unknowns, every phase's amount and place in the assemblage, and
+    /// the largest step.
+    std::vector<double> Snapshot() const
+    {
+        std::vector<double> s(static_cast<size_t>(Size()));
+        Get(s.data());
+        for (const AssemblagePhase& p : phases) {
+            s.push_back(p.n);
+            s.push_back(p.active ? 1.0 : 0.0);
+        }
+        s.push_back(options.maxLogStep); // the steps from it
+        return s;
+    }
+    // per phase: the state it last joined at in this solve, once it has left again (empty: none)
+    std::vector<std::vector<double>> joinedAt_, joining_;
+    void Left(size_t k)
+    {
+        joinedAt_.resize(phases.size());
+        joining_.resize(phases.size());
+        joinedAt_[k] = std::move(joining_[k]);
+        joining_[k].clear();
+    }
+    /// A new solve: the phases join and leave afresh.
+    void ResetToggles(size_t k)
+    {
+        toggles[k] = 0;
+        if (k < joinedAt_.size())
+            joinedAt_[k].clear();
+        if (k < joining_.size())
+            joining_[k].clear();
+    }
+    static bool Same(const std::vector<double>& a, const std::vector<double>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(std::fabs(a[i] - b[i]) <= 1e-8 * std::max(std::fabs(a[i]), std::fabs(b[i])) + 1e-15))
+                return false;
         return true;
     }
 
@@ -909,7 +967,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
         if (fromCurrent && !eq->inert[k])
             p.n = gone ? p.lo : p.n + (f - before) * amount; // what it adds dissolves as the rest did
         p.hi = in.dissolveOnly ? p.n0 : HUGE_VAL;
-        eq->toggles[k] = 0; // counted per solve: a stage of the additions starts afresh
+        eq->ResetToggles(k); // counted per solve: a stage of the additions starts afresh
     }
     pinned.resize(eq->phases.size(), NAN);
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
@@ -918,7 +976,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
             AssemblagePhase& p = eq->phases[k];
             p.n = eq->inert[k] ? 0.0 : p.n0;
             p.active = false;
-            eq->toggles[k] = 0;
+            eq->ResetToggles(k);
             eq->exhausted[k] = 0;
             if (!std::isnan(pinned[k])) {
                 p.n = pinned[k];
@@ -1020,7 +1078,7 @@ SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool k
         p.hi = in.dissolveOnly ? p.n0 : HUGE_VAL;
         p.n = eq->inert[k] ? 0.0 : std::clamp(m.phaseMoles[k], p.lo, p.hi);
         p.active = m.phaseActive[k] && p.usable && !eq->inert[k];
-        eq->toggles[k] = 0;
+        eq->ResetToggles(k);
         eq->exhausted[k] = 0;
         if (!std::isnan(pinned[k])) {
             p.n = pinned[k];
@@ -1142,7 +1200,7 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
         std::string w;
         bool cons = false;
         if (near) {
-            v.result = SolveFrom(*near, opt_.maxIterations, true);
+            v.result = SolveFrom(*near, kNearDoseIterations, true);
             v.iterations += v.result.iterations;
             cons = v.result.converged && Conserved(w);
         }
@@ -1153,6 +1211,12 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
             shiftPinned_ = shift;
             v.result = Solve(a, 1.0, false);
             shiftPinned_ = true;
+            v.iterations += v.result.iterations;
+            cons = v.result.converged && Conserved(w);
+        }
+        // and from the nearest dose with all the iterations a solve may take
+        if (near && !cons) {
+            v.result = SolveFrom(*near, opt_.maxIterations, true);
             v.iterations += v.result.iterations;
             cons = v.result.converged && Conserved(w);
         }
