@@ -220,15 +220,14 @@ void TFormPh::BtRunClick()
     // A target on the other side of the water's pH cannot be reached by the chosen direction.
     const bool neutralise = Direction() == 0;
     if (!TargetOnDosingSide(inputPh_, TargetPh(), neutralise)) {
+        const QString ph = ShowNum("%.2f", inputPh_);
         const QString text =
-            neutralise ? (engl_ ? QString::asprintf("To neutralize, the target pH must be higher than the "
-                                                    "initial pH of %.2f.", inputPh_)
-                                : QString::asprintf("Für eine pH-Anhebung muss der Ziel-pH über dem Start-pH "
-                                                    "von %.2f liegen.", inputPh_))
-                       : (engl_ ? QString::asprintf("To acidify, the target pH must be lower than the "
-                                                    "initial pH of %.2f.", inputPh_)
-                                : QString::asprintf("Für eine pH-Senkung muss der Ziel-pH unter dem Start-pH "
-                                                    "von %.2f liegen.", inputPh_));
+            neutralise ? (engl_ ? QStringLiteral("To neutralize, the target pH must be higher than the initial pH of %1.")
+                                : QStringLiteral("Für eine pH-Anhebung muss der Ziel-pH über dem Start-pH von %1 liegen."))
+                             .arg(ph)
+                       : (engl_ ? QStringLiteral("To acidify, the target pH must be lower than the initial pH of %1.")
+                                : QStringLiteral("Für eine pH-Senkung muss der Ziel-pH unter dem Start-pH von %1 liegen."))
+                             .arg(ph);
         ShowMessageAt(text, x() + 10, y() + 20);
         return;
     }

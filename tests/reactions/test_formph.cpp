@@ -4,6 +4,7 @@
 
 #include "formph.h"
 #include "numcheck.h"
+#include "numfmt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,11 +119,15 @@ TEST_F(FormPhTest, TargetOnTheWrongSideIsRefused)
         int direction;
         const char* target;
         const char* says;
+        bool german = false; // German texts with the decimal comma
     };
     const Case cases[] = {{0, "6.5", "higher than the initial pH of 7.20"},
                           {0, "7.2", "higher than the initial pH of 7.20"},
-                          {1, "8", "lower than the initial pH of 7.20"}};
+                          {1, "8", "lower than the initial pH of 7.20"},
+                          {1, "8", "unter dem Start-pH von 7,20 liegen", true}};
     for (const Case& c : cases) {
+        SetVal("ENGL", c.german ? 0 : 1);
+        numfmt::SetUserDecimalSeparator(c.german ? ',' : '.');
         SetVal("IS_PH_FIX", 0);
         TFormPh dialog(nullptr);
         dialog.show();
@@ -138,6 +143,7 @@ TEST_F(FormPhTest, TargetOnTheWrongSideIsRefused)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(Val("IS_PH_FIX"), 0);
     }
+    numfmt::SetUserDecimalSeparator('.');
 }
 
 TEST_F(FormPhTest, TargetBoxAcceptsOnlyNumbersAboveZero)
