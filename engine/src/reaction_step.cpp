@@ -335,6 +335,7 @@ public:
     void Keep(StepMemory& m) const;
     bool Conserved(std::string& what) const;
     TitrationVerdict TitrateHeld(size_t k, double start, double goal, double n0, double full);
+    bool MoreMovesToward(size_t k, int& iterations);
 
     std::unique_ptr<ChemicalSystem> chem;
     std::unique_ptr<ReactionProblem> eq;
@@ -693,11 +694,11 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
         return TitrateHoldingAmount(k, n0, sweeps, resolution);
     if (met(n0, h0))
         return Holding::Placed;
-    // first trial: the amount the balance asks for, or as far the other way where that lies out of bounds
-    double x1 = n0 + h0;
-    if (x1 < nMin || x1 > nMax)
-        x1 = n0 - h0;
-    x1 = std::clamp(x1, nMin, nMax);
+    // first trial: the amount the balance asks for, up to the bound it passes; from that bound, as far
+    // the other way
+    double x1 = std::clamp(n0 + h0, nMin, nMax);
+    if (x1 == x0)
+        x1 = std::clamp(n0 - h0, nMin, nMax);
     if (x1 == x0)
         return TitrateHoldingAmount(k, n0, sweeps, resolution);
     double h1 = h(x1);
@@ -884,25 +885,39 @@ void StepSolver::PreSolve(int sweeps, double resolution)
         return;
     }
     const int inner = std::max(sweeps, 6);
-    // two holding phases (pH and pe fixed together) settle in turns
+    // Two holding phases (pH and pe fixed together) settle in turns. What the titration of one says while
+    // the other holds its activity is only as good as that target: a pe held where its reactant cannot
+    // bring it (oxygen beyond what a hot water holds) drags the pH with it, and the base that would reach
+    // the pH seems to run out. Such a verdict is tried again in the next round; the last one counts.
+    const std::vector<char> holding0 = holds_;
+    std::vector<Holding> verdict(eq->phases.size(), Holding::Placed);
+    std::vector<char> again(eq->phases.size(), 0);
     for (int round = 0; round < (holding > 1 ? kHoldingRounds : 1); ++round)
         for (size_t k = 0; k < eq->phases.size(); ++k) {
-            if (!holds_[k])
+            if (!holding0[k] || (!holds_[k] && !again[k]))
                 continue;
-            const Holding placed = PlaceHoldingAmount(k, inner, resolution);
-            if (placed == Holding::Placed)
+            const int b = HeldActivity(k);
+            holds_[k] = 1;
+            held_[b] = 1;
+            again[k] = 0;
+            for (size_t j = 0; j < holds_.size(); ++j)
+                again[k] = again[k] || (j != k && holds_[j]);
+            verdict[k] = PlaceHoldingAmount(k, inner, resolution);
+            if (verdict[k] == Holding::Placed)
                 continue;
-            if (placed == Holding::OutOfReach)
-                outOfReach = static_cast<int>(k); // it would have to be taken out beyond what is there
-            else if (fraction_ == 1.0) {
-                // (with a part of the additions only, it runs out of that part)
-                eq->exhausted[k] = 1;
-                runsOut = static_cast<int>(k);
-            }
             holds_[k] = 0;
-            held_[HeldActivity(k)] = 0;
+            held_[b] = 0;
             BalancePreSolve(sweeps, resolution, 1e-2);
         }
+    for (size_t k = 0; k < eq->phases.size(); ++k) {
+        if (verdict[k] == Holding::OutOfReach)
+            outOfReach = static_cast<int>(k); // it would have to be taken out beyond what is there
+        else if (verdict[k] == Holding::Exhausted && fraction_ == 1.0) {
+            // (with a part of the additions only, it runs out of that part)
+            eq->exhausted[k] = 1;
+            runsOut = static_cast<int>(k);
+        }
+    }
 }
 
 void StepSolver::EstimateDissolution(size_t k)
@@ -1169,6 +1184,45 @@ bool StepSolver::Conserved(std::string& what) const
 }
 
 } // namespace
+
+bool StepSolver::MoreMovesToward(size_t k, int& iterations)
+{
+    // A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
+    // activity toward the goal (false where that cannot be told). The other phases and
+    // reactants of the step may move pH or pe the other way meanwhile (a natron that dissolves with the acid
+    // that should lower the pH), so neither the water before the step nor the step without the reactant
+    // tells it: the step solved once more with a little less of it dissolved does. The state is restored.
+    const int b = HeldActivity(k);
+    const double goal = HeldGoal(k);
+    AssemblagePhase& p = eq->phases[k];
+    const double room = p.n0 - p.lo;
+    if (b < 0 || std::isnan(goal) || !(room > 0) || p.active)
+        return false;
+    const std::vector<double> la = chem->la;
+    const double mu = chem->mu, aw = chem->aw, W = chem->W;
+    const std::vector<AssemblagePhase> phases = eq->phases;
+    const std::vector<char> exhausted = eq->exhausted;
+    const std::vector<int> toggles = eq->toggles;
+    const int maxIterations = eq->options.maxIterations;
+    const double end = chem->la[b] - goal;
+    p.n = p.lo + 1e-3 * room;
+    eq->exhausted[k] = 1; // held at that amount
+    eq->options.maxIterations = kQuickIterations;
+    const SolveResult r = SolveNewton(*eq, eq->options);
+    iterations += r.iterations;
+    const double less = chem->la[b] - goal;
+    eq->options.maxIterations = maxIterations;
+    chem->la = la;
+    chem->mu = mu;
+    chem->aw = aw;
+    chem->W = W;
+    eq->phases = phases;
+    eq->exhausted = exhausted;
+    eq->toggles = toggles;
+    eq->Arrange();
+    chem->ComputeMolalities();
+    return r.converged && std::isfinite(less) && std::fabs(end) < std::fabs(less);
+}
 
 TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, double n0, double full)
 {
@@ -1518,13 +1572,16 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 std::fabs(solver.eq->Excess(ph)) <= kPseudoPhaseMiss)
                 continue;
             // its reactant used up on the way to the target: the state with all of it added, on the same
-            // side of the target as the water it started from and nearer to it
+            // side of the target as the water it started from and nearer to it, or (where the rest of the
+            // step moved it the other way) one where more of the reactant would move it toward the target
             const int b = solver.HeldBasis(p);
             const double goal = solver.HeldGoal(p);
             const double start = b == solver.chem->iH ? -plan.main->pH : -plan.main->pe;
             const double end = b >= 0 ? solver.chem->la[b] : NAN;
-            const bool toward = b >= 0 && (end - goal > 0) == (start - goal > 0) &&
-                                std::fabs(end - goal) <= std::fabs(start - goal) + 1e-9;
+            bool toward = b >= 0 && (end - goal > 0) == (start - goal > 0) &&
+                          std::fabs(end - goal) <= std::fabs(start - goal) + 1e-9;
+            if (!toward && solver.eq->exhausted[p] && !ph.active && ph.n <= ph.lo)
+                toward = solver.MoreMovesToward(p, iterations);
             if (solver.eq->exhausted[p] && !toward)
                 solver.trustTitration = false;
             if (solver.eq->exhausted[p] && !ph.active && ph.n <= ph.lo && toward) {
@@ -1653,6 +1710,31 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     // them, the rest of the assemblage reacting as it will. All of the reactant added and the target
     // still ahead: it runs out there, and that state is the result; as much taken out as the system
     // holds and the target still behind: it cannot be reached.
+    // The step with a phase that holds pH or pe pinned at an amount: its reactant is then a plain dose,
+    // and the step gets the starts a step with that dose as a reaction would get (a dose of oxygen that
+    // moves a hot acid mine water far in pe needs the quick start with all phases at once).
+    auto solvePinned = [&](size_t k, double amount) {
+        const Attempt starts[] = {
+            {opt.maxLogStep, false, 12, opt.maxIterations},
+            {opt.maxLogStep, true, 2, kQuickIterations},
+            {opt.maxLogStep, true, 12, opt.maxIterations},
+            {1.0, false, 12, opt.maxIterations},
+        };
+        SolveResult r;
+        for (const Attempt& a : starts) {
+            solver.pinned.assign(plan.phases.size(), NAN);
+            solver.pinned[k] = amount;
+            r = solver.Solve(a, 1.0, false);
+            iterations += r.iterations;
+            std::string w;
+            if (r.converged && !solver.Conserved(w))
+                r.converged = false;
+            if (r.converged)
+                break;
+        }
+        solver.pinned.assign(plan.phases.size(), NAN);
+        return r;
+    };
     if (!res.converged && !outOfReach) {
         for (size_t k = 0; k < plan.phases.size() && !res.converged; ++k) {
             if (!IsPseudoPhase(db.phases[plan.phases[k].phase].name) || !solver.eq->phases[k].usable)
@@ -1677,12 +1759,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             double side[2] = {NAN, NAN};
             SolveResult end[2];
             for (int e = 0; e < 2; ++e) {
-                solver.pinned.assign(plan.phases.size(), NAN);
-                solver.pinned[k] = e == 0 ? lo : hi;
-                end[e] = solver.Solve({opt.maxLogStep, false, 12, opt.maxIterations}, 1.0, false);
-                iterations += end[e].iterations;
-                std::string w;
-                if (end[e].converged && solver.Conserved(w))
+                end[e] = solvePinned(k, e == 0 ? lo : hi);
+                if (end[e].converged)
                     side[e] = solver.chem->la[b] - goal;
                 if (e == 0 && end[0].converged && side[0] != 0 && hi <= lo)
                     break;
@@ -1708,10 +1786,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 }
             } else if (both || onlyAdded) {
                 // all of it added is nearer the target: that state is the result
-                solver.pinned[k] = lo;
-                res = solver.Solve({opt.maxLogStep, false, 12, opt.maxIterations}, 1.0, false);
-                iterations += res.iterations;
-                solver.pinned.assign(plan.phases.size(), NAN);
+                res = solvePinned(k, lo);
                 if (res.converged) {
                     solver.eq->exhausted[k] = 1;
                     targetsMet(res);

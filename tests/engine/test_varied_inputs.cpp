@@ -28,6 +28,8 @@ struct Varied {
     perturb::Variation variation;
     std::vector<std::string> phases; // of the assemblage, for their d_ columns
     std::vector<Balance> balances;
+    // columns of the step whose value is known beforehand: a pH target reached, a reservoir used up
+    std::vector<std::pair<std::string, double>> values = {};
 };
 
 Balance B(const char* element, double added = 0.0, std::vector<std::pair<std::string, double>> phases = {})
@@ -45,6 +47,28 @@ const std::vector<Varied>& Table()
         // the reagent of a pH target used up, its reservoir and the mineral's ten times larger
         {"fix_pH_reagent_exhausted", {K::Amounts, 10}, {"Natron", "Fix_H"},
          {B("N", 0, {{"Fix_H", 1}}), B("Na", 0, {{"Natron", 2}}), B("C", 0, {{"Natron", 1}})}},
+        // the same where the dissolving natron leaves the pH above that of the water before (cold, less of
+        // both, a water one pH unit lower): still all of the acid and all of the natron
+        {"fix_pH_reagent_exhausted", {K::Temperature, 0}, {"Natron", "Fix_H"},
+         {B("N", 0, {{"Fix_H", 1}}), B("Na", 0, {{"Natron", 2}})}, {{"d_Fix_H", -10}, {"d_Natron", -10}}},
+        {"fix_pH_reagent_exhausted", {K::Temperature, 10}, {"Natron", "Fix_H"},
+         {B("N", 0, {{"Fix_H", 1}}), B("Na", 0, {{"Natron", 2}})}, {{"d_Fix_H", -10}, {"d_Natron", -10}}},
+        {"fix_pH_reagent_exhausted", {K::Amounts, 0.1}, {"Natron", "Fix_H"},
+         {B("N", 0, {{"Fix_H", 1}}), B("Na", 0, {{"Natron", 2}})}, {{"d_Fix_H", -1}, {"d_Natron", -1}}},
+        {"fix_pH_reagent_exhausted", {K::PH, -1}, {"Natron", "Fix_H"},
+         {B("N", 0, {{"Fix_H", 1}}), B("Na", 0, {{"Natron", 2}})}, {{"d_Fix_H", -10}, {"d_Natron", -10}}},
+        // pH and pe fixed together in a warm to hot drainage water: the pe target lies beyond what 10 mol of
+        // oxygen bring (the water's upper limit falls with temperature), the pH target is reached
+        {"random/r2026_200_fixpe_agri", {K::Temperature, 40}, {"Fix_H", "Fix_e"},
+         {B("Na", 0, {{"Fix_H", 1}}), B("N"), B("Ca"), B("C")}, {{"pH", 8.02}, {"d_Fix_e", -10}}},
+        {"random/r2026_200_fixpe_agri", {K::Temperature, 70}, {"Fix_H", "Fix_e"},
+         {B("Na", 0, {{"Fix_H", 1}}), B("N"), B("Ca"), B("C")}, {{"pH", 8.02}, {"d_Fix_e", -10}}},
+        {"random/r2026_200_fixpe_agri", {K::Temperature, 90}, {"Fix_H", "Fix_e"},
+         {B("Na", 0, {{"Fix_H", 1}}), B("N"), B("Ca"), B("C")}, {{"pH", 8.02}, {"d_Fix_e", -10}}},
+        // a pe target beyond 10 mol of oxygen in a hot acid mine water with aluminium phases
+        {"random/r2026_300_fixpe_mine", {K::Temperature, 90}, {"Jurbanite", "Al(OH)3(a)", "Fix_e"},
+         {B("Al", 0, {{"Jurbanite", 1}, {"Al(OH)3(a)", 1}}), B("S", 0, {{"Jurbanite", 1}}), B("Fe"), B("Mg")},
+         {{"d_Fix_e", -10}}},
         // acid mine water with sodium sulfate, hot: ten phases, hematite and ferrihydrite among them
         {"random/r2026_082_react_mine", {K::Temperature, 70}, {},
          {B("Ca"), B("Mg"), B("Cl"), B("Mn"), B("F"), B("N"), B("Na", 2 * 2.368108428654e-03)}},
@@ -146,6 +170,8 @@ TEST(VariedInputs, OnceFailingVariationsSolveAndConserve)
             const double got = num(*end, b.element) * w1;
             EXPECT_NEAR(got, expected, 1e-7 * std::max(size, 1e-12)) << "moles of " << b.element;
         }
+        for (auto& [column, value] : v.values)
+            EXPECT_NEAR(num(*end, column), value, 1e-6 * std::max(1.0, std::fabs(value))) << column;
     }
     DestroyIPhreeqc(id);
 }
