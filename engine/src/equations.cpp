@@ -30,6 +30,8 @@ constexpr double kMaxWaterActivity = 1.2;
 constexpr double kKeepWaterMass = 0.2;
 // The phases together take up at most this fraction of what the solution holds in one step.
 constexpr double kMaxUptake = 0.9;
+// Smallest fraction of a step that the uptake of the phases limits it to.
+constexpr double kLeastUptakeStep = 1e-3;
 
 } // namespace
 
@@ -578,7 +580,10 @@ double EquationSystem::StepLimit(const double* /*x*/, const double* dx) const
         if (uptake <= 0.0)
             continue;
         const double held = Held(static_cast<int>(c));
-        if (held > 0 && uptake * lambda > kMaxUptake * held)
+        // (not where the phases trade far more than the solution holds: a phase that replaces another,
+        // Al(OH)3 turned to jurbanite with a trace of Al dissolved, would take a tenth of the step after
+        // another as the trace shrinks, until rounding takes it to zero)
+        if (held > 0 && uptake * lambda > kMaxUptake * held && kMaxUptake * held >= kLeastUptakeStep * uptake)
             lambda = kMaxUptake * held / uptake;
     }
     return std::max(lambda, 1e-12);
