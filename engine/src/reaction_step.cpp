@@ -1333,6 +1333,11 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
             from = step;
             s = at(dose);
         }
+        // not even in smaller steps (a curve that folds back where it is steepest: polysulfides rise with
+        // the pH that forming them raises, and turn a sulfide's curve back on itself), but these came
+        // nearer the target: the target held from the one nearest to it
+        if (std::isnan(s) && curve.back().first != decades.back().first && holdFrom())
+            return v;
         if (std::isnan(s))
             break;
         if (!curve.empty() && curve.back().first != dose && (curve.back().second == 0 ||
@@ -1377,8 +1382,11 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
                 curve.back().second);
         return v;
     }
-    // not passed: where the curve goes as more is added. It must have been followed far (to 0.1 mol,
-    // or all of the reactant), over three decades at least
+    // not passed: where the curve goes as more is added. A decade that could not be solved ends the curve
+    // at the furthest of its smaller steps
+    if (curve.back().first > decades.back().first)
+        decades.push_back(curve.back());
+    // It must have been followed far (to 0.1 mol, or all of the reactant), over three decades at least
     const size_t n = decades.size();
     if (n < 4 || decades.back().first < std::min(full, 0.1))
         return v;

@@ -121,9 +121,8 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
                 waters.size(), runs, reached, ranOut, outOfReach, notInDatabase, unexplained.size());
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
-    // The solver does not yet reach or refuse with a reason every one of these runs (mostly sulfides,
-    // ammonium salts, chromates, cyanoferrates and compounds of Co and Pb): they stay below this count.
-    EXPECT_LE(unexplained.size(), 3u);
+    // Every one of these runs reaches its target or says why not.
+    EXPECT_EQ(unexplained.size(), 0u);
     // The shipped data define every element of the reagents the window offers.
     EXPECT_EQ(notInDatabase, 0);
 }
