@@ -182,14 +182,18 @@ TEST(VariedInputs, OnceFailingVariationsSolveAndConserve)
 // alkalinity given, hot (hydroxide takes so much of the alkalinity that calcite's saturation index rises and
 // falls again with pH, below 0), and calcite reached with sodium hydroxide from a soft water near freezing
 // (the hydroxide ties up calcium, the little carbonate runs out), or a target that needs more of an element
-// taken out than the water holds. Each must be refused with its reason (the highest saturation index, below
-// the target) instead of a solve that did not converge; the source cases solve.
+// taken out than the water holds (a pH target on the far side of an acid). Each must be refused with its
+// reason (the highest saturation index, below the target; the pH the acid brings) instead of a solve that
+// did not converge; the source cases solve.
 TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
 {
     struct Refused {
         const char* name;
         perturb::Variation variation;
         const char* says;
+        // the figure after the text: the highest saturation index, a few hundredths below the target of 0
+        // (the varied water is near it), or a pH
+        double low = -0.1, high = 0.0;
     };
     const Refused table[] = {
         {"random/r2026_350_series_fresh", {perturb::Kind::Temperature, 90},
@@ -200,6 +204,13 @@ TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
         // chloride are not enough
         {"random/r2026_218_target_gypsum", {perturb::Kind::PH, -1},
          "the target of Calcite cannot be reached with HCl (more would have to be taken out than the water holds)"},
+        // pH 6.64 asked with HCl of a reduced groundwater one pH unit lower (5.70): adding the acid lowers the
+        // pH, and taking out all of its 0.93 mmol of chloride as HCl raises its alkalinity from 1.3 to 2.2 mmol
+        // of its 9.5 mmol of carbonate only, pH about 6.0 (pK1 6.5 at 6 C). With 10 mol of HCl in a kilogram
+        // of water the pH is near -1.
+        {"random/r2026_064_fixpe_anoxic", {perturb::Kind::PH, -1},
+         "the target of Fix_H cannot be reached with HCl (more of it takes the pH away from the target: ", -1.5,
+         -0.5},
     };
     const int id = CreateIPhreeqc();
     ASSERT_GE(id, 0);
@@ -217,9 +228,9 @@ TEST(VariedInputs, TargetsBeyondTheHighestSaturationIndexAreRefusedWithAReason)
         ASSERT_NE(p, std::string::npos) << error;
         if (r.says[std::strlen(r.says) - 1] == ')')
             continue;
-        const double highest = std::stod(error.substr(p + std::strlen(r.says)));
-        EXPECT_LT(highest, 0.0) << error;
-        EXPECT_GT(highest, -0.1) << error; // a few hundredths below the target: the varied water is near it
+        const double figure = std::stod(error.substr(p + std::strlen(r.says)));
+        EXPECT_LT(figure, r.high) << error;
+        EXPECT_GT(figure, r.low) << error;
     }
     DestroyIPhreeqc(id);
 }
