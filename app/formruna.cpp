@@ -93,14 +93,15 @@ TFormRunA::~TFormRunA() = default;
 
 int TFormRunA::RunEquilibrium()
 {
+    std::string reason;
     {
         WaitCursor wait;
-        RunError = RunChrgInput(*engine_, *records_[0], settings_.inputPath, waterName_);
+        RunError = RunChrgInput(*engine_, *records_[0], settings_.inputPath, waterName_, &reason);
     }
     if (RunError == -2)
         return RunError; // the water file was refused with its reason
     if (RunError != 0)
-        return ShowNoSolution();
+        return ShowNoSolution(reason);
     if (phTarget_)
         RunError = RunPhTarget();
     if (RunError == 0)

@@ -303,11 +303,12 @@ void TFormStart::FormActivate()
 
 int TFormStart::EvaluateChargeBalance()
 {
-    const int read = RunChrgInput(*engine_, *result_, inputPath_, waterName_);
+    std::string reason;
+    const int read = RunChrgInput(*engine_, *result_, inputPath_, waterName_, &reason);
     if (read == -2)
         return -1; // the water file was refused with its reason
     if (read != 0)
-        return ShowNoSolution(TD, engl_);
+        return ShowNoSolution(TD, engl_, QFromCp1252(reason));
     const double cbe = result_->Const("#perc");
     const int kind = ChargeBalanceClass(cbe);
     if (kind == 0)

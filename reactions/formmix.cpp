@@ -326,12 +326,15 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
     RunOutcome mixed;
     {
         WaitCursor wait;
-        const int r1 = RunChrgInput(*engine, *records[0], QPathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()));
-        const int r2 = RunChrgInput(*engine, *records[1], QPathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()));
+        std::string reason1, reason2;
+        const int r1 = RunChrgInput(*engine, *records[0], QPathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()),
+                                    &reason1);
+        const int r2 = RunChrgInput(*engine, *records[1], QPathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()),
+                                    &reason2);
         if (r1 == -2 || r2 == -2)
             return -1; // a water file was refused with its reason
         if (r1 != 0 || r2 != 0)
-            return ShowNoSolution(TDconv, engl_);
+            return ShowNoSolution(TDconv, engl_, QFromCp1252(r1 != 0 ? reason1 : reason2));
         const double v = v1 + v2;
         records[0]->SetConst("#Vol", v1);
         records[1]->SetConst("#Vol", v2);

@@ -201,9 +201,12 @@ QString DatabaseRefusedText(const std::string& reason)
         .arg(database, QFromCp1252(reason));
 }
 
-int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name)
+int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name,
+                 std::string* reason)
 {
     const RunOutcome run = RunEngine(engine, InputRun(inputFile), &result);
+    if (reason)
+        *reason = run.Ok() ? std::string() : run.engineError;
     if (run.fileFault.kind != SolFileFault::None) {
         const bool engl = PAR().IsSet("ENGL");
         ShowMessage(SolFileFaultText(run.fileFault, run.faultPath, engl));

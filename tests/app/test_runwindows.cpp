@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <fstream>
+
 namespace {
 
 void Shot(QWidget* window, const std::string& name)
@@ -179,6 +181,33 @@ TEST_F(RunWindows, FailedInputRunStopsTheRunButStoresTheChoice)
     start.BtRunClick();
     EXPECT_FALSE(start.GoOn);
     EXPECT_EQ(Key("CHRG_ALIAS"), "Na");
+}
+
+// A water the engine refuses (105 °C, beyond its range): the charge-balance window's message and the
+// run window both give the engine's reason, not the bare "No numerical solution possible.".
+TEST_F(RunWindows, AWaterTheEngineRefusesIsRefusedWithTheEnginesReason)
+{
+    std::ofstream(inp + "/hot.sol", std::ios::binary)
+        << "SOLUTION 1\r\n\tunits\tmg/L\r\n\ttemp\t105\r\n\tpH\t7\r\n\tNa\t23\r\n\tCl\t35.45\r\nEND\r\n";
+    Use("hot.sol", "pH");
+    QStringList footers;
+    ScopedModalRunner footersOf([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            footers << box->text() + "|" + box->informativeText();
+        return int(QDialog::Rejected);
+    });
+    {
+        TFormStart start(nullptr, 0, 0, 800, 600);
+        start.show();
+        EXPECT_EQ(start.EvalResult, -1);
+    }
+    ASSERT_EQ(footers.size(), 1);
+    EXPECT_TRUE(footers[0].startsWith("No numerical solution possible.|ERROR: temperature 105")) << footers[0].toStdString();
+    EXPECT_TRUE(footers[0].contains("0 to 100")) << footers[0].toStdString();
+    TFormRunA run(nullptr, RunWindowSwitches{});
+    EXPECT_EQ(run.RunEquilibrium(), -1);
+    EXPECT_TRUE(run.MessageFrame()->L2->text().startsWith("ERROR: temperature 105"))
+        << run.MessageFrame()->L2->text().toStdString();
 }
 
 TEST_F(RunWindows, EvaluationRunsOnceAndTheUsersTickStays)
