@@ -1382,9 +1382,11 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
                 curve.back().second);
         return v;
     }
-    // not passed: where the curve goes as more is added. A decade that could not be solved ends the curve
-    // at the furthest of its smaller steps
-    if (curve.back().first > decades.back().first)
+    // not passed: where the curve goes as more is added. A decade that could not be solved, but whose
+    // smaller steps took the curve back away from the target, ends it at the furthest of them (one nearer
+    // the target may lie where the water itself is used up: it decides nothing)
+    const std::pair<double, double> lastDecade = decades.back();
+    if (curve.back().first > lastDecade.first && std::fabs(curve.back().second) > std::fabs(lastDecade.second))
         decades.push_back(curve.back());
     // It must have been followed far (to 0.1 mol, or all of the reactant), over three decades at least
     const size_t n = decades.size();
@@ -1435,7 +1437,7 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
                 nearest = s;
         if (std::fabs(nearest) > std::fabs(s0) - 0.01) {
             std::snprintf(text, sizeof text, "more of it takes the %s away from the target: %.2f with %g mol", what,
-                          value(sL), decades.back().first);
+                          value(lastDecade.second), lastDecade.first);
         } else {
             std::snprintf(text, sizeof text, "the %s comes no nearer to it than %.2f", what, value(nearest));
         }
