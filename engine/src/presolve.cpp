@@ -171,6 +171,11 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     }
     bool bracketed = false;
     int side = 0;
+    // Once bracketed, regula falsi goes on the quantity compressed by asinh(f / s), s the smaller of its two
+    // ends then: where the ends lie orders of magnitude apart (electrons at a pe where oxygen or hydrogen
+    // dominates), the plain secant point lands on the near end, and the halvings of the far end's value
+    // would take longer than the solve allows to bring it in
+    double squeeze = 0.0, g0 = 0.0, g1 = 0.0;
     for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
         if (std::fabs(f1) < bestF) {
             bestF = std::fabs(f1);
@@ -194,7 +199,30 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             f1 = F(x1);
             continue;
         }
-        IllinoisStep(x0, f0, x1, f1, side, x2, F(x2));
+        if (squeeze == 0.0) {
+            squeeze = std::max(std::min(std::fabs(f0), std::fabs(f1)), 1e-300);
+            g0 = std::asinh(f0 / squeeze);
+            g1 = std::asinh(f1 / squeeze);
+        }
+        x2 = (x0 * g1 - x1 * g0) / (g1 - g0);
+        const double f2 = F(x2), g2 = std::asinh(f2 / squeeze);
+        // the end of the new point's sign is replaced (the value of the other end halved when the same end
+        // was replaced the step before)
+        if ((f2 > 0) == (f1 > 0)) {
+            x1 = x2;
+            f1 = f2;
+            g1 = g2;
+            if (side == 1)
+                g0 *= 0.5;
+            side = 1;
+        } else {
+            x0 = x2;
+            f0 = f2;
+            g0 = g2;
+            if (side == -1)
+                g1 *= 0.5;
+            side = -1;
+        }
     }
     // the best point found, reached afresh from the start
     chem.la = la0;
