@@ -108,6 +108,10 @@ public:
     // per phase: it holds pH or pe with a reactant that runs out before the target: dissolved whole, it
     // stays out of the assemblage
     std::vector<char> exhausted;
+    // per phase: it holds pH or pe with its reactant (a pseudo-phase)
+    std::vector<char> holding;
+    // a phase that holds pH or pe and leaves dissolved whole is taken as used up on the way to its target
+    bool exhaustOnLeave = false;
 
     double Excess(const AssemblagePhase& p) const { return chem.SaturationIndex(targets[p.target].reaction) - targets[p.target].si; }
 
@@ -142,6 +146,11 @@ public:
             if (!p.active)
                 continue;
             if (p.n < p.lo || p.n > p.hi) {
+                // a phase that holds pH or pe and runs out: a reactant that lowers the saturation index
+                // (a base for Fix_H, oxygen for Fix_e) leaves it short of its target with the index above
+                // it, which alone would call it back in to grow, again and again
+                if (p.n < p.lo && exhaustOnLeave && holding[k])
+                    exhausted[k] = 1;
                 p.n = p.n < p.lo ? p.lo : p.hi;
                 p.active = false;
                 ++toggles[k];
@@ -444,6 +453,11 @@ bool StepSolver::Build(std::string& error)
     }
     eq->toggles.assign(eq->phases.size(), 0);
     eq->exhausted.assign(eq->phases.size(), 0);
+    for (size_t k = 0; k < eq->phases.size(); ++k) {
+        const BasisReaction& r = eq->targets[eq->phases[k].target].reaction;
+        eq->holding.push_back(eq->phases[k].usable && !eq->inert[k] && r.nu.size() == 1 && r.nu[0].second != 0.0 &&
+                              (r.nu[0].first == chem->iH || r.nu[0].first == chem->iE));
+    }
     for (size_t c = 0; c < chem->comps.size(); ++c) {
         eq->unknowns.push_back({UnknownKind::LogActivity, static_cast<int>(c), -1});
         eq->equations.push_back({EquationKind::MassBalance, static_cast<int>(c), -1});
@@ -986,6 +1000,8 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     }
     pinned.resize(eq->phases.size(), NAN);
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
+    // (with a part of the additions only, a reactant runs out of that part)
+    eq->exhaustOnLeave = trustTitration && f == 1.0;
     if (!fromCurrent) {
         for (size_t k = 0; k < eq->phases.size(); ++k) {
             AssemblagePhase& p = eq->phases[k];
@@ -1109,6 +1125,7 @@ SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool k
     PinnedIntoSolution(true);
     chem->ComputeMolalities();
     eq->Arrange();
+    eq->exhaustOnLeave = trustTitration;
     eq->options.maxIterations = maxIterations;
     return SolveShifted();
 }
