@@ -1660,10 +1660,35 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         }
         memory->valid = false;
     }
+    // The step with a phase that holds pH or pe pinned at an amount: its reactant is then a plain dose,
+    // and the step gets the starts a step with that dose as a reaction would get (a dose of oxygen that
+    // moves a hot acid mine water far in pe needs the quick start with all phases at once).
+    auto solvePinned = [&](size_t k, double amount) {
+        const Attempt starts[] = {
+            {opt.maxLogStep, false, 12, opt.maxIterations},
+            {opt.maxLogStep, true, 2, kQuickIterations},
+            {opt.maxLogStep, true, 12, opt.maxIterations},
+            {1.0, false, 12, opt.maxIterations},
+        };
+        SolveResult r;
+        for (const Attempt& a : starts) {
+            solver.pinned.assign(plan.phases.size(), NAN);
+            solver.pinned[k] = amount;
+            r = solver.Solve(a, 1.0, false);
+            iterations += r.iterations;
+            std::string w;
+            if (r.converged && !solver.Conserved(w))
+                r.converged = false;
+            if (r.converged)
+                break;
+        }
+        solver.pinned.assign(plan.phases.size(), NAN);
+        return r;
+    };
     // a phase with something to dissolve whose reaction takes electrons, far from its target where the quick
     // attempt left it (O2(g) against a sulfidic water, sulfur against nitrate): it decides pe, and the start
     // with pe at its target comes right after the quick attempt
-    bool redoxFirst = false;
+    bool redoxFirst = false, triedUsedUp = false;
     int attempt = 0;
     for (const Attempt& a : ladder) {
         if (res.converged)
@@ -1681,6 +1706,19 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         targetsMet(res);
         if (!res.converged && solver.outOfReach >= 0)
             break; // the titration of the reactant showed it: no other start changes that
+        if (res.converged)
+            break;
+        // a phase that holds pH or pe found used up in a solve that did not converge (it started from the
+        // target, far from the state with all of its reactant): that state solved as a dose, once
+        for (size_t k = 0; k < solver.eq->phases.size() && !triedUsedUp && solver.trustTitration; ++k) {
+            const AssemblagePhase& p = solver.eq->phases[k];
+            if (!solver.eq->holding[k] || !solver.eq->exhausted[k] || p.active || p.n > p.lo)
+                continue;
+            triedUsedUp = true;
+            res = solvePinned(k, p.lo);
+            if (res.converged)
+                targetsMet(res);
+        }
         if (res.converged)
             break;
         if (attempt == 1)
@@ -1737,31 +1775,6 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     // them, the rest of the assemblage reacting as it will. All of the reactant added and the target
     // still ahead: it runs out there, and that state is the result; as much taken out as the system
     // holds and the target still behind: it cannot be reached.
-    // The step with a phase that holds pH or pe pinned at an amount: its reactant is then a plain dose,
-    // and the step gets the starts a step with that dose as a reaction would get (a dose of oxygen that
-    // moves a hot acid mine water far in pe needs the quick start with all phases at once).
-    auto solvePinned = [&](size_t k, double amount) {
-        const Attempt starts[] = {
-            {opt.maxLogStep, false, 12, opt.maxIterations},
-            {opt.maxLogStep, true, 2, kQuickIterations},
-            {opt.maxLogStep, true, 12, opt.maxIterations},
-            {1.0, false, 12, opt.maxIterations},
-        };
-        SolveResult r;
-        for (const Attempt& a : starts) {
-            solver.pinned.assign(plan.phases.size(), NAN);
-            solver.pinned[k] = amount;
-            r = solver.Solve(a, 1.0, false);
-            iterations += r.iterations;
-            std::string w;
-            if (r.converged && !solver.Conserved(w))
-                r.converged = false;
-            if (r.converged)
-                break;
-        }
-        solver.pinned.assign(plan.phases.size(), NAN);
-        return r;
-    };
     if (!res.converged && !outOfReach) {
         for (size_t k = 0; k < plan.phases.size() && !res.converged; ++k) {
             if (!IsPseudoPhase(db.phases[plan.phases[k].phase].name) || !solver.eq->phases[k].usable)
