@@ -48,6 +48,29 @@ double MeritAt(NewtonProblem& problem, const std::vector<double>& x0, const std:
     return problem.Evaluate(ftrial.data(), nullptr) ? Merit(ftrial) : HUGE_VAL;
 }
 
+// Whether the Newton step from the trial point, taken with the Jacobian of the start, is shorter than the step
+// to it by the fraction a converging Newton iteration shortens it: where the balances' scales lie far apart
+// (a balance met to picomoles next to one of moles of water and gas), the squared residual may rise on a
+// step that brings every unknown nearer its solution, as the curvature of a tightly held balance outweighs
+// the loosely held one it corrects. Judged on the unknowns instead, the step is taken.
+bool NaturalProgress(const std::vector<double>& jac0, const std::vector<double>& ftrial, const std::vector<double>& dx,
+                     double lambda, int n, std::vector<double>& lu, std::vector<double>& rhs)
+{
+    if (n == 0)
+        return false;
+    lu = jac0;
+    rhs.assign(ftrial.begin(), ftrial.begin() + n);
+    if (SolveLinear(lu, rhs, n) >= 0)
+        return false;
+    double next = 0.0, step = 0.0;
+    for (int i = 0; i < n; ++i) {
+        next += rhs[i] * rhs[i];
+        step += dx[i] * dx[i];
+    }
+    const double shrink = 1.0 - 0.25 * lambda;
+    return std::isfinite(next) && next <= shrink * shrink * step;
+}
+
 // A step limited below this fraction by its largest log change is tried with each log change limited alone.
 constexpr double kClipBelow = 0.05;
 
@@ -100,7 +123,7 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
 {
     const ProfileScope timed(SolvePart::Newton);
     SolveResult result;
-    std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped;
+    std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs;
     int stalls = 0;
     for (int it = 0; it < options.maxIterations; ++it) {
         const int n = problem.Size();
@@ -162,6 +185,10 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
                 xbest = x;
             }
             if (std::isfinite(merit) && merit <= (1.0 - 1e-4 * lambda) * merit0) {
+                accepted = true;
+                break;
+            }
+            if (options.naturalSteps && std::isfinite(merit) && NaturalProgress(jac0, ftrial, dx, lambda, n, lu, rhs)) {
                 accepted = true;
                 break;
             }

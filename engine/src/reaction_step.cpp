@@ -1250,6 +1250,14 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
         return v;
     const bool pH = b == chem->iH;
     const Attempt a{opt_.maxLogStep, false, 12, opt_.maxIterations};
+    // the doses are solved with the plain line search: which of them can be solved decides the curve's
+    // verdict, and the steps a rising residual allows reach states the verdicts were not judged on
+    struct PlainSteps {
+        EquationSystem& e;
+        bool was;
+        explicit PlainSteps(EquationSystem& eq) : e(eq), was(eq.options.naturalSteps) { e.options.naturalSteps = false; }
+        ~PlainSteps() { e.options.naturalSteps = was; }
+    } plainSteps(*eq);
     // the step with the dose d of the reactant added (held out of the assemblage): how far its log
     // activity lies from the goal, NaN where it cannot be solved
     // Each dose starts from the solved dose nearest to it (a titration step lies near the one before: the

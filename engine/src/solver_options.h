@@ -13,6 +13,9 @@ struct SolverOptions {
     int lineSearchHalvings = 8;
     /// Iterations in a row without progress after which the solver gives up.
     int maxStalls = 25;
+    /// A step that raises the squared residual is taken where it shortens the Newton step from the trial
+    /// point enough (see SolveNewton).
+    bool naturalSteps = true;
 };
 
 } // namespace phre33
