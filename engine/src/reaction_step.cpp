@@ -910,6 +910,8 @@ void StepSolver::PreSolve(int sweeps, double resolution)
         for (size_t k = 0; k < eq->phases.size(); ++k) {
             if (!holding0[k] || (!holds_[k] && !again[k]))
                 continue;
+            if (!holds_[k])
+                eq->phases[k].n = eq->phases[k].n0; // tried again from the start
             const int b = HeldActivity(k);
             holds_[k] = 1;
             held_[b] = 1;
