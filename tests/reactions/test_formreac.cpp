@@ -18,18 +18,24 @@ TEST(EarlyStopNote, NamesTheAmountAndTheReactant)
 
 class FormReacTest : public FreshStart {};
 
+// A series of gw.sol with up to `mmol` mmol/L of one chemical in 10 steps.
+void WriteSeries(PAR& par, const char* chemical, double mmol)
+{
+    par.SetStr("FILENAME", "gw.sol");
+    par.PutStr("REAC_1", chemical);
+    par.SetVal("REAC_1", mmol);
+    par.SetVal("GRAF_RMAX", mmol);
+    par.SetVal("GRAF_PH", 10);
+    par.SetVal("GRAF_REAC", 10);
+}
+
 // The series runs once: an activation after the graph closed runs nothing.
 TEST_F(FormReacTest, SecondActivationRunsNothing)
 {
     TFormMain w;
     {
         PAR par;
-        par.SetStr("FILENAME", "gw.sol");
-        par.PutStr("REAC_1", "HCl");
-        par.SetVal("REAC_1", 2);
-        par.SetVal("GRAF_RMAX", 2);
-        par.SetVal("GRAF_PH", 10);
-        par.SetVal("GRAF_REAC", 10);
+        WriteSeries(par, "HCl", 2);
     }
     ModalLog log;
     TFormReac series(&w);
@@ -46,12 +52,7 @@ TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
     TFormMain w;
     {
         PAR par;
-        par.SetStr("FILENAME", "gw.sol");
-        par.PutStr("REAC_1", "NaOH");
-        par.SetVal("REAC_1", 5);
-        par.SetVal("GRAF_RMAX", 5);
-        par.SetVal("GRAF_PH", 10);
-        par.SetVal("GRAF_REAC", 10);
+        WriteSeries(par, "NaOH", 5);
         par.SetVal("IS_PE_FIX", 1);
         par.PutStr("PE_FIX", "O2");
         par.SetVal("PE_FIX", 20);
