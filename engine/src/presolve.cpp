@@ -16,6 +16,8 @@ constexpr double kMaxSweepStep = 50.0;
 constexpr double kShiftTolerance = 1e-7;
 constexpr double kShiftNotNeeded = 1e-6;
 constexpr int kRebalancePasses = 6;
+// A shift of pH (log10 units) in a sweep of the pre-solve beyond which pH counts as still on its way.
+constexpr double kCreepingShift = 0.01;
 
 double Moles(const ChemicalSystem& chem, size_t i)
 {
@@ -121,8 +123,10 @@ void UpdateWater(ChemicalSystem& chem)
 // The quantity as a function of the shift of one log activity with every held amount met: each trial
 // value moves the log activity from the last one, rebalances the components and sums the quantity. A
 // titration curve, monotonic in the log activity. Returns the shift that meets the target.
+// With an inner balance, each trial value also moves that balance's log activity to meet it (pe balanced
+// for each trial pH): the quantity is then the titration curve with the inner balance kept.
 double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target,
-               double resolution)
+               double resolution, const PreSolveTargets::Balance* inner = nullptr)
 {
     const std::vector<Member>& rows = chem.MembersOf(basis);
     std::vector<double> contribution(chem.rows.size());
@@ -135,6 +139,8 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         for (int k = 0; k < kRebalancePasses; ++k)
             if (BalancePass(chem, amounts) < resolution)
                 break;
+        if (inner)
+            Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution);
         double f = -target;
         scale = std::fabs(target);
         for (size_t i = 0; i < chem.rows.size(); ++i)
@@ -280,25 +286,48 @@ double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
 int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double settle)
 {
     const int nc = static_cast<int>(chem.comps.size());
+    // pH and pe balanced one after the other creep along a valley where a redox couple ties them (iron(II)
+    // and iron(III), which hydrolyse differently, with nitrate, in an acid water that a base lifts to pH 8:
+    // each sweep moves pH up by a fifth of a unit and pe down by a third). Once pH has moved the same way by
+    // no less than 0.7 of its step before, two sweeps running, pe is balanced anew for each trial pH.
+    const PreSolveTargets::Balance* electrons = nullptr;
+    for (const PreSolveTargets::Balance& b : t.balances)
+        if (b.basis == chem.iE && b.quantity == Quantity::Electrons)
+            electrons = &b;
+    double lastShift = 0.0;
+    int creeping = 0;
+    bool coupled = false;
     int s = 0;
     for (; s < sweeps; ++s) {
         chem.ComputeMolalities();
         double gap = BalancePass(chem, t.amounts);
+        double phShift = 0.0;
         // the one-dimensional balances: each moves its own log activity, the totals held
         for (const PreSolveTargets::Balance& b : t.balances) {
             double target = b.target;
-            if ((b.quantity == Quantity::Protons || b.quantity == Quantity::ProtonsLessElectrons) &&
-                b.basis == chem.iH) {
+            const bool ph = (b.quantity == Quantity::Protons || b.quantity == Quantity::ProtonsLessElectrons) &&
+                            b.basis == chem.iH;
+            if (ph) {
                 // the protons beyond the master species: H - 2 O less that of the masters at their totals
                 for (int c = 0; c < nc && c < static_cast<int>(t.amounts.size()); ++c)
                     target -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;
             }
-            gap = std::max(gap,
-                           std::fabs(Titrate(chem, t.amounts, b.basis, b.quantity, target, t.resolution)));
+            const double shift = Titrate(chem, t.amounts, b.basis, b.quantity, target, t.resolution,
+                                         ph && coupled ? electrons : nullptr);
+            if (ph)
+                phShift += shift;
+            gap = std::max(gap, std::fabs(shift));
         }
         UpdateWater(chem);
         if (gap <= settle)
             return s + 1;
+        if (electrons && !coupled) {
+            const bool onward = std::fabs(phShift) > kCreepingShift && lastShift != 0.0 &&
+                                (phShift > 0) == (lastShift > 0) && std::fabs(phShift) >= 0.7 * std::fabs(lastShift);
+            creeping = onward ? creeping + 1 : 0;
+            coupled = creeping >= 2 && t.coupled;
+            lastShift = phShift;
+        }
     }
     return s;
 }

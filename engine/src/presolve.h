@@ -35,6 +35,8 @@ struct PreSolveTargets {
     std::vector<Balance> balances;
     /// How closely (log10 units) a one-dimensional balance places its log activity.
     double resolution = 1e-4;
+    /// Whether pe may be balanced anew for each trial pH once the two creep along a valley.
+    bool coupled = true;
 };
 
 /// One step of regula falsi (Illinois) on a bracket (x0, f0), (x1, f1) of a root: the new point (x, f)

@@ -681,6 +681,12 @@ void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
         t.balances.push_back({chem->iH, Quantity::ProtonsLessElectrons, hExcess - electrons});
     if (!held_[chem->iE])
         t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+    // pH and pe balanced together only in a step without a target of pH or pe: such a step follows its
+    // reagent's titration curve, each dose from the one before, and a start that balances pe anew for each
+    // trial pH may land on another root where that curve folds (the polysulfides of a sulfide water)
+    t.coupled = std::all_of(pinned.begin(), pinned.end(), [](double n) { return std::isnan(n); });
+    for (size_t k = 0; k < eq->phases.size() && t.coupled; ++k)
+        t.coupled = HeldActivity(k) < 0;
     phre33::PreSolve(*chem, t, sweeps, settle);
     chem->ComputeMolalities();
 }

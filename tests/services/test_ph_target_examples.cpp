@@ -127,4 +127,68 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
     EXPECT_EQ(notInDatabase, 0);
 }
 
+// A dose that the pH-target run found, and a reactant added by the user, run through the standard passes after
+// it, as the run window does: the water with the dose (no mineral reacts) and with its minerals. Waters whose
+// pH and redox state are tied by iron(II)/iron(III) and nitrate, or by sulfite and sulfide, that the dose
+// moves far. No charge balance, as the tester ran them.
+TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
+{
+    struct Row {
+        const char* file;
+        const char* reagent;
+        double target;  // pH target, or 0: a reaction with the amount
+        bool precipitation;
+        double amount;  // mmol/L of a reaction; for a target: the hand estimate of the dose, or 0
+        bool samePh;    // the pass that reacts as the target run did comes back to the target
+    };
+    // The mine water (pH 3.29) to pH 8.2 with ammonia: its H+ and HSO4- (1.3 mM), Al(OH)4- (3.1 meq),
+    // Fe(III) hydrolysed (3.8 meq), the carbonate turned to HCO3- (8.9 meq), and its nitrate reduced to
+    // ammonium by Fe(II) (1.3 meq): about 18.3 meq, with 0.92 of each NH3 protonated at pH 8.2: ~19.9 mmol/L.
+    // K2SO3 and BaS: sulfite gives sulfide, and wateq4f's polysulfides (HS- = Sn-2 + H+, counted as S(-2))
+    // fold the curve, so that one dose has two states: the pass may find the other one.
+    const Row rows[] = {
+        {"mine.sol", "NH3", 8.2, false, 19.9, true},
+        {"mine.sol", "NH4OH", 8.2, false, 19.9, true},
+        {"mine.sol", "(NH4)2SO3", 8.2, false, 0, true},
+        {"gw.sol", "MgSO3", 9.0, true, 0, true},
+        {"gw.sol", "K2SO3", 9.0, true, 0, false},
+        {"gw.sol", "BaS", 9.0, true, 0, false},
+        {"gw.sol", "Mineral_Greigite", 0, false, 5.0, false},
+        {"seawater.sol", "Mineral_Greigite", 0, false, 1.0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.file) + " " + r.reagent);
+        {
+            PAR par;
+            par.SetStr("FILENAME", r.file);
+            par.PutStr("CHRG", "no");
+            par.SetVal("IS_PH_FIX", r.target > 0 ? 1 : 0);
+            par.SetVal("IS_PH_FIX_PRECIP", r.precipitation ? 1 : 0);
+            par.PutStr("PH_FIX", r.reagent);
+            par.SetVal("PH_FIX", r.target);
+            par.PutStr("REAC_1", r.reagent);
+            par.SetVal("REAC_1", r.target > 0 ? 0.0 : r.amount);
+        }
+        RunSettings s = ReadRunSettings();
+        SOL record0;
+        ASSERT_TRUE(RunEngine(*engine, InputRun(inp + "/" + r.file), &record0).Ok());
+        const double carbon = record0.Elem("C(4)", 0);
+        double dose = r.amount;
+        if (r.target > 0) {
+            const RunOutcome t = RunEngine(*engine, PhTargetRun(s, carbon));
+            ASSERT_TRUE(t.Ok()) << t.engineError;
+            dose = t.dosageH;
+            if (r.amount > 0)
+                EXPECT_NEAR(dose, r.amount, 0.1 * r.amount);
+            s.reactants[0] = RunReactant{r.reagent, dose};
+        }
+        for (int k = 1; k <= 2; ++k) {
+            const RunOutcome out = RunEngine(*engine, StandardPass(s, k, carbon, true, dose));
+            ASSERT_TRUE(out.Ok()) << "pass " << k << ": " << out.engineError;
+            if (r.samePh && (k == 2) == r.precipitation)
+                EXPECT_NEAR(out.result->Const("pH"), r.target, 1e-4) << "pass " << k;
+        }
+    }
+}
+
 } // namespace
