@@ -1398,7 +1398,14 @@ TitrationVerdict StepSolver::TitrateHeld(size_t k, double start, double goal, do
             double x = (xl * fh - xh * fl) / (fh - fl);
             if (!(x > std::min(xl, xh) && x < std::max(xl, xh)))
                 x = 0.5 * (xl + xh);
-            const double f = at(x);
+            double f = at(x);
+            // a dose that cannot be solved from the doses around it (the curve folds nearby): approached
+            // from the nearer end in smaller steps, each from the one before
+            for (int halve = 0; halve < 6 && std::isnan(f); ++halve) {
+                const double from = std::fabs(fl) < std::fabs(fh) ? xl : xh;
+                x = from > 0 ? std::sqrt(from * x) : 0.5 * x;
+                f = at(x);
+            }
             if (std::isnan(f)) {
                 holdFrom();
                 return;

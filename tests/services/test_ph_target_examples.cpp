@@ -153,6 +153,7 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         {"gw.sol", "MgSO3", 9.0, true, 0, true},
         {"gw.sol", "K2SO3", 9.0, true, 0, false},
         {"gw.sol", "BaS", 9.0, true, 0, false},
+        {"gw.sol", "Na2S", 9.0, true, 0, false},
         {"gw.sol", "Mineral_Greigite", 0, false, 5.0, false},
         {"seawater.sol", "Mineral_Greigite", 0, false, 1.0, false},
     };
