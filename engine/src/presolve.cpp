@@ -211,24 +211,10 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             g1 = std::asinh(f1 / squeeze);
         }
         x2 = (x0 * g1 - x1 * g0) / (g1 - g0);
-        const double f2 = F(x2), g2 = std::asinh(f2 / squeeze);
-        // the end of the new point's sign is replaced (the value of the other end halved when the same end
-        // was replaced the step before)
-        if ((f2 > 0) == (f1 > 0)) {
-            x1 = x2;
-            f1 = f2;
-            g1 = g2;
-            if (side == 1)
-                g0 *= 0.5;
-            side = 1;
-        } else {
-            x0 = x2;
-            f0 = f2;
-            g0 = g2;
-            if (side == -1)
-                g1 *= 0.5;
-            side = -1;
-        }
+        const double f2 = F(x2);
+        // the compressed values take the halvings; the ends keep the quantity itself
+        (((f2 > 0) == (f1 > 0)) ? f1 : f0) = f2;
+        IllinoisStep(x0, g0, x1, g1, side, x2, std::asinh(f2 / squeeze));
     }
     // the best point found, reached afresh from the start
     chem.la = la0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace phre33 {
@@ -453,11 +454,9 @@ bool StepSolver::Build(std::string& error)
     }
     eq->toggles.assign(eq->phases.size(), 0);
     eq->exhausted.assign(eq->phases.size(), 0);
-    for (size_t k = 0; k < eq->phases.size(); ++k) {
-        const BasisReaction& r = eq->targets[eq->phases[k].target].reaction;
-        eq->holding.push_back(eq->phases[k].usable && !eq->inert[k] && r.nu.size() == 1 && r.nu[0].second != 0.0 &&
-                              (r.nu[0].first == chem->iH || r.nu[0].first == chem->iE));
-    }
+    // (no attempt has asked the redox phases to hold pe yet: these are the pseudo-phases)
+    for (size_t k = 0; k < eq->phases.size(); ++k)
+        eq->holding.push_back(HeldActivity(k) >= 0);
     for (size_t c = 0; c < chem->comps.size(); ++c) {
         eq->unknowns.push_back({UnknownKind::LogActivity, static_cast<int>(c), -1});
         eq->equations.push_back({EquationKind::MassBalance, static_cast<int>(c), -1});
@@ -1686,7 +1685,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     // The step with a phase that holds pH or pe pinned at an amount: its reactant is then a plain dose,
     // and the step gets the starts a step with that dose as a reaction would get (a dose of oxygen that
     // moves a hot acid mine water far in pe needs the quick start with all phases at once).
-    auto solvePinned = [&](size_t k, double amount) {
+    // (the first start alone where only a few are asked for)
+    auto solvePinned = [&](size_t k, double amount, size_t startsTried = 4) {
         const Attempt starts[] = {
             {opt.maxLogStep, false, 12, opt.maxIterations},
             {opt.maxLogStep, true, 2, kQuickIterations},
@@ -1694,7 +1694,8 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             {1.0, false, 12, opt.maxIterations},
         };
         SolveResult r;
-        for (const Attempt& a : starts) {
+        for (size_t i = 0; i < startsTried && i < std::size(starts); ++i) {
+            const Attempt& a = starts[i];
             solver.pinned.assign(plan.phases.size(), NAN);
             solver.pinned[k] = amount;
             r = solver.Solve(a, 1.0, false);
@@ -1917,21 +1918,14 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
             // the distance to the target, negative, at a dose held; false where it cannot be solved
             double sign = 1.0; // +1: the target lies above the saturation index of the water before the step
             auto missAt = [&](double dose, double& miss) {
-                solver.pinned.assign(plan.phases.size(), NAN);
-                solver.pinned[k] = std::max(lo, n0 - dose);
-                const SolveResult s = solver.Solve({opt.maxLogStep, false, 12, opt.maxIterations}, 1.0, false);
-                iterations += s.iterations;
-                std::string w;
-                const double excess = solver.eq->Excess(solver.eq->phases[k]);
-                miss = sign * excess;
-                return s.converged && solver.Conserved(w) && std::isfinite(miss);
+                const SolveResult s = solvePinned(k, std::max(lo, n0 - dose), 1);
+                miss = sign * solver.eq->Excess(solver.eq->phases[k]);
+                return s.converged && std::isfinite(miss);
             };
             constexpr double kMissed = 1e-3, kFactor = 1.25;
             double before = 0.0;
-            if (!missAt(0.0, before)) {
-                solver.pinned.assign(plan.phases.size(), NAN);
+            if (!missAt(0.0, before))
                 continue;
-            }
             sign = before < 0 ? 1.0 : -1.0;
             // taken out beyond what the mixture holds of one of the reactant's elements: with all of that
             // taken out (a trace left) the target still ahead, and nearer than with a little less
@@ -1947,7 +1941,6 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                 if (missAt(-(1.0 - 1e-6) * most, miss) && miss < -kMissed && missAt(-0.9 * most, next) && next < miss)
                     beyondReach = "the target of " + setup.phases[k].name + " cannot be reached with " +
                                   setup.phases[k].alternative + " (more would have to be taken out than the water holds)";
-                solver.pinned.assign(plan.phases.size(), NAN);
                 continue;
             }
             double dose = stall, factor = kFactor;
@@ -1970,7 +1963,6 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
                     miss = next;
                 }
             }
-            solver.pinned.assign(plan.phases.size(), NAN);
             if (refused) {
                 char text[160];
                 std::snprintf(text, sizeof text, " (its saturation index comes no %s than %.3f)",

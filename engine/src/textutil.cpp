@@ -4,8 +4,23 @@
 #include <cctype>
 #include <iterator>
 #include <unordered_set>
+#include <utility>
 
 namespace phre33 {
+
+namespace {
+
+// The part [b, e) of s without the white space at either end.
+std::string TrimmedPart(const std::string& s, size_t b, size_t e)
+{
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
 
 std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments)
 {
@@ -32,14 +47,9 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
         size_t start = 0;
         while (true) {
             const size_t semi = stripComments ? line.find(';', start) : std::string::npos;
-            // the statement trimmed as Trim does
-            size_t b = start, e = semi == std::string::npos ? line.size() : semi;
-            while (b < e && std::isspace(static_cast<unsigned char>(line[b])))
-                ++b;
-            while (e > b && std::isspace(static_cast<unsigned char>(line[e - 1])))
-                --e;
-            if (e > b)
-                out.emplace_back(number, line.substr(b, e - b));
+            std::string statement = TrimmedPart(line, start, semi == std::string::npos ? line.size() : semi);
+            if (!statement.empty())
+                out.emplace_back(number, std::move(statement));
             if (semi == std::string::npos)
                 break;
             start = semi + 1;
@@ -107,12 +117,7 @@ std::string Lower(std::string s)
 
 std::string Trim(const std::string& s)
 {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
+    return TrimmedPart(s, 0, s.size());
 }
 
 int MatchOption(const std::string& word, const std::vector<std::string>& names)
