@@ -24,7 +24,7 @@ export GTEST_FILTER='-InitSettingsTest.ProgramStartsOnAnEmptyHomeFolder:InitSett
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-checks
-# The pH targets of every example water (5000 runs of the engine) take minutes under the sanitizers;
+# The pH targets of every example water (5000 runs of the engine, in shards) take minutes under the sanitizers;
 # the same engine paths run in the reference cases and the target table here, and that test in the
 # ordinary build.
-ctest --output-on-failure -j "$jobs" -R '^(engine|core|services)_' -E '^services_ph_target_examples$'
+ctest --output-on-failure -j "$jobs" -R '^(engine|core|services)_' -E '^services_ph_target_examples_[0-9]+$'

@@ -3,6 +3,9 @@
 // pH 4.3 to 4.3 with every acid it offers. A run reaches the target, or says why it cannot: the engine's
 // error that the target cannot be reached (or that the database lacks an element of the reagent), or, with
 // the water that all of the reagent makes, the engine's note that the reagent ran out first.
+//
+// The runs are split into groups of reagents (every kReagentGroups-th reagent of each list), one test each,
+// so that CTest runs them side by side as shards (tests/CMakeLists.txt); every group runs every water.
 #include "svc_start.h"
 
 #include "phresol.h"
@@ -48,7 +51,20 @@ std::vector<std::string> Reagents(bool acid)
 
 bool Says(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSaysWhyNot)
+constexpr int kReagentGroups = 16;
+
+class ExampleTargetGroup : public ExampleTargets, public ::testing::WithParamInterface<int> {};
+
+// The reagents of the list that fall into the group.
+std::vector<std::string> InGroup(const std::vector<std::string>& reagents, int group)
+{
+    std::vector<std::string> out;
+    for (size_t i = group; i < reagents.size(); i += kReagentGroups)
+        out.push_back(reagents[i]);
+    return out;
+}
+
+TEST_P(ExampleTargetGroup, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSaysWhyNot)
 {
     std::vector<std::string> waters;
     for (const auto& e : std::filesystem::directory_iterator(inp))
@@ -59,6 +75,7 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
     const std::vector<std::string> bases = Reagents(false), acids = Reagents(true);
     ASSERT_GT(bases.size(), 50u);
     ASSERT_GT(acids.size(), 100u);
+    const int group = GetParam();
 
     int runs = 0, reached = 0, ranOut = 0, outOfReach = 0, notInDatabase = 0;
     std::vector<std::string> unexplained; // runs that fail without saying why
@@ -71,7 +88,7 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
             const double target = acid ? 4.3 : 8.2;
             if (acid ? !(pH0 > target) : !(pH0 < target))
                 continue;
-            for (const std::string& reagent : acid ? acids : bases) {
+            for (const std::string& reagent : InGroup(acid ? acids : bases, group)) {
                 SCOPED_TRACE(file + " to pH " + std::to_string(target).substr(0, 3) + " with " + reagent);
                 {
                     PAR par;
@@ -116,9 +133,9 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
             }
         }
     }
-    std::printf("example waters: %zu; %d pH-target runs: %d reached, %d with the reagent used up, %d out of reach,"
+    std::printf("example waters: %zu; reagent group %d of %d, %d pH-target runs: %d reached, %d with the reagent used up, %d out of reach,"
                 " %d with an element the database lacks, %zu failed without a reason:\n",
-                waters.size(), runs, reached, ranOut, outOfReach, notInDatabase, unexplained.size());
+                waters.size(), group + 1, kReagentGroups, runs, reached, ranOut, outOfReach, notInDatabase, unexplained.size());
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
     // Every one of these runs reaches its target or says why not.
@@ -126,6 +143,8 @@ TEST_F(ExampleTargets, EveryExampleWaterReachesThePhTargetsWithEveryReagentOrSay
     // The shipped data define every element of the reagents the window offers.
     EXPECT_EQ(notInDatabase, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(ReagentGroups, ExampleTargetGroup, ::testing::Range(0, kReagentGroups));
 
 // A dose that the pH-target run found, and a reactant added by the user, run through the standard passes after
 // it, as the run window does: the water with the dose (no mineral reacts) and with its minerals. Waters whose
@@ -179,15 +198,17 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
             const RunOutcome t = RunEngine(*engine, PhTargetRun(s, carbon));
             ASSERT_TRUE(t.Ok()) << t.engineError;
             dose = t.dosageH;
-            if (r.amount > 0)
+            if (r.amount > 0) {
                 EXPECT_NEAR(dose, r.amount, 0.1 * r.amount);
+            }
             s.reactants[0] = RunReactant{r.reagent, dose};
         }
         for (int k = 1; k <= 2; ++k) {
             const RunOutcome out = RunEngine(*engine, StandardPass(s, k, carbon, true, dose));
             ASSERT_TRUE(out.Ok()) << "pass " << k << ": " << out.engineError;
-            if (r.samePh && (k == 2) == r.precipitation)
+            if (r.samePh && (k == 2) == r.precipitation) {
                 EXPECT_NEAR(out.result->Const("pH"), r.target, 1e-4) << "pass " << k;
+            }
         }
     }
 }
