@@ -29,12 +29,63 @@ std::string Where(int line) { return " (line " + std::to_string(line) + ")"; }
 // What is wrong with a word where a number belongs.
 std::string NotANumber(const std::string& word) { return NumberOutOfRange(word) ? "out of range" : "no number"; }
 
-bool Bool(const std::vector<std::string>& w, size_t i)
+// One option of a block: its name or a short form of it, and what it stands for (-1: an option of the
+// language that this engine does not implement).
+struct OptionName {
+    const char* name;
+    int id;
+};
+
+// The option a word names (a leading dash optional, any case): the id of an option written in full or by
+// a short form the table gives, or by a prefix of exactly one option of the block in the language. -1 for
+// any other word: an option this engine does not implement, a prefix that could mean two (`-a`: alkalinity
+// or activities) or no option at all. Such a word is refused by name, never read as the nearest option.
+int OptionId(const std::string& word, const std::vector<OptionName>& options)
 {
-    if (i >= w.size())
-        return true;
-    const std::string v = Lower(w[i]);
-    return !(v.rfind("f", 0) == 0 || v == "0");
+    std::string w = Lower(word);
+    while (!w.empty() && w[0] == '-')
+        w.erase(0, 1);
+    if (w.empty())
+        return -1;
+    for (const OptionName& o : options)
+        if (w == o.name)
+            return o.id;
+    int found = -1;
+    bool any = false;
+    for (const OptionName& o : options)
+        if (std::string(o.name).compare(0, w.size(), w) == 0) {
+            if (any && o.id != found)
+                return -1;
+            found = o.id;
+            any = true;
+        }
+    return found;
+}
+
+// The true/false word of an identifier option at w[i] (none: true); false with a message naming the word
+// when it is neither or when more words follow.
+bool Switch(const std::vector<std::string>& w, size_t i, bool& on, const char* keyword, int line,
+            std::vector<std::string>& errors)
+{
+    on = true;
+    if (i < w.size()) {
+        const std::string v = Lower(w[i]);
+        if (v == "true" || v == "t" || v == "yes" || v == "1")
+            on = true;
+        else if (v == "false" || v == "f" || v == "no" || v == "0")
+            on = false;
+        else {
+            errors.push_back("ERROR: " + std::string(keyword) + " option " + Echo(w[0]) + " takes true or false, not " +
+                             Echo(w[i]) + Where(line));
+            return false;
+        }
+    }
+    if (i + 1 < w.size()) {
+        errors.push_back("ERROR: unexpected word " + Echo(w[i + 1]) + " after " + std::string(keyword) + " option " +
+                         Echo(w[0]) + Where(line));
+        return false;
+    }
+    return true;
 }
 
 void ReadTitle(Simulation& sim, const Block& b, std::vector<std::string>&)
@@ -50,11 +101,23 @@ void Unsupported(const char* keyword, const std::string& option, int line, std::
 
 void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
+    // -reset, and the other options of the language (their prefixes would be taken for it)
+    static const std::vector<OptionName> options = {
+        {"reset", 0}, {"alkalinity", -1}, {"charge_balance", -1}, {"echo_input", -1}, {"eh", -1},
+        {"equilibrium_phases", -1}, {"exchange", -1}, {"gas_phase", -1}, {"headings", -1}, {"high_precision", -1},
+        {"initial_isotopes", -1}, {"inverse_modeling", -1}, {"isotope_alphas", -1}, {"isotope_ratios", -1},
+        {"kinetics", -1}, {"mix", -1}, {"other", -1}, {"reaction", -1}, {"saturation_indices", -1},
+        {"selected_output", -1}, {"solid_solutions", -1}, {"species", -1}, {"status", -1}, {"surface", -1},
+        {"totals", -1}, {"user_graph", -1}, {"user_print", -1}, {"warnings", -1},
+    };
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
-        if (MatchOption(w[0], {"reset"}) == 0) {
-            sim.printSet = true;
-            sim.printReset = Bool(w, 1);
+        bool on = true;
+        if (OptionId(w[0], options) == 0) {
+            if (Switch(w, 1, on, "PRINT", num, errors)) {
+                sim.printSet = true;
+                sim.printReset = on;
+            }
         } else {
             Unsupported("PRINT", w[0], num, errors);
         }
@@ -70,12 +133,9 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         ChargeBalance, PercentError, Conductivity, Totals, Molalities, Phases, SaturationIndices, Simulation_,
         State, Solution, PH, Pe, Reset
     };
-    struct Option {
-        const char* name;
-        Id id;
-    };
-    // full names and the abbreviations the reference inputs use
-    static const Option options[] = {
+    // full names and the short forms the language gives them; then the options of the language that this
+    // engine does not implement
+    static const std::vector<OptionName> options = {
         {"file", File}, {"f", File},
         {"high_precision", HighPrecision}, {"distance", Distance}, {"dist_x", Distance}, {"time", Time},
         {"step", Step}, {"reaction", Reaction}, {"temperature", Temperature}, {"alkalinity", Alkalinity},
@@ -85,37 +145,31 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         {"equilibrium_phases", Phases}, {"e", Phases}, {"saturation_indices", SaturationIndices},
         {"si", SaturationIndices}, {"s", SaturationIndices}, {"simulation", Simulation_}, {"sim", Simulation_},
         {"state", State}, {"solution", Solution}, {"soln", Solution}, {"ph", PH}, {"pe", Pe}, {"reset", Reset},
+        {"activities", -1}, {"calculate_values", -1}, {"gases", -1}, {"inverse_modeling", -1}, {"isotopes", -1},
+        {"kinetic_reactants", -1}, {"new_line", -1}, {"selected_out", -1}, {"solid_solutions", -1},
+        {"user_punch", -1},
     };
-    std::vector<std::string> names;
-    for (const Option& o : options)
-        names.push_back(o.name);
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
         const bool dashed = w[0][0] == '-';
-        int found = -1;
-        if (dashed || !list) {
-            std::string o = Lower(w[0]);
-            while (!o.empty() && o[0] == '-')
-                o.erase(0, 1);
-            for (size_t k = 0; k < names.size() && found < 0; ++k)
-                if (names[k] == o)
-                    found = static_cast<int>(k);
-            if (found < 0)
-                found = MatchOption(o, names);
-        }
-        if (found < 0 && !dashed && list) {
+        if (!dashed && list) {
             for (auto& x : w)
                 list->push_back(x);
             continue;
         }
-        if (found < 0) {
+        const int id = OptionId(w[0], options);
+        if (id < 0) {
             Unsupported("SELECTED_OUTPUT", w[0], num, errors);
+            list = nullptr;
             continue;
         }
         list = nullptr;
-        const bool on = Bool(w, 1);
-        switch (options[found].id) {
+        bool on = true;
+        if (id != File && id != Totals && id != Molalities && id != Phases && id != SaturationIndices &&
+            !Switch(w, 1, on, "SELECTED_OUTPUT", num, errors))
+            continue;
+        switch (static_cast<Id>(id)) {
         case File: break; // the caller controls the file
         case HighPrecision: d.highPrecision = on; break;
         case Distance: d.dist = on; break;
@@ -139,7 +193,6 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
             d.reaction = d.temp = d.alk = d.mu = d.water = d.charge = d.pctErr = on;
             break;
         case Totals: case Molalities: case Phases: case SaturationIndices: {
-            const Id id = options[found].id;
             list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
             for (size_t i = 1; i < w.size(); ++i)
                 list->push_back(w[i]);
@@ -346,7 +399,7 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
                 s.redox = w[1];
             break;
         case Density:
-            if (w.size() > 1 && SolutionNumber(w, 1, line, num, s.density, errors))
+            if (SolutionNumber(w, 1, line, num, s.density, errors))
                 noMore(2);
             break;
         case Water:
@@ -499,7 +552,12 @@ void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors
 void ReadUse(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     double n = 0;
-    const bool solution = b.head.size() == 3 && MatchOption(b.head[1], {"solution"}) == 0;
+    static const std::vector<OptionName> kinds = {
+        {"solution", 0}, {"equilibrium_phases", -1}, {"exchange", -1}, {"gas_phase", -1}, {"kinetics", -1},
+        {"mix", -1}, {"reaction", -1}, {"reaction_pressure", -1}, {"reaction_temperature", -1},
+        {"solid_solution", -1}, {"surface", -1},
+    };
+    const bool solution = b.head.size() == 3 && OptionId(b.head[1], kinds) == 0;
     if (!solution || !ParseNumber(b.head[2], n) || n < 0 || n > kLargestNumber || n != std::floor(n)) {
         errors.push_back("ERROR: only USE solution n is supported (n a whole number within 0 to " +
                          std::to_string(kLargestNumber) + "): " + Echo(b.headText) + Where(b.headLine));
@@ -557,6 +615,34 @@ const Keyword* FindKeyword(const std::string& word)
     return nullptr;
 }
 
+// A word written as keywords are: capital letters, digits and underscores only, with at least three
+// letters (EQUILIBRIUM, PURE, a misspelt SOLUTON), where a formula such as CO2 or NH3 has fewer.
+bool WrittenLikeAKeyword(const std::string& word)
+{
+    if (word.empty() || !std::isupper(static_cast<unsigned char>(word[0])))
+        return false;
+    int letters = 0;
+    for (const char c : word) {
+        if (std::isupper(static_cast<unsigned char>(c)))
+            ++letters;
+        else if (!std::isdigit(static_cast<unsigned char>(c)) && c != '_')
+            return false;
+    }
+    return letters >= 3;
+}
+
+// Whether the line starts the next block. Text of a title and names of a SELECTED_OUTPUT list may be any
+// words, so a word written like a keyword ends them too: the block it starts is read, or refused by name,
+// never taken as title text or as column names.
+bool StartsABlock(const std::string& line, const Keyword* current)
+{
+    const std::string first = FirstWord(line);
+    if (IsBlockKeyword(first))
+        return true;
+    const bool freeText = current && (current->read == ReadTitle || current->read == ReadSelectedOutput);
+    return freeText && WrittenLikeAKeyword(first);
+}
+
 } // namespace
 
 std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::string>& errors)
@@ -577,11 +663,13 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         ++i;
         // the block's lines run to the next keyword line, a keyword of the language this engine does not
         // implement included: that block is refused, never read as lines of the one before it
-        while (i < lines.size() && !IsBlockKeyword(FirstWord(lines[i].second)))
+        while (i < lines.size() && !StartsABlock(lines[i].second, kw))
             b.lines.push_back(lines[i++]);
         if (!kw) {
             if (IsBlockKeyword(b.head[0]))
                 errors.push_back("ERROR: keyword " + Echo(b.head[0]) + " is not supported by this engine" + Where(num));
+            else if (WrittenLikeAKeyword(b.head[0]))
+                errors.push_back("ERROR: unknown keyword " + Echo(b.head[0]) + Where(num));
             else
                 errors.push_back("ERROR: unknown keyword or data outside a keyword block: " + Echo(line) + Where(num));
             continue;

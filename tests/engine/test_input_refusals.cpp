@@ -84,6 +84,20 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         {"SELECTED_OUTPUT\n -activities Na+\n" + water + "END\n", "-activities"},
         {"SELECTED_OUTPUT\n -user_punch true\n" + water + "END\n", "-user_punch"},
         {water + " -isotope [13C] -12\nEND\n", "-isotope"},
+        // an abbreviation that could mean an option it does not implement (-activities), and words after an
+        // identifier's true or false
+        {"SELECTED_OUTPUT\n -a Ca Mg\n" + water + "END\n", "-a"},
+        {"SELECTED_OUTPUT\n -alkalinity true Ca\n" + water + "END\n", "Ca"},
+        {"SELECTED_OUTPUT\n -high_precision maybe\n" + water + "END\n", "maybe"},
+        {"PRINT\n -reset false extra\n" + water + "END\n", "extra"},
+        {"PRINT\n -r false\n" + water + "END\n", "-r"},
+        {water + "END\nUSE s 1\nREACTION 1\n NaCl 0.001\nEND\n", "USE s 1"},
+        // a line written like a keyword ends a title or a name list: read as the block it starts or refused
+        {"TITLE a water\nEQUILIBRIUM 1\n Calcite 0 0\n" + water + "END\n", "EQUILIBRIUM"},
+        {"TITLE a water\n more of its title\nPURE 1\n Calcite 0 0\n" + water + "END\n", "PURE"},
+        {"SELECTED_OUTPUT\n -totals Na\nSOLUTON 1\n pH 7\n Na 1\nEND\n", "SOLUTON"},
+        {water + "SELECTED_OUTPUT\n -s Calcite\nEQUILIBRIUM 1\n Calcite 0 0\nEND\n", "EQUILIBRIUM"},
+        {"COMMENT two words\nREACTION_TEMPERATURE 1\n 60\n" + water + "END\n", "REACTION_TEMPERATURE"},
         {water + " pressure 2\nEND\n", "pressure"},
         {water + " -nonsense 1\nEND\n", "-nonsense"},
         {water + "EQUILIBRIUM_PHASES 1\n -force_equality true\n Calcite 0 0\nEND\n", "-force_equality"},
@@ -92,6 +106,7 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         {"SOLUTION 1\n pH 7 charge extra\n Na 1\n Cl 1\nEND\n", "extra"},
         {"SOLUTION 1\n pH 7\n Na 1 charge Halite\n Cl 1\nEND\n", "Halite"},
         {"SOLUTION 1\n pH 7\n temp 25 30\n Na 1\nEND\n", "30"},
+        {"SOLUTION 1\n pH 7\n density\n Na 1\nEND\n", "density"},
         {"SOLUTION 1\n pH 7\n Na 1 gfw none\nEND\n", "Na 1 gfw none"},
         {water + "REACTION 1\n NaCl 0.001 mol\nEND\n", "mol"},
         {water + "REACTION 1\n NaOH 1.0\n 4e-4 in 4 steps\nEND\n", "steps"},
@@ -112,6 +127,23 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         EXPECT_NE(errors.find(c.names), std::string::npos) << "input:\n" << c.input << "errors:\n" << errors;
         EXPECT_EQ(GetSelectedOutputStringLineCount(e.id) > 2, false) << c.input;
     }
+}
+
+// A title and a name list go on over lines of any other words (a formula such as CO2 is no keyword), and an
+// option may be shortened where no other option of the language starts the same way.
+TEST(Refusal, TitlesAndNameListsGoOnOverLines)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    const std::string input = "TITLE a water\n over two lines, ACID ones included\nSELECTED_OUTPUT\n -reset false\n"
+                              " -alk true\n -m Na+\n CO2 NH3 Cl-\n -tot Na\n"
+                              "SOLUTION 1\n pH 7\n Na 1\n Cl 1\n C 1\nEND\n";
+    ASSERT_EQ(e.Errors(input), "");
+    EXPECT_GT(e.Last("m_CO2"), 0.0);
+    EXPECT_EQ(e.Last("m_NH3"), 0.0);
+    EXPECT_NEAR(e.Last("m_Cl-"), 1e-3, 1e-5);
+    EXPECT_NEAR(e.Last("Na"), 1e-3, 1e-9);
+    EXPECT_GT(e.Last("Alk"), 0.0);
 }
 
 // A charge beyond the range of a whole number in a -molalities name (its look-up key was undefined
