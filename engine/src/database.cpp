@@ -310,6 +310,35 @@ const DatabaseKeyword kDatabaseKeywords[] = {
 
 std::string Where(int num) { return " (line " + std::to_string(num) + ")"; }
 
+// What a reaction leaves unbalanced, as " Ca O charge" (empty when every element and the charge balance,
+// or when a term is no formula: a reaction that names an undefined species is refused on its own).
+std::string Imbalance(const ReactionLine& rxn)
+{
+    std::map<std::string, double> balance;
+    double charge = 0.0;
+    for (auto* side : {&rxn.left, &rxn.right})
+        for (auto& t : *side) {
+            if (t.species == "e-") {
+                charge -= t.coef;
+                continue;
+            }
+            ElementCounts counts;
+            double z = 0.0;
+            if (!ParseSpecies(t.species, counts, z))
+                return std::string();
+            for (auto& [el, n] : counts)
+                balance[el.substr(0, el.find('('))] += t.coef * n;
+            charge += t.coef * z;
+        }
+    std::string off;
+    for (auto& [el, n] : balance)
+        if (std::fabs(n) > 1e-6)
+            off += " " + el;
+    if (std::fabs(charge) > 1e-6)
+        off += " charge";
+    return off;
+}
+
 } // namespace
 
 void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<int, std::string>>& lines,
@@ -393,6 +422,7 @@ void Database::ReadSpecies(const std::string& kw, SpeciesKind kind, const std::v
                 continue;
             }
             s.name = s.rxn.right.front().species;
+            s.line = num;
             auto it = speciesIndex.find(SpeciesKey(s.name));
             if (it != speciesIndex.end()) {
                 species[it->second] = s;
@@ -429,6 +459,8 @@ void Database::ReadSpecies(const std::string& kw, SpeciesKind kind, const std::v
                 cur->massBalance = w[1];
             break;
         case OptNoCheck:
+            cur->noCheck = true;
+            break;
         case OptIgnore:
             break;
         default:
@@ -458,6 +490,7 @@ void Database::ReadPhases(const std::vector<std::pair<int, std::string>>& lines,
             }
             Phase p;
             p.name = pendingName;
+            p.line = num;
             std::string err;
             if (!ParseReaction(line, p.rxn, &err)) {
                 errors.push_back("ERROR: " + err + " in phase " + Echo(pendingName) + where(num));
@@ -579,6 +612,13 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
     }
     if (self >= 0.0) {
         errors.push_back("ERROR: species " + Echo(s.name) + " must stand on the right side of its reaction");
+        ok = false;
+    }
+    // the reaction must balance every element and the charge (a species computed from one that does not
+    // would be wrong by orders of magnitude without a word)
+    const std::string off = ok && !s.noCheck ? Imbalance(s.rxn) : std::string();
+    if (!off.empty()) {
+        errors.push_back("ERROR: the reaction of species " + Echo(s.name) + " does not balance:" + off + Where(s.line));
         ok = false;
     }
     Terms terms;
@@ -748,29 +788,10 @@ void Database::Derive(std::vector<std::string>& errors)
         if (c0 <= 0)
             continue;
         // the dissolution must balance every element and the charge
-        std::map<std::string, double> balance;
-        double charge = 0.0;
-        bool parsed = true;
-        for (auto* side : {&p.rxn.left, &p.rxn.right})
-            for (auto& t : *side) {
-                ElementCounts counts;
-                double z = 0.0;
-                if (!ParseSpecies(t.species, counts, z)) {
-                    parsed = false;
-                    continue;
-                }
-                for (auto& [el, n] : counts)
-                    balance[el.substr(0, el.find('('))] += t.coef * n;
-                charge += t.coef * z;
-            }
-        std::string off;
-        for (auto& [el, n] : balance)
-            if (std::fabs(n) > 1e-6)
-                off += " " + el;
-        if (std::fabs(charge) > 1e-6)
-            off += " charge";
-        if (parsed && !off.empty() && !p.noCheck) {
-            errors.push_back("ERROR: the reaction of phase " + Echo(p.name) + " does not balance:" + off);
+        const std::string off = p.noCheck ? std::string() : Imbalance(p.rxn);
+        if (!off.empty()) {
+            errors.push_back("ERROR: the reaction of phase " + Echo(p.name) + " does not balance:" + off +
+                             Where(p.line));
             continue;
         }
         double f = -1.0 / c0;

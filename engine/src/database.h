@@ -38,6 +38,8 @@ struct Species {
     double gammaA = 0.0, gammaB = 0.0;
     double dw = 0.0;
     std::string massBalance;
+    bool noCheck = false; // -no_check: the reaction need not balance
+    int line = 0;         // of the reaction in the text it was read from
 
     // derived
     double z = 0.0;
@@ -79,6 +81,7 @@ struct Phase {
     LogKInput k;
     bool gas = false;
     bool noCheck = false; // -no_check: the reaction need not balance (a user's activity ratio)
+    int line = 0;
     // derived
     bool ok = false;
     ElementCounts elements;

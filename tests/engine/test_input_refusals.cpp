@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +200,49 @@ TEST(Refusal, DatabaseOfAnotherActivityModel)
         DestroyIPhreeqc(id);
         std::filesystem::remove(path);
     }
+}
+
+// A species or phase reaction that does not balance in an element or the charge is refused, naming it and
+// its line, in a database and in an input's definitions (computed with, CaOH+ came out seven orders of
+// magnitude low); -no_check lets a reaction through that is meant not to balance.
+TEST(Refusal, ReactionsThatDoNotBalance)
+{
+    const std::string base = ReadText(kDatabase);
+    ASSERT_FALSE(base.empty());
+    const int baseLines = static_cast<int>(std::count(base.begin(), base.end(), '\n')) + 1;
+    struct Case {
+        const char* block;
+        std::vector<std::string> names; // empty: the database loads
+    } cases[] = {
+        {"SOLUTION_SPECIES\nCa+2 + H2O = CaOH+ + 2H+\n log_k -12.78\n", {"CaOH+", "charge", "line 3"}},
+        {"SOLUTION_SPECIES\nCa+2 + 2H2O = CaOH+ + H+\n log_k -12.78\n", {"CaOH+", " H O", "line 3"}},
+        {"SOLUTION_SPECIES\nCa+2 + H2O = CaOH+ + 2H+\n log_k -12.78\n -no_check\n", {}},
+        {"PHASES\nLime_x\n CaO + 2H+ = Ca+2 + H2O + H+\n log_k 32.7\n", {"Lime_x", "H charge", "line 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        const std::string path = std::filesystem::temp_directory_path() / ("nerix_balance_" + std::to_string(::getpid()) + ".dat");
+        std::ofstream(path, std::ios::binary) << base << "\n" << c.block;
+        const int id = CreateIPhreeqc();
+        SetErrorStringOn(id, 1);
+        const int loaded = LoadDatabase(id, path.c_str());
+        const std::string errors = GetErrorString(id);
+        EXPECT_EQ(loaded == 0, c.names.empty()) << errors;
+        for (std::string name : c.names) {
+            if (name.rfind("line ", 0) == 0)
+                name = "line " + std::to_string(baseLines + std::stoi(name.substr(5)) - 1);
+            EXPECT_NE(errors.find(name), std::string::npos) << name << " in " << errors;
+        }
+        DestroyIPhreeqc(id);
+        std::filesystem::remove(path);
+    }
+    // the same in an input's definitions: the run is refused
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    const std::string errors = e.Errors(std::string("SOLUTION_SPECIES\nCa+2 + H2O = CaOH+ + 2H+\n log_k -12.78\n") +
+                                        "SOLUTION 1\n pH 7\n Ca 1\n Cl 2\nEND\n");
+    EXPECT_NE(errors.find("CaOH+"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("line 2"), std::string::npos) << errors;
 }
 
 // The runner exits non-zero on an input with a keyword it does not implement, naming it.
