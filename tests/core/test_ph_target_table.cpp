@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -158,6 +159,8 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
     std::map<std::string, int> reasons;
     std::set<std::string> lacking;          // reagents with an element the database lacks
     std::vector<std::string> unexplained;   // runs that fail without saying why
+    // PH_TARGET_LIST=file lists every run with its outcome and dose, to compare two builds run by run
+    FILE* list = std::getenv("PH_TARGET_LIST") ? std::fopen(std::getenv("PH_TARGET_LIST"), "w") : nullptr;
     for (const auto& [reagent, acid] : reagents) {
         const auto atoms = Atoms(reagent);
         std::string marker; // an element of the reagent other than H and O
@@ -186,6 +189,8 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
                     const int errors = RunString(id, input.c_str());
                     if (errors) {
                         const std::string e = GetErrorStringLine(id, 0);
+                        if (list)
+                            std::fprintf(list, "%s\terror\t%s\n", what.c_str(), e.c_str());
                         EXPECT_EQ(e.rfind("ERROR: ", 0), 0u) << e;
                         const bool reason = Contains(e, "cannot be reached") || Contains(e, "is not defined") ||
                                             Contains(e, "neither a phase nor a formula");
@@ -204,6 +209,9 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
                     const Line& a = lines[0];
                     const Line& b = lines[1];
                     const double dose = -b.at("d_Fix_H");
+                    if (list)
+                        std::fprintf(list, "%s\t%s\t%.9g\t%.6f\n", what.c_str(),
+                                     std::fabs(b.at("pH") - target) > 1e-6 ? "used up" : "reached", dose, b.at("pH"));
                     if (std::fabs(b.at("pH") - target) > 1e-6) {
                         // the reagent ran out on the way: all of it added, the pH moved toward the target,
                         // and the log says so
@@ -242,6 +250,8 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
     std::printf("\nruns that failed without a reason:\n");
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
+    if (list)
+        std::fclose(list);
     // Every run of the table reaches its target or says why not.
     EXPECT_EQ(unexplained.size(), 0u);
     // The shipped data define every element of the reagents the window offers.

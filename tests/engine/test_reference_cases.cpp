@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@ namespace {
 
 std::string ProjectDatabase() { return std::string(NERIX_BUILD_DIR) + "/LIB/wateq4f.dat"; }
 
-// Empty when the reference data is not beside the checkout (a machine without it runs the
-// project database only).
+// Empty when the reference data is neither beside the checkout nor in the folder NERIX_REFERENCE_DATA
+// names (a machine without it runs the project database only).
 std::string ReferenceDatabase()
 {
-    const std::string p = std::string(NERIX_SOURCE_DIR) + "/../shared/data/reference/wateq4f.dat";
+    const char* dir = std::getenv("NERIX_REFERENCE_DATA");
+    const std::string p = dir && *dir ? std::string(dir) + "/wateq4f.dat"
+                                      : std::string(NERIX_SOURCE_DIR) + "/../shared/data/reference/wateq4f.dat";
     return std::filesystem::exists(p) ? p : std::string();
 }
 
