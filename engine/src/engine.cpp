@@ -326,6 +326,8 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         const ProfileScope timed(SolvePart::Other);
         reacted = React(*db, mix, setup, st, err, SolverOptions{}, &lastStep_);
     }
+    if (!st.route.empty())
+        out.log += "  reaction step: tried " + st.route + "\n";
     if (!reacted) {
         out.errors.push_back("ERROR: " + err);
         return;

@@ -30,6 +30,8 @@ struct SolutionState {
     /// What a reaction step could not do although it has a result (a target missed because its reactant
     /// ran out); empty when it did all it was asked.
     std::string note;
+    /// The strategies a reaction step tried, each with the Newton iterations it took (for the log).
+    std::string route;
 };
 
 /// The additions of a batch-reaction step.

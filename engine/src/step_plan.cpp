@@ -1,0 +1,161 @@
+// The plan of a reaction step: the mixture's content, the reactants' and phases' compositions.
+#include "step_plan.h"
+
+#include "water.h"
+
+namespace phre33 {
+
+bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, std::string& error)
+{
+    const int p = db.FindPhase(name);
+    const std::string formula = p >= 0 ? db.phases[p].formula : name;
+    double z = 0;
+    std::string e;
+    if (!ParseSpecies(formula, counts, z, &e)) {
+        error = "reactant " + name + " is neither a phase nor a formula: " + e;
+        return false;
+    }
+    for (auto& [el, n] : counts) {
+        if (db.FindMaster(el) < 0 || (!db.IsElement(el.substr(0, el.find('('))) && el != "E")) {
+            error = "element " + el + " of reactant " + name + " is not defined in the database";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace step {
+
+namespace {
+
+bool IsHOE(const std::string& base) { return base == "H" || base == "O" || base == "E"; }
+
+void AddSolution(const Database& db, const SolutionState& s, double frac, SystemContent& t)
+{
+    const double wk = frac * s.massWater;
+    t.water += wk;
+    t.tempSum += wk * s.tempC;
+    t.oxygen += wk * kWaterMolesPerKg;
+    for (const int i : s.present) {
+        const double m = s.molal[i];
+        const Species& sp = db.species[i];
+        const double moles = wk * m;
+        for (auto& [msp, cnt] : sp.mcomp) {
+            const std::string& base = db.masters[db.species[msp].master].base;
+            if (!IsHOE(base))
+                t.elements[base] += cnt * moles;
+        }
+        t.hExcess += sp.hExcess * moles;
+        t.electrons += sp.electrons * moles;
+        t.oxygen += sp.oxygen * moles;
+    }
+}
+
+bool AddMixture(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix, StepPlan& plan,
+                std::string& error)
+{
+    if (mix.empty()) {
+        error = "no solution to react";
+        return false;
+    }
+    plan.mix = mix;
+    double bestFrac = -1;
+    for (auto& [s, frac] : mix) {
+        if (!s || !s->valid) {
+            error = "a solution to react is missing";
+            return false;
+        }
+        if (frac > bestFrac) {
+            bestFrac = frac;
+            plan.main = s;
+        }
+        AddSolution(db, *s, frac, plan.solutions);
+    }
+    if (!(plan.solutions.water > 0)) {
+        error = "the mixture holds no water";
+        return false;
+    }
+    plan.tempC = plan.solutions.tempSum / plan.solutions.water;
+    return true;
+}
+
+bool AddReactants(const Database& db, const ReactionSetup& setup, StepPlan& plan, std::string& error)
+{
+    for (auto& [name, amount] : setup.reactants) {
+        ElementCounts counts;
+        Composition comp;
+        if (!ReactantElements(db, name, counts, error))
+            return false;
+        if (!db.Compose(counts, 0.0, comp, error)) {
+            error = "reactant " + name + ": " + error;
+            return false;
+        }
+        plan.added.Add(comp, amount);
+    }
+    return true;
+}
+
+bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan, std::string& error)
+{
+    PhasePlan pp;
+    pp.in = &p;
+    pp.phase = db.FindPhase(p.name);
+    if (pp.phase < 0) {
+        error = "phase " + p.name + " is not defined in the database";
+        return false;
+    }
+    const Phase& ph = db.phases[pp.phase];
+    if (!ph.ok) {
+        error = "phase " + p.name + " has a reaction that cannot be used";
+        return false;
+    }
+    if (p.alternative.empty() && IsPseudoPhase(ph.name)) {
+        error = "pseudo-phase " + p.name + " needs an alternative reactant";
+        return false;
+    }
+    ElementCounts counts;
+    if (!p.alternative.empty()) {
+        if (!ReactantElements(db, p.alternative, counts, error))
+            return false;
+    } else {
+        double z = 0;
+        std::string e2;
+        if (!ParseSpecies(ph.formula, counts, z, &e2)) {
+            error = "phase " + p.name + " has a formula that cannot be read: " + e2;
+            return false;
+        }
+    }
+    if (!db.Compose(counts, 0.0, pp.comp, error)) {
+        error = "phase " + p.name + ": " + error;
+        return false;
+    }
+    pp.inert = p.si >= kInertTarget && p.alternative.empty();
+    if (p.amount > 0)
+        plan.added.Add(pp.comp, p.amount);
+    plan.phases.push_back(pp);
+    return true;
+}
+
+} // namespace
+
+bool IsPseudoPhase(const std::string& name)
+{
+    return name == "Fix_H" || name == "Fix_e" || name == "Fix_pH" || name == "Fix_pe";
+}
+
+bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
+              const ReactionSetup& setup, StepPlan& plan, std::string& error)
+{
+    if (!AddMixture(db, mix, plan, error))
+        return false;
+    plan.surfaceArea = setup.surfaceArea;
+    if (!AddReactants(db, setup, plan, error))
+        return false;
+    for (auto& p : setup.phases)
+        if (!AddPhase(db, p, plan, error))
+            return false;
+    return true;
+}
+
+} // namespace step
+} // namespace phre33

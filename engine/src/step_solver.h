@@ -1,0 +1,107 @@
+// The solve of one state of a reaction step: the system built from the plan, its start (the mixture as it
+// is, pre-solved, with the phases that hold pH or pe placed at their targets), and Newton on it, with the
+// additions in full or in part, or with a phase pinned at an amount out of the assemblage.
+#pragma once
+
+#include "chemical_system.h"
+#include "reaction_problem.h"
+#include "solve_result.h"
+#include "step_plan.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace phre33::step {
+
+// Iterations of the first, quick attempt from the mixture as it is before the pre-solved attempts.
+constexpr int kQuickIterations = 30;
+
+/// How one attempt starts and solves: with the additions scaled by a fraction, from the main solution.
+struct Attempt {
+    double maxLogStep = 2.0;
+    bool allPhasesAtOnce = true;
+    int preSolveSweeps = 12;  // sweeps of the pre-solve before Newton
+    int maxIterations = 200;
+    // a phase with something to dissolve whose reaction takes electrons (sulfur, a gas such as O2(g))
+    // places pe at its target in the pre-solve, as a phase that fixes pe does
+    bool redoxPhasesHoldPe = false;
+};
+
+class StepSolver {
+public:
+    StepSolver(const Database& db, const StepPlan& plan, const SolverOptions& opt)
+        : db_(db), plan_(plan), opt_(opt)
+    {
+    }
+
+    bool Build(std::string& error);
+    /// Solves the step with a fraction of the additions, afresh or going on from the state of a smaller
+    /// fraction. Returns the Newton result; the solved state is left in chem and eq.
+    SolveResult Solve(const Attempt& a, double addedFraction, bool fromCurrent);
+    /// Solves the step from the state a step of the same mixture, reactants and phases ended in.
+    SolveResult SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned = false);
+    /// The step with phase k pinned at an amount out of the assemblage (its reactant a plain dose), with
+    /// the starts a step with that dose as a reaction would get (the first `startsTried` of them). The
+    /// iterations of every start are added to `iterations`.
+    SolveResult SolvePinned(size_t k, double amount, int& iterations, size_t startsTried = 4);
+    void Keep(StepMemory& m) const;
+    /// Whether every balance of the solved state is kept; else the name of one that is not.
+    bool Conserved(std::string& what) const;
+
+    /// The log activity a phase that holds pH or pe aims at, or NaN.
+    double HeldGoal(size_t k) const;
+    /// The basis entry (H+ or e-) whose activity phase k holds, or -1.
+    int HeldBasis(size_t k) const { return HeldActivity(k); }
+    const SolverOptions& Options() const { return opt_; }
+
+    std::unique_ptr<ChemicalSystem> chem;
+    std::unique_ptr<ReactionProblem> eq;
+    /// A phase that holds pH or pe whose reactant would have to be taken out beyond what the system
+    /// holds of one of its elements (NaOH out of a water with too little sodium), or -1.
+    int outOfReach = -1;
+    /// A phase that holds pH or pe whose reactant the titration of the whole step found used up before
+    /// the target, or -1.
+    int runsOut = -1;
+    /// False once a solved step contradicted the titration of the pre-solve (the reactant did not run
+    /// out where it said): the attempts after it let Newton place the amounts of the holding phases.
+    bool trustTitration = true;
+    /// Per phase: an amount it is held at, out of the assemblage (NaN: none).
+    std::vector<double> pinned;
+    /// Pinned phases solved as a reaction of what they gave up (else as the phase's amount).
+    bool shiftPinned = true;
+
+private:
+    void BuildPhases();
+    void BuildEquations();
+    void SetTotals(double addedFraction);
+    void PinnedIntoSolution(bool into);
+    SolveResult SolveShifted();
+    void StartAfresh(const Attempt& a);
+    void StartFromMixture();
+    void StartFromSpecies(std::vector<char>& known);
+    void PreSolve(int sweeps, double resolution);
+    void BalancePreSolve(int sweeps, double resolution, double settle);
+    enum class Holding { Placed, Exhausted, OutOfReach };
+    Holding PlaceHoldingAmount(size_t k, int sweeps, double resolution);
+    Holding TitrateHoldingAmount(size_t k, double n0, int sweeps, double resolution);
+    double HoldingMaximum(size_t k) const;
+    void EstimateDissolution(size_t k);
+    int HeldActivity(size_t k) const;
+    void PlaceAtTarget(size_t k, int b);
+    double BalancingAmount(size_t k, bool electrons) const;
+
+    // per phase: it holds the activity of H+ or e- at its target from the start
+    std::vector<char> holds_;
+    std::vector<char> held_; // per basis entry: its activity is held at a target
+    double fraction_ = 1.0;  // of the additions in the system
+    bool redoxPhasesHoldPe_ = false;
+
+    const Database& db_;
+    const StepPlan& plan_;
+    const SolverOptions& opt_;
+    std::vector<std::string> bases_;
+};
+
+} // namespace phre33::step

@@ -1,0 +1,35 @@
+// The titration of a held target along its reagent's curve: a phase that holds pH or pe (or a mineral's
+// saturation index) with a reactant, the reactant added as a plain dose, solved dose by dose from the water
+// as it is outward, to tell where the target is reached, or why it cannot be.
+#pragma once
+
+#include "step_solver.h"
+
+#include <string>
+
+namespace phre33::step {
+
+/// What the titration curve of a reactant that holds pH or pe says of its target.
+struct TitrationVerdict {
+    bool reached = false; // the state at the target is in the solver, its result below
+    SolveResult result;
+    std::string limit; // why the target lies beyond the reactant's reach, or empty: undecided
+    // the curve was followed to all of the reactant, still moving toward the target: the state with all
+    // of it added is in the solver, its result below
+    bool usedUp = false;
+    int iterations = 0;
+};
+
+/// Follows the curve of the reactant of phase k (which holds pH or pe, `full` moles of it at hand, n0 in
+/// the phase) from the water as it is, whose log activity is `start`, toward `goal`.
+TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double goal, double n0, double full);
+
+/// A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
+/// activity toward the goal (false where that cannot be told). The solver's state is restored.
+bool MoreMovesToward(StepSolver& s, size_t k, int& iterations);
+
+/// A mineral's target reached with another reactant that Newton stalled on the way to: why no dose
+/// reaches it (the refusal's text in brackets, with a leading blank), or empty where that is not shown.
+std::string MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations);
+
+} // namespace phre33::step
