@@ -5,6 +5,7 @@
 #include "step_solver.h"
 
 #include "presolve.h"
+#include "root_finder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,54 +235,31 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
         BalancePreSolve(sweeps, resolution, 1e-3);
         return BalancingAmount(k, pe) - n;
     };
-    double x0 = n0, h0 = h(n0);
-    auto met = [&](double n, double hv) { return std::fabs(hv) <= 1e-9 * std::max(std::fabs(n - n0), 1e-12); };
+    const double h0 = h(n0);
     if (!std::isfinite(h0))
         return TitrateHoldingAmount(k, n0, sweeps, resolution);
-    if (met(n0, h0))
+    if (std::fabs(h0) <= 1e-21)
         return Holding::Placed;
     // first trial: the amount the balance asks for, up to the bound it passes; from that bound, as far
     // the other way
     double x1 = std::clamp(n0 + h0, nMin, nMax);
-    if (x1 == x0)
+    if (x1 == n0)
         x1 = std::clamp(n0 - h0, nMin, nMax);
-    if (x1 == x0)
+    if (x1 == n0)
         return TitrateHoldingAmount(k, n0, sweeps, resolution);
-    double h1 = h(x1);
-    bool bracketed = false;
-    int side = 0;
-    for (int it = 0; it < 40; ++it) {
-        if (!std::isfinite(h1))
-            return TitrateHoldingAmount(k, n0, sweeps, resolution);
-        if (met(x1, h1))
-            return Holding::Placed;
-        if ((h1 > 0) != (h0 > 0))
-            bracketed = true;
-        double x2 = (x0 * h1 - x1 * h0) / (h1 - h0);
-        if (!bracketed) {
-            if (!std::isfinite(x2))
-                break;
-            // extrapolating toward the root: no further than ten times the last step, within bounds
-            const double far = 10.0 * std::fabs(x1 - x0);
-            x2 = std::clamp(x2, x1 - far, x1 + far);
-            x2 = std::clamp(x2, nMin, nMax);
-            if (x2 == x1)
-                return TitrateHoldingAmount(k, n0, sweeps, resolution);
-            x0 = x1;
-            h0 = h1;
-            x1 = x2;
-            h1 = h(x1);
-            continue;
-        }
-        if (std::fabs(x1 - x0) <= 1e-12 * std::max(std::fabs(x1), 1e-300))
-            break;
-        IllinoisStep(x0, h0, x1, h1, side, x2, h(x2));
-    }
-    if (!bracketed)
+    // extrapolating toward the root no further than ten times the last step, within bounds
+    RootPolicy policy;
+    policy.fAbs = 1e-21;
+    policy.fPerStep = 1e-9;
+    policy.origin = n0;
+    policy.xRel = 1e-12;
+    policy.maxSteps = 40;
+    policy.extrapolation = 10.0;
+    const RootSearch r = SeekRoot(h, n0, h0, x1, nMin, nMax, policy);
+    if (r.outcome == RootSearch::Outcome::Failed || r.outcome == RootSearch::Outcome::Unbracketed)
         return TitrateHoldingAmount(k, n0, sweeps, resolution);
-    if (std::fabs(h1) > std::fabs(h0))
-        std::swap(x0, x1);
-    h(x1);
+    if (r.outcome == RootSearch::Outcome::Closed)
+        h(r.Better().x);
     return Holding::Placed;
 }
 
@@ -311,14 +289,7 @@ StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sw
     // found on the log of the amount dissolved or taken out.
     AssemblagePhase& p = eq->phases[k];
     const int b = HeldActivity(k);
-    const double goal = [&] {
-        const SaturationTarget& t = eq->targets[p.target];
-        double nu = 0.0;
-        for (auto& [e, c] : t.reaction.nu)
-            if (e == b)
-                nu += c;
-        return (t.si + t.reaction.logk) / nu;
-    }();
+    const double goal = HeldGoal(k);
     held_[b] = 0;
     holds_[k] = 0;
     p.n = n0;
@@ -368,30 +339,21 @@ StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sw
         BalancePreSolve(sweeps, resolution, 1e-2);
         return Holding::OutOfReach;
     }
-    // regula falsi (Illinois) on log10 of the amount moved, from 1e-13 of the room to the bound
+    // on log10 of the amount moved, from 1e-13 of the room to the bound
     const double room = std::fabs(bound - n0), dir = bound > n0 ? 1.0 : -1.0;
     auto at = [&](double lx) { return phi(n0 + dir * std::pow(10.0, lx)); };
-    double a = std::log10(room) - 13.0, fa = at(a);
-    double c = std::log10(room), fc = fBound;
-    if ((fa > 0) == (fc > 0)) {
+    const double a = std::log10(room) - 13.0, fa = at(a);
+    if ((fa > 0) == (fBound > 0)) {
         // the whole room is needed up to a hair: take the bound
         phi(bound);
     } else {
-        int side = 0;
-        for (int it = 0; it < 60 && c - a > 1e-6; ++it) {
-            double m = (a * fc - c * fa) / (fc - fa);
-            if (!(m > a && m < c))
-                m = 0.5 * (a + c);
-            const double fm = at(m);
-            if (!std::isfinite(fm))
-                break;
-            if (std::fabs(fm) < 1e-7) {
-                a = c = m;
-                break;
-            }
-            IllinoisStep(c, fc, a, fa, side, m, fm);
-        }
-        p.n = n0 + dir * std::pow(10.0, 0.5 * (a + c));
+        RootPolicy policy;
+        policy.fAbs = 1e-7;
+        policy.xAbs = 1e-6;
+        policy.maxSteps = 60;
+        const RootSearch r = FindRoot(at, a, fa, std::log10(room), fBound, policy);
+        const double lx = r.outcome == RootSearch::Outcome::Root ? r.last.x : 0.5 * (r.lo.x + r.hi.x);
+        p.n = n0 + dir * std::pow(10.0, lx);
     }
     holds_[k] = 1;
     held_[b] = 1;
@@ -491,22 +453,19 @@ void StepSolver::EstimateDissolution(size_t k)
         return eq->Excess(p);
     };
     const double hiLx = std::log10(room);
-    double lx = hiLx;
-    double e = excessAt(lx);
+    const double e = excessAt(hiLx);
     if (e <= 0.0)
         return; // it dissolves completely: the assemblage takes it out
     // what the phase holds less by a fraction below the precision of its amount is no change of it
-    double lo = hiLx - 13.0, hi = hiLx;
-    lx = hiLx - 6.0;
-    for (int it = 0; it < 40 && hi - lo > 0.01; ++it) {
-        e = excessAt(lx);
-        if (e > 0)
-            hi = lx;
-        else
-            lo = lx;
-        lx = 0.5 * (lo + hi);
-    }
-    excessAt(lo);
+    const double loLx = hiLx - 13.0, eLo = excessAt(loLx);
+    if (eLo > 0.0)
+        return;
+    RootPolicy policy;
+    policy.xAbs = 0.01;
+    policy.maxSteps = 40;
+    const RootSearch r = FindRoot(excessAt, loLx, eLo, hiLx, e, policy);
+    // the amount on the side below the target
+    excessAt(r.outcome == RootSearch::Outcome::Root ? r.last.x : r.lo.f <= 0 ? r.lo.x : r.hi.x);
 }
 
 } // namespace phre33::step

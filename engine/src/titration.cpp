@@ -4,7 +4,7 @@
 #include "titration.h"
 
 #include "newton.h"
-#include "presolve.h"
+#include "root_finder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -207,34 +207,23 @@ HeldCurve::Walk HeldCurve::WalkDecades()
 
 void HeldCurve::Between(double xl, double fl, double xh, double fh)
 {
-    // the target lies between two doses: regula falsi (Illinois) on the dose
+    // the target lies between two doses
     if (fh == 0) {
         v_.reached = true;
         return;
     }
-    int kept = 0;
-    for (int i = 0; i < 80; ++i) {
-        double x = (xl * fh - xh * fl) / (fh - fl);
-        if (!(x > std::min(xl, xh) && x < std::max(xl, xh)))
-            x = 0.5 * (xl + xh);
-        double f = At(x);
-        // a dose that cannot be solved from the doses around it (the curve folds nearby): approached
-        // from the nearer end in smaller steps, each from the one before
-        for (int halve = 0; halve < 6 && std::isnan(f); ++halve) {
-            const double from = std::fabs(fl) < std::fabs(fh) ? xl : xh;
-            x = from > 0 ? std::sqrt(from * x) : 0.5 * x;
-            f = At(x);
-        }
-        if (std::isnan(f)) {
-            HoldFrom();
-            return;
-        }
-        if (std::fabs(f) < 1e-10 || std::fabs(xh - xl) <= 1e-15 * n0_) {
-            v_.reached = std::fabs(f) < 1e-7;
-            return;
-        }
-        IllinoisStep(xl, fl, xh, fh, kept, x, f);
-    }
+    // a dose that cannot be solved from the doses around it (the curve folds nearby): approached from the
+    // nearer end in smaller steps, each from the one before
+    RootPolicy policy;
+    policy.fAbs = 1e-10;
+    policy.xAbs = 1e-15 * n0_;
+    policy.maxSteps = 80;
+    policy.retreats = 6;
+    const RootSearch r = FindRoot([this](double d) { return At(d); }, xl, fl, xh, fh, policy);
+    if (r.outcome == RootSearch::Outcome::Failed)
+        HoldFrom();
+    else
+        v_.reached = std::fabs(r.last.f) < 1e-7;
 }
 
 bool HeldCurve::NearestBetweenDecades(size_t i)
