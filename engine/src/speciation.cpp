@@ -38,7 +38,7 @@ constexpr double kPreSolveSettle = 0.05;
 struct Units {
     double factor = 1.0;        // to mol or g
     bool perLitre = false;      // per litre of solution
-    bool perSolution = false;   // per kg of solution (ppm, g/kgs)
+    bool perSolution = false;   // per kg of solution (ppt, ppm, ppb, g/kgs)
     bool massUnit = false;      // grams rather than moles
     bool ok = true;
 };
@@ -72,14 +72,15 @@ Units ReadUnits(const std::string& unitsIn)
         u.factor = 1e-9;
         return u;
     }
+    // parts per thousand, million and billion of the solution's mass: g, mg and ug per kg
     u.massUnit = true;
-    if (head == "g")
+    if (head == "g" || s == "ppt")
         u.factor = 1.0;
     else if (head == "mg" || s == "ppm")
         u.factor = 1e-3;
     else if (head == "ug" || s == "ppb")
         u.factor = 1e-6;
-    else if (head == "ng" || s == "ppt")
+    else if (head == "ng")
         u.factor = 1e-9;
     else
         u.ok = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -59,8 +60,16 @@ TEST_P(DatabaseCase, WithAllAddOnsReproducesTheReference)
     // alkalinity is close to zero (acid water at pH 4.3, 1e-8 eq in the surface case) it shifts the
     // computed alkalinity by 0.15 to 2 %; every other column must still agree.
     const bool alkShiftedByHCl = GetParam() == "fix_pH_4_3_HCl" || GetParam() == "surface_hfo_metals";
+    // It also defines the ion pair NaOH (Na+ + H2O = NaOH + H+, log K -14.79). In a water balanced on pH with
+    // 1.3 mmol/kgw more sodium than chloride (pH 11) it takes 5.8 umol of the 1.19 mmol of hydroxide, 0.5 %:
+    // the pH lies 0.0021 lower, just beyond the 0.002 of the rule. It must lie within 0.004.
+    const bool pHShiftedByNaOH = GetParam() == "units_ppt";
     for (const std::string& d : casecmp::RunCase(e.id, GetParam())) {
         if (alkShiftedByHCl && d.find(": Alk: ") != std::string::npos)
+            continue;
+        double pH = 0, reference = 0;
+        if (pHShiftedByNaOH && std::sscanf(d.c_str(), "line %*d: pH: %lf (reference %lf)", &pH, &reference) == 2 &&
+            std::fabs(pH - reference) < 0.004)
             continue;
         ADD_FAILURE() << GetParam() << ": " << d;
     }
