@@ -18,6 +18,9 @@ struct SolutionState {
     std::string description;
     double tempC = 25.0;
     double pH = 7.0, pe = 4.0;
+    /// The pe the redox states were distributed at, and the saturation indices are computed at: a redox
+    /// couple's pe where one is given (pe then stays the one given), else pe.
+    double redoxPe = 4.0;
     double mu = 0.0, aw = 1.0, massWater = 1.0;
     double alk = 0.0, charge = 0.0, pctErr = 0.0;
     std::vector<double> molal;  // per database species: molality (moles per kg of water for exchange and

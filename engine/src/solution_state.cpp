@@ -34,6 +34,7 @@ void FillState(const ChemicalSystem& chem, SolutionState& out)
     }
     out.pH = -chem.la[chem.iH];
     out.pe = -chem.la[chem.iE];
+    out.redoxPe = out.pe;
     out.mu = chem.mu;
     out.aw = chem.aw;
     out.massWater = chem.W;
@@ -47,7 +48,7 @@ void FillState(const ChemicalSystem& chem, SolutionState& out)
 
 bool AllFinite(const SolutionState& s)
 {
-    if (!std::isfinite(s.pH) || !std::isfinite(s.pe) || !std::isfinite(s.mu) || !std::isfinite(s.massWater) ||
+    if (!std::isfinite(s.pH) || !std::isfinite(s.pe) || !std::isfinite(s.redoxPe) || !std::isfinite(s.mu) || !std::isfinite(s.massWater) ||
         !std::isfinite(s.alk) || !std::isfinite(s.charge))
         return false;
     for (double m : s.molal)
@@ -69,7 +70,7 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
         if (sp == db.core.hplus)
             la = -s.pH;
         else if (sp == db.core.electron)
-            la = -s.pe;
+            la = -s.redoxPe;
         else if (sp == db.core.water)
             la = std::log10(s.aw);
         else {

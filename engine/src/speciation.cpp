@@ -1,6 +1,7 @@
 // Speciation of an initial solution: the analysis, its charge balance, alkalinity and phase targets.
 #include "equations.h"
 #include "equilibrium.h"
+#include "linear_solve.h"
 #include "presolve.h"
 #include "profile.h"
 #include "solution_state.h"
@@ -34,6 +35,9 @@ constexpr double kLowestDensity = 0.5, kHighestDensity = 3.0;
 // The pre-solve stops once every total is met within a factor of 10^0.05; Newton does the rest.
 constexpr int kPreSolveSweeps = 30;
 constexpr double kPreSolveSettle = 0.05;
+// A log activity that a saturation target moves further than this after the pre-solve is followed by
+// another pre-solve.
+constexpr double kPreSolveFarMove = 1.0;
 
 struct Units {
     double factor = 1.0;        // to mol or g
@@ -257,6 +261,46 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
     return true;
 }
 
+// Moves the log activities that saturation targets fix so that each target's index is met, the other log
+// activities and the activity coefficients held; returns the largest move.
+double MoveOntoTargets(EquationSystem& eq)
+{
+    ChemicalSystem& chem = eq.chem;
+    std::vector<int> rows;
+    for (size_t k = 0; k < eq.equations.size(); ++k)
+        if (eq.equations[k].kind == EquationKind::Saturation && eq.unknowns[k].kind == UnknownKind::LogActivity)
+            rows.push_back(static_cast<int>(k));
+    const int n = static_cast<int>(rows.size());
+    if (n == 0)
+        return 0.0;
+    std::vector<double> a(static_cast<size_t>(n) * n, 0.0), move(n);
+    for (int r = 0; r < n; ++r) {
+        const SaturationTarget& t = eq.targets[eq.equations[rows[r]].target];
+        move[r] = t.si - chem.SaturationIndex(t.reaction);
+        for (int c = 0; c < n; ++c)
+            for (auto& [i, nu] : t.reaction.nu)
+                if (i == eq.unknowns[rows[c]].basis)
+                    a[static_cast<size_t>(r) * n + c] += nu;
+    }
+    const std::vector<double> own = move;
+    std::vector<double> diagonal(n);
+    for (int r = 0; r < n; ++r)
+        diagonal[r] = a[static_cast<size_t>(r) * n + r];
+    if (SolveLinear(a, move, n) >= 0) {
+        // targets that no log activities meet together: each moves its own, Newton says which fails
+        for (int r = 0; r < n; ++r)
+            move[r] = diagonal[r] != 0.0 ? own[r] / diagonal[r] : 0.0;
+    }
+    double farthest = 0.0;
+    for (int c = 0; c < n; ++c) {
+        if (!std::isfinite(move[c]))
+            return 0.0;
+        chem.la[eq.unknowns[rows[c]].basis] += move[c];
+        farthest = std::max(farthest, std::fabs(move[c]));
+    }
+    return farthest;
+}
+
 // Starting log activities: the totals as free master species; carbonate from the alkalinity as
 // bicarbonate; a phase-fixed component moved onto its target.
 void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
@@ -300,15 +344,15 @@ void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
     if (in.pHCharge)
         pre.balances.push_back({chem.iH, Quantity::Charge, 0.0});
     PreSolve(chem, pre, kPreSolveSweeps, kPreSolveSettle);
-    // unknowns and equations come in pairs: a saturation target moves its own log activity
-    for (size_t k = 0; k < eq.equations.size(); ++k) {
-        if (eq.equations[k].kind != EquationKind::Saturation || eq.unknowns[k].kind != UnknownKind::LogActivity)
-            continue;
-        const SaturationTarget& t = eq.targets[eq.equations[k].target];
-        const int b = eq.unknowns[k].basis;
-        for (auto& [i, nu] : t.reaction.nu)
-            if (i == b && nu != 0.0)
-                chem.la[b] += (t.si - chem.SaturationIndex(t.reaction)) / nu;
+    // unknowns and equations come in pairs: the saturation targets move their own log activities, all
+    // together (each index is linear in the log activities; three totals fixed by K-mica, K-feldspar and
+    // kaolinite share K, Al and Si). A move far from where the totals were met (pe fixed by O2(g), ten units
+    // above the pe given, turns iron(II) into iron(III)) leaves the totals unmet by orders of magnitude:
+    // they are met again at the moved values.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (MoveOntoTargets(eq) < kPreSolveFarMove || pass == 1)
+            break;
+        PreSolve(chem, pre, kPreSolveSweeps, kPreSolveSettle);
     }
 }
 
@@ -328,11 +372,13 @@ bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReact
                     " is no valence state of the database";
             return false;
         }
+        // the states of water itself, O(-2) and H(1), are always there
+        const bool water = sp[k] == db.core.water || sp[k] == db.core.hplus;
         int c = -1;
         for (size_t j = 0; j < chem.comps.size(); ++j)
             if (chem.comps[j].master == sp[k] && !chem.comps[j].wholeElement)
                 c = static_cast<int>(j);
-        if (c < 0) {
+        if (c < 0 && !water) {
             error = "redox couple " + Echo(in.redox) + InSolution(in) + ": " + Echo(names[k]) + " is not given in the solution";
             return false;
         }
@@ -509,8 +555,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     res.iterations = iterations;
     FillState(chem, out);
     out.iterations = res.iterations;
-    // the molalities hold for the mass of water given; a redox couple only distributes the states, the
-    // water's pe stays the one given
+    // the molalities hold for the mass of water given; a redox couple distributes the states and gives the
+    // pe of the saturation indices (redoxPe), the water's pe stays the one given
     out.massWater = in.water;
     out.charge *= in.water;
     if (!in.redox.empty())
