@@ -1,5 +1,6 @@
-// Engine faults found in use: numbers under a German locale, phases named like keywords, two iron phases,
-// a charge balance on an element that cannot carry the charge.
+// Whole runs on the shipped database files, the add-ons appended as the program appends them: the same
+// numbers under a German locale, a phase named in capitals (the add-ons' SULFUR) read as data, two iron
+// phases of the add-ons over little iron.
 #include "phre33.h"
 
 #include "../common/test_locale.h"
@@ -31,7 +32,7 @@ std::string Database(const std::vector<std::string>& addOns, const std::string& 
     for (auto& a : addOns)
         text += "\n" + ReadFile(kLib + a);
     text += "\n" + extra;
-    std::string path = "engine_fixes_db";
+    std::string path = "shipped_database_runs_db";
     for (auto& a : addOns)
         path += "_" + a;
     path += extra.empty() ? ".dat" : "_extra.dat";
@@ -97,11 +98,11 @@ const char* kWaterInput = "SELECTED_OUTPUT\n"
 TEST(EngineLocale, OutputIsTheSameUnderAGermanLocale)
 {
     const std::string db = Database({});
-    RunResult c = RunOnce(db, kWaterInput, "engine_fixes_report_c.out");
+    RunResult c = RunOnce(db, kWaterInput, "shipped_database_runs_c.out");
     RunResult de;
     {
         ScopedLocale german("de_DE.UTF-8");
-        de = RunOnce(db, kWaterInput, "engine_fixes_report_de.out");
+        de = RunOnce(db, kWaterInput, "shipped_database_runs_de.out");
     }
     ASSERT_EQ(c.errors, 0) << c.errorText;
     ASSERT_EQ(de.errors, 0) << de.errorText;
@@ -109,9 +110,9 @@ TEST(EngineLocale, OutputIsTheSameUnderAGermanLocale)
     EXPECT_EQ(c.lines, de.lines);
     EXPECT_NE(c.lines[1].find("\t  7.500000000000e+00\t"), std::string::npos) << c.lines[1];
     EXPECT_EQ(c.lines[1].find(','), std::string::npos);
-    std::string reportC = ReadFile("engine_fixes_report_c.out");
+    std::string reportC = ReadFile("shipped_database_runs_c.out");
     EXPECT_NE(reportC.find("pH  =     7.500"), std::string::npos);
-    EXPECT_EQ(reportC, ReadFile("engine_fixes_report_de.out"));
+    EXPECT_EQ(reportC, ReadFile("shipped_database_runs_de.out"));
 }
 
 TEST(EngineKeywords, PhaseNamedInCapitalsIsData)
@@ -203,53 +204,6 @@ TEST(EngineConvergence, TwoIronPhasesOverLittleIron)
         if (c.fe8Initial == 0) {
             EXPECT_NEAR(Column(r, "pH"), Column(alone, "pH"), 1e-8);
             EXPECT_NEAR(Column(r, "S(6)"), Column(alone, "S(6)"), 1e-12);
-        }
-    }
-}
-
-// An acid sulfate water lacks 0.02 eq of anions. Carbonate can supply them as bicarbonate at pH 7, but
-// at pH 2.8 it is dissolved CO2 and carries next to no charge: the balance is impossible, said so
-// (not a solver failure).
-TEST(EngineChargeBalance, AnElementThatCannotCarryTheChargeIsNamed)
-{
-    const std::string db = Database({});
-    const struct {
-        double pH;
-        const char* error; // "" when the balance is reached
-    } cases[] = {{7.0, ""}, {2.8, "ERROR: Charge balance impossible with C(4)"}};
-    for (const auto& c : cases) {
-        const std::string input = "SELECTED_OUTPUT\n -reset false\n -charge_balance true\n"
-                                  "SOLUTION 1\n units mol/kgw\n pH " + std::to_string(c.pH) +
-                                  "\n Mg 0.08\n S(6) 0.07\n C(4) 1e-11 charge\nEND\n";
-        const RunResult r = RunOnce(db, input);
-        if (*c.error) {
-            EXPECT_EQ(r.errorText.rfind(c.error, 0), 0u) << c.pH << ": " << r.errorText;
-        } else {
-            ASSERT_EQ(r.errors, 0) << r.errorText;
-            EXPECT_NEAR(Column(r, "charge"), 0.0, 1e-12);
-        }
-    }
-}
-
-// A borate water at pH 9.5 holds about 6.4 meq/kgw of alkalinity as borate (boric acid pK 9.24): an
-// alkalinity of 1 meq would need negative carbonate, which is said; 10 meq is reached.
-TEST(EngineAlkalinity, AnAlkalinityBelowThatOfTheOtherSpeciesIsNamed)
-{
-    const std::string db = Database({});
-    const struct {
-        const char* alkalinity;
-        const char* error; // "" when it is reached
-    } cases[] = {{"0.01", ""}, {"0.001", "ERROR: Alkalinity 0.001 eq/kgw in solution 1 cannot be reached at pH 9.5"}};
-    for (const auto& c : cases) {
-        const std::string input = std::string("SELECTED_OUTPUT\n -reset false\n -alkalinity true\n"
-                                              "SOLUTION 1\n units mol/kgw\n pH 9.5\n Na 0.012\n Cl 0.01\n B 0.01\n"
-                                              " Alkalinity ") + c.alkalinity + "\nEND\n";
-        const RunResult r = RunOnce(db, input);
-        if (*c.error) {
-            EXPECT_EQ(r.errorText.rfind(c.error, 0), 0u) << r.errorText;
-        } else {
-            ASSERT_EQ(r.errors, 0) << r.errorText;
-            EXPECT_NEAR(Column(r, "Alk"), 0.01, 1e-9);
         }
     }
 }

@@ -1,5 +1,6 @@
-// Faults of the engine found by trying bad input: bad numbers, damaged files, files that cannot be
-// written. Each test failed before its mend.
+// Bad input and files the engine cannot write: numbers out of range, line ends of a CR-only file, empty
+// input and NUL bytes, messages that say what is wrong (a balance the water cannot reach names what it
+// adjusts), a database without a master-species line, reports that cannot be written.
 #include "phre33.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::string ReadAll(const std::string& path)
 }
 
 // One instance with the project's database.
-class Finding : public ::testing::Test {
+class BadInput : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,6 +48,18 @@ protected:
         const int n = GetSelectedOutputStringLineCount(id);
         return n > 0 ? GetSelectedOutputStringLine(id, n - 1) : "";
     }
+    // A value of the last line, by heading.
+    double Column(const std::string& heading) const
+    {
+        const int n = GetSelectedOutputStringLineCount(id);
+        std::istringstream h(n > 0 ? GetSelectedOutputStringLine(id, 0) : ""), v(LastLine());
+        std::string hw, vw;
+        while (h >> hw && v >> vw)
+            if (hw == heading)
+                return std::stod(vw);
+        ADD_FAILURE() << "no column " << heading;
+        return -12345;
+    }
     int id = -1;
 };
 
@@ -56,7 +69,7 @@ std::string Water(const std::string& lines) { return "SOLUTION 1\n units mg/L\n"
 
 // A density that is no positive number in a sensible range was replaced by a floor, and a mass-unit
 // water came out ten times too concentrated without a word.
-TEST_F(Finding, ADensityOutOfRangeIsAnInputError)
+TEST_F(BadInput, ADensityOutOfRangeIsAnInputError)
 {
     for (const char* density : {"0", "-1", "1e-9", "1e9"}) {
         const std::string errors = Errors(Water(std::string(" density ") + density + "\n"));
@@ -66,7 +79,7 @@ TEST_F(Finding, ADensityOutOfRangeIsAnInputError)
 }
 
 // Lines that end with CR alone were one line: the input ran as pure water; so did a database.
-TEST_F(Finding, CrLineEndsAreLineEnds)
+TEST_F(BadInput, CrLineEndsAreLineEnds)
 {
     const std::string lf = Water("");
     std::string cr = lf;
@@ -97,7 +110,7 @@ TEST_F(Finding, CrLineEndsAreLineEnds)
 
 // The report, error and log files were written in place without a check: a path in a missing folder
 // gave no file and no message, and a full disk cut the report and the run said success.
-TEST_F(Finding, AReportThatCannotBeWrittenFailsTheRun)
+TEST_F(BadInput, AReportThatCannotBeWrittenFailsTheRun)
 {
     using Setter = int (*)(int, const char*);
     using Switch = int (*)(int, int);
@@ -141,7 +154,7 @@ TEST_F(Finding, AReportThatCannotBeWrittenFailsTheRun)
 
 // Empty input ran with no output and no message; the runner cut an input at a NUL byte and ran the
 // part before it.
-TEST_F(Finding, EmptyInputAndANulByteAreErrors)
+TEST_F(BadInput, EmptyInputAndANulByteAreErrors)
 {
     EXPECT_NE(Errors(""), "");
     const std::string file = std::filesystem::temp_directory_path() / ("nerix_nul_" + std::to_string(::getpid()) + ".pqi");
@@ -152,7 +165,7 @@ TEST_F(Finding, EmptyInputAndANulByteAreErrors)
 }
 
 // Messages that mislead or say too little.
-TEST_F(Finding, MessagesSayWhatIsWrongWithTheInput)
+TEST_F(BadInput, MessagesSayWhatIsWrongWithTheInput)
 {
     struct Case {
         std::string input;
@@ -184,7 +197,7 @@ TEST_F(Finding, MessagesSayWhatIsWrongWithTheInput)
 }
 
 // A database whose master-species line of an element is missing said "appears on both sides".
-TEST_F(Finding, AMissingMasterSpeciesIsNamed)
+TEST_F(BadInput, AMissingMasterSpeciesIsNamed)
 {
     std::string db = ReadAll(kDatabase);
     const size_t at = db.find("\nCa ");
@@ -200,4 +213,49 @@ TEST_F(Finding, AMissingMasterSpeciesIsNamed)
     EXPECT_NE(errors.find("Ca"), std::string::npos) << errors;
     DestroyIPhreeqc(other);
     std::filesystem::remove(dbPath);
+}
+
+// An acid sulfate water lacks 0.02 eq of anions. Carbonate can supply them as bicarbonate at pH 7, but
+// at pH 2.8 it is dissolved CO2 and carries next to no charge: the balance is impossible, said so
+// (not a solver failure).
+TEST_F(BadInput, AnElementThatCannotCarryTheChargeIsNamed)
+{
+    const struct {
+        double pH;
+        const char* error; // "" when the balance is reached
+    } cases[] = {{7.0, ""}, {2.8, "ERROR: Charge balance impossible with C(4)"}};
+    for (const auto& c : cases) {
+        const std::string input = "SELECTED_OUTPUT\n -reset false\n -charge_balance true\n"
+                                  "SOLUTION 1\n units mol/kgw\n pH " + std::to_string(c.pH) +
+                                  "\n Mg 0.08\n S(6) 0.07\n C(4) 1e-11 charge\nEND\n";
+        const std::string errors = Errors(input);
+        if (*c.error) {
+            EXPECT_EQ(errors.rfind(c.error, 0), 0u) << c.pH << ": " << errors;
+        } else {
+            ASSERT_EQ(errors, "");
+            EXPECT_NEAR(Column("charge"), 0.0, 1e-12);
+        }
+    }
+}
+
+// A borate water at pH 9.5 holds about 6.4 meq/kgw of alkalinity as borate (boric acid pK 9.24): an
+// alkalinity of 1 meq would need negative carbonate, which is said; 10 meq is reached.
+TEST_F(BadInput, AnAlkalinityBelowThatOfTheOtherSpeciesIsNamed)
+{
+    const struct {
+        const char* alkalinity;
+        const char* error; // "" when it is reached
+    } cases[] = {{"0.01", ""}, {"0.001", "ERROR: Alkalinity 0.001 eq/kgw in solution 1 cannot be reached at pH 9.5"}};
+    for (const auto& c : cases) {
+        const std::string input = std::string("SELECTED_OUTPUT\n -reset false\n -alkalinity true\n"
+                                              "SOLUTION 1\n units mol/kgw\n pH 9.5\n Na 0.012\n Cl 0.01\n B 0.01\n"
+                                              " Alkalinity ") + c.alkalinity + "\nEND\n";
+        const std::string errors = Errors(input);
+        if (*c.error) {
+            EXPECT_EQ(errors.rfind(c.error, 0), 0u) << errors;
+        } else {
+            ASSERT_EQ(errors, "");
+            EXPECT_NEAR(Column("Alk"), 0.01, 1e-9);
+        }
+    }
 }
