@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <ostream>
@@ -31,6 +32,12 @@ bool PHRE::NoN2 = false;
 bool PHRE::NoNH4 = false;
 
 namespace {
+
+PHRE::ExecObserver& Observer()
+{
+    static PHRE::ExecObserver observer;
+    return observer;
+}
 
 bool FileExists(const std::string& path)
 {
@@ -191,8 +198,14 @@ int PHRE::PhreError(int code, const std::string& text)
 
 // ---------------------------------------------------------------- run support
 
+void PHRE::SetExecObserver(ExecObserver observer)
+{
+    Observer() = std::move(observer);
+}
+
 int PHRE::Exec(const std::string& text)
 {
+    const auto started = std::chrono::steady_clock::now();
     if (RunCounter == 0 && !FileExists(DatabasePath)) {
         PhreError(10, DatabasePath);
         return -99;
@@ -246,6 +259,8 @@ int PHRE::Exec(const std::string& text)
         }
     }
     RunCounter += 1;
+    if (const ExecObserver& watch = Observer())
+        watch(text, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return n;
 }
 

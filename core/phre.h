@@ -6,6 +6,7 @@
 // over while the database file is unchanged, so a database is read once, not once per window.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -136,6 +137,12 @@ public:
 
     // Maximum number of input (and of output) prints one object arms.
     static constexpr int MaxPrints = 101;
+
+    // ---- watching the engine (benchmarks) ----
+    // Called after every execution with the input text and the seconds the engine took for it
+    // (database load included); an empty function watches nothing.
+    using ExecObserver = std::function<void(const std::string& text, double seconds)>;
+    static void SetExecObserver(ExecObserver observer);
 
 private:
     bool engineReady_ = false; // database loaded and first-run switches set

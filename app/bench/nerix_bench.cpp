@@ -8,6 +8,15 @@
 //                             speciation is found, not solved.
 //   nerix_bench solve [runs]  the same with the water's temperature a little different in every
 //                             run, so that every run solves all it computes.
+//   nerix_bench windows [runs] the same standard run of the sea water as a user gives it, through
+//                             the windows: "Start" of the main window, the charge-balance window
+//                             shown and run, the run window shown and "next >>", the output table
+//                             shown and closed; prints the median of the whole and of the engine's
+//                             share (the time inside the engine's runs). Every run has the water's
+//                             temperature a little different, so the engine solves all it computes.
+//   nerix_bench start [runs]  the program's start as main() makes it: splash, settings bootstrap,
+//                             the main window built and shown; the first start makes the data
+//                             folder, the later ones find it (as every start after the first).
 //   nerix_bench sweep [dir]   every example water with every choice of the charge-balance window
 //                             (each ion it offers and "no balance") through the run window,
 //                             offscreen: reaches the output table, or the message it shows;
@@ -19,8 +28,12 @@
 #include "dbprep.h"
 #include "examples.h"
 #include "fmmsg.h"
+#include "fedit.h"
+#include "formmain.h"
 #include "formruna.h"
 #include "formstart.h"
+#include "formtabm.h"
+#include "startup.h"
 #include "initsettings.h"
 #include "par.h"
 #include "phresol.h"
@@ -40,6 +53,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -146,6 +160,140 @@ int Speed(int runs, bool solve)
     return 0;
 }
 
+// ---- through the windows ----
+
+// The time the engine's executions took, summed while it is alive.
+class EngineClock {
+public:
+    EngineClock()
+    {
+        PHRE::SetExecObserver([this](const std::string&, double seconds) {
+            ms += 1000 * seconds;
+            ++runs;
+        });
+    }
+    ~EngineClock() { PHRE::SetExecObserver({}); }
+    EngineClock(const EngineClock&) = delete;
+    EngineClock& operator=(const EngineClock&) = delete;
+    double ms = 0;
+    int runs = 0;
+};
+
+// A home folder of its own for nerix's data: HOME points at it while the object lives.
+class TempHome {
+public:
+    TempHome() : old_(qgetenv("HOME")) { qputenv("HOME", dir_.path().toLocal8Bit()); }
+    ~TempHome() { qputenv("HOME", old_); }
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// What the user does in each window of the run: looks at it, presses run or "next >>", closes the
+// output table.
+int AnswerLikeAUser(QDialog& d)
+{
+    d.show();
+    QApplication::processEvents();
+    if (auto* start = qobject_cast<TFormStart*>(&d)) {
+        start->BtRunClick();
+        return QDialog::Accepted;
+    }
+    if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+        run->BtRunClick();
+        return QDialog::Accepted;
+    }
+    if (auto* tables = qobject_cast<TFormTabM*>(&d)) {
+        tables->BtBackClick();
+        return QDialog::Rejected;
+    }
+    return QDialog::Rejected;
+}
+
+int Windows(int runs)
+{
+    TempHome home;
+    if (!InitSettings(QCoreApplication::applicationDirPath().toStdString())) {
+        std::fprintf(stderr, "start failed\n");
+        return 1;
+    }
+    std::string inp;
+    {
+        PAR par;
+        inp = par.Text("DIR_INP");
+    }
+    std::vector<double> total, engine, others;
+    int engineRuns = 0;
+    {
+        TFormMain w;
+        w.show();
+        Use("seawater.sol", "pH", "pH");
+        ScopedModalRunner runner(AnswerLikeAUser);
+        for (int i = 0; i < runs; ++i) {
+            SetWaterTemperature(inp + "/seawater.sol", 25.0 + 0.01 * (i + 1));
+            w.Editor->LoadSolution();
+            QApplication::processEvents();
+            EngineClock clock;
+            const auto t0 = std::chrono::steady_clock::now();
+            w.BtStartClick();
+            QApplication::processEvents();
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            total.push_back(ms);
+            engine.push_back(clock.ms);
+            others.push_back(ms - clock.ms);
+            engineRuns = clock.runs;
+        }
+    }
+    ReleaseDataFolderLock();
+    std::printf("standard run of the sea water through the windows (pH balance, a new temperature every run), "
+                "%d runs: median %.1f ms (min %.1f, max %.1f); the engine %.1f ms in %d runs, the rest %.1f ms\n",
+                runs, Median(total), *std::min_element(total.begin(), total.end()),
+                *std::max_element(total.begin(), total.end()), Median(engine), engineRuns, Median(others));
+    return 0;
+}
+
+// ---- start ----
+
+int StartTimes(int runs)
+{
+    TempHome home;
+    const std::string programDir = QCoreApplication::applicationDirPath().toStdString();
+    std::vector<double> later;
+    double first = 0;
+    for (int i = 0; i <= runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        TFormMain* w = StartProgram(programDir);
+        if (!w) {
+            std::fprintf(stderr, "start failed\n");
+            return 1;
+        }
+        w->show();
+        QApplication::processEvents();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (i == 0)
+            first = ms;
+        else
+            later.push_back(ms);
+        delete FormMain;
+        FormMain = nullptr;
+        ReleaseDataFolderLock();
+    }
+    std::printf("start to the main window shown: first start (new data folder) %.1f ms; %d later starts: median "
+                "%.1f ms (min %.1f, max %.1f)\n",
+                first, runs, Median(later), *std::min_element(later.begin(), later.end()),
+                *std::max_element(later.begin(), later.end()));
+    return 0;
+}
+
 // ---- sweep ----
 
 std::vector<std::string> ExampleFiles(const std::string& inp)
@@ -239,5 +387,9 @@ int main(int argc, char** argv)
     const std::string mode = argc > 1 ? argv[1] : "speed";
     if (mode == "sweep")
         return Sweep(argc > 2 ? argv[2] : "");
+    if (mode == "windows")
+        return Windows(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20);
+    if (mode == "start")
+        return StartTimes(argc > 2 ? std::max(1, std::atoi(argv[2])) : 10);
     return Speed(argc > 2 ? std::max(1, std::atoi(argv[2])) : 20, mode == "solve");
 }
