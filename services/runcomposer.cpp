@@ -30,29 +30,33 @@ bool ListHolds(const std::string& list, const std::string& name)
     return false;
 }
 
-// Adds the phase names the run lists for itself and takes them out again when the run ends;
-// names the lists already hold stay as they are.
+// Adds the phase names the run lists for itself and puts the list back as it was when the run
+// ends; names the list already holds stay as they are. The list comes back exactly: taking a name
+// out leaves its place in blanks, and the blanks of every run would pile up in the lists of the
+// engine input (a series of a hundred runs made a line of the input ten times as long).
 class ExtraPhaseNames {
 public:
-    explicit ExtraPhaseNames(const std::vector<std::string>& names)
+    explicit ExtraPhaseNames(const std::vector<std::string>& names) : before_(SOL::DefaultNames(PART_PHS))
     {
         for (const std::string& name : names) {
             if (name.empty() || ListHolds(SOL::DefaultNames(PART_PHS), name))
                 continue;
             SOL::AddDefaultName(PART_PHS, name);
-            added_.push_back(name);
+            added_ = true;
         }
     }
     ~ExtraPhaseNames()
     {
-        for (const std::string& name : added_)
-            SOL::RemoveDefaultName(PART_PHS, name);
+        // The list always ends with the blank that SetDefaultNames appends to the text it is given.
+        if (added_)
+            SOL::SetDefaultNames(PART_PHS, before_.substr(0, before_.size() - 1));
     }
     ExtraPhaseNames(const ExtraPhaseNames&) = delete;
     ExtraPhaseNames& operator=(const ExtraPhaseNames&) = delete;
 
 private:
-    std::vector<std::string> added_;
+    std::string before_;
+    bool added_ = false;
 };
 
 // The first warning of an engine log, without its "WARNING: " and leading blanks; empty when none.

@@ -88,8 +88,23 @@ TEST_F(SeriesTest, NaOhTitrationOfTheGroundwater)
     Curve("gw.sol", "NaOH", 20, 20);
     RemoveTables();
     const SeriesSettings s = Settings();
+    // The lines of the engine input that list the phases, as the steps compose them.
+    std::vector<std::string> phaseLines;
+    PHRE::SetExecObserver([&](const std::string& text, double) {
+        std::string lines;
+        for (const char* option : {"\n\t-e ", "\n\t-s "})
+            if (const size_t at = text.find(option); at != std::string::npos)
+                lines += text.substr(at, text.find('\n', at + 1) - at);
+        phaseLines.push_back(lines);
+    });
     const SeriesOutcome o = RunSeries(s, {});
+    PHRE::SetExecObserver({});
     ASSERT_EQ(o.result, SeriesResult::Done) << o.firstError;
+    // Every step lists the same phases in the same line, the last as the first.
+    ASSERT_EQ(phaseLines.size(), 23u);
+    EXPECT_NE(phaseLines[2].find("CO2(g)"), std::string::npos);
+    for (size_t i = 3; i < phaseLines.size(); ++i)
+        EXPECT_EQ(phaseLines[i], phaseLines[2]) << "step " << i - 2;
     EXPECT_EQ(o.mode, StepMode::PhSteps);
     ASSERT_EQ(o.records.size(), 21u);
     EXPECT_EQ(o.errors, 0);

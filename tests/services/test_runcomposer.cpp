@@ -301,6 +301,11 @@ TEST_F(Composer, ExtraPhaseNamesHoldForOneRun)
     EXPECT_LT(out.result->PhaseSI("CO2(g)"), -2.0);
     EXPECT_EQ(SOL::DefaultNames(PART_PHS).find("CO2(g)"), std::string::npos);
     EXPECT_NE(SOL::DefaultNames(PART_PHS).find("Calcite"), std::string::npos); // it was listed before
+    // The list is back as it was, without the blanks where the name stood: a run after a hundred
+    // runs composes the same input as the first.
+    EXPECT_EQ(SOL::DefaultNames(PART_PHS), before);
+    ASSERT_TRUE(RunEngine(*engine, r).Ok());
+    EXPECT_EQ(SOL::DefaultNames(PART_PHS), before);
 }
 
 TEST_F(Composer, FailedRunsSayWhatFailed)
