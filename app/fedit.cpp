@@ -1112,7 +1112,7 @@ void TFEdit::EdInpFileExit()
 {
     QPalette pal = EdInpFile->palette();
     pal.setColor(QPalette::Base, kBtnFace);
-    pal.setColor(QPalette::Text, QColor(0, 0, 128));
+    pal.setColor(QPalette::Text, NavyColour());
     EdInpFile->setPalette(pal);
     SetBack(ShapeM, kBtnFace);
 }

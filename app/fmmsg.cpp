@@ -1,4 +1,5 @@
 #include "fmmsg.h"
+#include "ui_window.h"
 
 #include <QLabel>
 #include <QResizeEvent>
@@ -11,7 +12,7 @@ TFMsg::TFMsg(QWidget* owner) : QFrame(owner)
     resize(434, 200);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0, 0, 128)); // navy
+    pal.setColor(QPalette::Window, NavyColour());
     setPalette(pal);
 
     Border = new QFrame(this);

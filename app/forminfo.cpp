@@ -30,7 +30,7 @@ void Navy(QLabel* l)
     f.setBold(true);
     l->setFont(f);
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    p.setColor(QPalette::WindowText, NavyColour());
     l->setPalette(p);
 }
 

@@ -1,6 +1,7 @@
 #include "formzero.h"
 
 #include "appinfo.h"
+#include "ui_window.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -16,7 +17,7 @@ TFormZero::TFormZero(QWidget* owner) : QWidget(owner, Qt::SplashScreen | Qt::Fra
     setObjectName(QStringLiteral("FormZero"));
     setFixedSize(365 + 2, 158 + 2); // client area and a border of one pixel
     setAutoFillBackground(true);
-    SetColour(QColor(0, 0, 128));
+    SetColour(NavyColour());
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));

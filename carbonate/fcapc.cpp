@@ -62,7 +62,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
     setObjectName(QStringLiteral("FCapc"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Navy);
+    pal.setColor(QPalette::Window, NavyColour());
     setPalette(pal);
     resize(PanelWidth, PanelHeight);
     {
@@ -75,7 +75,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
     Labels(this, Places);
     // The two marker shapes of the M - P marker take the frame's colour.
     for (const char* n : {"ShapeMP1", "ShapeMP2"})
-        MakeShape(this, QString::fromLatin1(n), QRect(n[7] == '1' ? 290 : 340, 168, 40, 36), Navy);
+        MakeShape(this, QString::fromLatin1(n), QRect(n[7] == '1' ? 290 : 340, 168, 40, 36), NavyColour());
     MakeShape(this, QStringLiteral("ShapeHd"), QRect(10, 208, 380, 112), Cyan);
     MakeShape(this, QStringLiteral("ShapeSpec"), QRect(10, 322, 380, 120), Cyan);
     Apply(this, CapacityFixedCaptions(Engl));

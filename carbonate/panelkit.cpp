@@ -32,7 +32,7 @@ QFrame* MakePanel(QWidget* parent, const QString& name)
     panel->setObjectName(name);
     panel->setAutoFillBackground(true);
     QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Navy);
+    pal.setColor(QPalette::Window, NavyColour());
     panel->setPalette(pal);
     return panel;
 }

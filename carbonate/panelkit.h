@@ -3,6 +3,7 @@
 // that a row text leaves after its "=", and the text dump of a panel in test mode.
 #pragma once
 #include "paneltexts.h"
+#include "ui_window.h"
 
 #include <QColor>
 #include <QRect>
@@ -19,7 +20,6 @@ class QWidget;
 
 namespace panelkit {
 
-inline const QColor Navy(0, 0, 128);
 inline const QColor Cyan(0, 255, 255);
 inline const QColor Yellow(255, 255, 0);
 

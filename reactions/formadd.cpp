@@ -15,6 +15,7 @@
 #include "textfile.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +100,7 @@ void TFormAdd::BuildControls()
         auto* check = new NumFieldCheck(CbW[n], engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
         connect(check, &NumFieldCheck::checked, this, [this, n] { CBwertChange(n); });
     }
-    SetLabelColour(Lnam[1], QColor(0, 0, 128));
+    SetLabelColour(Lnam[1], NavyColour());
 
     PanelT = new QFrame(this);
     PanelT->setObjectName(QStringLiteral("PanelT"));
@@ -333,7 +334,7 @@ void TFormAdd::CkPlotClick()
     ChPHS->setEnabled(plot);
     CbT0->setEnabled(plot);
     CbStep->setEnabled(plot);
-    SetLabelColour(LbStep, plot ? QColor(0, 0, 128) : QColor(Qt::gray));
+    SetLabelColour(LbStep, plot ? NavyColour() : QColor(Qt::gray));
     if (CkTemp->isChecked())
         FillTemperatureBoxes();
     if (!plot)

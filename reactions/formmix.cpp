@@ -178,7 +178,7 @@ void TFormMix::ShowWaterPanel(const QString& path, double volume, QFrame* panel,
     const bool exists = path != noFile_ && file.isFile();
     label->setText(exists ? file.completeBaseName() : noFile_);
     QPalette text = label->palette();
-    text.setColor(QPalette::WindowText, exists ? QColor(0, 0, 128) : QColor(Qt::white));
+    text.setColor(QPalette::WindowText, exists ? NavyColour() : QColor(Qt::white));
     label->setPalette(text);
     QPalette back = panel->palette();
     back.setColor(QPalette::Window, exists ? FoundColour : MissingColour);

@@ -14,6 +14,7 @@
 #include "ui_captions.h"
 #include "ui_layout.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ void TFormPh::BuildControls()
     CBname = MakeCombo(this, QStringLiteral("CBname"), 16, 113, 184, false);
     Lname = MakeLabel(this, QStringLiteral("Lname"), 210, 115, 222);
     QPalette navy = Lname->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    navy.setColor(QPalette::WindowText, NavyColour());
     Lname->setPalette(navy);
     ChPrecip = MakeCheck(this, QStringLiteral("ChPrecip"), 12, 146, w - 20);
     ChChrg = MakeCheck(this, QStringLiteral("ChChrg"), 12, 170, w - 20);

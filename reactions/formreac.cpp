@@ -9,6 +9,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -34,7 +35,7 @@ TFormReac::TFormReac(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
     Bar->setGeometry(0, 0, 0, StripHeight);
     Bar->setAutoFillBackground(true);
     QPalette navy = Bar->palette();
-    navy.setColor(QPalette::Window, QColor(0, 0, 128));
+    navy.setColor(QPalette::Window, NavyColour());
     Bar->setPalette(navy);
     TD = new QMessageBox(this);
     TD->setObjectName(QStringLiteral("TD"));

@@ -7,6 +7,7 @@
 #include "qcp1252.h"
 #include "resgrid.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QAction>
 #include <QChart>
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
 const char* const kScientific = "scientificLabels";
 // The bottom axis turns its labels upright. Qt Charts gives its title only the height that is left
 // over after "..." in the label font, so labels shorter than that ("3", "10") cut the title to
@@ -185,7 +185,7 @@ TFDiag::TFDiag(QWidget* owner, bool english) : QWidget(owner), english_(english)
     SerA->setMarkerSize(5);
     SerB = new QLineSeries;
     SerB->setObjectName(QStringLiteral("SerB"));
-    SerB->setPen(QPen(kNavy, 1));
+    SerB->setPen(QPen(NavyColour(), 1));
     SerB->setPointsVisible(true);
     // B's markers are larger and A is drawn over B, so that both curves show when they lie on
     // each other.

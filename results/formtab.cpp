@@ -2,6 +2,7 @@
 
 #include "gridcells.h"
 #include "texttable.h"
+#include "ui_window.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ TFormTab::TFormTab(QWidget* owner, bool english) : QDialog(owner), english_(engl
         CellLook look;
         const bool fixed = row < kFixedRows;
         look.background = fixed ? palette().color(QPalette::Button) : QColor(Qt::white);
-        look.text = fixed || column == 0 ? QColor(Qt::black) : QColor(0, 0, 128);
+        look.text = fixed || column == 0 ? QColor(Qt::black) : NavyColour();
         return look;
     }));
     SG->installEventFilter(this);

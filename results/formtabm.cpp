@@ -20,6 +20,7 @@
 
 #include "formq.h"
 #include "formhelp.h"
+#include "ui_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -84,7 +85,7 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
             look.background = row % 2 == 1 ? TooltipBackground() : QColor(Qt::white);
         } else {
             look.background = Qt::white;
-            look.text = QColor(0, 0, 128);
+            look.text = NavyColour();
         }
         if (column == 0) {
             look.leftAligned = true;

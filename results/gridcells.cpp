@@ -1,4 +1,5 @@
 #include "gridcells.h"
+#include "ui_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,8 +13,11 @@ void ResultGridPainter::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect rect = option.rect;
     painter->save();
     painter->fillRect(rect, look.background);
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(rect, QColor(0, 0, 128, 40));
+    if (option.state & QStyle::State_Selected) {
+        QColor shade = NavyColour();
+        shade.setAlpha(40);
+        painter->fillRect(rect, shade);
+    }
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty() && rect.height() > 4) {
         painter->setFont(option.font);

@@ -4,6 +4,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "ui_captions.h"
+#include "ui_window.h"
 
 #include <QMouseEvent>
 #include <QPushButton>
@@ -29,7 +30,7 @@ THelpPanel::THelpPanel(QWidget* parent) : QLabel(parent)
     f.setUnderline(true);
     setFont(f);
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    p.setColor(QPalette::WindowText, NavyColour());
     setPalette(p);
 }
 

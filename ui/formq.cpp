@@ -1,6 +1,7 @@
 #include "formq.h"
 
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,12 +25,16 @@ TFormQ::TFormQ(QWidget* owner, const QString& proposedPath, bool engl, bool askM
 {
     setObjectName(QStringLiteral("FormQ"));
     setWindowTitle(QString());
-    // A yellow frame of 5 pixels around a navy area.
-    setStyleSheet(QStringLiteral("TFormQ { background: navy; border: 5px solid yellow; }"
-                                 "QLabel { color: white; }"));
+    // A yellow frame of 5 pixels around a navy area. The rule names this window alone: a rule for
+    // its labels would reach the labels of the save dialog and of its replace question too, which
+    // are windows of their own on the standard palette (white text on their light grey).
+    setStyleSheet(QStringLiteral("TFormQ { background: %1; border: 5px solid yellow; }").arg(NavyColour().name()));
     L1 = new QLabel(ProposedName, this);
     L1->setObjectName(QStringLiteral("L1"));
     L1->setAlignment(Qt::AlignCenter);
+    QPalette text = L1->palette();
+    text.setColor(QPalette::WindowText, Qt::white);
+    L1->setPalette(text);
     BtYes = new QPushButton(this);
     BtYes->setObjectName(QStringLiteral("BtYes"));
     BtNo = new QPushButton(this);

@@ -9,6 +9,11 @@ QColor FrameColour()
     return QColor(0, 64, 128);
 }
 
+QColor NavyColour()
+{
+    return QColor(0, 0, 128);
+}
+
 void PaintBackground(QWidget* widget, const QColor& colour)
 {
     widget->setAutoFillBackground(true);

@@ -12,6 +12,10 @@ class QWidget;
 // green 64, blue 128).
 QColor FrameColour();
 
+// Navy (red 0, green 0, blue 128): the splash window, the message frame, the panels of the
+// carbonate window, the progress bar of a series, and dark text on light windows.
+QColor NavyColour();
+
 // Fills the widget's background (its Window colour) with the colour.
 void PaintBackground(QWidget* widget, const QColor& colour = FrameColour());
 
