@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Checks beyond ./test.sh, in one clang build (build-checks/): the engine, core and services
+# Checks beyond ./test.sh: first the data checks (core/sdata_tables.cpp is what
+# tools/sdata/gen_tables.py makes of its tables; the database files balance and define what they
+# use), then, in one clang build (build-checks/) with warnings as errors: the engine, core and services
 # compiled with the second compiler under AddressSanitizer and UndefinedBehaviorSanitizer (a fault stops
 # the program), every fuzz target for a short time on its seeds (with the public reference data beside
 # the checkout when it is there, see tools/fuzz.sh), then the engine, core and services
@@ -11,9 +13,12 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 jobs=$(nproc)
 
-tools/install_packages.sh clang libclang-rt-14-dev llvm
+tools/install_packages.sh python3 clang libclang-rt-14-dev llvm
 
-CC=clang CXX=clang++ cmake -S . -B build-checks -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNERIX_FUZZ=ON >/dev/null
+python3 tools/sdata/gen_tables.py --check
+python3 tools/check_database.py
+
+CC=clang CXX=clang++ cmake -S . -B build-checks -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNERIX_FUZZ=ON -DNERIX_WERROR=ON >/dev/null
 cmake --build build-checks -j "$jobs" --target nerix_data phre33_cli tests_engine tests_core tests_services nerix_fuzz
 
 tools/fuzz.sh -j "$jobs" build-checks "$seconds"

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgl1-mesa-dev libgtest-dev libgmock-dev
-          libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra poppler-utils)
+          libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra poppler-utils python3)
 tools/install_packages.sh "${PACKAGES[@]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -14,5 +14,6 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# NERIX_WERROR=ON (set by CI) makes every compiler warning an error, tests included.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNERIX_WERROR="${NERIX_WERROR:-OFF}" >/dev/null
 cmake --build build -j "$(nproc)"

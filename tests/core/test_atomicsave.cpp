@@ -58,8 +58,9 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
-        if (WIFSIGNALED(status))
+        if (WIFSIGNALED(status)) {
             EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+        }
         return child;
     }
 
