@@ -52,6 +52,11 @@ public:
     bool CheckPH();
     bool CheckPE();
     bool IsChanged() const;
+    // True when the path is the file that the last load refused.
+    bool IsRefusedFile(const std::string& path) const;
+    // Why the water must not be saved as the path (the refused file, an example water, a file in
+    // the temporary folder); empty when it may.
+    QString SaveRefusal(const std::string& path) const;
 
     // ---- Internal operations (public for the main window's tests and batch runs) ----
     static int UnitCode(const QString& unitText);
@@ -112,6 +117,7 @@ public:
     bool Changed = false;
     bool Loaded = false;
     QString LoadError; // why the water of FILENAME could not be loaded; empty when it was
+    std::string RefusedFile;                // the file of FILENAME when it is there but was not read
     std::vector<std::string> WorkingCopies; // every working copy (".tmp.sol") a silent save wrote
     bool HasOrgAcids = false;
     bool PeFixAtLoad = false;

@@ -5,7 +5,6 @@
 #include "chemserv.h"
 #include "cstr.h"
 #include "examples.h"
-#include "filenum.h"
 #include "formq.h"
 #include "fphas.h"
 #include "numcheck.h"
@@ -30,30 +29,20 @@
 
 namespace {
 
-// The density that a water written in a molar unit was stored with ("#dens"); 0 for a file in a
-// mass unit or without one. The reader divides mass units by a density it computes, but leaves a
-// molar file's values as they are: their density is the one they were corrected with.
-double StoredDensity(const std::string& path)
+// A name beside `target` that no file has and that is no example's: its stem with "_1", "_2" ...
+std::string FreeSaveName(const std::string& target)
 {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(path, lines))
-        return 0;
-    bool molar = false;
-    double dens = 0;
-    for (const std::string& line : lines) {
-        const size_t a = line.find_first_not_of(" \t");
-        if (a == std::string::npos)
-            continue;
-        const size_t b = line.find_first_of(" \t", a);
-        const std::string word = line.substr(a, b == std::string::npos ? std::string::npos : b - a);
-        const size_t c = b == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", b);
-        const std::string value = c == std::string::npos ? std::string() : line.substr(c, line.find_first_of(" \t", c) - c);
-        if (word == "units")
-            molar = value.rfind("mol", 0) == 0 || value.rfind("mmo", 0) == 0;
-        else if (word == "#dens")
-            dens = filenum::Atof(value);
+    const std::filesystem::path p(target);
+    const std::string stem = p.stem().string();
+    std::string other;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = stem + "_" + std::to_string(n) + ".sol";
+        other = (p.parent_path() / name).string();
+        std::error_code ec;
+        if (!std::filesystem::exists(other, ec) && !IsExampleFileName(name))
+            break;
     }
-    return molar && dens > 0 ? dens : 0;
+    return other;
 }
 
 // The stem without the working-copy marks ".tmp" at its end.
@@ -123,17 +112,16 @@ void TFEdit::LoadSolution()
         SolFileFault fault;
         const int r = Sol->ReadSolFile(path, &fault);
         LoadError = r < 0 && r != -60 ? SolFileFaultText(fault, path, Engl) : QString();
+        // A file that is there but was not read keeps its analysis: no save may replace it.
+        RefusedFile = LoadError.isEmpty() || fault.kind == SolFileFault::Missing ? std::string() : path;
         if (!LoadError.isEmpty())
             Sol->SetConst("pE", -999);
         if (!LoadError.isEmpty() && fault.kind != SolFileFault::Missing)
             ShowMessage(LoadError);
         // Shown mass units multiply by the density the values were divided with, so that a water
         // saved and read back shows what was typed.
-        if (SOL::bDENS) {
-            const double d = StoredDensity(path);
-            if (d > 0)
-                Sol->SetConst("#dens", d);
-        }
+        if (SOL::bDENS && Sol->StoredDensity > 0)
+            Sol->SetConst("#dens", Sol->StoredDensity);
         Sol->ClearChargeBalance();
         Sol->WriteSolFile(FileSol0, true, true);
         openCO2 = par.GetVal("PCO2") != 0 || Sol->Pco2() > 0;
@@ -230,18 +218,15 @@ bool TFEdit::SaveSolution(int mode)
     }
     std::string target = MakeSaveFileName(mode);
 
+    const auto keepFileName = [&oldFileName] {
+        PAR par;
+        par.SetStr("FILENAME", oldFileName);
+    };
     if (mode == 1) {
         if (IsExampleTarget(target)) {
             // The example files are written anew at every start: propose a name of the user's own.
-            const std::filesystem::path p(target);
-            const std::string stem = p.stem().string();
-            std::string other;
-            for (int n = 1; n < 1000; ++n) {
-                other = (p.parent_path() / (stem + "_" + std::to_string(n) + ".sol")).string();
-                if (!std::filesystem::exists(other) && !IsExampleFileName(stem + "_" + std::to_string(n) + ".sol"))
-                    break;
-            }
-            const QString name = QPathText(p.filename().string());
+            const std::string other = FreeSaveName(target);
+            const QString name = QPathText(std::filesystem::path(target).filename().string());
             const QString proposal = QPathText(std::filesystem::path(other).filename().string());
             ShowMessage(Engl ? QStringLiteral("\"%1\" is an example water that nerix writes anew at every start: "
                                               "a water saved under this name would be lost.\n"
@@ -252,6 +237,8 @@ bool TFEdit::SaveSolution(int mode)
                                               "Bitte speichern Sie es unter einem anderen Namen, z. B. \"%2\".")
                                    .arg(name, proposal));
             target = other;
+        } else if (IsRefusedFile(target)) {
+            target = FreeSaveName(target);
         }
         QString chosen;
         {
@@ -261,15 +248,19 @@ bool TFEdit::SaveSolution(int mode)
         }
         if (!DirCur.empty())
             QDir::setCurrent(QPathText(DirCur));
-        if (chosen.isEmpty() || IsExampleTarget(QPathBytes(chosen))) {
-            if (!chosen.isEmpty())
-                ShowMessage(ExampleRefusedText(Engl, QFileInfo(chosen).fileName()));
+        const QString why = chosen.isEmpty() ? QString() : SaveRefusal(QPathBytes(chosen));
+        if (chosen.isEmpty() || !why.isEmpty()) {
+            if (!why.isEmpty())
+                ShowMessage(why);
             // Cancelled or refused: nothing is written, the current water stays as it was.
-            PAR par;
-            par.SetStr("FILENAME", oldFileName);
+            keepFileName();
             return false;
         }
         target = QPathBytes(chosen);
+    } else if (IsRefusedFile(target)) {
+        ShowMessage(SaveRefusal(target));
+        keepFileName();
+        return false;
     }
 
     {
@@ -291,6 +282,7 @@ bool TFEdit::SaveSolution(int mode)
     if (Sol->WriteSolFile(FileSolA, true, true) != 1) {
         ShowMessage(Engl ? QStringLiteral("The water could not be written:\n%1").arg(QPathText(FileSolA))
                          : QStringLiteral("Das Wasser konnte nicht geschrieben werden:\n%1").arg(QPathText(FileSolA)));
+        keepFileName();
         return false;
     }
     bool copied = false;
@@ -298,13 +290,38 @@ bool TFEdit::SaveSolution(int mode)
         PAR par;
         copied = CopySolFile(FileSolA, target, par); // a failure is reported there and writes no key
     }
-    if (!copied)
+    if (!copied) {
+        // FILENAME names the water as it was before the edits: nothing may run it for the edited one.
+        keepFileName();
         return false;
+    }
     if (mode == 0 && std::find(WorkingCopies.begin(), WorkingCopies.end(), target) == WorkingCopies.end())
         WorkingCopies.push_back(target);
     Changed = false;
     LoadSolution();
     return true;
+}
+
+bool TFEdit::IsRefusedFile(const std::string& path) const
+{
+    return !RefusedFile.empty() && SamePath(path, RefusedFile);
+}
+
+QString TFEdit::SaveRefusal(const std::string& path) const
+{
+    if (!IsRefusedFile(path))
+        return SaveTargetRefusal(path, Engl);
+    const QString name = QPathText(std::filesystem::path(path).filename().string());
+    return Engl ? QStringLiteral(
+                      "\"%1\" could not be read when it was loaded: the water shown is not its analysis, "
+                      "and saving it there would replace that analysis.\nThe water was not saved; please "
+                      "choose another name.")
+                      .arg(name)
+                : QStringLiteral(
+                      "\"%1\" konnte beim Laden nicht gelesen werden: das gezeigte Wasser ist nicht seine "
+                      "Analyse, und es dort zu speichern, w\u00FCrde diese Analyse ersetzen.\nDas Wasser "
+                      "wurde nicht gespeichert; bitte w\u00E4hlen Sie einen anderen Namen.")
+                      .arg(name);
 }
 
 bool TFEdit::CheckPH()

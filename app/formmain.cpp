@@ -510,12 +510,14 @@ bool TFormMain::CheckEditorInput()
         return false;
     if (!Editor->CheckPH() || !Editor->CheckPE())
         return false;
-    if (Editor->IsChanged())
-        Editor->SaveSolution(0);
+    // A run computes the saved water: when the edits could not be saved (the message said why),
+    // it would compute another one.
+    if (Editor->IsChanged() && !Editor->SaveSolution(0))
+        return false;
     return true;
 }
 
-bool TFormMain::OpenInputWater(bool engl)
+bool TFormMain::OpenInputWater(bool engl, bool* refused)
 {
     QString inp, cur;
     {
@@ -523,7 +525,7 @@ bool TFormMain::OpenInputWater(bool engl)
         inp = QPathText(par.Text("DIR_INP"));
         cur = QPathText(par.Text("DIR_CUR"));
     }
-    const bool ok = OpenSolFile(OpenDialog, inp, cur, engl, TD);
+    const bool ok = OpenSolFile(OpenDialog, inp, cur, engl, TD, refused);
     if (ok && !OpenDialog->selectedFiles().isEmpty()) {
         const QFileInfo chosen(OpenDialog->selectedFiles().first());
         PAR par;
@@ -621,7 +623,14 @@ void TFormMain::BtH2OClick()
 
 void TFormMain::BtOpenClick()
 {
-    OpenInputWater(Engl);
+    bool refused = false;
+    OpenInputWater(Engl, &refused);
+    if (refused) {
+        // The editor keeps the water it shows, edits included, and its file: a save must never
+        // overwrite the refused file with it.
+        QDir::setCurrent(QPathText(DirCur));
+        return;
+    }
     ResetRunFlags();
     ResetReactionTemperature();
     if (Editor)

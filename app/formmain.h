@@ -36,7 +36,9 @@ public:
     void ResetRunFlags();
     void ResetReactionTemperature();
     bool CheckEditorInput();
-    bool OpenInputWater(bool engl);
+    // True when a water was chosen and can be read; `refused` is set when one was chosen but
+    // refused (its reason was shown).
+    bool OpenInputWater(bool engl, bool* refused = nullptr);
     void ShowInfoForm();
     void ShowMineralPhasesForm();
     void ShowOptionsForm();

@@ -46,6 +46,9 @@ public:
     bool RedoxPairOn = false;
     bool HighPrecision = true;
     bool PeAbsent = false;
+    // The density ("#dens") that the last water file read was written with, when its values are
+    // molar (a mass unit is divided by a density of its own at reading); 0 otherwise.
+    double StoredDensity = 0;
 
     // ---- Class-wide defaults ----
     static void SetDefaultNames(int type, const std::string& text);
@@ -157,7 +160,8 @@ public:
     // encoding the reader does not read (UTF-16, UTF-32, NUL bytes), -14 a value that is no number
     // (the line, its first word and the word), -15 not one line of a water, -16 an element's mass
     // given as another substance or formula weight ("C(4) 122 as HCO3" in mg/L) than the one this
-    // program reads a mass of that element as.
+    // program reads a mass of that element as, -17 a unit other than mol, mmol, mg/ or ppm, -18 a
+    // negative amount of an element, exchange species or phase, -19 a pH line without a value.
     // A UTF-8 byte-order mark is skipped and marks the file's texts as UTF-8.
     int ReadSolFile(const std::string& path, SolFileFault* fault = nullptr);
     static constexpr unsigned long long MaxSolFileBytes = 1024 * 1024;

@@ -125,14 +125,31 @@ bool SameMass(double a, double b)
     return a > 0 && std::fabs(a - b) <= 0.005 * b;
 }
 
-// A byte-order mark or NUL bytes of an encoding other than one byte a character.
+// A byte-order mark of UTF-16 or UTF-32, or a NUL among the first two bytes: text of two or four
+// bytes a character.
 bool WideEncoding(const std::string& bytes)
 {
     const auto starts = [&](std::string_view mark) { return bytes.compare(0, mark.size(), mark) == 0; };
     if (starts(std::string_view("\xFF\xFE", 2)) || starts(std::string_view("\xFE\xFF", 2)) ||
         starts(std::string_view("\0\0\xFE\xFF", 4)))
         return true;
-    return bytes.find('\0') != std::string::npos;
+    return bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0');
+}
+
+// The 1-based line that the byte at `pos` lies on.
+int LineOf(const std::string& bytes, size_t pos)
+{
+    int line = 1;
+    for (size_t start = 0, next = 0; FindLineEnd(bytes, start, next) < pos && next <= pos; start = next)
+        ++line;
+    return line;
+}
+
+// The units the reader takes: mol and mmol (per L or kgw), mg/ (mg/L, mg/kgw) and ppm.
+bool KnownUnit(const std::string& unit)
+{
+    const std::string head = unit.substr(0, 3);
+    return head == "mol" || head == "mmo" || head == "mg/" || head == "ppm";
 }
 
 } // namespace
@@ -161,13 +178,24 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     }
     if (bytes.size() > MaxSolFileBytes) // grown since its size was taken
         return tooLarge(bytes.size());
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes = Utf8ToCp1252(std::string_view(bytes).substr(3));
-    else if (WideEncoding(bytes)) {
+    const bool utf8 = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (utf8)
+        bytes.erase(0, 3);
+    if (WideEncoding(bytes)) {
         f.kind = SolFileFault::Encoding;
         SolFileError("File \"" + path + "\" is in an encoding that cannot be read !");
         return -13;
     }
+    // The engine input composed from the water would end at a NUL: the run would compute another
+    // water than the one shown.
+    if (const size_t nul = bytes.find('\0'); nul != std::string::npos) {
+        f.kind = SolFileFault::NulByte;
+        f.line = LineOf(bytes, nul);
+        SolFileError("File \"" + path + "\", line " + std::to_string(f.line) + ": a NUL byte !");
+        return -13;
+    }
+    if (utf8)
+        bytes = Utf8ToCp1252(bytes);
 
     SP& cns = parts_[PART_CNS];
     SP& elm = parts_[PART_ELM];
@@ -200,10 +228,30 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
                 return -14;
             }
         }
+        const auto refuse = [&](SolFileFault::Kind kind, const std::string& text, const std::string& why, int code) {
+            f.kind = kind;
+            f.line = static_cast<int>(n + 1);
+            f.key = w[0];
+            f.text = text;
+            SolFileError("File \"" + path + "\", line " + std::to_string(n + 1) + ": " + w[0] + " \"" + text + "\" "
+                         + why + " !");
+            return code;
+        };
         if (kinds[n].kind == LineKind::Units) {
+            // Another unit (meq/L, g/L, ug/L, ppb) read as mol/L would be another water.
+            if (!KnownUnit(w[1]))
+                return refuse(SolFileFault::UnknownUnit, w[1], "is no unit of water files", -17);
             const std::string head = w[1].substr(0, 3);
             massUnit = head == "mg/" || head == "ppm";
         }
+        // A negative amount is no amount: the run would go on without it.
+        const int amountWord = kinds[n].kind == LineKind::Phase                         ? 2
+            : kinds[n].kind == LineKind::Element || kinds[n].kind == LineKind::Exchange ? 1
+                                                                                        : 0;
+        if (amountWord > 0 && !w[amountWord].empty() && filenum::Atof(w[amountWord]) < 0)
+            return refuse(SolFileFault::Negative, w[amountWord], "is a negative amount", -18);
+        if (kinds[n].kind == LineKind::Constant && w[0] == "pH" && w[1].empty())
+            return refuse(SolFileFault::NoValue, std::string(), "has no value", -19);
         // A mass given as another substance ("C(4) 122 as HCO3", "N(5) 5 as N", "gfw 61.02") would be
         // read as a mass of what this program takes the element's mass as: a wrong amount.
         if (kinds[n].kind == LineKind::Element && massUnit && (w[2] == "as" || w[2] == "gfw")) {
@@ -234,6 +282,7 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
 
     int unit = UNIT_MMOLL;
     bool peRead = false;
+    double fileDens = 0;
 
     for (size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
@@ -293,6 +342,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             cns.SetValue(w1, x, UNIT_STORED, 1.0);
             if (w1 == "pE")
                 peRead = true;
+            else if (w1 == "#dens")
+                fileDens = x;
             const std::string& w3 = w[2];
             if (w3.empty() || w3[0] != '"') {
                 // The "charge" marker behind an empty text is no text of the constant.
@@ -319,6 +370,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
         PeAbsent = true;
     }
 
+    // The values of a molar file are those the density corrected when it was written.
+    StoredDensity = unit > 0 && fileDens > 0 ? fileDens : 0;
     const double d = bDENS ? Density(iDENS) : 1.0;
     if (unit < 0 && d > 0)
         for (int i = 0; i <= elm.LastIndex(); ++i)

@@ -11,7 +11,6 @@
 #include "runcomposer.h"
 #include "sdata.h"
 #include "sol.h"
-#include "tools.h"
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
@@ -198,8 +197,11 @@ void TFormMix::SelectWaterFile(int i)
     // Cancelled or refused: the water chosen before stays (a refused file is named by the message).
     if (!OpenSolFileMix(OpenDialog, folder, engl_, TD) || OpenDialog->selectedFiles().isEmpty())
         return;
+    const QString chosen = OpenDialog->selectedFiles().first();
+    if (!CheckReadable(chosen))
+        return;
     const auto k = static_cast<size_t>(i - 1);
-    files_[k] = OpenDialog->selectedFiles().first();
+    files_[k] = chosen;
     if (i == 1)
         ShowWaterPanel(files_[k], 1.0, Panel1, L1, CB1);
     else
@@ -240,15 +242,21 @@ bool TFormMix::CheckTwoWaters()
 
 bool TFormMix::CheckReadable(const QString& path)
 {
-    QFile file(path);
-    const bool ok = file.open(QIODevice::ReadOnly) && TOOLS::IsWordInFile(QPathBytes(path), "pH");
-    if (!ok) {
+    if (!QFileInfo(path).isFile()) {
         ShowInputFileError(TD, engl_, path);
         return false;
     }
-    // Read as the run will read it: a file it cannot read is refused now, naming line and reason.
+    // Read as the run will read it, and judged as Start judges the editor's water: a file the run
+    // cannot read or compute is refused now, naming line and reason.
     SOL probe;
-    return ReadWaterFile(probe, QPathBytes(path));
+    const std::string file = QPathBytes(path);
+    QString why = WaterFileRefusal(probe, file, engl_);
+    if (why.isEmpty())
+        why = WaterRangeRefusal(probe, file, engl_);
+    if (why.isEmpty())
+        return true;
+    ShowFileRefusal(TD, why);
+    return false;
 }
 
 // ---- Keys and buttons --------------------------------------------------------------------------

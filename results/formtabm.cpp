@@ -1,7 +1,6 @@
 #include "formtabm.h"
 
 #include "cstr.h"
-#include "examples.h"
 #include "formexport.h"
 #include "formtab2.h"
 #include "formtab3.h"
@@ -332,12 +331,14 @@ void TFormTabM::SaveOutputSolution(int k)
     TFormQ question(this, SaveProposal(k), english_, true);
     question.DialogTitle = (k == 1 ? BtSave1 : BtSave2)->toolTip();
     question.RunSaveDialog();
-    if (question.Saved && IsExampleTarget(QPathBytes(question.GetFileName()))) {
-        // The example waters are written anew at every start: a water saved as one would be lost.
+    const QString why = question.Saved ? SaveTargetRefusal(QPathBytes(question.GetFileName()), english_) : QString();
+    if (!why.isEmpty()) {
+        // An example water is written anew and the temporary folder cleared at every start: a water
+        // saved there would be lost.
         QMessageBox box(this);
         ResetTaskDialog(&box);
         box.setIcon(QMessageBox::Warning);
-        box.setText(ExampleRefusedText(english_, QFileInfo(question.GetFileName()).fileName()));
+        box.setText(why);
         box.setStandardButtons(QMessageBox::Ok);
         RunModal(box);
         return;

@@ -3,8 +3,9 @@
 #include "appinfo.h"
 #include "qcp1252.h"
 
-#include "tools.h"
+#include "sol.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,6 +81,11 @@ void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file)
                 QDir::toNativeSeparators(file));
 }
 
+void ShowFileRefusal(QMessageBox* dialog, const QString& reason)
+{
+    ShowWarning(dialog, QStringLiteral(" Error Message"), reason);
+}
+
 namespace {
 bool RunOpenDialog(QFileDialog* dialog, const QString& title, const QString& filter, const QString& folder,
                    QString& chosen)
@@ -95,29 +101,41 @@ bool RunOpenDialog(QFileDialog* dialog, const QString& title, const QString& fil
     return true;
 }
 
-bool ContainsPh(const QString& file)
+// Refuses a chosen water file that the one reader of water files cannot read, or that gives no
+// pH, with the reason on the task dialog.
+bool AcceptWaterFile(const QString& file, bool engl, QMessageBox* taskDialog)
 {
-    return TOOLS::IsWordInFile(QPathBytes(file), "pH");
+    SOL probe;
+    const QString why = WaterFileRefusal(probe, QPathBytes(file), engl);
+    if (why.isEmpty())
+        return true;
+    ShowFileRefusal(taskDialog, why);
+    return false;
 }
 } // namespace
 
 bool OpenSolFile(QFileDialog* dialog, const QString& initialFolder, const QString& returnFolder, bool engl,
-                 QMessageBox* taskDialog)
+                 QMessageBox* taskDialog, bool* refused)
 {
+    if (refused)
+        *refused = false;
     if (!dialog)
         return false;
     QString chosen;
     if (!RunOpenDialog(dialog, QStringLiteral("Open File"), QStringLiteral("nerix-Files   (*.sol)"), initialFolder,
                        chosen))
         return false;
-    bool ok = QFileInfo(chosen).isFile() && chosen.endsWith(QLatin1String(".sol"), Qt::CaseSensitive);
-    if (ok) {
+    const bool ok = QFileInfo(chosen).isFile() && chosen.endsWith(QLatin1String(".sol"), Qt::CaseSensitive);
+    if (ok)
         QDir::setCurrent(returnFolder);
-        ok = ContainsPh(chosen);
-    }
-    if (!ok)
+    else
         ShowInputFileError(taskDialog, engl);
-    return ok;
+    if (!ok || !AcceptWaterFile(chosen, engl, taskDialog)) {
+        if (refused)
+            *refused = true;
+        return false;
+    }
+    return true;
 }
 
 bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMessageBox* taskDialog)
@@ -131,11 +149,8 @@ bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMess
     if (!RunOpenDialog(dialog, engl ? QStringLiteral("Open File") : QStringLiteral("Datei öffnen"),
                        QStringLiteral("nerix Files (*.sol)"), start, chosen))
         return false;
-    const bool exists = QFileInfo(chosen).isFile();
-    const bool sol = chosen.endsWith(QLatin1String(".sol"), Qt::CaseInsensitive);
-    const bool ph = ContainsPh(chosen);
-    const bool ok = exists && sol && ph;
+    const bool ok = QFileInfo(chosen).isFile() && chosen.endsWith(QLatin1String(".sol"), Qt::CaseInsensitive);
     if (!ok)
         ShowInputFileError(taskDialog, engl, chosen);
-    return ok;
+    return ok && AcceptWaterFile(chosen, engl, taskDialog);
 }

@@ -30,15 +30,18 @@ int ShowNoSolution(QMessageBox* dialog, bool engl, const QString& reason = {});
 
 // " Error Message": "Input file cannot be read." with a warning icon; a file given is named below.
 void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file = {});
+// " Error Message" with a warning icon: why a water file is refused (file, line and reason).
+void ShowFileRefusal(QMessageBox* dialog, const QString& reason);
 
 // Runs the open dialog for a solution file. True when the chosen file exists, has the extension
-// ".sol" (exactly, in this case) and contains "pH"; the caller reads it from selectedFiles().
-// After a choice the current folder becomes returnFolder. A file that fails gives the error
-// message on the task dialog; cancelling gives false without a message.
+// ".sol" (exactly, in this case), is read by the one reader of water files and gives a pH; the
+// caller reads it from selectedFiles(). After a choice the current folder becomes returnFolder. A
+// file that fails gives an error message on the task dialog (the reader's file, line and reason
+// when it was read) and sets `refused`; cancelling gives false without a message.
 bool OpenSolFile(QFileDialog* dialog, const QString& initialFolder, const QString& returnFolder, bool engl,
-                 QMessageBox* taskDialog);
+                 QMessageBox* taskDialog, bool* refused = nullptr);
 
 // The same for the mixing window: the extension in any case, no change of the current folder,
-// the program's folder when the given folder is empty or missing, and a refused file named in the
+// the program's folder when the given folder is empty or missing, and a missing file named in the
 // message.
 bool OpenSolFileMix(QFileDialog* dialog, const QString& folder, bool engl, QMessageBox* taskDialog);

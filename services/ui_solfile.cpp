@@ -1,15 +1,18 @@
 #include "ui_solfile.h"
 
+#include "examples.h"
 #include "par.h"
 #include "paths.h"
 #include "qcp1252.h"
 #include "sol.h"
 #include "textfile.h"
+#include "tools.h"
 #include "ui_modal.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QMessageBox>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -53,6 +56,31 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
     return true;
 }
 
+QString SaveTargetRefusal(const std::string& path, bool english)
+{
+    if (IsExampleTarget(path))
+        return ExampleRefusedText(english, QPathText(std::filesystem::path(path).filename().string()));
+    const std::string tmp = PAR().Text("DIR_TMP");
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
+    const std::filesystem::path temp = std::filesystem::weakly_canonical(tmp, ec);
+    // The temporary folder itself or a folder below it.
+    if (tmp.empty() || std::mismatch(temp.begin(), temp.end(), folder.begin(), folder.end()).first != temp.end())
+        return QString();
+    const QString name = QPathText(std::filesystem::path(path).filename().string());
+    return english ? QStringLiteral(
+                         "\"%1\" would lie in the temporary folder %2, which nerix clears at every "
+                         "start: the water would be lost.\nThe water was not saved; please choose "
+                         "another folder.")
+                         .arg(name, QPathText(tmp))
+                   : QStringLiteral(
+                         "\"%1\" l\u00E4ge im tempor\u00E4ren Verzeichnis %2, das nerix bei jedem Start "
+                         "leert: das Wasser ginge verloren.\nDas Wasser wurde nicht gespeichert; bitte "
+                         "w\u00E4hlen Sie ein anderes Verzeichnis.")
+                         .arg(name, QPathText(tmp));
+}
+
 QString SolFileFaultText(const SolFileFault& fault, const std::string& path, bool english)
 {
     const QString file = QPathText(path);
@@ -81,9 +109,41 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                          "The water was not loaded.")
                         : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist keine Zahl.\n"
                                          "Das Wasser wurde nicht geladen."))
-            .arg(file)
-            .arg(fault.line)
-            .arg(QFromCp1252(fault.key.substr(0, 80)), QFromCp1252(fault.text.substr(0, 80)));
+            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)),
+                 QFromCp1252(fault.text.substr(0, 80)));
+    case SolFileFault::NulByte:
+        return (english
+                    ? QStringLiteral("The water file \"%1\", line %2:\nthe line holds a NUL byte (a character of "
+                                     "value 0): the file is no text file that nerix reads.\nThe water was not loaded.")
+                    : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\ndie Zeile enth\u00E4lt ein NUL-Byte (ein Zeichen "
+                                     "mit dem Wert 0): die Datei ist keine Textdatei, die nerix liest.\nDas Wasser "
+                                     "wurde nicht geladen."))
+            .arg(file, QString::number(fault.line));
+    case SolFileFault::NoValue:
+        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 has no value.\nThe water was not loaded.")
+                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 hat keinen Wert.\nDas Wasser wurde nicht "
+                                         "geladen."))
+            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)));
+    case SolFileFault::Negative:
+        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\" is a negative amount.\n"
+                                         "The water was not loaded.")
+                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist eine negative Menge.\n"
+                                         "Das Wasser wurde nicht geladen."))
+            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)),
+                 QFromCp1252(fault.text.substr(0, 80)));
+    case SolFileFault::UnknownUnit: {
+        const QString unit = QFromCp1252(fault.text.substr(0, 80));
+        const QString what = english
+            ? (unit.isEmpty() ? QStringLiteral("the units line names no unit.")
+                              : QStringLiteral("nerix does not read the unit \"%1\".").arg(unit))
+            : (unit.isEmpty() ? QStringLiteral("die Zeile units nennt keine Einheit.")
+                              : QStringLiteral("die Einheit \"%1\" liest nerix nicht.").arg(unit));
+        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3\nnerix reads the units mol/L, mmol/L, "
+                                         "mg/L and ppm (also per kgw).\nThe water was not loaded.")
+                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3\nnerix liest die Einheiten mol/L, mmol/L, "
+                                         "mg/L und ppm (auch je kgw).\nDas Wasser wurde nicht geladen."))
+            .arg(file, QString::number(fault.line), what);
+    }
     case SolFileFault::NothingKnown:
         return english ? QStringLiteral("The water file \"%1\":\nno line is a line of a water file.\n"
                                         "The water was not loaded.")
@@ -92,28 +152,54 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                         "Das Wasser wurde nicht geladen.")
                              .arg(file);
     case SolFileFault::OtherMass:
-        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\": nerix reads a mass of %3 as %5 "
-                                         "(%6 g/mol).\nPlease give the mass of %3 as %5.\nThe water was not loaded.")
-                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\": nerix liest eine Masse von %3 als %5 "
-                                         "(%6 g/mol).\nBitte die Masse von %3 als %5 angeben.\nDas Wasser wurde nicht "
-                                         "geladen."))
-            .arg(file)
-            .arg(fault.line)
-            .arg(QFromCp1252(fault.key.substr(0, 80)), QFromCp1252(fault.text.substr(0, 80)),
-                 QFromCp1252(fault.massOf), QLocale().toString(fault.molarMass, 'f', 3));
+        return (english
+                    ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\": nerix reads a mass of %3 as %5 "
+                                     "(%6 g/mol).\nPlease give the mass of %3 as %5.\nThe water was not loaded.")
+                    : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\": nerix liest eine Masse von %3 als %5 "
+                                     "(%6 g/mol).\nBitte die Masse von %3 als %5 angeben.\nDas Wasser wurde nicht "
+                                     "geladen."))
+            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)),
+                 QFromCp1252(fault.text.substr(0, 80)), QFromCp1252(fault.massOf),
+                 QLocale().toString(fault.molarMass, 'f', 3));
     case SolFileFault::None:
         break;
     }
     return QString();
 }
 
-bool ReadWaterFile(SOL& record, const std::string& path)
+QString WaterFileRefusal(SOL& record, const std::string& path, bool english)
 {
     SolFileFault fault;
     record.ReadSolFile(path, &fault);
-    if (fault.kind == SolFileFault::None)
-        return true;
-    const bool engl = PAR().IsSet("ENGL");
-    ShowFileError(SolFileFaultText(fault, path, engl));
-    return false;
+    if (fault.kind != SolFileFault::None)
+        return SolFileFaultText(fault, path, english);
+    if (!TOOLS::IsWordInFile(path, "pH")) {
+        const QString file = QPathText(path);
+        return english
+            ? QStringLiteral("The water file \"%1\":\nno line gives the pH.\nThe water was not loaded.").arg(file)
+            : QStringLiteral(
+                  "Wasserdatei \"%1\":\nkeine Zeile gibt den pH-Wert an.\nDas Wasser wurde nicht "
+                  "geladen.")
+                  .arg(file);
+    }
+    return QString();
+}
+
+QString WaterRangeRefusal(const SOL& record, const std::string& path, bool english)
+{
+    const QString file = QPathText(path);
+    const double ph = record.Const("pH"), pe = record.Const("pE");
+    if (!(ph >= LowestPh && ph <= HighestPh))
+        return (english ? QStringLiteral("The water file \"%1\":\nwrong pH value: pH %2.\nnerix computes waters of "
+                                         "pH -1 to 14.")
+                        : QStringLiteral("Wasserdatei \"%1\":\nfalscher pH-Wert: pH %2.\nnerix rechnet W\u00E4sser mit "
+                                         "pH -1 bis 14."))
+            .arg(file, QLocale().toString(ph, 'g', 6));
+    if (!(pe >= LowestPe && pe <= HighestPe))
+        return (english ? QStringLiteral("The water file \"%1\":\nwrong redox potential: pe %2.\nnerix computes waters "
+                                         "of pe -10 to +20.")
+                        : QStringLiteral("Wasserdatei \"%1\":\nfalsches Redoxpotenzial: pe %2.\nnerix rechnet "
+                                         "W\u00E4sser mit pe -10 bis +20."))
+            .arg(file, QLocale().toString(pe, 'g', 6));
+    return QString();
 }

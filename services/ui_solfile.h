@@ -18,11 +18,22 @@ bool CopyFileIfExists(const std::string& source, const std::string& target);
 // ENGL) and writes no key; the result is then false.
 bool CopySolFile(const std::string& source, const std::string& target, PAR& par);
 
+// Why a water must not be saved as `path`, for a message: an example water of the input folder
+// (written anew at every start) or a file in the temporary folder (cleared at every start); empty
+// when it may.
+QString SaveTargetRefusal(const std::string& path, bool english);
+
 // Why a water file was not read, for a message: the file, the line and the reason, in English or
 // German.
 QString SolFileFaultText(const SolFileFault& fault, const std::string& path, bool english);
 
-// Reads a water file into the record with the one reader of water files. A file that cannot be
-// read is refused with a message (language of ENGL) naming file, line and reason; the result is
-// then false and the record unchanged. A pH of -1.5 or less is read (the caller judges it).
-bool ReadWaterFile(SOL& record, const std::string& path);
+// The limits of a water that nerix computes: the editor's checks before a run refuse others.
+constexpr double LowestPh = -1, HighestPh = 14, LowestPe = -10, HighestPe = 20;
+
+// Why a chosen water file cannot be opened, for a message: the reason of the one reader of water
+// files (file, line and reason), or that no line gives a pH; empty when it can be opened. The
+// record holds what was read.
+QString WaterFileRefusal(SOL& record, const std::string& path, bool english);
+// Why a water read from a file cannot be computed as it stands (a pH or pe outside the limits
+// above), naming the file; empty when it can.
+QString WaterRangeRefusal(const SOL& record, const std::string& path, bool english);

@@ -217,8 +217,8 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(s.Text(PART_CNS, "#name3"), "open end");
              EXPECT_EQ(s.Text(PART_CNS, "#head1"), "kept"); // an empty quoted text leaves the old one
          }},
-        {"phase line with dissolve_only", "units mol/kgw\nCalcite 0.5 0.001 \"dissolve_only\"\nGypsum -1 0 precipitate_only\n",
-         "Ca", nullptr,
+        {"phase line with dissolve_only",
+         "units mol/kgw\nCalcite 0.5 0.001 \"dissolve_only\"\nGypsum -1 0 precipitate_only\n", "Ca", nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_TRUE(s.SiTargetsOn);
              EXPECT_DOUBLE_EQ(s.PhaseSI("Calcite"), 0.5);
@@ -226,8 +226,8 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(s.Part(PART_PHS)->OptionAt(s.Part(PART_PHS)->elem("Calcite")), 1);
              EXPECT_EQ(s.Part(PART_PHS)->OptionAt(s.Part(PART_PHS)->elem("Gypsum")), 2);
          }},
-        {"a long line is read whole and the reading goes on", "Ca 1\n" + longLine + "\n#head2 0 " + longWord + "\nMg 3\n",
-         "Ca Mg", nullptr,
+        {"a long line is read whole and the reading goes on",
+         "Ca 1\n" + longLine + "\n#head2 0 " + longWord + "\nMg 3\n", "Ca Mg", nullptr,
          [longWord](SOL& s, int r, const std::string&) {
              EXPECT_EQ(r, 1);
              EXPECT_DOUBLE_EQ(s.Elem("Mg", UNIT_STORED), 3);
@@ -255,11 +255,19 @@ std::vector<ReadCase> ReadCases()
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), 1); }},
         {"#charge pH", "#charge pH\n", "Ca Mg", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), -2); }},
-        {"wrong unit is read as mol", "units umol/L\nCa 0.002\n", "Ca", nullptr,
-         [](SOL& s, int, const std::string& errors) {
-             EXPECT_NEAR(s.Elem("Ca", UNIT_STORED), 2, 1e-12);
-             EXPECT_NE(errors.find("wrong unit  umol/L"), std::string::npos);
+        {"a unit the reader does not know is refused, not read as mol", "units umol/L\nCa 0.002\n", "Ca", nullptr,
+         [](SOL& s, int r, const std::string& errors) {
+             EXPECT_EQ(r, -17);
+             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 0);
+             EXPECT_NE(errors.find("line 1: units \"umol/L\" is no unit of water files"), std::string::npos);
          }},
+        {"the density of a molar file is kept", "units mmol/L\nCa 2\n#dens 1.0213\n", "Ca", nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_DOUBLE_EQ(s.StoredDensity, 1.0213);
+         }},
+        {"a mass file keeps no density: the reader divides by one of its own", "units mg/L\nCa 40\n#dens 1.0213\n",
+         "Ca", nullptr, [](SOL& s, int, const std::string&) { EXPECT_DOUBLE_EQ(s.StoredDensity, 0); }},
     };
 }
 
@@ -427,6 +435,10 @@ TEST(SolFileRead, EncodingsSizeAndFilesWithoutAWater)
         {"no line of a water", "Hello,\r\nthis is a letter.\r\n", -15, SolFileFault::NothingKnown},
         {"empty file", "", -15, SolFileFault::NothingKnown},
         {"larger than 1 MB", large, -12, SolFileFault::TooLarge},
+        // The engine input would end at the NUL: every run would compute another water.
+        {"UTF-8 with a byte-order mark and a NUL", "\xEF\xBB\xBF" + water + std::string("\tMg\t1\0\r\n", 7), -13,
+         SolFileFault::NulByte},
+        {"a NUL in an 8-bit file", water + std::string("\0\tMg\t1\r\n", 7), -13, SolFileFault::NulByte},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -443,10 +455,72 @@ TEST(SolFileRead, EncodingsSizeAndFilesWithoutAWater)
         } else {
             EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5);
         }
+        if (c.kind == SolFileFault::NulByte) {
+            EXPECT_EQ(fault.line, 4);
+            EXPECT_NE(dir.ErrorLog().find("line 4: a NUL byte"), std::string::npos);
+        }
         if (c.kind == SolFileFault::TooLarge) {
             EXPECT_EQ(fault.size, c.bytes.size());
             EXPECT_NE(dir.ErrorLog().find(std::to_string(c.bytes.size()) + " bytes"), std::string::npos);
         }
+    }
+}
+
+// Lines that would make the run compute another water than the file's: refused whole, naming the
+// line, its first word and the word; the same lines with a value that is no such fault are read.
+TEST(SolFileRead, UnitsNegativeAmountsAndAPhWithoutValue)
+{
+    struct Case {
+        const char* line;
+        int result;
+        SolFileFault::Kind kind;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"units\tmeq/L", -17, SolFileFault::UnknownUnit, "units", "meq/L"},
+        {"units\t\xB5mol/L", -17, SolFileFault::UnknownUnit, "units", "\xB5mol/L"},
+        {"units\tug/L", -17, SolFileFault::UnknownUnit, "units", "ug/L"},
+        {"units\tppb", -17, SolFileFault::UnknownUnit, "units", "ppb"},
+        {"units\tg/L", -17, SolFileFault::UnknownUnit, "units", "g/L"},
+        {"units", -17, SolFileFault::UnknownUnit, "units", ""},
+        {"Mg\t-0.5", -18, SolFileFault::Negative, "Mg", "-0.5"},
+        {"Calcite\t0\t-1e-3", -18, SolFileFault::Negative, "Calcite", "-1e-3"},
+        {"NaY\t-2", -18, SolFileFault::Negative, "NaY", "-2"},
+        {"pH", -19, SolFileFault::NoValue, "pH", ""},
+        // read: the units nerix writes and takes, a negative saturation index, a negative pe
+        {"units\tmol/kgw", 1, SolFileFault::None, "", ""},
+        {"units\tmmol/L", 1, SolFileFault::None, "", ""},
+        {"units\tmg/kgw", 1, SolFileFault::None, "", ""},
+        {"units\tppm", 1, SolFileFault::None, "", ""},
+        {"Calcite\t-0.5\t0", 1, SolFileFault::None, "", ""},
+        {"pE\t-3", 1, SolFileFault::None, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScratchDir dir("solfile_refused");
+        soltest::Names n = FileNames();
+        n.main[1] = "Ca Mg";
+        n.extra[1] = "";
+        n.main[2] = "Calcite";
+        soltest::UseNames(n);
+        SOL s;
+        s.SetConst("pH", 8.5);
+        dir.Write("in.sol",
+                  std::string("SOLUTION 1 # Brunnen\r\n\tpH\t7.25\r\n\tCa\t2\r\n\t") + c.line + "\r\nEND\r\n");
+        SolFileFault fault;
+        EXPECT_EQ(s.ReadSolFile(dir.Path("in.sol"), &fault), c.result);
+        EXPECT_EQ(fault.kind, c.kind);
+        if (c.result == 1) {
+            EXPECT_DOUBLE_EQ(s.Const("pH"), 7.25);
+            continue;
+        }
+        EXPECT_EQ(fault.line, 4);
+        EXPECT_EQ(fault.key, c.key);
+        EXPECT_EQ(fault.text, c.text);
+        EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5); // nothing of the file was taken
+        EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 0);
+        EXPECT_NE(dir.ErrorLog().find("line 4: " + std::string(c.key)), std::string::npos);
     }
 }
 

@@ -292,12 +292,13 @@ TEST_F(MixWindow, AFileThatCannotBeReadIsNamed)
     MixAnswers answers;
     TFormMix mix(nullptr);
     mix.show();
-    // Chosen: refused with its name, the water before stays.
+    // Chosen: refused with its name and reason, the water before stays.
     answers.nextFile = QString::fromStdString(Inp("nodata.sol"));
     mix.B2Click();
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_EQ(answers.messages[0], "Input file cannot be read.");
-    EXPECT_TRUE(answers.footers[0].endsWith("nodata.sol"));
+    EXPECT_EQ(answers.messages[0],
+              QString::fromStdString("The water file \"" + Inp("nodata.sol")
+                                     + "\":\nno line gives the pH.\nThe water was not loaded."));
     EXPECT_EQ(mix.L2->text(), "spare");
     EXPECT_TRUE(mix.IsWaterValid(2));
 
@@ -312,11 +313,51 @@ TEST_F(MixWindow, AFileThatCannotBeReadIsNamed)
     EXPECT_EQ(Numb(), numb);
 }
 
+// What Start refuses in the editor is not mixed either: a pH or pe beyond the editor's limits is
+// named with the file when it is chosen and when Start is pressed; nothing runs.
+TEST_F(MixWindow, AWaterStartWouldRefuseIsNotMixed)
+{
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"\tpH\t15", "\":\nwrong pH value: pH 15.\nnerix computes waters of pH -1 to 14."},
+        {"\tpH\t-1.2", "\":\nwrong pH value: pH -1.2.\nnerix computes waters of pH -1 to 14."},
+        {"\tpH\t7\r\n\tpE\t25", "\":\nwrong redox potential: pe 25.\nnerix computes waters of pe -10 to +20."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string wrong = Inp("wrong.sol");
+        ASSERT_TRUE(WriteFileAtomic(
+            wrong, std::string("SOLUTION 1\r\n\ttemp\t25\r\n") + c.line + "\r\n\tNa\t10\r\n\tCl\t10\r\nEND\r\n"));
+        const QString expected = QString::fromStdString("The water file \"" + wrong + c.message);
+        StoreMixing(Inp("seawater.sol"), 1, wrong, 1);
+        const int numb = Numb();
+        MixAnswers answers;
+        TFormMix mix(nullptr);
+        mix.show();
+        mix.BtRunClick();
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_EQ(answers.messages[0], expected);
+        EXPECT_TRUE(mix.isVisible());
+        EXPECT_EQ(mix.LastRun(), 1);
+        EXPECT_EQ(Numb(), numb);
+
+        answers.nextFile = QString::fromStdString(wrong);
+        mix.B1Click(); // chosen: refused, sea water stays water 1
+        ASSERT_EQ(answers.messages.size(), 2);
+        EXPECT_EQ(answers.messages[1], expected);
+        EXPECT_EQ(mix.L1->text(), "seawater");
+    }
+}
+
 TEST_F(MixWindow, AWaterTheEngineCannotComputeChangesNothing)
 {
-    // pH 25 cannot be reached by any water.
-    ASSERT_TRUE(WriteFileAtomic(inp + "/wrong.sol", "SOLUTION 1\r\n\tunits\tmmol/L\r\n\ttemp\t25\r\n\tpH\t25\r\n"
-                                                    "\tNa\t10\r\n\tCl\t10\r\nEND\r\n"));
+    // 150 °C is beyond the engine's temperatures.
+    ASSERT_TRUE(WriteFileAtomic(inp + "/wrong.sol",
+                                "SOLUTION 1\r\n\tunits\tmmol/L\r\n\ttemp\t150\r\n\tpH\t7\r\n"
+                                "\tNa\t10\r\n\tCl\t10\r\nEND\r\n"));
     StoreMixing(Inp("seawater.sol"), 1, Inp("wrong.sol"), 1);
     const int numb = Numb();
     fs::remove(Key("FILE_SOL_D"));

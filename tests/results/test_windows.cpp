@@ -339,6 +339,18 @@ TEST_F(Windows, SavingAnOutputWaterMakesItTheInputWater)
     }
     EXPECT_EQ(Key("FILENAME"), "sea2.sol");
 
+    // Into the temporary folder, which the next start clears: refused with a message, nothing copied.
+    {
+        SaveWater save(QString::fromStdString(root + "/tmp/kept.sol"));
+        form.BtSave1Click();
+        ASSERT_EQ(save.messages.size(), 1);
+        EXPECT_TRUE(save.messages[0].startsWith("\"kept.sol\" would lie in the temporary folder "
+                                                + QString::fromStdString(root + "/tmp") + ", which nerix clears"))
+            << save.messages[0].toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(root + "/tmp/kept.sol"));
+    EXPECT_EQ(Key("FILENAME"), "sea2.sol");
+
     // A copy that fails is reported and leaves the keys as they were.
     std::filesystem::remove(root + "/tmp/c_sol.tmp");
     {

@@ -112,7 +112,12 @@ TEST_F(OpenSol, OpenSolFileAcceptsOnlyAnExistingDotSolWithPh)
         EXPECT_EQ(OpenSolFile(&fileDialog, dir.path(), other.path(), true, &task), c.ok) << c.file;
         EXPECT_EQ(shownTitle, QString("Open File"));
         EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
-        if (c.message) {
+        if (c.message && std::string(c.file) == "nopH.sol") {
+            // read, and refused with the reader's reason and the file
+            EXPECT_EQ(messages,
+                      QStringList {" Error Message|The water file \"" + dir.filePath("nopH.sol")
+                                   + "\":\nno line is a line of a water file.\nThe water was not loaded."});
+        } else if (c.message) {
             EXPECT_EQ(messages, QStringList{" Error Message|Input file cannot be read."}) << c.file;
         } else {
             EXPECT_TRUE(messages.isEmpty()) << c.file;
@@ -137,7 +142,10 @@ TEST_F(OpenSol, OpenSolFileMixTakesAnyCaseAndFallsBackToTheProgramFolder)
         ScopedModalRunner runner(Choose("nopH.sol"));
         EXPECT_FALSE(OpenSolFileMix(&fileDialog, "   ", false, &task));
         EXPECT_EQ(shownFolder, QDir(QCoreApplication::applicationDirPath()).absolutePath());
-        EXPECT_EQ(messages, QStringList{" Error Message|Inputfile kann nicht gelesen werden."});
+        EXPECT_EQ(messages,
+                  QStringList {" Error Message|Wasserdatei \"" + dir.filePath("nopH.sol")
+                               + "\":\nkeine Zeile ist die Zeile einer Wasserdatei.\nDas Wasser wurde nicht "
+                                 "geladen."});
     }
     ScopedModalRunner runner(Choose(""));
     messages.clear();

@@ -1,0 +1,334 @@
+// A water file that cannot be read is refused when it is opened, in the editor and in the mixing
+// window, naming the file, the line and the reason. The editor keeps the water it showed (an
+// unsaved edit included) and its file, so that the next save never overwrites the refused file.
+#include "fedit.h"
+#include "formmain.h"
+#include "formmix.h"
+#include "mainwin_fixture.h"
+#include "par.h"
+#include "qcp1252.h"
+#include "rundriver.h"
+#include "textfile.h"
+#include "ui_modal.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Refusal {
+    const char* what;
+    std::string bytes;
+    const char* english; // what the message says of the file, in each language
+    const char* german;
+};
+
+std::vector<Refusal> Refusals()
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("SOLUTION 1\r\n\tpH\t7.5\r\n\tCa\t2\r\n")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const std::string water = "SOLUTION 1 # Quelle\r\n\tunits\tmg/L\r\n\tpH\t7.8\r\n\tCa\t40.08\r\n";
+    return {
+        {"decimal commas", "SOLUTION 1 # Quelle\r\n\tunits\tmg/L\r\n\tpH\t7,8\r\n\tCa\t40,08\r\nEND\r\n",
+         "line 3:\npH \"7,8\" is no number.", "Zeile 3:\npH \"7,8\" ist keine Zahl."},
+        {"UTF-16", utf16, "line 1:\nthe file is in an encoding", "Zeile 1:\ndie Datei hat eine Kodierung"},
+        {"no line of a water", "pH-Messung am Montag\r\nalles in Ordnung\r\n", "no line is a line of a water file",
+         "keine Zeile ist die Zeile einer Wasserdatei"},
+        {"a value that is no number", water + "\tMg\tviel\r\nEND\r\n", "line 5:\nMg \"viel\" is no number.",
+         "Zeile 5:\nMg \"viel\" ist keine Zahl."},
+        {"byte-order mark and a NUL", "\xEF\xBB\xBF" + water + std::string("\tMg\t1\0\r\nEND\r\n", 12),
+         "line 5:\nthe line holds a NUL byte", "Zeile 5:\ndie Zeile enth\u00E4lt ein NUL-Byte"},
+    };
+}
+
+std::string ReadAll(const fs::path& p)
+{
+    std::string bytes;
+    ReadFileBytes(p.string(), bytes);
+    return bytes;
+}
+
+// What the editor shows and which file it names.
+std::vector<QString> EditorState(const TFEdit& e)
+{
+    return {e.EdInpFile->text(),
+            e.EdpH->text(),
+            e.EdT->text(),
+            e.EcCa->currentText(),
+            e.EcCl->currentText(),
+            e.EdName1->text(),
+            QString::fromStdString(PAR().Text("FILENAME")),
+            QString::fromStdString(PAR().Text("DIR_INP"))};
+}
+
+class RefusedOpen : public FreshStart {
+protected:
+    // Answers the file choosers with `chosen` (a save dialog with the name it proposes), records the
+    // messages, and grabs the first message over the main window when `shot` is set.
+    ModalRunner Answer(TFormMain& w)
+    {
+        return [this, &w](QDialog& d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                if (fd->acceptMode() == QFileDialog::AcceptSave) {
+                    saved = fd->selectedFiles().value(0);
+                    return int(QDialog::Accepted);
+                }
+                fd->selectFile(chosen);
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                messages << box->text();
+                if (!shot.isEmpty())
+                    Shot(w, *box);
+            }
+            return int(QDialog::Accepted);
+        };
+    }
+    // The message centred over the main window, as the user sees it.
+    void Shot(TFormMain& w, QMessageBox& box)
+    {
+        box.adjustSize();
+        box.show();
+        QPixmap screen = w.grab();
+        const QPixmap message = box.grab();
+        QPainter painter(&screen);
+        painter.drawPixmap((screen.width() - message.width()) / 2, (screen.height() - message.height()) / 3, message);
+        painter.end();
+        box.hide();
+        const fs::path dir = fs::path(NERIX_BUILD_DIR) / "screenshots";
+        fs::create_directories(dir);
+        EXPECT_TRUE(screen.save(QString::fromStdString((dir / shot.toStdString()).string())));
+        shot.clear();
+    }
+
+    QString chosen, saved, shot;
+    QStringList messages;
+};
+
+TEST_F(RefusedOpen, TheEditorKeepsItsWaterAndASaveNeverTargetsTheRefusedFile)
+{
+    for (const bool engl : {true, false}) {
+        {
+            PAR par;
+            par.SetVal("ENGL", engl ? 1 : 0);
+        }
+        TFormMain w;
+        w.show();
+        ScopedModalRunner runner(Answer(w));
+        const fs::path inp = w.DirInp;
+        const fs::path mine = inp / "Brunnen 1.sol";
+        fs::copy_file(inp / "gw.sol", mine, fs::copy_options::overwrite_existing);
+        chosen = QString::fromStdString(mine.string());
+        messages.clear();
+        w.BtOpenClick();
+        ASSERT_EQ(PAR().Text("FILENAME"), "Brunnen 1.sol");
+        ASSERT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        TFEdit& editor = *w.Editor;
+        editor.EdName1->setText(QStringLiteral("Probe vom Montag")); // an edit not saved yet
+
+        for (const Refusal& r : Refusals()) {
+            for (const bool mixing : {false, true}) {
+                SCOPED_TRACE(std::string(r.what) + (mixing ? " in the mixing window" : " in the editor")
+                             + (engl ? "" : " (German)"));
+                const fs::path refused = inp / (std::string("Analyse ") + r.what + ".sol");
+                ASSERT_TRUE(WriteFileAtomic(refused.string(), r.bytes));
+                const std::vector<QString> before = EditorState(editor);
+                messages.clear();
+                chosen = QString::fromStdString(refused.string());
+                if (r.what == std::string("decimal commas") && !mixing)
+                    shot = engl ? "refused_open_en.png" : "refused_open_de.png";
+                if (mixing) {
+                    TFormMix mix(&w);
+                    mix.show();
+                    const QString water1 = mix.WaterPath(1);
+                    mix.B1Click();
+                    EXPECT_EQ(mix.WaterPath(1), water1);
+                    mix.BtEscClick();
+                } else {
+                    w.BtOpenClick();
+                }
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages[0].contains(QString::fromStdString(refused.string())))
+                    << messages[0].toStdString();
+                EXPECT_TRUE(messages[0].contains(QString::fromUtf8(engl ? r.english : r.german)))
+                    << messages[0].toStdString();
+                EXPECT_EQ(EditorState(editor), before);
+
+                saved.clear();
+                w.BtSaveClick();
+                EXPECT_EQ(saved, QString::fromStdString(mine.string()));
+                EXPECT_EQ(ReadAll(refused), r.bytes);
+                EXPECT_NE(ReadAll(mine).find("Probe vom Montag"), std::string::npos);
+                EXPECT_EQ(EditorState(editor), before);
+            }
+        }
+    }
+}
+
+// A water file that the start (or any reload) cannot read leaves the editor without its analysis:
+// a save proposes another name, and the refused file chosen all the same is refused.
+TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)
+{
+    const fs::path inp = DataDir() / "INP";
+    const fs::path refused = inp / "Messung 3.sol";
+    const std::string bytes = Refusals()[0].bytes;
+    ASSERT_TRUE(WriteFileAtomic(refused.string(), bytes));
+    {
+        PAR par;
+        par.SetStr("FILENAME", "Messung 3.sol");
+    }
+    messages.clear();
+    std::unique_ptr<TFormMain> started;
+    {
+        ScopedModalRunner atStart([&](QDialog& d) {
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                messages << box->text();
+            return int(QDialog::Accepted);
+        });
+        started = std::make_unique<TFormMain>();
+    }
+    TFormMain& w = *started;
+    ScopedModalRunner runner(Answer(w));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("line 3:\npH \"7,8\" is no number.")) << messages[0].toStdString();
+    w.Editor->EdpH->setText("7.8");
+    w.Editor->Edpe->setText("4");
+
+    // Proposed: a name of its own beside it.
+    messages.clear();
+    w.BtSaveClick();
+    EXPECT_EQ(saved, QString::fromStdString((inp / "Messung 3_1.sol").string()));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_TRUE(fs::exists(inp / "Messung 3_1.sol"));
+    EXPECT_EQ(ReadAll(refused), bytes);
+
+    // Chosen all the same: refused, nothing written, the file name kept.
+    w.Editor->LoadSolution();
+    {
+        PAR par;
+        par.SetStr("FILENAME", "Messung 3.sol");
+    }
+    w.Editor->LoadSolution();
+    messages.clear();
+    ScopedModalRunner choose([&](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            fd->selectFile(QString::fromStdString(refused.string()));
+            return int(QDialog::Accepted);
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            messages << box->text();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_FALSE(w.Editor->SaveSolution(1));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("\"Messung 3.sol\" could not be read when it was loaded"))
+        << messages[0].toStdString();
+    EXPECT_EQ(ReadAll(refused), bytes);
+    EXPECT_EQ(PAR().Text("FILENAME"), "Messung 3.sol");
+}
+
+// The temporary folder is cleared at every start: a water is not saved there, in either language.
+TEST_F(RefusedOpen, ASaveIntoTheTemporaryFolderIsRefused)
+{
+    for (const bool engl : {true, false}) {
+        ASSERT_TRUE(WriteFileAtomic((DataDir() / "INP" / "Brunnen 2.sol").string(),
+                                    "SOLUTION 1\r\n\tpH\t7.5\r\n\tCa\t2\r\n\tCl\t4\r\nEND\r\n"));
+        {
+            PAR par;
+            par.SetVal("ENGL", engl ? 1 : 0);
+            par.SetStr("FILENAME", "Brunnen 2.sol");
+        }
+        const fs::path temp = DataDir() / "TEMP";
+        messages.clear();
+        ScopedModalRunner choose([&](QDialog& d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                fd->selectFile(QString::fromStdString((temp / "Brunnen.sol").string()));
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                messages << box->text();
+            return int(QDialog::Accepted);
+        });
+        TFormMain w;
+        w.Editor->EdName1->setText("Probe");
+        EXPECT_FALSE(w.Editor->SaveSolution(1));
+        ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+        const QString start = engl ? "\"Brunnen.sol\" would lie in the temporary folder "
+                                   : "\"Brunnen.sol\" l\u00E4ge im tempor\u00E4ren Verzeichnis ";
+        EXPECT_TRUE(messages[0].startsWith(start + QString::fromStdString(temp.string()))) << messages[0].toStdString();
+        EXPECT_FALSE(fs::exists(temp / "Brunnen.sol"));
+        EXPECT_EQ(PAR().Text("FILENAME"), "Brunnen 2.sol");
+        EXPECT_EQ(w.Editor->EdName1->text(), "Probe");
+    }
+}
+
+// The run computes the saved water: when the edits cannot be saved (a file name of 252 to 255
+// bytes leaves no room for ".tmp.sol"), Start says so and computes nothing, instead of the water as
+// it was before the edits.
+TEST_F(RefusedOpen, AFailedSaveStopsTheRunThatNeededIt)
+{
+    std::vector<std::string> calls;
+    struct Start : ChargeBalanceStep {
+        std::vector<std::string>& calls;
+        explicit Start(std::vector<std::string>& c) : calls(c) { }
+        void BtRunClick() override { calls.push_back("start.run"); }
+        void ShowModal() override { calls.push_back("start.shown"); }
+        bool GoOn() const override { return false; }
+    };
+    StandardRunWindows fake;
+    fake.chargeBalance = [&](QWidget*, const QRect&) { return std::make_unique<Start>(calls); };
+    fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
+    const StandardRunWindows saved = SetStandardRunWindows(fake);
+
+    struct Case {
+        size_t nameBytes;
+        bool runs;
+    };
+    for (const Case c : {Case {255, false}, Case {252, false}, Case {247, true}}) {
+        SCOPED_TRACE(c.nameBytes);
+        const std::string name = std::string(c.nameBytes - 4, 'w') + ".sol";
+        ASSERT_TRUE(WriteFileAtomic((DataDir() / "INP" / name).string(),
+                                    "SOLUTION 1\r\n\tpH\t7.5\r\n\tCa\t2\r\n\tCl\t4\r\nEND\r\n"));
+        {
+            PAR par;
+            par.SetStr("FILENAME", name);
+        }
+        calls.clear();
+        messages.clear();
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                messages << box->text();
+            return int(QDialog::Accepted);
+        });
+        TFormMain w;
+        w.Editor->EcNa->setEditText("777"); // typed, not saved
+        w.Editor->EcChange(w.Editor->EcNa);
+        w.BtStartClick();
+        if (c.runs) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+            EXPECT_EQ(calls, std::vector<std::string> {"start.shown"});
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith("The file could not be saved:")) << messages[0].toStdString();
+            EXPECT_TRUE(calls.empty());
+            EXPECT_EQ(PAR().Text("FILENAME"), name);
+        }
+    }
+    SetStandardRunWindows(saved);
+}
+
+} // namespace
