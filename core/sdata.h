@@ -16,6 +16,20 @@ enum PartType : int {
     PART_SUR = 6, // surface species
 };
 
+// The group of a reactant: the type of its row in the reactant table (tools/sdata/reactants.tsv,
+// whose generator accepts only these numbers). The groups decide which lists offer a reactant.
+enum ReactantGroup : int {
+    REA_PHASE_SLOT = -1, // the reaction phases Reac_Phas_01..08, free
+    REA_UNLISTED = 0,    // in the table, offered by no list
+    REA_ACID = 1,
+    REA_BASE = 2,
+    REA_SALT = 3,
+    REA_ORG_ACID = 5,    // offered as "org_" + name
+    REA_ORG_SALT = 6,    // offered as "org_" + name
+    REA_GAS = 9,         // water and gases
+    REA_PHASE_BOUND = 11, // a reaction phase once a mineral is bound to it
+};
+
 // One row of any table. The meaning of nam2, namE, type and F1 depends on the table:
 //  constants: nam2 unit/label text, type 0 input / 1 result;
 //  elements:  nam2 display alias, mass for mass units, type 0 main / 1 trace / 5 organic-acid
@@ -24,8 +38,7 @@ enum PartType : int {
 //             is the log K), mass the formula mass;
 //  dissolved species: nam2 the formula, namE the elements contained, mass the formula mass;
 //  exchange species:  nam2 the exchange reaction, type the charge of the exchanger site;
-//  reactants: nam2 German name, namE English name, type the reactant group
-//             (-1 for the mineral slots Reac_Phas_01..08, 11 once a slot is bound);
+//  reactants: nam2 German name, namE English name, type the ReactantGroup;
 //  surface species:   nam2 the name, mass the last number of a surface line.
 // Texts are never null.
 struct SDATA_ROW {

@@ -5,6 +5,7 @@
 #include "phresol.h"
 #include "qcp1252.h"
 #include "runcomposer.h"
+#include "sdata.h"
 #include "sol.h"
 #include "sols.h"
 #include "ui_captions.h"
@@ -47,7 +48,7 @@ void SortNames(std::vector<std::string>& names)
 }
 
 // Names of the reactant entries of a fresh record whose type is one of the given, each once.
-std::vector<std::string> ReactantsOfTypes(const SOL& sol, std::initializer_list<int> types, const char* prefix = "")
+std::vector<std::string> ReactantsOfTypes(const SOL& sol, std::initializer_list<ReactantGroup> types, const char* prefix = "")
 {
     const SP* reac = sol.Part(PART_REA);
     std::vector<std::string> names;
@@ -102,7 +103,7 @@ std::string ReactantNameList()
 {
     std::string text = "Reac_Phas_01 Reac_Phas_02 Reac_Phas_03 Reac_Phas_04 Reac_Phas_05" + std::string(15, ' ') +
                        "Reac_Phas_06 Reac_Phas_07 Reac_Phas_08";
-    for (int group : {1, 2, 3, 9, 5, 6})
+    for (ReactantGroup group : {REA_ACID, REA_BASE, REA_SALT, REA_GAS, REA_ORG_ACID, REA_ORG_SALT})
         SP::AppendTableNames(text, PART_REA, group);
     return text;
 }
@@ -124,8 +125,8 @@ void FillReactantBox(QComboBox* combo)
 {
     LoadChemLists();
     SOL sol;
-    const auto a = ReactantsOfTypes(sol, {1, 2, 3, 9});
-    const auto b = ReactantsOfTypes(sol, {5, 6}, OrgPrefix);
+    const auto a = ReactantsOfTypes(sol, {REA_ACID, REA_BASE, REA_SALT, REA_GAS});
+    const auto b = ReactantsOfTypes(sol, {REA_ORG_ACID, REA_ORG_SALT}, OrgPrefix);
     const auto c = MineralNames(sol);
     FillCombo(combo, {&a, &b, &c});
 }
@@ -134,8 +135,9 @@ void FillBufferBox(QComboBox* combo, bool salts)
 {
     LoadChemLists();
     SOL sol;
-    const auto a = salts ? ReactantsOfTypes(sol, {1, 2, 3}) : ReactantsOfTypes(sol, {1, 2});
-    const auto b = ReactantsOfTypes(sol, {5, 6}, OrgPrefix);
+    const auto a = salts ? ReactantsOfTypes(sol, {REA_ACID, REA_BASE, REA_SALT})
+                         : ReactantsOfTypes(sol, {REA_ACID, REA_BASE});
+    const auto b = ReactantsOfTypes(sol, {REA_ORG_ACID, REA_ORG_SALT}, OrgPrefix);
     FillCombo(combo, {&a, &b});
 }
 
@@ -143,8 +145,8 @@ void FillPhAdjustBox(QComboBox* combo, bool acid)
 {
     LoadChemLists();
     SOL sol;
-    const auto a = ReactantsOfTypes(sol, {acid ? 1 : 2});
-    const auto b = acid ? ReactantsOfTypes(sol, {5}, OrgPrefix) : std::vector<std::string>{};
+    const auto a = ReactantsOfTypes(sol, {acid ? REA_ACID : REA_BASE});
+    const auto b = acid ? ReactantsOfTypes(sol, {REA_ORG_ACID}, OrgPrefix) : std::vector<std::string>{};
     FillCombo(combo, {&a, &b});
 }
 
@@ -245,7 +247,7 @@ bool AddReactant(SOL& solution, std::string& out, const std::string& name, doubl
         }
         solution.PhasToReac(out, WithoutPrefix(name, MineralPrefix), slot);
         if (slot <= 4)
-            solution.SetTypeByName(PART_REA, "Reac_Phas_0" + std::to_string(slot), 11);
+            solution.SetTypeByName(PART_REA, "Reac_Phas_0" + std::to_string(slot), REA_PHASE_BOUND);
     } else {
         out = WithoutPrefix(name, OrgPrefix);
     }

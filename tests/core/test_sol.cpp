@@ -163,8 +163,8 @@ TEST_F(SolTest, TypedValuesAndDensity)
 
     s.SetReacValue("NaCl", 3, 0);
     EXPECT_EQ(s.ReacValue("NaCl", 1), 0.003);
-    EXPECT_EQ(s.ReactantType("NaCl"), 3);
-    EXPECT_EQ(s.TypeOf(0), 9); // O2
+    EXPECT_EQ(s.ReactantType("NaCl"), REA_SALT);
+    EXPECT_EQ(s.TypeOf(0), REA_GAS); // O2
     s.SetPco2(-3.5);
     EXPECT_EQ(s.Pco2(), -3.5);
     EXPECT_EQ(s.Const("#pCO2"), -3.5);

@@ -164,11 +164,11 @@ TEST_F(ChemServ, AddReactantCases)
     SOL sol;
     std::string out;
     AddReactant(sol, out, "Mineral_Calcite", 1, 3);
-    EXPECT_EQ(sol.ReactantType("Reac_Phas_03"), 11);
+    EXPECT_EQ(sol.ReactantType("Reac_Phas_03"), REA_PHASE_BOUND);
     EXPECT_EQ(sol.Text(PART_REA, "Reac_Phas_03"), "Calcite");
     AddReactant(sol, out, "Mineral_Calcite", 1, 6);
-    EXPECT_EQ(sol.ReactantType("Reac_Phas_06"), -1);
-    sol.SetTypeByName(PART_REA, "Reac_Phas_03", -1); // the table is process-wide
+    EXPECT_EQ(sol.ReactantType("Reac_Phas_06"), REA_PHASE_SLOT);
+    sol.SetTypeByName(PART_REA, "Reac_Phas_03", REA_PHASE_SLOT); // the table is process-wide
 }
 
 TEST_F(ChemServ, ReactantListOrder)

@@ -137,8 +137,17 @@ def emit(f, cname, rows):
     f.write("};\n\n")
 
 
+def reactant_groups():
+    """The numbers of the ReactantGroup enumeration of core/sdata.h: the only types a reactant row takes."""
+    with open(os.path.join(ROOT, "core", "sdata.h"), encoding="utf-8") as f:
+        text = f.read()
+    body = re.search(r"enum ReactantGroup[^{]*\{(.*?)\};", text, re.S).group(1)
+    return {int(v): n for n, v in re.findall(r"(REA_\w+)\s*=\s*(-?\d+)", body)}
+
+
 def build():
     errors = []
+    groups = reactant_groups()
 
     cns = [(n, u, "", 0, t, 0) for n, u, t in read_tsv("constants.tsv", 3)]
     elm = [(n, a, "", m, t, v) for n, a, m, t, v in ELEMENTS]
@@ -168,6 +177,9 @@ def build():
 
     rea = []
     for name, typ, german, english in read_tsv("reactants.tsv", 4):
+        if not typ.lstrip("-").isdigit() or int(typ) not in groups:
+            errors.append(f"reactant {name}: type {typ!r} is no ReactantGroup of core/sdata.h "
+                          f"({', '.join(f'{v} {n}' for v, n in sorted(groups.items()))})")
         if name.startswith("Reac_Phas_"):
             mass = 1
         else:
