@@ -21,9 +21,24 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-#include <exception>
+#include <utility>
 
 namespace {
+
+// Runs its action when the scope ends, by return or by an exception: what a command of the main
+// window puts back after its dialog or run (buttons, editor, run flags) comes back in every case,
+// and an exception goes on to the handler's guard, which reports it.
+template <class Action>
+class ScopeExit {
+public:
+    explicit ScopeExit(Action action) : action_(std::move(action)) {}
+    ~ScopeExit() { action_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    Action action_;
+};
 
 // While a batch run goes on no modal window may wait for a user: a dialog that would open is
 // answered at once with its default (a message box: its escape or first button) and its text
@@ -69,10 +84,7 @@ void TFormMain::BtStartClick()
 void TFormMain::MenuCalcClick()
 {
     CalciteRun = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{CalciteRun};
+    ScopeExit reset([this] { CalciteRun = false; });
     BtStartClick();
 }
 
@@ -89,8 +101,12 @@ void TFormMain::MenuBufClick()
         return;
     // A buffer is always made from pure water.
     BtH2OClick();
-    EnableMainWindow(false);
-    try {
+    {
+        EnableMainWindow(false);
+        ScopeExit restore([this] {
+            EnableMainWindow(true);
+            ResetRunFlags();
+        });
         MarkBuffClicked();
         int runMode = -1;
         {
@@ -102,14 +118,7 @@ void TFormMain::MenuBufClick()
         ReactionMode = runMode > 0;
         if (ReactionMode)
             RunCalculation(runMode);
-    } catch (...) {
-        // The main window comes back in every case; the caller's guard reports the failure.
-        EnableMainWindow(true);
-        ResetRunFlags();
-        throw;
     }
-    EnableMainWindow(true);
-    ResetRunFlags();
     if (Editor)
         Editor->LoadSolution();
 }
@@ -119,14 +128,9 @@ void TFormMain::BtMixClick()
     if (!CheckEditorInput())
         return;
     EnableMainButtons(false);
-    try {
-        TFormMix mix(this);
-        RunModal(mix);
-    } catch (...) {
-        EnableMainButtons(true);
-        throw;
-    }
-    EnableMainButtons(true);
+    ScopeExit restore([this] { EnableMainButtons(true); });
+    TFormMix mix(this);
+    RunModal(mix);
 }
 
 void TFormMain::RunCalculation(int mode)
@@ -135,24 +139,16 @@ void TFormMain::RunCalculation(int mode)
     if (Editor)
         LInpFile->setText(Editor->EdInpFile->text());
     ShowRunBanner(true);
-    {
-        BatchDialogGuard guard(BatchRun, DirTmp.empty() ? std::string("error.txt") : DirTmp + "/error.txt");
-        try {
-            if (mode == 1)
-                RunWaterAnalysis();
-            else if (mode == 2)
-                ShowReactionForm();
-        } catch (...) {
-            // The main window comes back in every case; the caller's guard reports the failure.
-            EnableMainWindow(true);
-            ReactionMode = false;
-            PhFixMode = false;
-            throw;
-        }
-    }
-    EnableMainWindow(true);
-    ReactionMode = false;
-    PhFixMode = false;
+    ScopeExit restore([this] {
+        EnableMainWindow(true);
+        ReactionMode = false;
+        PhFixMode = false;
+    });
+    BatchDialogGuard guard(BatchRun, DirTmp.empty() ? std::string("error.txt") : DirTmp + "/error.txt");
+    if (mode == 1)
+        RunWaterAnalysis();
+    else if (mode == 2)
+        ShowReactionForm();
 }
 
 void TFormMain::RunWaterAnalysis()
@@ -252,8 +248,12 @@ void TFormMain::BtReacClick()
 {
     if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
         return;
-    EnableMainButtons(false);
-    try {
+    {
+        EnableMainButtons(false);
+        ScopeExit restore([this] {
+            EnableMainButtons(true);
+            ResetRunFlags();
+        });
         MarkReacClicked();
         int mode = -1;
         {
@@ -265,14 +265,7 @@ void TFormMain::BtReacClick()
         ReactionMode = mode > 0;
         if (ReactionMode)
             RunCalculation(mode);
-    } catch (...) {
-        // The buttons come back in every case; the caller's guard reports the failure.
-        EnableMainButtons(true);
-        ResetRunFlags();
-        throw;
     }
-    EnableMainButtons(true);
-    ResetRunFlags();
     if (Editor)
         Editor->LoadSolution();
 }
@@ -281,8 +274,13 @@ void TFormMain::MenuPHClick()
 {
     if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
         return;
-    EnableMainButtons(false);
-    try {
+    {
+        EnableMainButtons(false);
+        ScopeExit restore([this] {
+            EnableMainButtons(true);
+            SetDefaultAcid();
+            ResetRunFlags();
+        });
         MarkPhClicked();
         int mode = -1;
         {
@@ -295,15 +293,7 @@ void TFormMain::MenuPHClick()
         ReactionMode = false;
         if (mode > 0)
             RunCalculation(mode);
-    } catch (...) {
-        EnableMainButtons(true);
-        SetDefaultAcid();
-        ResetRunFlags();
-        throw;
     }
-    EnableMainButtons(true);
-    SetDefaultAcid();
-    ResetRunFlags();
     if (Editor)
         Editor->LoadSolution();
 }

@@ -24,6 +24,7 @@ struct RunLog {
     std::string chrgDuringRun;
     bool goOn = true;
     int runResult = 0; // what the run window's engine runs return
+    bool runThrows = false;
     bool showDetails = false;
     bool detailsThrow = false;
     bool detailsShown = false;
@@ -64,6 +65,8 @@ public:
     {
         log_.calls.push_back("run.equilibrium");
         log_.chrgDuringRun = Chrg();
+        if (log_.runThrows)
+            throw std::runtime_error("out of memory");
         return log_.runResult;
     }
     void SetMemo(const QString& text) override { log_.memo = text.toStdString(); }
@@ -232,6 +235,56 @@ TEST_F(RunDriverTest, DetailsWindowFailureIsReportedAndTheWindowComesBack)
     EXPECT_EQ(texts[0], "Sorry. There is an Error in module \"URunC\".");
     EXPECT_TRUE(w.BtOpen->isEnabled());
     EXPECT_FALSE(w.EditorArea->isHidden());
+}
+
+TEST_F(RunDriverTest, AFailingRunGivesTheMainWindowBackAndLetsTheFailureOut)
+{
+    UseWater("seawater.sol");
+    log.runThrows = true;
+    TFormMain w;
+    w.ReactionMode = true;
+    w.PhFixMode = true;
+    EXPECT_THROW(w.RunCalculation(1), std::runtime_error);
+    EXPECT_FALSE(w.EditorArea->isHidden());
+    EXPECT_TRUE(w.BtOpen->isEnabled());
+    EXPECT_TRUE(w.BtStart->isEnabled());
+    EXPECT_FALSE(w.ReactionMode);
+    EXPECT_FALSE(w.PhFixMode);
+}
+
+// A command whose dialog fails gives the buttons back and puts back the run flags (and the
+// target-pH dialog its default acid) before the failure goes on to the handler's guard.
+TEST_F(RunDriverTest, ACommandWhoseDialogFailsGivesTheButtonsAndFlagsBack)
+{
+    const struct {
+        const char* name;
+        void (TFormMain::*command)();
+    } commands[] = {{"Reac", &TFormMain::BtReacClick},
+                    {"target pH", &TFormMain::MenuPHClick},
+                    {"buffer", &TFormMain::MenuBufClick},
+                    {"Mix", &TFormMain::BtMixClick}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        UseWater("seawater.sol");
+        {
+            PAR par;
+            par.PutStr("REAC_1", "NaOH");
+        }
+        ScopedModalRunner runner([](QDialog&) -> int { throw std::runtime_error("dialog failed"); });
+        TFormMain w;
+        EXPECT_THROW((w.*c.command)(), std::runtime_error);
+        EXPECT_TRUE(w.BtOpen->isEnabled());
+        EXPECT_TRUE(w.BtReac->isEnabled());
+        EXPECT_TRUE(w.BtMix->isEnabled());
+        EXPECT_FALSE(w.EditorArea->isHidden());
+        PAR par;
+        for (const char* key : {"IS_REAC_CLICK", "IS_BUFF_CLICK", "IS_PH_CLICK"})
+            EXPECT_EQ(par.GetInt(key), 0) << key;
+        if (c.command == &TFormMain::MenuPHClick) {
+            EXPECT_EQ(par.Text("REAC_1"), "HCl");
+        }
+    }
+    EXPECT_TRUE(log.calls.empty());
 }
 
 TEST_F(RunDriverTest, CalciteCommandSetsItsSwitchForOneRun)
