@@ -167,12 +167,8 @@ void TFormOpt::BtTestClick()
 
 void TFormOpt::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Electrical Conductivity"), QStringLiteral("Elektrische Leitfähigkeit"),
-                 "H_SETT_EC");
-    AddHelpTopic(&help, 2, QStringLiteral("Redox Reactions of Nitrogen"), QStringLiteral("Redox-Reaktionen mit Stickstoff"),
-                 "H_SETT_REDOX");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Electrical Conductivity", "Elektrische Leitfähigkeit", "H_SETT_EC"},
+                          {"Redox Reactions of Nitrogen", "Redox-Reaktionen mit Stickstoff", "H_SETT_REDOX"}});
 }
 
 void TFormOpt::SaveOptions()

@@ -347,12 +347,8 @@ void TFormPhs::BtResetClick()
 
 void TFormPhs::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Configure mineral list"), QStringLiteral("Konfiguration Mineralliste"),
-                 "H_SETT_PHAS");
-    AddHelpTopic(&help, 2, QStringLiteral("Table of Solubility Products"), QStringLiteral("Tabelle der Löslichkeitsprodukte"),
-                 "H_PHAS_TABL");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Configure mineral list", "Konfiguration Mineralliste", "H_SETT_PHAS"},
+                          {"Table of Solubility Products", "Tabelle der Löslichkeitsprodukte", "H_PHAS_TABL"}});
 }
 
 void TFormPhs::FormClose()

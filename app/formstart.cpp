@@ -449,10 +449,8 @@ void TFormStart::BtBackClick()
 
 void TFormStart::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Charge Balance Error (CBE)"), QStringLiteral("Ionenbilanzfehler"), "H_CBE_DEF");
-    AddHelpTopic(&help, 2, QStringLiteral("Charge Balance Adjustment"), QStringLiteral("Ladungsausgleich"), "H_CBE_ADJ");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Charge Balance Error (CBE)", "Ionenbilanzfehler", "H_CBE_DEF"},
+                          {"Charge Balance Adjustment", "Ladungsausgleich", "H_CBE_ADJ"}});
 }
 
 void TFormStart::keyPressEvent(QKeyEvent* event)

@@ -132,15 +132,10 @@ void TFormRunC::BtEndClick()
 
 void TFormRunC::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Carbonate System Parameters"), QStringLiteral("Parameter des Carbonatsystems"),
-                 "H_CARB_PARAM");
-    AddHelpTopic(&help, 2, QStringLiteral("Calcite Saturation Parameters"), QStringLiteral("Paramater zur Calcitsättigung"),
-                 "H_CALC_PARAM");
-    AddHelpTopic(&help, 3, QStringLiteral("Examples Calcite Saturation"), QStringLiteral("Beispiele zur Calcitsättigung"),
-                 "H_CALC_EXMPL");
-    AddHelpTopic(&help, 4, QStringLiteral("Water Hardness"), QStringLiteral("Wasserhärte"), "H_TABM_HARD");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Carbonate System Parameters", "Parameter des Carbonatsystems", "H_CARB_PARAM"},
+                          {"Calcite Saturation Parameters", "Paramater zur Calcitsättigung", "H_CALC_PARAM"},
+                          {"Examples Calcite Saturation", "Beispiele zur Calcitsättigung", "H_CALC_EXMPL"},
+                          {"Water Hardness", "Wasserhärte", "H_TABM_HARD"}});
 }
 
 void TFormRunC::CkDigClick()

@@ -597,13 +597,10 @@ void TFormAdd::WriteReacSettings()
 
 void TFormAdd::ShowHelp()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Addition of Chemicals"), QStringLiteral("Chemikalien-Zugabe"), "H_REAC_PARAM");
-    AddHelpTopic(&help, 2, QStringLiteral("List of Chemicals"), QStringLiteral("Chemikalien-Liste"), "H_REAC_LIST");
-    AddHelpTopic(&help, 3, QStringLiteral("Open/Closed System"), QStringLiteral("Offenes/Geschlossenes System"),
-                 "H_REAC_OPEN");
-    AddHelpTopic(&help, 4, QStringLiteral("pH Tables"), QStringLiteral("pH-Tabellen"), "H_REAC_PHTAB");
-    AddHelpTopic(&help, 5, QStringLiteral("Examples"), QStringLiteral("Beispiele"), "H_REAC_EXMPL");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Addition of Chemicals", "Chemikalien-Zugabe", "H_REAC_PARAM"},
+                          {"List of Chemicals", "Chemikalien-Liste", "H_REAC_LIST"},
+                          {"Open/Closed System", "Offenes/Geschlossenes System", "H_REAC_OPEN"},
+                          {"pH Tables", "pH-Tabellen", "H_REAC_PHTAB"},
+                          {"Examples", "Beispiele", "H_REAC_EXMPL"}});
 }
 

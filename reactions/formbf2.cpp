@@ -205,9 +205,7 @@ void TFormBf2::BtBackClick()
 
 void ShowBufferHelp(QWidget* owner)
 {
-    TFormHelp help(owner);
-    AddHelpTopic(&help, 1, QStringLiteral("Prepare Solutions"), QStringLiteral("Pufferlösungen"), "H_BUFF");
-    RunModal(help);
+    ShowHelpTopics(owner, {{"Prepare Solutions", "Pufferlösungen", "H_BUFF"}});
 }
 
 void TFormBf2::BtHelpClick()

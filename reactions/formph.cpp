@@ -262,12 +262,8 @@ void TFormPh::SavePhSetup()
 
 void TFormPh::ShowHelp()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Dosage to attain a given pH"), QStringLiteral("Dosierungsmenge bei pH-Vorgabe"),
-                 "H_PH_ADJUST");
-    AddHelpTopic(&help, 2, QStringLiteral("List of Chemicals"), QStringLiteral("Chemikalien-Liste"), "H_REAC_LIST");
-    AddHelpTopic(&help, 3, QStringLiteral("Open/Closed System"), QStringLiteral("Offenes/Geschlossenes System"),
-                 "H_REAC_OPEN");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Dosage to attain a given pH", "Dosierungsmenge bei pH-Vorgabe", "H_PH_ADJUST"},
+                          {"List of Chemicals", "Chemikalien-Liste", "H_REAC_LIST"},
+                          {"Open/Closed System", "Offenes/Geschlossenes System", "H_REAC_OPEN"}});
 }
 

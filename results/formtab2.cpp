@@ -249,10 +249,7 @@ void TFormTab2::BtEndClick()
 
 void TFormTab2::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Concentration units"), QStringLiteral("Konzentrationsangaben"),
-                 "H_TAB2_MOL");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Concentration units", "Konzentrationsangaben", "H_TAB2_MOL"}});
 }
 
 void TFormTab2::CopyTableClick()

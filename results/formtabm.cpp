@@ -306,15 +306,10 @@ void TFormTabM::ExportOutput()
 
 void TFormTabM::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Structure of the Output Table"), QStringLiteral("zur Tabellenstruktur"),
-                 "H_TABM_STRUC");
-    AddHelpTopic(&help, 2, QStringLiteral("Two Calculation Pathways"), QStringLiteral("Zwei Berechnungswege"),
-                 "H_TABM_RUNS");
-    AddHelpTopic(&help, 3, QStringLiteral("Water Hardness"), QStringLiteral("Wasserhärte"), "H_TABM_HARD");
-    AddHelpTopic(&help, 4, QStringLiteral("EC - Electrical Conductivity"), QStringLiteral("Elektrische Leitfähigkeit"),
-                 "H_SETT_EC");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Structure of the Output Table", "zur Tabellenstruktur", "H_TABM_STRUC"},
+                          {"Two Calculation Pathways", "Zwei Berechnungswege", "H_TABM_RUNS"},
+                          {"Water Hardness", "Wasserhärte", "H_TABM_HARD"},
+                          {"EC - Electrical Conductivity", "Elektrische Leitfähigkeit", "H_SETT_EC"}});
 }
 
 QString TFormTabM::SaveProposal(int k) const

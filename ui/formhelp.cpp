@@ -4,6 +4,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "ui_captions.h"
+#include "ui_modal.h"
 #include "ui_window.h"
 
 #include <QMouseEvent>
@@ -65,14 +66,8 @@ TFormHelp::TFormHelp(QWidget* owner) : QDialog(owner)
 
 THelpPanel* TFormHelp::Panel(int n) const
 {
-    switch (n) {
-    case 1: return P1;
-    case 2: return P2;
-    case 3: return P3;
-    case 4: return P4;
-    case 5: return P5;
-    default: return nullptr;
-    }
+    THelpPanel* const panels[] = {P1, P2, P3, P4, P5};
+    return n >= 1 && n <= 5 ? panels[n - 1] : nullptr;
 }
 
 void TFormHelp::FormCreate()
@@ -136,4 +131,13 @@ void AddHelpTopic(TFormHelp* form, int n, const QString& english, const QString&
     form->WebBase = HelpWebBase(test, folder);
     SetCaptionsNextBack(engl, nullptr, form->BtBack);
     LayoutHelpPanels(form);
+}
+
+void ShowHelpTopics(QWidget* owner, std::initializer_list<HelpTopic> topics)
+{
+    TFormHelp help(owner);
+    int n = 0;
+    for (const HelpTopic& topic : topics)
+        AddHelpTopic(&help, ++n, QString::fromUtf8(topic.english), QString::fromUtf8(topic.german), topic.key);
+    RunModal(help);
 }
