@@ -671,8 +671,9 @@ bool TFormMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
         return false;
     switch (key) {
     case Qt::Key_F1:
-        Guarded(TestMode ? &TFormMain::TestRun1 : &TFormMain::ShowInfoForm);
-        return true;
+        // The main window's help is its about window; in test mode F1 starts the first test run.
+        return HandleWindowKey(key, modifiers,
+                               {[this] { Guarded(TestMode ? &TFormMain::TestRun1 : &TFormMain::ShowInfoForm); }, {}});
     case Qt::Key_F2:
     case Qt::Key_F3:
         // In test mode F1 to F3 start the built-in test runs.

@@ -7,6 +7,7 @@
 #include "ui_captions.h"
 #include "ui_grid.h"
 #include "ui_modal.h"
+#include "ui_window.h"
 
 #include "formhelp.h"
 
@@ -268,14 +269,9 @@ void TFormTab3::BtEndClick()
 
 void TFormTab3::BtHelpClick()
 {
-    TFormHelp help(this);
-    AddHelpTopic(&help, 1, QStringLiteral("Mineral Solubility and SI"), QStringLiteral("Gleichgewicht mit Festphasen"),
-                 "H_TAB3_PHASE");
-    AddHelpTopic(&help, 2, QStringLiteral("Dissolution and Precipitation"),
-                 QStringLiteral("Mineralauflösung und Fällung"), "H_TAB3_DISS");
-    AddHelpTopic(&help, 3, QStringLiteral("Example: Dissolution of Calcite"), QStringLiteral("Beispiel: Calcit-Auflösung"),
-                 "H_TAB3_EXMPL");
-    RunModal(help);
+    ShowHelpTopics(this, {{"Mineral Solubility and SI", "Gleichgewicht mit Festphasen", "H_TAB3_PHASE"},
+                          {"Dissolution and Precipitation", "Mineralauflösung und Fällung", "H_TAB3_DISS"},
+                          {"Example: Dissolution of Calcite", "Beispiel: Calcit-Auflösung", "H_TAB3_EXMPL"}});
 }
 
 void TFormTab3::CopyTableClick(QTableWidget* grid)
@@ -294,16 +290,17 @@ void TFormTab3::showEvent(QShowEvent* event)
     FormShow();
 }
 
+void TFormTab3::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, {}}))
+        QDialog::keyPressEvent(event);
+}
+
 bool TFormTab3::eventFilter(QObject* watched, QEvent* event)
 {
     for (QTableWidget* grid : {Gd1, Gd2}) {
         if (HandleResultGridEvent(grid, watched, event, english_, hintColumn_, hintRow_))
             return true;
-        if (watched == grid && event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-            BtHelpClick();
-            return true;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -60,6 +60,7 @@ public:
     QAction* CopyTable2 = nullptr;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

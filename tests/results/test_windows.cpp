@@ -386,6 +386,32 @@ TEST_F(Windows, HelpTopicsOfTheTables)
                                               "Example: Dissolution of Calcite"}));
 }
 
+// F1 in a table window's grid opens its help, as the window's own key handler answers it; Shift+F1
+// is another key.
+TEST_F(Windows, F1InEachTableGridOpensTheHelp)
+{
+    int helps = 0;
+    ScopedModalRunner runner([&](QDialog& d) {
+        helps += qobject_cast<TFormHelp*>(&d) != nullptr;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    TFormTabM output(nullptr, Tables(), false, false);
+    TFormTab2 species(nullptr, true, Tables() + "/wa2.pun", false);
+    TFormTab3 minerals(nullptr, true, Tables() + "/wa3.pun", Tables() + "/wa7.pun", false);
+    const struct {
+        const char* name;
+        QTableWidget* grid;
+    } grids[] = {{"output", output.Gd}, {"species", species.Gd}, {"minerals", minerals.Gd1}, {"phases", minerals.Gd2}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.name);
+        helps = 0;
+        QTest::keyClick(g.grid, Qt::Key_F1);
+        EXPECT_EQ(helps, 1);
+        QTest::keyClick(g.grid, Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_EQ(helps, 1);
+    }
+}
+
 TEST_F(Windows, AMissingPartIsReportedNotShownAsAnEmptyTable)
 {
     std::filesystem::remove(root + "/tmp/wa1.pun");
