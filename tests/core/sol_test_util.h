@@ -3,12 +3,19 @@
 #pragma once
 #include "sol.h"
 #include "sp.h"
+#include "test_water.h"
 #include "textfile.h"
 
 #include <filesystem>
 #include <unistd.h>
 #include <string>
 #include <gtest/gtest.h>
+
+// A tap water: 10 degC, pH 7.5, balanced on Na.
+inline WaterSpec TapWater()
+{
+    return {"tap water", 10, 7.5, 4, {{"Ca", 2}, {"Mg", 0.5}, {"Na", 1}, {"Cl", 1}, {"C(4)", 4}, {"S(6)", 1}}, "Na"};
+}
 
 namespace soltest {
 

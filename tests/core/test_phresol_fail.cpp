@@ -31,13 +31,7 @@ protected:
 
     static void MakeWater(SOL& w)
     {
-        w.SetName("w");
-        w.SetConst("temp", 25);
-        w.SetConst("pH", 7);
-        w.SetConst("pE", 4);
-        w.SetElem("Ca", 1, UNIT_STORED);
-        w.SetElem("Cl", 2, UNIT_STORED);
-        w.ClearChargeBalance();
+        FillWater(w, {"w", 25, 7, 4, {{"Ca", 1}, {"Cl", 2}}, ""});
     }
 
     // The files and lines a failed run leaves behind, for a run that was the object's first.

@@ -48,21 +48,10 @@ protected:
         soltest::UseNames(n);
     }
 
-    // A tap water: 10 degC, pH 7.5, balanced on Na.
     static void MakeTapWater(SOL& w)
     {
-        w.SetName("tap water");
-        w.SetConst("temp", 10);
-        w.SetConst("pH", 7.5);
-        w.SetConst("pE", 4);
+        FillWater(w, TapWater());
         w.SetText(PART_CNS, "#name1", "tap water");
-        w.SetElem("Ca", 2, UNIT_STORED);
-        w.SetElem("Mg", 0.5, UNIT_STORED);
-        w.SetElem("Na", 1, UNIT_STORED);
-        w.SetElem("Cl", 1, UNIT_STORED);
-        w.SetElem("C(4)", 4, UNIT_STORED);
-        w.SetElem("S(6)", 1, UNIT_STORED);
-        w.SetCharge("Na");
     }
 
     std::string SelectedOutput(bool si) const
@@ -162,27 +151,15 @@ TEST_F(PhresolInput, TwoWatersMixed)
     PHRESOL e;
     UseTestNames();
     SOL w[2];
-    w[0].SetName("water A");
-    w[0].SetConst("temp", 20);
-    w[0].SetConst("pH", 7);
-    w[0].SetConst("pE", 4);
+    FillWater(w[0], {"water A", 20, 7, 4, {{"Ca", 1}, {"Cl", 2}}, ""});
     w[0].SetConst("#frac", 0.25);
     w[0].SetConst("#pCO2", -3.5);
-    w[0].SetElem("Ca", 1, UNIT_STORED);
-    w[0].SetElem("Cl", 2, UNIT_STORED);
     w[0].SetPhaseValue("Calcite", 2, UNIT_STORED);
     w[0].SetPhaseTarget(1, 0.3);
-    w[0].ClearChargeBalance();
-    w[1].SetName("water B");
-    w[1].SetConst("temp", 30);
-    w[1].SetConst("pH", 8);
-    w[1].SetConst("pE", 4);
+    FillWater(w[1], {"water B", 30, 8, 4, {{"Na", 3}, {"Cl", 3}}, ""});
     w[1].SetConst("#frac", 0.75);
-    w[1].SetElem("Na", 3, UNIT_STORED);
-    w[1].SetElem("Cl", 3, UNIT_STORED);
     w[1].SetPhaseValue("Calcite", 4, UNIT_STORED);
     w[1].SetPhaseValue("Gypsum", 1, UNIT_STORED);
-    w[1].ClearChargeBalance();
 
     const std::string expected = "TITLE\tMixWater (0)\n" + SelectedOutput(false) +
         "SOLUTION\t0\t# water A\n"
@@ -298,15 +275,9 @@ TEST_F(PhresolInput, UserPhasesAndExchangeSpeciesFromTheDataFiles)
     SOL::SetDefaultNames(PART_ELM, "Ca Na Cl");
     SOL::SetDefaultNames(PART_ION, "Al+3");
     SOL w;
-    w.SetName("w");
-    w.SetConst("temp", 25);
-    w.SetConst("pH", 7);
-    w.SetConst("pE", 4);
-    w.SetElem("Na", 1, UNIT_STORED);
-    w.SetElem("Cl", 1, UNIT_STORED);
+    FillWater(w, {"w", 25, 7, 4, {{"Na", 1}, {"Cl", 1}}, ""});
     w.Part(PART_EXC)->SetValue("NaY", 1, UNIT_STORED, 1);
     w.Part(PART_EXC)->SetValue("CaY2", 0.5, UNIT_STORED, 1);
-    w.ClearChargeBalance();
     e.SetExchange(true);
     e.SetExchangeType(2);
     e.SetEquiPhases(false);

@@ -89,17 +89,7 @@ TEST_F(PhresolRun, AWaterFillsTheResultRecord)
     e.SetSiOutput(true);
     e.SetEquiPhases(false);
     SOL w, result;
-    w.SetName("tap water");
-    w.SetConst("temp", 10);
-    w.SetConst("pH", 7.5);
-    w.SetConst("pE", 4);
-    w.SetElem("Ca", 2, UNIT_STORED);
-    w.SetElem("Mg", 0.5, UNIT_STORED);
-    w.SetElem("Na", 1, UNIT_STORED);
-    w.SetElem("Cl", 1, UNIT_STORED);
-    w.SetElem("C(4)", 4, UNIT_STORED);
-    w.SetElem("S(6)", 1, UNIT_STORED);
-    w.SetCharge("Na");
+    FillWater(w, TapWater());
 
     e.SetInpPrint("Chrg_inp");
     e.SetOutPrint("Chrg_inp");
@@ -154,14 +144,7 @@ TEST_F(PhresolRun, GermanLocaleGivesTheSameNumbers)
     UseNames("Ca Na Cl C(4)", "Calcite", "CO2 HCO3-");
     e.SetSiOutput(true);
     SOL w, c, de;
-    w.SetName("w");
-    w.SetConst("temp", 10);
-    w.SetConst("pH", 7.5);
-    w.SetConst("pE", 4);
-    w.SetElem("Ca", 2, UNIT_STORED);
-    w.SetElem("Cl", 1, UNIT_STORED);
-    w.SetElem("C(4)", 4, UNIT_STORED);
-    w.SetCharge("Na");
+    FillWater(w, {"w", 10, 7.5, 4, {{"Ca", 2}, {"Cl", 1}, {"C(4)", 4}}, "Na"});
     ASSERT_EQ(e.Run(c, &w, 0, 0, "C"), 0);
     ScopedLocale german("de_DE.UTF-8");
     ASSERT_EQ(e.Run(de, &w, 0, 0, "de"), 0);
@@ -177,14 +160,7 @@ TEST_F(PhresolRun, PhTargetDosageAgreesWithAHandCalculation)
     PHRESOL e;
     UseNames("Na Cl C(4)", "Calcite", "CO2 HCO3- CO3-2");
     SOL w, result;
-    w.SetName("acid water");
-    w.SetConst("temp", 25);
-    w.SetConst("pH", 5);
-    w.SetConst("pE", 4);
-    w.SetElem("Cl", 1, UNIT_STORED);
-    w.SetElem("C(4)", 2, UNIT_STORED);
-    w.SetElem("Na", 1, UNIT_STORED);
-    w.SetCharge("Na");
+    FillWater(w, {"acid water", 25, 5, 4, {{"Cl", 1}, {"C(4)", 2}, {"Na", 1}}, "Na"});
     e.SetFixH(8.2, "NaOH");
     ASSERT_EQ(e.Run(result, &w, 0, 0, "pH_fix_out"), 0) << dir_.Read("error.inp");
     EXPECT_NEAR(result.Const("pH"), 8.2, 1e-6);
@@ -221,18 +197,9 @@ TEST_F(PhresolRun, EveryNitrogenDecouplingOfTheDatabaseLoadsAndRuns)
         PHRESOL e;
         UseNames("Ca Na Cl C(4) N(5) N(-3) N(3) N(0) Amm Nitrite Nzero", "Calcite", "NO3- NH4+ NO2- AmmH+");
         SOL w, result;
-        w.SetName("nitrogen water");
-        w.SetConst("temp", 15);
-        w.SetConst("pH", 7);
-        w.SetConst("pE", 4);
-        w.SetElem("Ca", 1, UNIT_STORED);
-        w.SetElem("Cl", 2.5, UNIT_STORED);
-        w.SetElem("C(4)", 2, UNIT_STORED);
-        w.SetElem("N(5)", 0.5, UNIT_STORED);
-        w.SetElem("N(-3)", 0.2, UNIT_STORED);
-        w.SetElem("N(3)", 0.01, UNIT_STORED);
-        w.SetElem("Na", 0.5, UNIT_STORED);
-        w.SetCharge("Na");
+        FillWater(w, {"nitrogen water", 15, 7, 4,
+                      {{"Ca", 1}, {"Cl", 2.5}, {"C(4)", 2}, {"N(5)", 0.5}, {"N(-3)", 0.2}, {"N(3)", 0.01}, {"Na", 0.5}},
+                      "Na"});
         e.SetEquiPhases(false);
         ASSERT_EQ(e.Run(result, &w, 0, 0, "nitrogen"), 0) << dir_.Read("error.inp");
         // Every decoupled state keeps its total and is reported under its standard name.
@@ -265,15 +232,8 @@ TEST_F(PhresolRun, WorkingDatabaseChainHandsItsPathToTheEngine)
     EXPECT_EQ(PHRE::DatabasePath, work);
     e.SetSiOutput(true);
     SOL w, result;
-    w.SetName("w");
-    w.SetConst("temp", 25);
-    w.SetConst("pH", 7);
-    w.SetConst("pE", 4);
-    w.SetElem("Ca", 1, UNIT_STORED);
-    w.SetElem("Cl", 2.2, UNIT_STORED);
-    w.SetElem("C(4)", 2, UNIT_STORED);
+    FillWater(w, {"w", 25, 7, 4, {{"Ca", 1}, {"Cl", 2.2}, {"C(4)", 2}}, "Na"});
     w.SetElem("Amm", 0.2, UNIT_STORED); // N(-3) left the lists with the decoupled database
-    w.SetCharge("Na");
     EXPECT_FALSE(w.HasName(PART_ELM, "N(-3)"));
     EXPECT_FALSE(w.HasName(PART_ELM, "Unknownium"));
     const std::string input = e.BuildInput(&w, 0, 0, "Chrg_inp");
