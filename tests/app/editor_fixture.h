@@ -5,6 +5,7 @@
 #include "examples.h"
 #include "initsettings.h"
 #include "par.h"
+#include "test_settings.h"
 #include "sol.h"
 #include "textfile.h"
 #include "ui_modal.h"
@@ -95,25 +96,6 @@ protected:
             else
                 ::unsetenv(name.c_str());
         }
-    }
-    static void SetKey(const char* key, const std::string& text)
-    {
-        PAR par;
-        par.SetStr(key, text);
-    }
-    static void SetVal(const char* key, double v)
-    {
-        PAR par;
-        par.SetVal(key, v);
-    }
-    static std::string Key(const char* key)
-    {
-        return PAR().Text(key);
-    }
-    static double Val(const char* key)
-    {
-        PAR par;
-        return par.GetVal(key);
     }
     void WriteInp(const std::string& name, const std::string& text) { ASSERT_TRUE(WriteFileAtomic(inp + "/" + name, text)); }
 

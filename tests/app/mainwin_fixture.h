@@ -3,6 +3,7 @@
 #pragma once
 #include "initsettings.h"
 #include "par.h"
+#include "test_settings.h"
 #include "ui_modal.h"
 
 #include <QDialog>

@@ -11,6 +11,7 @@
 #include "sdata.h"
 #include "sol.h"
 #include "sp.h"
+#include "test_files.h"
 #include "textfile.h"
 
 #include <QApplication>
@@ -31,13 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const fs::path& p)
-{
-    std::string b;
-    ReadFileBytes(p.string(), b);
-    return b;
-}
 
 // The flag of every mineral of a list file, in file order.
 std::vector<std::pair<std::string, int>> Flags(const fs::path& p)
@@ -129,7 +123,7 @@ protected:
     fs::path WorkingList() const { return Tmp() / "phas.dat"; }
     fs::path ConfigList() const { return Config() / "phas.ini"; }
     fs::path WorkingCopy() const { return Config() / "phas.tmp"; }
-    static std::string ShippedList() { return Bytes(fs::path(NERIX_BUILD_DIR) / "LIB" / "phas.ini"); }
+    static std::string ShippedList() { return FileBytes(fs::path(NERIX_BUILD_DIR) / "LIB" / "phas.ini"); }
     // Whether the editor's water holds the phase as a main phase (ticked) or an extra one.
     static bool MainPhaseOfEditor(TFormMain& w, const std::string& name)
     {
@@ -150,7 +144,7 @@ protected:
         PhasesWindow::SetUp();
         ASSERT_TRUE(WriteFileAtomic(WorkingList().string(),
                                     "Calcite\t1\tdissolve_only\r\nGypsum\t2\r\naragonite\t1\r\nX(e)\t1\t-4.5\r\n"));
-        before = Bytes(WorkingList());
+        before = FileBytes(WorkingList());
     }
     std::string before;
 };
@@ -176,7 +170,7 @@ TEST_F(PhasesFixture, SavingWithoutChangeWritesNothingUnlessPermanent)
         TFormPhs w("[nerix_8.8.5]", nullptr);
         w.BtSaveClick();
         EXPECT_EQ(user.texts, std::vector<std::string>{"There are no changes to be saved."});
-        EXPECT_EQ(Bytes(WorkingList()), before);
+        EXPECT_EQ(FileBytes(WorkingList()), before);
         EXPECT_FALSE(fs::exists(ConfigList()));
         EXPECT_FALSE(w.ListChanged);
     }
@@ -188,8 +182,8 @@ TEST_F(PhasesFixture, SavingWithoutChangeWritesNothingUnlessPermanent)
     EXPECT_EQ(user.footers, std::vector<std::string>{"It can be unset at any time by the 'Reset' button."});
     const std::string saved = "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t2\t\r\naragonite\t\t1\t\r\n"
                               "X(e)\t\t1\t-4.5\t\r\n";
-    EXPECT_EQ(Bytes(WorkingList()), saved);
-    EXPECT_EQ(Bytes(ConfigList()), saved);
+    EXPECT_EQ(FileBytes(WorkingList()), saved);
+    EXPECT_EQ(FileBytes(ConfigList()), saved);
     EXPECT_TRUE(w.ListChanged);
     EXPECT_EQ(w.windowTitle(), "  Mineral Phases [list is saved]");
 }
@@ -219,7 +213,7 @@ TEST_F(PhasesFixture, TicksInTheSortedListAreSavedInFileOrder)
     w.BtSaveClick();
     EXPECT_EQ(user.texts, std::vector<std::string>{"Mineral List was saved."});
     EXPECT_EQ(user.footers, std::vector<std::string>{"Changes remain valid until program exit."});
-    EXPECT_EQ(Bytes(WorkingList()), "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t1\t\r\naragonite\t\t2\t\r\n"
+    EXPECT_EQ(FileBytes(WorkingList()), "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t1\t\r\naragonite\t\t2\t\r\n"
                                     "X(e)\t\t1\t-4.5\t\r\n");
     EXPECT_FALSE(fs::exists(ConfigList()));
 }
@@ -259,7 +253,7 @@ TEST_F(PhasesFixture, TheCloseBoxDiscardsTicksButReportsTheChange)
     Tick(w, "Gypsum", true);
     w.close();
     EXPECT_TRUE(user.texts.empty()); // no question
-    EXPECT_EQ(Bytes(WorkingList()), before);
+    EXPECT_EQ(FileBytes(WorkingList()), before);
     EXPECT_FALSE(fs::exists(WorkingCopy()));
     EXPECT_TRUE(w.ListChanged);
 }
@@ -286,7 +280,7 @@ TEST_F(PhasesFixture, AListThatCannotBeWrittenIsReportedAndNothingIsTaken)
         EXPECT_EQ(user.footers[0], c.list.string());
         // The list of the runs changes only when it was written before the failure.
         if (c.list != WorkingList()) {
-            EXPECT_EQ(Bytes(WorkingList()), c.permanent ? "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t1\t\r\n"
+            EXPECT_EQ(FileBytes(WorkingList()), c.permanent ? "// [nerix_8.8.5] MODIFIED\r\nCalcite\t\t1\t\r\nGypsum\t\t1\t\r\n"
                                                           "aragonite\t\t1\t\r\nX(e)\t\t1\t-4.5\t\r\n"
                                                         : before);
         }
@@ -331,7 +325,7 @@ TEST_F(PhasesFixture, CaptionsAndHelpInBothLanguages)
 TEST_F(PhasesWindow, ListRoundTripsThroughTheWindowAndTheEditorTakesIt)
 {
     TFormMain w;
-    const std::string startList = Bytes(WorkingList());
+    const std::string startList = FileBytes(WorkingList());
     const auto startFlags = Flags(WorkingList());
     ASSERT_GT(startFlags.size(), 50u);
     ASSERT_EQ(FlagOf(startFlags, "Calcite"), 1);
@@ -370,7 +364,7 @@ TEST_F(PhasesWindow, ListRoundTripsThroughTheWindowAndTheEditorTakesIt)
         const int expected = saved[i].first == "Calcite" ? 2 : saved[i].first == extra ? 1 : startFlags[i].second;
         EXPECT_EQ(saved[i].second, expected) << saved[i].first;
     }
-    EXPECT_EQ(Bytes(ConfigList()).rfind("// [nerix_8.8.5]\r\n", 0), 0u);
+    EXPECT_EQ(FileBytes(ConfigList()).rfind("// [nerix_8.8.5]\r\n", 0), 0u);
     EXPECT_FALSE(fs::exists(WorkingCopy()));
     // The editor took the list: the window is back, Calcite is an extra phase of the water now.
     EXPECT_TRUE(w.BtStart->isEnabled());
@@ -393,9 +387,9 @@ TEST_F(PhasesWindow, ListRoundTripsThroughTheWindowAndTheEditorTakesIt)
         w.MenuPHSClick();
         EXPECT_EQ(user.texts, (std::vector<std::string>{"Reset to default values ?", "Done: Reset to default mineral list."}));
     }
-    EXPECT_EQ(Bytes(ConfigList()), "// [nerix_8.8.5]\r\n" + ShippedList());
+    EXPECT_EQ(FileBytes(ConfigList()), "// [nerix_8.8.5]\r\n" + ShippedList());
     // The working list is the shipped list as the start builds it: only minerals the database defines.
-    EXPECT_EQ(Bytes(WorkingList()), startList);
+    EXPECT_EQ(FileBytes(WorkingList()), startList);
     EXPECT_TRUE(MainPhaseOfEditor(w, "Calcite"));
 }
 
@@ -420,7 +414,7 @@ TEST_F(PhasesWindow, APermanentlySavedListIsTheWorkingListOfTheNextStart)
         EXPECT_EQ(user.texts, std::vector<std::string>{"Mineral List was permanently saved."});
         w.close();
     }
-    EXPECT_EQ(Bytes(ConfigList()).rfind("// [nerix_8.8.5] MODIFIED\r\n", 0), 0u);
+    EXPECT_EQ(FileBytes(ConfigList()).rfind("// [nerix_8.8.5] MODIFIED\r\n", 0), 0u);
 
     // The next start of nerix.
     InitSettings(NERIX_BUILD_DIR);
@@ -443,7 +437,7 @@ TEST_F(PhasesWindow, APermanentlySavedListIsTheWorkingListOfTheNextStart)
     }
     InitSettings(NERIX_BUILD_DIR);
     TFormMain w;
-    EXPECT_EQ(Bytes(ConfigList()), "// [nerix_8.8.5]\r\n" + ShippedList());
+    EXPECT_EQ(FileBytes(ConfigList()), "// [nerix_8.8.5]\r\n" + ShippedList());
     EXPECT_EQ(FlagOf(Flags(WorkingList()), "Gypsum"), 1);
     EXPECT_EQ(FlagOf(Flags(WorkingList()), extra), 2);
 }
@@ -455,7 +449,7 @@ TEST_F(PhasesWindow, ResetWritesOnlyTheMineralsThatTheWorkingDatabaseDefines)
         par.SetVal("DB_ADD_MET", 0); // a database without the metals add-on lacks some shipped minerals
     }
     TFormMain w;
-    const std::string startList = Bytes(WorkingList());
+    const std::string startList = FileBytes(WorkingList());
     const size_t shipped = ReadMineralRows((fs::path(NERIX_BUILD_DIR) / "LIB" / "phas.ini").string()).size();
     const size_t defined = Flags(WorkingList()).size();
     ASSERT_LT(defined, shipped);
@@ -469,9 +463,9 @@ TEST_F(PhasesWindow, ResetWritesOnlyTheMineralsThatTheWorkingDatabaseDefines)
     });
     user.answers = {QMessageBox::Ok, QMessageBox::Yes};
     w.MenuPHSClick();
-    EXPECT_EQ(Bytes(WorkingList()), startList);
+    EXPECT_EQ(FileBytes(WorkingList()), startList);
     EXPECT_EQ(shown, defined);
-    EXPECT_EQ(Bytes(ConfigList()), "// [nerix_8.8.5]\r\n" + ShippedList());
+    EXPECT_EQ(FileBytes(ConfigList()), "// [nerix_8.8.5]\r\n" + ShippedList());
 }
 
 // The rows of a table part of the last run, by their first field.

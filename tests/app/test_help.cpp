@@ -25,12 +25,6 @@ private:
     HelpOpener previous_;
 };
 
-void SetEngl(bool on)
-{
-    PAR par;
-    par.SetVal("ENGL", on ? 1 : 0);
-}
-
 QString BuildBase()
 {
     return QUrl::fromLocalFile(QString(NERIX_BUILD_DIR) + "/HELP").toString();
@@ -48,7 +42,7 @@ using HelpTest = FreshStart;
 TEST_F(HelpTest, EveryTopicKeyNamesAShippedPageInBothLanguages)
 {
     for (bool engl : {true, false}) {
-        SetEngl(engl);
+        SetEnglish(engl);
         for (int i = 0; i < 25; ++i) {
             SCOPED_TRACE(std::string(kHelpKeys[i]) + (engl ? " EN" : " DE"));
             OpenedPages opened;
@@ -96,12 +90,12 @@ TEST_F(HelpTest, GermanPageIsNumberTwoTruncatedAndUnknownKeyGivesPageZero)
         par.SetVal2("H_BUFF", 37.9);
     }
     TFormHelp help;
-    SetEngl(false);
+    SetEnglish(false);
     AddHelpTopic(&help, 1, "Prepare Solutions", "Pufferlösungen", "H_BUFF");
     EXPECT_EQ(help.P1->Tag, 37);
     EXPECT_EQ(help.P1->text(), "Pufferlösungen");
     EXPECT_EQ(help.BtBack->text(), "<< &zurück");
-    SetEngl(true);
+    SetEnglish(true);
     AddHelpTopic(&help, 1, "Prepare Solutions", "Pufferlösungen", "H_BUFF");
     EXPECT_EQ(help.P1->Tag, 12);
     AddHelpTopic(&help, 2, "Nothing", "Nichts", "H_NO_SUCH_KEY");
@@ -157,7 +151,7 @@ TEST_F(HelpTest, AboutWindowAddressesInBothLanguages)
     } cases[] = {{true, "/direct/8.8.5_EN.html", 2, 1}, {false, "/direct/8.8.5_DE.html", 102, 101}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.engl ? "EN" : "DE");
-        SetEngl(c.engl);
+        SetEnglish(c.engl);
         OpenedPages opened;
         TFormInfo info;
         EXPECT_EQ(info.Lvers->text(), "8.8.5");

@@ -8,6 +8,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "rundriver.h"
+#include "test_files.h"
 #include "textfile.h"
 #include "ui_modal.h"
 
@@ -53,13 +54,6 @@ std::vector<Refusal> Refusals()
         {"byte-order mark and a NUL", "\xEF\xBB\xBF" + water + std::string("\tMg\t1\0\r\nEND\r\n", 12),
          "line 5:\nthe line holds a NUL byte", "Zeile 5:\ndie Zeile enth\u00E4lt ein NUL-Byte"},
     };
-}
-
-std::string ReadAll(const fs::path& p)
-{
-    std::string bytes;
-    ReadFileBytes(p.string(), bytes);
-    return bytes;
 }
 
 // What the editor shows and which file it names.
@@ -171,8 +165,8 @@ TEST_F(RefusedOpen, TheEditorKeepsItsWaterAndASaveNeverTargetsTheRefusedFile)
                 saved.clear();
                 w.BtSaveClick();
                 EXPECT_EQ(saved, QString::fromStdString(mine.string()));
-                EXPECT_EQ(ReadAll(refused), r.bytes);
-                EXPECT_NE(ReadAll(mine).find("Probe vom Montag"), std::string::npos);
+                EXPECT_EQ(FileBytes(refused), r.bytes);
+                EXPECT_NE(FileBytes(mine).find("Probe vom Montag"), std::string::npos);
                 EXPECT_EQ(EditorState(editor), before);
             }
         }
@@ -214,7 +208,7 @@ TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)
     EXPECT_EQ(saved, QString::fromStdString((inp / "Messung 3_1.sol").string()));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     EXPECT_TRUE(fs::exists(inp / "Messung 3_1.sol"));
-    EXPECT_EQ(ReadAll(refused), bytes);
+    EXPECT_EQ(FileBytes(refused), bytes);
 
     // Chosen all the same: refused, nothing written, the file name kept.
     w.Editor->LoadSolution();
@@ -237,7 +231,7 @@ TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("\"Messung 3.sol\" could not be read when it was loaded"))
         << messages[0].toStdString();
-    EXPECT_EQ(ReadAll(refused), bytes);
+    EXPECT_EQ(FileBytes(refused), bytes);
     EXPECT_EQ(PAR().Text("FILENAME"), "Messung 3.sol");
 }
 

@@ -31,13 +31,6 @@ struct RunLog {
     const char* chrgChosen = nullptr; // what the user chooses in the charge-balance window
 };
 
-std::string Chrg()
-{
-    PAR par;
-    const char* s = par.GetStr("CHRG");
-    return s ? s : "";
-}
-
 class FakeStart : public ChargeBalanceStep {
 public:
     explicit FakeStart(RunLog& log) : log_(log) {}
@@ -64,7 +57,7 @@ public:
     int RunEquilibrium() override
     {
         log_.calls.push_back("run.equilibrium");
-        log_.chrgDuringRun = Chrg();
+        log_.chrgDuringRun = Key("CHRG");
         if (log_.runThrows)
             throw std::runtime_error("out of memory");
         return log_.runResult;
@@ -105,11 +98,7 @@ protected:
         SetStandardRunWindows(std::move(previous_));
         FreshStart::TearDown();
     }
-    static void UseWater(const char* file)
-    {
-        PAR par;
-        par.SetStr("FILENAME", file);
-    }
+    static void UseWater(const char* file) { SetKey("FILENAME", file); }
     using Calls = std::vector<std::string>;
     RunLog log;
 

@@ -30,11 +30,6 @@ void Shot(QWidget* window, const std::string& name)
     EXPECT_TRUE(window->grab().save(QString::fromStdString((dir / name).string())));
 }
 
-std::string Key(const char* key)
-{
-    return PAR().Text(key);
-}
-
 // ---- Pure functions ----
 
 struct IonListCase {
@@ -136,11 +131,6 @@ protected:
         par.SetStr("FILENAME", water);
         par.PutStr("CHRG", chrg);
         par.SetVal("ENGL", engl ? 1 : 0);
-    }
-    static int Numb()
-    {
-        PAR par;
-        return par.GetInt("NUMB");
     }
     // Message boxes are answered at once and counted.
     std::vector<std::string> messages;

@@ -104,11 +104,6 @@ protected:
         par.SetStr("FILENAME", "gw.sol");
     }
     fs::path Tmp() const { return DataDir() / "TEMP"; }
-    static double Val(const char* key)
-    {
-        PAR par;
-        return par.GetVal(key);
-    }
     // The line of a table file that begins with the given text, split at its tabs.
     static std::vector<std::string> Row(const fs::path& table, const std::string& begin)
     {

@@ -126,11 +126,6 @@ protected:
         w.SetText(PART_CNS, "#name1", "Grundwasser S\xFC" "d"); // code page 1252
         ASSERT_EQ(w.WriteSolFile(path, false, false), 1);
     }
-    static void SetLanguage(bool engl)
-    {
-        PAR par;
-        par.SetVal("ENGL", engl ? 1 : 0);
-    }
     static QString Text(const QWidget* root, const char* name)
     {
         const auto* l = root->findChild<const QLabel*>(QString::fromLatin1(name));
@@ -207,7 +202,7 @@ TEST_F(CarbonateWindow, EvaluatesTheModelWaterInBothPanelsWhenBuilt)
 
 TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
 {
-    SetLanguage(false);
+    SetEnglish(false);
     TFormRunC w(nullptr);
     EXPECT_FALSE(w.FCalc->PanEN->isVisibleTo(&w));
     EXPECT_EQ(S(Text(w.FCalc, "LL2_DE")), "calcitlösend.");
@@ -273,7 +268,7 @@ TEST_F(CarbonateWindow, FailedRunsLeaveNoTextOfTheCalcitePanelOverlapping)
                           {true, false, false, true},
                           {false, false, false, false}};
     for (bool engl : {true, false}) {
-        SetLanguage(engl);
+        SetEnglish(engl);
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(engl ? "EN " : "DE ") + std::to_string(c.saturation) +
                          std::to_string(c.exchange) + std::to_string(c.langelier));
@@ -347,7 +342,7 @@ TEST_F(CarbonateWindow, TestModeWritesThePanelDumps)
 
 TEST_F(CarbonateWindow, F1OpensTheHelpWithItsFourTopics)
 {
-    SetLanguage(false);
+    SetEnglish(false);
     TFormRunC w(nullptr);
     std::vector<std::string> topics;
     ScopedModalRunner runner([&](QDialog& d) -> int {

@@ -1,5 +1,6 @@
 // Saves through a temporary file: what a killed save leaves is removed at the next save of the file
 // or at the next start, and names up to the file system's limit can be saved.
+#include "test_files.h"
 #include "textfile.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static std::string Read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Names in the folder other than `keep`.
     std::vector<std::string> Others(const std::string& keep) const
     {
@@ -75,7 +71,7 @@ TEST_F(AtomicSave, AKilledSaveLeavesTheOldFileAndItsTemporaryFileGoesAtTheNextSa
 
     // The killed save left the old file whole and its temporary file beside it.
     const fs::path left = dir / ("well 7.sol.part" + std::to_string(killed));
-    EXPECT_EQ(Read(file), "old water\r\n");
+    EXPECT_EQ(FileBytes(file), "old water\r\n");
     ASSERT_TRUE(fs::exists(left));
     EXPECT_EQ(fs::file_size(left), 4096u);
     EXPECT_TRUE(IsAtomicTempName(left.filename().string()));
@@ -87,7 +83,7 @@ TEST_F(AtomicSave, AKilledSaveLeavesTheOldFileAndItsTemporaryFileGoesAtTheNextSa
     EXPECT_TRUE(fs::exists(left));
 
     ASSERT_TRUE(WriteFileAtomic(file.string(), "new water\r\n"));
-    EXPECT_EQ(Read(file), "new water\r\n");
+    EXPECT_EQ(FileBytes(file), "new water\r\n");
     EXPECT_FALSE(fs::exists(left));
     EXPECT_TRUE(fs::exists(running));
 }
@@ -134,7 +130,7 @@ TEST_F(AtomicSave, NamesUpToTheFileSystemLimitAreSaved)
         EXPECT_EQ(fs::path(AtomicTempPath(file.string(), 1)).parent_path(), dir);
         ASSERT_TRUE(WriteFileAtomic(file.string(), "water\r\n"));
         ASSERT_TRUE(WriteFileAtomic(file.string(), "water 2\r\n")); // over an existing file too
-        EXPECT_EQ(Read(file), "water 2\r\n");
+        EXPECT_EQ(FileBytes(file), "water 2\r\n");
         EXPECT_TRUE(Others(name).empty());
 
         // A killed save of such a name leaves a cut temporary name, and the next save removes it.

@@ -7,6 +7,7 @@
 #include "phre.h"
 #include "phre33.h"
 #include "sdata.h"
+#include "test_files.h"
 #include "textfile.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,6 @@ namespace {
 const char* const kAddOns[] = {"a_add.dat", "a_met.dat", "a_org.dat", "a_ree.dat"};
 
 std::string Lib(const std::string& name) { return std::string(NERIX_BUILD_DIR) + "/LIB/" + name; }
-
-std::string ReadAll(const std::string& path)
-{
-    std::string b;
-    EXPECT_TRUE(ReadFileBytes(path, b)) << path;
-    return b;
-}
 
 class DatabaseTables : public ::testing::Test {
 protected:
@@ -52,8 +46,8 @@ protected:
         decoupled_ = dir_ + "/db_nitrogen.dat";
         ASSERT_EQ(AmmNitDBase(full_, decoupled_, true, true, true), 0);
         PHRE::NoNO2 = PHRE::NoN2 = PHRE::NoNH4 = false;
-        db_ = new Database(ReadDatabase(ReadAll(full_)));
-        dbN_ = new Database(ReadDatabase(ReadAll(decoupled_)));
+        db_ = new Database(ReadDatabase(FileBytes(full_)));
+        dbN_ = new Database(ReadDatabase(FileBytes(decoupled_)));
 
         std::vector<std::string> lines;
         ASSERT_TRUE(ReadTextLines(std::string(NERIX_TESTS_DIR) + "/core/db_names_without_data.txt", lines));
@@ -299,7 +293,7 @@ TEST_F(DatabaseTables, EveryNitrogenDecouplingGivesAConsistentDatabase)
         bool no2 = mask & 1, n2 = mask & 2, nh4 = mask & 4;
         std::string out = dir_ + "/db_n" + std::to_string(mask) + ".dat";
         ASSERT_EQ(AmmNitDBase(full_, out, no2, n2, nh4), 0);
-        Database d = ReadDatabase(ReadAll(out));
+        Database d = ReadDatabase(FileBytes(out));
         std::string label = "switches " + std::to_string(mask);
         CheckReactions(d, label);
         // The decoupled states are elements of their own; the coupled ones are gone.
@@ -368,7 +362,7 @@ TEST_F(DatabaseTables, EachAddOnNeedsOnlyTheDefaultDatabase)
     for (const char* addOn : kAddOns) {
         std::string out = dir_ + "/single_" + addOn;
         ASSERT_EQ(AppendDBase(Lib("wateq4f.dat"), out, Lib(addOn)), 0);
-        CheckReactions(ReadDatabase(ReadAll(out)), addOn);
+        CheckReactions(ReadDatabase(FileBytes(out)), addOn);
     }
 }
 

@@ -36,10 +36,4 @@ protected:
     {
         return PAR().Text(key);
     }
-
-    static void SetEnglish(bool engl)
-    {
-        PAR par;
-        par.SetVal("ENGL", engl ? 1 : 0);
-    }
 };

@@ -29,31 +29,6 @@ protected:
         SetInputFile(file);
     }
 
-    static std::string Key(const char* key)
-    {
-        return PAR().Text(key);
-    }
-    static double Val(const char* key, int k = 1)
-    {
-        PAR par;
-        switch (k) {
-        case 2:
-            return par.GetVal2(key);
-        case 3:
-            return par.GetVal3(key);
-        case 4:
-            return par.GetVal4(key);
-        default:
-            return par.GetVal(key);
-        }
-    }
-    static void SetVal(const char* key, double v, const char* text = nullptr)
-    {
-        PAR par;
-        par.SetVal(key, v);
-        if (text)
-            par.PutStr(key, text);
-    }
 
     static void Shot(QWidget* window, const std::string& name)
     {

@@ -9,6 +9,7 @@
 #include "qcp1252.h"
 #include "resulttables.h"
 #include "sol.h"
+#include "test_files.h"
 #include "textfile.h"
 
 #include <QComboBox>
@@ -70,14 +71,6 @@ private:
     ScopedModalRunner runner_;
 };
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The selected output of one engine input on a fresh engine instance with the working database,
 // by column heading (last line).
 std::map<std::string, double> EngineLastLine(const std::string& database, const std::string& input)
@@ -111,11 +104,6 @@ protected:
         par.SetVal("MIX_VOL_1", v1);
         par.SetStr("MIX_FILE_2", file2);
         par.SetVal("MIX_VOL_2", v2);
-    }
-    static int Numb()
-    {
-        PAR par;
-        return par.GetInt("NUMB");
     }
     std::string Inp(const char* name) const { return inp + "/" + name; }
 };
@@ -152,14 +140,14 @@ TEST_F(MixWindow, SeaWaterAndGroundwaterOneToThree)
     EXPECT_EQ(answers.tableName, QStringLiteral("mix_water_%1").arg(numb + 1));
     const std::string table = ResultTableName(tmp, "mix", numb + 1);
     ASSERT_TRUE(fs::exists(table));
-    EXPECT_EQ(ReadAll(table).find("EARLIER_RUN"), std::string::npos);
+    EXPECT_EQ(FileBytes(table).find("EARLIER_RUN"), std::string::npos);
     EXPECT_EQ(Numb(), numb + 2); // before the tables and after the output table
 
     // The engine mixed the two waters with the fractions of their volumes.
     std::string print;
     for (const auto& e : fs::directory_iterator(tmp))
         if (e.path().filename().string().rfind("p_mix_", 0) == 0 && e.path().extension() == ".inp")
-            print = ReadAll(e.path().string());
+            print = FileBytes(e.path().string());
     ASSERT_FALSE(print.empty());
     const auto mixAt = print.find("MIX");
     ASSERT_NE(mixAt, std::string::npos);
@@ -178,7 +166,7 @@ TEST_F(MixWindow, SeaWaterAndGroundwaterOneToThree)
     const std::string mixFile = Key("FILE_SOL_D");
     ASSERT_TRUE(fs::exists(mixFile));
     SOL mixture(mixFile);
-    EXPECT_NE(ReadAll(mixFile).find("mix_water"), std::string::npos);
+    EXPECT_NE(FileBytes(mixFile).find("mix_water"), std::string::npos);
     EXPECT_DOUBLE_EQ(mixture.Const("#Vol"), 4);
     EXPECT_DOUBLE_EQ(mixture.Const("#frac"), 1);
 
@@ -286,7 +274,7 @@ TEST_F(MixWindow, ACancelledChoiceKeepsTheWaterChosenBefore)
 TEST_F(MixWindow, AFileThatCannotBeReadIsNamed)
 {
     ASSERT_TRUE(WriteFileAtomic(inp + "/nodata.sol", "SOLUTION 1\r\n\ttemp\t25\r\nEND\r\n"));
-    ASSERT_TRUE(WriteFileAtomic(inp + "/spare.sol", ReadAll(Inp("gw.sol"))));
+    ASSERT_TRUE(WriteFileAtomic(inp + "/spare.sol", FileBytes(Inp("gw.sol"))));
     StoreMixing(Inp("seawater.sol"), 1, Inp("spare.sol"), 1);
     const int numb = Numb();
     MixAnswers answers;

@@ -6,6 +6,7 @@
 #include "formexport.h"
 #include "resgrid.h"
 #include "results_fixtures.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,13 +21,6 @@
 namespace {
 
 using fixture::Lines;
-
-std::string Read(const QString& path)
-{
-    std::string bytes;
-    EXPECT_TRUE(ReadFileBytes(path.toStdString(), bytes)) << path.toStdString();
-    return bytes;
-}
 
 class Export : public ::testing::Test {
 protected:
@@ -77,7 +71,7 @@ TEST_F(Export, RunTablesJoinedByteForByte)
 
     const QString all = dir.filePath("all.txt");
     ASSERT_TRUE(form.WriteExport(all));
-    EXPECT_EQ(Read(all), fixture::Wa1() + fixture::Wf2() + fixture::Wd2(false, "meq/L") + fixture::Wa3()
+    EXPECT_EQ(FileBytes(all), fixture::Wa1() + fixture::Wf2() + fixture::Wd2(false, "meq/L") + fixture::Wa3()
                              + fixture::Wa7());
 
     // The element part cannot be left out of a run's export; mg/L takes the mass-unit part.
@@ -88,14 +82,14 @@ TEST_F(Export, RunTablesJoinedByteForByte)
     form.CbUNIT->setCurrentIndex(0);
     const QString mg = dir.filePath("mg.txt");
     ASSERT_TRUE(form.WriteExport(mg));
-    EXPECT_EQ(Read(mg), fixture::Wb1());
+    EXPECT_EQ(FileBytes(mg), fixture::Wb1());
 
     // A missing later part is skipped.
     std::filesystem::remove((tables + "/wf2.pun").toStdString());
     form.ChION->click();
     form.CbUNIT->setCurrentIndex(1);
     ASSERT_TRUE(form.WriteExport(mg));
-    EXPECT_EQ(Read(mg), fixture::Wa1() + fixture::Wd2(false, "meq/L"));
+    EXPECT_EQ(FileBytes(mg), fixture::Wa1() + fixture::Wd2(false, "meq/L"));
 }
 
 TEST_F(Export, SeriesTablesTransposedBack)
@@ -127,13 +121,13 @@ TEST_F(Export, SeriesTablesTransposedBack)
     for (const Case& c : cases) {
         const QString path = dir.filePath("series.txt");
         ASSERT_TRUE(ExportReactionTables(series, path, c.elm, c.ion, c.phs, c.mmol));
-        EXPECT_EQ(Read(path), c.expected) << c.elm << c.ion << c.phs << c.mmol;
+        EXPECT_EQ(FileBytes(path), c.expected) << c.elm << c.ion << c.phs << c.mmol;
         EXPECT_FALSE(std::filesystem::exists((path + ".tmp").toStdString()));
     }
     // A name at the file system's limit of 255 bytes is exported, with nothing left beside it.
     const QString longName = QString(251, QLatin1Char('s')) + ".txt";
     ASSERT_TRUE(ExportReactionTables(series, dir.filePath(longName), false, true, false, true));
-    EXPECT_EQ(Read(dir.filePath(longName)), cases[2].expected);
+    EXPECT_EQ(FileBytes(dir.filePath(longName)), cases[2].expected);
     QStringList files = QDir(dir.path()).entryList(QDir::Files);
     files.sort();
     EXPECT_EQ(files, QStringList({"series.txt", longName}));
@@ -191,7 +185,7 @@ TEST_F(Export, SaveDialogProposesTheNameAndAsksAboutTheFileReallyWritten)
         EXPECT_TRUE(form.SaveFile());
         EXPECT_TRUE(answer.proposed.endsWith("tab_seawater_pH_3.txt"));
         EXPECT_TRUE(answer.texts.isEmpty());
-        EXPECT_EQ(Read(out + "/data.txt"), Read(tables + "/wa1.pun") + fixture::Wf2() + fixture::Wd2(false, "meq/L")
+        EXPECT_EQ(FileBytes(out + "/data.txt"), FileBytes(tables + "/wa1.pun") + fixture::Wf2() + fixture::Wd2(false, "meq/L")
                                                + fixture::Wa3() + fixture::Wa7());
     }
     // data.csv is typed again: the file that would be replaced is data.txt, and "No" keeps it.
@@ -202,14 +196,14 @@ TEST_F(Export, SaveDialogProposesTheNameAndAsksAboutTheFileReallyWritten)
         EXPECT_FALSE(form.SaveFile());
         ASSERT_EQ(answer.texts.size(), 1);
         EXPECT_TRUE(answer.texts[0].contains("data.txt"));
-        EXPECT_EQ(Read(out + "/data.txt"), "keep\r\n");
+        EXPECT_EQ(FileBytes(out + "/data.txt"), "keep\r\n");
     }
     {
         SaveAs answer(out + "/data.csv", QMessageBox::Yes);
         EXPECT_TRUE(form.SaveFile());
         EXPECT_EQ(answer.texts.size(), 1);
-        EXPECT_NE(Read(out + "/data.txt"), "keep\r\n");
-        EXPECT_EQ(Read(out + "/data.csv"), "other\r\n");
+        EXPECT_NE(FileBytes(out + "/data.txt"), "keep\r\n");
+        EXPECT_EQ(FileBytes(out + "/data.csv"), "other\r\n");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "formtabm.h"
 #include "par.h"
 #include "results_fixtures.h"
+#include "test_settings.h"
 #include "ui_modal.h"
 
 #include <QApplication>
@@ -308,11 +309,6 @@ struct SaveWater {
     QStringList messages;
     ScopedModalRunner runner;
 };
-
-std::string Key(const char* key)
-{
-    return PAR().Text(key);
-}
 
 TEST_F(Windows, SavingAnOutputWaterMakesItTheInputWater)
 {

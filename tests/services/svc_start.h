@@ -11,6 +11,7 @@
 #include "sol.h"
 #include "sp.h"
 #include "startdata.h"
+#include "test_settings.h"
 #include "workdb.h"
 
 #include <QTemporaryDir>
@@ -37,11 +38,7 @@ protected:
         PHRE::DatabasePath.clear();
     }
 
-    void SetInputFile(const std::string& name)
-    {
-        PAR par;
-        par.SetStr("FILENAME", name);
-    }
+    static void SetInputFile(const std::string& name) { SetKey("FILENAME", name); }
 
     QTemporaryDir dir;
     std::string root, tmp, inp, config;

@@ -2,6 +2,7 @@
 // real combo boxes over a parameter file.
 #include "ngas.h"
 #include "par.h"
+#include "test_settings.h"
 #include "ui_test_helpers.h"
 
 #include <QComboBox>
@@ -77,11 +78,6 @@ protected:
         PAR::SetParFile(tpl, dir.path().toStdString() + "/nerix.par");
         g.Init(&unit, &value, &caption);
     }
-    static double StoredPco2()
-    {
-        PAR par;
-        return par.GetVal2("PCO2");
-    }
     void Select(const char* u)
     {
         unit.setCurrentIndex(unit.findText(u));
@@ -116,22 +112,22 @@ TEST_F(NgasWindow, ValuesEnteredInEachUnitAreStoredAsPco2)
     DialogRecorder dialogs;
     Select(" atm");
     EXPECT_TRUE(Enter("1"));
-    EXPECT_EQ(StoredPco2(), 1e-12);
+    EXPECT_EQ(Val("PCO2", 2), 1e-12);
     EXPECT_TRUE(Enter("0.0004"));
-    EXPECT_NEAR(StoredPco2(), 3.39794, 1e-5);
+    EXPECT_NEAR(Val("PCO2", 2), 3.39794, 1e-5);
     EXPECT_EQ(value.currentText(), QString("0.0004")); // kept as typed
     Select(" Pa");
     EXPECT_EQ(value.currentText(), QString("40.52"));
     EXPECT_EQ(value.itemText(6), QString("1.013E4"));
     EXPECT_TRUE(Enter("101300"));
-    EXPECT_EQ(StoredPco2(), 0.0);
-    EXPECT_FALSE(std::signbit(StoredPco2())); // stored and shown as 0, never -0
+    EXPECT_EQ(Val("PCO2", 2), 0.0);
+    EXPECT_FALSE(std::signbit(Val("PCO2", 2))); // stored and shown as 0, never -0
     Select(" pCO2");
     EXPECT_EQ(value.currentText(), QString("0"));
     Select(" Pa");
     Select(" atm");
     EXPECT_TRUE(Enter("2"));
-    EXPECT_NEAR(StoredPco2(), -0.30103, 1e-5);
+    EXPECT_NEAR(Val("PCO2", 2), -0.30103, 1e-5);
     EXPECT_TRUE(dialogs.texts.isEmpty());
 }
 
@@ -153,7 +149,7 @@ TEST_F(NgasWindow, RefusedValuesResetToTheStoredPco2)
         EXPECT_EQ(unit.currentText(), QString(" pCO2")) << text;
         EXPECT_EQ(value.currentText(), QString("3.5")) << text;
         EXPECT_EQ(value.itemText(0), QString("3.500")) << text;
-        EXPECT_EQ(StoredPco2(), 3.5) << text;
+        EXPECT_EQ(Val("PCO2", 2), 3.5) << text;
     }
     ASSERT_EQ(dialogs.texts.size(), 5);
     EXPECT_EQ(dialogs.texts[0], QString("Value should be greater than zero."));
@@ -174,11 +170,11 @@ TEST_F(NgasWindow, GermanTextsAndNumbers)
     DialogRecorder dialogs;
     value.setEditText("1,5");
     EXPECT_TRUE(german.ValueChange(0, 0));
-    EXPECT_EQ(StoredPco2(), 1.5);
+    EXPECT_EQ(Val("PCO2", 2), 1.5);
     value.setEditText("1.5"); // never read as 1 or 15
     EXPECT_FALSE(german.ValueChange(0, 0));
     EXPECT_EQ(dialogs.texts.value(0), QString("Wert muss größer Null sein."));
-    EXPECT_EQ(StoredPco2(), 1.5);
+    EXPECT_EQ(Val("PCO2", 2), 1.5);
 }
 
 TEST_F(NgasWindow, ConnectedControlsConvertAndStoreAsTheUserWorks)
@@ -190,7 +186,7 @@ TEST_F(NgasWindow, ConnectedControlsConvertAndStoreAsTheUserWorks)
     EXPECT_EQ(value.itemText(0), QString("0.0003"));
     value.lineEdit()->setText("0.01");
     emit value.lineEdit()->editingFinished();
-    EXPECT_NEAR(StoredPco2(), 2.0, 1e-12);
+    EXPECT_NEAR(Val("PCO2", 2), 2.0, 1e-12);
     value.lineEdit()->setText("0");
     emit value.lineEdit()->editingFinished();
     EXPECT_EQ(dialogs.positions.value(0), QPoint(7, 8));

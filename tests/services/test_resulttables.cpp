@@ -5,17 +5,12 @@
 #include "phresol.h"
 #include "resulttables.h"
 #include "sols.h"
+#include "test_files.h"
 #include "textfile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string Bytes(const std::string& path)
-{
-    std::string b;
-    EXPECT_TRUE(ReadFileBytes(path, b)) << path;
-    return b;
-}
 } // namespace
 
 class ResultTables : public ServicesStart {
@@ -39,12 +34,12 @@ TEST_F(ResultTables, HeaderLeavesOutEmptyFileAndNameLines)
     ASSERT_TRUE(WritePunHead("", par));
     const std::string a = std::string(par.GetStr("A0")) + "\t" + par.GetStr("A1") + "\r\n";
     const std::string b = std::string(par.GetStr("B0")) + "\t" + par.GetStr("B1") + "\r\n";
-    EXPECT_EQ(Bytes(tmp + "/head.pun"), a + b + "\r\n");
+    EXPECT_EQ(FileBytes(tmp + "/head.pun"), a + b + "\r\n");
     EXPECT_FALSE(std::string(par.GetStr("B1")).empty());
 
     par.SetStr("FILENAME", "gw.sol");
     ASSERT_TRUE(WritePunHead("groundwater sample", par));
-    const std::string head = Bytes(tmp + "/head.pun");
+    const std::string head = FileBytes(tmp + "/head.pun");
     EXPECT_NE(head.find(std::string(par.GetStr("C0")) + "\tgw.sol\r\n"), std::string::npos);
     EXPECT_NE(head.find(std::string(par.GetStr("D0")) + "\tgroundwater sample\r\n\r\n"), std::string::npos);
     EXPECT_EQ(std::string(par.GetStr("D1")), "groundwater sample");
@@ -55,10 +50,10 @@ TEST_F(ResultTables, JoiningAFileOntoItselfKeepsItsContentAndLeavesNoTemporaryFi
     ASSERT_TRUE(WriteFileAtomic(tmp + "/wa.pun", "old\r\n"));
     ASSERT_TRUE(WriteFileAtomic(tmp + "/wa2.pun", "part\r\n"));
     EXPECT_TRUE(JoinFiles("wa.pun", "wa2.pun", "wa.pun", tmp));
-    EXPECT_EQ(Bytes(tmp + "/wa.pun"), "old\r\npart\r\n");
+    EXPECT_EQ(FileBytes(tmp + "/wa.pun"), "old\r\npart\r\n");
     EXPECT_FALSE(fs::exists(tmp + "/t.tmp"));
     EXPECT_TRUE(JoinFiles("missing.pun", "wa2.pun", "x.pun", tmp)); // a missing file is skipped
-    EXPECT_EQ(Bytes(tmp + "/x.pun"), "part\r\n");
+    EXPECT_EQ(FileBytes(tmp + "/x.pun"), "part\r\n");
 }
 
 TEST_F(ResultTables, TablesAreNamedWithTheRunNumber)
@@ -70,9 +65,9 @@ TEST_F(ResultTables, TablesAreNamedWithTheRunNumber)
     ASSERT_TRUE(MakeResultTables("tab_equi_pH", par));
     const std::string m = tmp + "/tab_equi_pH_7M.txt", g = tmp + "/tab_equi_pH_7G.txt";
     EXPECT_EQ(std::string(par.GetStr("FILE_TAB")), m);
-    const std::string head = Bytes(tmp + "/head.pun");
-    EXPECT_EQ(Bytes(m), head + "wa1.pun\tpart\r\nwa2.pun\tpart\r\nwa3.pun\tpart\r\nwa4.pun\tpart\r\nwa5.pun\tpart\r\n");
-    EXPECT_EQ(Bytes(g), head + "wb1.pun\tpart\r\nwb2.pun\tpart\r\nwb3.pun\tpart\r\nwa4.pun\tpart\r\nwa5.pun\tpart\r\n");
+    const std::string head = FileBytes(tmp + "/head.pun");
+    EXPECT_EQ(FileBytes(m), head + "wa1.pun\tpart\r\nwa2.pun\tpart\r\nwa3.pun\tpart\r\nwa4.pun\tpart\r\nwa5.pun\tpart\r\n");
+    EXPECT_EQ(FileBytes(g), head + "wb1.pun\tpart\r\nwb2.pun\tpart\r\nwb3.pun\tpart\r\nwa4.pun\tpart\r\nwa5.pun\tpart\r\n");
     EXPECT_FALSE(fs::exists(tmp + "/wa.pun"));
     EXPECT_FALSE(fs::exists(tmp + "/wb.pun"));
     EXPECT_EQ(MassTableName("abc_12M.txt"), "abc_12G.txt");
@@ -86,7 +81,7 @@ TEST_F(ResultTables, ATableOfTheSameNameFromAnEarlierRunIsReplaced)
     par.SetVal("NUMB", 3);
     ASSERT_TRUE(MakeResultTables("tab_mix", par));
     EXPECT_EQ(std::string(par.GetStr("FILE_TAB")), tmp + "/tab_mix_3M.txt");
-    EXPECT_EQ(Bytes(tmp + "/tab_mix_3M.txt").rfind("wa1.pun\tpart\r\n", 0), 0u);
+    EXPECT_EQ(FileBytes(tmp + "/tab_mix_3M.txt").rfind("wa1.pun\tpart\r\n", 0), 0u);
 }
 
 TEST_F(ResultTables, WithoutTheFirstPartNoTableIsMade)
@@ -118,11 +113,11 @@ TEST_F(ResultTables, AStandardRunWritesAllPartsAndBothTables)
         EXPECT_EQ(std::string(par.GetStr("FILE_TAB")), m);
         for (const SOLS::PartKind& p : SOLS::PartKinds())
             EXPECT_TRUE(fs::exists(tmp + "/" + p.file)) << p.file;
-        const std::string molar = Bytes(m), mass = Bytes(tmp + "/tab_equi_pH_" + std::to_string(run) + "G.txt");
-        const std::string head = Bytes(tmp + "/head.pun");
-        EXPECT_EQ(molar.rfind(head + Bytes(tmp + "/wa1.pun"), 0), 0u);
-        EXPECT_EQ(mass.rfind(head + Bytes(tmp + "/wb1.pun"), 0), 0u);
-        const std::string tail = Bytes(tmp + "/wa4.pun") + Bytes(tmp + "/wa5.pun");
+        const std::string molar = FileBytes(m), mass = FileBytes(tmp + "/tab_equi_pH_" + std::to_string(run) + "G.txt");
+        const std::string head = FileBytes(tmp + "/head.pun");
+        EXPECT_EQ(molar.rfind(head + FileBytes(tmp + "/wa1.pun"), 0), 0u);
+        EXPECT_EQ(mass.rfind(head + FileBytes(tmp + "/wb1.pun"), 0), 0u);
+        const std::string tail = FileBytes(tmp + "/wa4.pun") + FileBytes(tmp + "/wa5.pun");
         EXPECT_EQ(molar.substr(molar.size() - tail.size()), tail);
         EXPECT_EQ(mass.substr(mass.size() - tail.size()), tail);
         EXPECT_NE(molar.find("Input"), std::string::npos);
@@ -144,7 +139,7 @@ TEST_F(ResultTables, AMixingHeadsItsColumnsAsWaters)
     ASSERT_TRUE(WritePunHead("", par));
     par.IncKey("NUMB");
     EXPECT_TRUE(WriteResultPuns(recs, 2, "mix", true, par));
-    const std::string molar = Bytes(tmp + "/mix_1M.txt");
+    const std::string molar = FileBytes(tmp + "/mix_1M.txt");
     EXPECT_NE(molar.find("Water_1\tWater_2\tMixwater"), std::string::npos);
     EXPECT_EQ(molar.find("Input"), std::string::npos);
     SOLS::mixWaters = false;

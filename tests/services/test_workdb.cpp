@@ -10,6 +10,7 @@
 #include "phre.h"
 #include "sol.h"
 #include "sp.h"
+#include "test_files.h"
 #include "textfile.h"
 #include "tools.h"
 #include "ui_test_helpers.h"
@@ -25,13 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Lib = std::string(NERIX_BUILD_DIR) + "/LIB";
-
-std::string Bytes(const std::string& path)
-{
-    std::string b;
-    EXPECT_TRUE(ReadFileBytes(path, b)) << path;
-    return b;
-}
 
 std::vector<std::string> Lines(const std::string& path)
 {
@@ -96,7 +90,7 @@ TEST_F(WorkDb, WithoutAddOnsTheDatabaseIsAByteCopyOfTheBase)
     DialogRecorder dialogs;
     const std::string target = tmp + "/db_0.dat";
     ASSERT_EQ(MakeWorkDBase(Lib + "/wateq4f.dat", target, tmp, false, false, false, false), WORKDB_OK);
-    EXPECT_EQ(Bytes(target), Bytes(Lib + "/wateq4f.dat"));
+    EXPECT_EQ(FileBytes(target), FileBytes(Lib + "/wateq4f.dat"));
     EXPECT_FALSE(TmpFilesLeft());
     EXPECT_TRUE(dialogs.texts.isEmpty());
 }
@@ -105,12 +99,12 @@ TEST_F(WorkDb, AddOnsAreAppendedInTheirOrderForEachFlagCombination)
 {
     DialogRecorder dialogs;
     const char* const ext[4] = {"a_add.dat", "a_met.dat", "a_org.dat", "a_ree.dat"};
-    const std::string base = Bytes(Lib + "/wateq4f.dat");
+    const std::string base = FileBytes(Lib + "/wateq4f.dat");
     for (int mask = 0; mask < 16; ++mask) {
         const std::string target = tmp + "/db_0.dat";
         ASSERT_EQ(MakeWorkDBase(Lib + "/wateq4f.dat", target, tmp, mask & 1, mask & 2, mask & 4, mask & 8), WORKDB_OK)
             << mask;
-        const std::string db = Bytes(target);
+        const std::string db = FileBytes(target);
         EXPECT_EQ(db.compare(0, base.size(), base), 0) << mask;
         size_t pos = base.size();
         for (int k = 0; k < 4; ++k) {
@@ -119,7 +113,7 @@ TEST_F(WorkDb, AddOnsAreAppendedInTheirOrderForEachFlagCombination)
             if (mask & (1 << k)) {
                 ASSERT_NE(at, std::string::npos) << mask << ext[k];
                 EXPECT_GT(at, pos) << mask << ext[k];
-                EXPECT_NE(db.find(Bytes(Lib + "/" + ext[k]), at), std::string::npos) << mask << ext[k];
+                EXPECT_NE(db.find(FileBytes(Lib + "/" + ext[k]), at), std::string::npos) << mask << ext[k];
                 pos = at;
             } else {
                 EXPECT_EQ(at, std::string::npos) << mask << ext[k];
@@ -163,9 +157,9 @@ TEST_F(WorkDb, CopyIniWithHeaderPutsTheHeaderFirstAndNeverDoublesIt)
     const std::string target = config + "/x.ini";
     ASSERT_TRUE(CopyIniWithHeader(src, target, "[nerix_1.0.0]"));
     ASSERT_TRUE(CopyIniWithHeader(src, target, "[nerix_1.0.0]"));
-    EXPECT_EQ(Bytes(target), "// [nerix_1.0.0]\r\nCa\t1\r\nMg\t2\r\n");
+    EXPECT_EQ(FileBytes(target), "// [nerix_1.0.0]\r\nCa\t1\r\nMg\t2\r\n");
     ASSERT_TRUE(CopyIniWithHeader(src + ".missing", target, "[nerix_1.0.0]"));
-    EXPECT_EQ(Bytes(target), "// [nerix_1.0.0]\r\n");
+    EXPECT_EQ(FileBytes(target), "// [nerix_1.0.0]\r\n");
 }
 
 TEST_F(WorkDb, InstallKeepsTheUsersListOfThisVersionAndReplacesOthers)
@@ -179,12 +173,12 @@ TEST_F(WorkDb, InstallKeepsTheUsersListOfThisVersionAndReplacesOthers)
         EXPECT_EQ(lines[0], "// [nerix_1.0.0]") << n;
         EXPECT_NE(lines[1].rfind("//", 0), 0u) << n;
     }
-    EXPECT_EQ(Bytes(config + "/main_reacs.ini"), Bytes(Lib + "/main_reacs.ini"));
+    EXPECT_EQ(FileBytes(config + "/main_reacs.ini"), FileBytes(Lib + "/main_reacs.ini"));
 
     // installing twice gives the same files
-    const std::string elem = Bytes(config + "/elem.ini");
+    const std::string elem = FileBytes(config + "/elem.ini");
     ASSERT_TRUE(InstallIniFiles(config, header, Lib));
-    EXPECT_EQ(Bytes(config + "/elem.ini"), elem);
+    EXPECT_EQ(FileBytes(config + "/elem.ini"), elem);
 
     // a phase list that the user saved with this version survives the next start, as the reset
     // writes it and as the mineral-phase settings save it ...
@@ -192,14 +186,14 @@ TEST_F(WorkDb, InstallKeepsTheUsersListOfThisVersionAndReplacesOthers)
         const std::string saved = std::string(head) + "\r\nGypsum\t\t1\t\r\n";
         ASSERT_TRUE(WriteFileAtomic(config + "/phas.ini", saved));
         ASSERT_TRUE(InstallIniFiles(config, header, Lib));
-        EXPECT_EQ(Bytes(config + "/phas.ini"), saved) << head;
+        EXPECT_EQ(FileBytes(config + "/phas.ini"), saved) << head;
     }
     const std::string users = "// [nerix_1.0.0]\r\nGypsum\t1\r\n";
     ASSERT_TRUE(WriteFileAtomic(config + "/phas.ini", users));
     // ... but not an update of the program
     ASSERT_TRUE(InstallIniFiles(config, IniHeader("1.0.1"), Lib));
     EXPECT_EQ(Lines(config + "/phas.ini")[0], "// [nerix_1.0.1]");
-    EXPECT_NE(Bytes(config + "/phas.ini"), users);
+    EXPECT_NE(FileBytes(config + "/phas.ini"), users);
     // a list without a header is replaced as well
     ASSERT_TRUE(WriteFileAtomic(config + "/ions.ini", "CO2\t1\r\n"));
     ASSERT_TRUE(InstallIniFiles(config, IniHeader("1.0.1"), Lib));
@@ -234,7 +228,7 @@ TEST_F(WorkDb, StartBuildsDatabaseListsAndDataFilesWithOnlyDefinedNames)
         EXPECT_GT(lines.size(), 20u) << file;
     }
     // ions.dat is the installed list as it stands
-    EXPECT_EQ(Bytes(tmp + "/ions.dat"), Bytes(config + "/ions.ini"));
+    EXPECT_EQ(FileBytes(tmp + "/ions.dat"), FileBytes(config + "/ions.ini"));
     // the readers take the lists: main names first
     EXPECT_EQ(SOL::ReadDataFile(PART_ELM), dbWork);
     EXPECT_EQ(SOL::DefaultNames(PART_ELM).substr(0, 9), "Ca Mg Na ");
@@ -260,7 +254,7 @@ TEST_F(WorkDb, WithoutTheAddOnsTheirPhasesAreNotListed)
     ASSERT_EQ(MakeWorkDBase(Lib + "/wateq4f.dat", dbWork, tmp, false, false, false, false), WORKDB_OK);
     ASSERT_TRUE(InstallIniFiles(config, IniHeader("1.0.0"), Lib));
     ASSERT_EQ(ChmIniFiles(config, tmp, dbWork, "db.dat"), 0);
-    const std::string phas = Bytes(tmp + "/phas.dat");
+    const std::string phas = FileBytes(tmp + "/phas.dat");
     EXPECT_EQ(phas.find("(e)"), std::string::npos);
     EXPECT_NE(phas.find("Calcite\t1\r\n"), std::string::npos);
     const auto seaRun = RunSeawater();
@@ -281,7 +275,7 @@ TEST_F(WorkDb, AMissingWorkingDatabaseIsReportedAndNoStaleListIsUsed)
     EXPECT_FALSE(fs::exists(tmp + "/phas.dat"));
     ASSERT_EQ(dialogs.texts.size(), 1);
     EXPECT_EQ(dialogs.texts[0], QString::fromStdString("ERROR in ChmIniFiles:\nNo database \"" + db + "\" !"));
-    EXPECT_NE(Bytes(tmp + "/error.txt").find("ERROR in ChmIniFiles:\r\nNo database \"" + db + "\" !\r\n"),
+    EXPECT_NE(FileBytes(tmp + "/error.txt").find("ERROR in ChmIniFiles:\r\nNo database \"" + db + "\" !\r\n"),
               std::string::npos);
 
     EXPECT_TRUE(CheckDataAccess(false, tmp));
