@@ -252,6 +252,14 @@ void TFEdit::BuildElements(int group)
     }
 }
 
+std::vector<TFEdit::ElementField> TFEdit::ElementFields() const
+{
+    std::vector<ElementField> fields;
+    for (const ElemRow& r : rows_)
+        fields.push_back({r.def->name, r.field, r.box});
+    return fields;
+}
+
 std::string TFEdit::ElementName(const ElemRow& row) const
 {
     return AmmDecoupled && row.def->alias ? row.def->alias : row.def->name;

@@ -38,6 +38,14 @@ public:
     bool FillGorgGrid();
     void StoreGorgGrid();
     bool HasMoreElements() const;
+    // The element fields in the order of the element table: the record's element (the table's
+    // name), the value field and the unit box.
+    struct ElementField {
+        const char* element;
+        QComboBox* field;
+        QComboBox* box;
+    };
+    std::vector<ElementField> ElementFields() const;
     void ShowRedoxControls(bool visible);
 
     // ---- File operations ----

@@ -375,16 +375,16 @@ TEST_F(EditorFiles, NitrogenPhosphorusAndCaco3UnitsKeepTheirNumbersWithTheDensit
     EXPECT_TRUE(answers.messages.isEmpty());
 }
 
-// Every field the editor shows, as text.
+// Every field the editor shows, as text: every element field of the editor's element table (a new
+// one is taken in by itself), then the others.
 QStringList Snapshot(const TFEdit& ed)
 {
     QStringList s;
+    for (const TFEdit::ElementField& f : ed.ElementFields())
+        s << f.field->currentText() << f.box->currentText();
     for (const QLineEdit* e : {ed.EdpH, ed.EdT, ed.Edpe, ed.EdName1, ed.EdName2, ed.EdTb})
         s << e->text();
-    for (const QComboBox* c : {ed.EcCa, ed.EcMg, ed.EcNa, ed.EcK, ed.EcAl, ed.EcMn, ed.EcNH, ed.EcCl, ed.EcS6,
-                               ed.EcN5, ed.EcP, ed.EcC4, ed.EcFe, ed.EcFe2, ed.EcFe3, ed.EcCr, ed.EcNi, ed.EcCu,
-                               ed.EcZn, ed.EcAs, ed.EcSr, ed.EcB, ed.EcF, ed.EcBr, ed.EcSi, ed.EcPb, ed.EcU,
-                               ed.EcAlk, ed.CBCa, ed.CBAlkU})
+    for (const QComboBox* c : {ed.EcAlk, ed.CBCa, ed.CBAlkU})
         s << c->currentText();
     s << QString::number(ed.CarbChoice()) << QString::number(ed.CkMol->isChecked())
       << QString::number(ed.CkTb->isChecked()) << QString::number(ed.RBFeG->isChecked());
@@ -432,6 +432,32 @@ TEST_F(EditorFiles, EveryExampleWaterSavesAndReadsBackEqual)
         }
       }
     }
+    // A number typed into every element field of the editor's table that the editor shows comes
+    // back from the saved file, so a new line of the table is saved and read without a test of its
+    // own. (Total iron, hidden while the iron species are shown, comes back as their sum.)
+    SetVal("DENS", 0);
+    SOL::SetDensityOn(false);
+    SetKey("FILENAME", "new.sol");
+    TFEdit ed;
+    ed.CkElm->setChecked(true);
+    std::vector<std::pair<std::string, QString>> typed;
+    for (const TFEdit::ElementField& f : ed.ElementFields()) {
+        if (!f.field->isVisibleTo(&ed))
+            continue;
+        typed.emplace_back(f.element, QString::number(typed.size() + 1));
+        f.field->setEditText(typed.back().second);
+        ed.EcChange(f.field);
+    }
+    ASSERT_GE(typed.size(), 26u);
+    ed.EdInpFile->setText("every element");
+    ASSERT_TRUE(ed.SaveSolution(0));
+    TFEdit back;
+    std::vector<std::pair<std::string, QString>> read;
+    for (const TFEdit::ElementField& f : back.ElementFields())
+        if (f.field->isVisibleTo(&back))
+            read.emplace_back(f.element, f.field->currentText());
+    EXPECT_EQ(read, typed);
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
 }
 
 // A click into a field the user types a value or name into selects its whole text.
