@@ -1,11 +1,13 @@
 #include "textfile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,9 +110,16 @@ namespace {
 
 // A file name may have at most this many bytes (NAME_MAX of the usual file systems).
 constexpr size_t MaxNameBytes = 255;
-constexpr std::string_view PartMark = ".part";
-// Room kept for the process number of a temporary name, whatever it is.
-constexpr size_t PidDigits = 10;
+// A temporary file of a save: "." + the saved file's name + ".nerix-save." + process number + "." +
+// counter. No user names a file so, and a folder listing hides it.
+constexpr std::string_view SaveTag = ".nerix-save.";
+// Room kept for the process number and the counter of a temporary name, whatever they are.
+constexpr size_t NumberDigits = 10;
+constexpr size_t TempRoom = 1 + SaveTag.size() + NumberDigits + 1 + NumberDigits;
+// A chain of symbolic links longer than this is taken for a loop (as the kernel's limit).
+constexpr int MaxLinks = 40;
+
+std::atomic<unsigned long> SaveCounter {0};
 
 std::string FileNameOf(const std::string& path)
 {
@@ -126,18 +135,23 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The part of a file name that its temporary names begin with: the name itself, or its first bytes
-// when the name with ".part" and a process number would pass the file system's limit (cut between
-// characters of UTF-8, never inside one).
+// The part of a file name that its temporary names carry: the name itself, or its first bytes when
+// the temporary name would pass the file system's limit (cut between characters of UTF-8, never
+// inside one).
 std::string TempStem(const std::string& name)
 {
-    constexpr size_t room = MaxNameBytes - PartMark.size() - PidDigits;
+    constexpr size_t room = MaxNameBytes - TempRoom;
     if (name.size() <= room)
         return name;
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
         --cut;
     return name.substr(0, cut);
+}
+
+bool AllDigits(std::string_view s)
+{
+    return !s.empty() && s.size() <= NumberDigits && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 bool ProcessAlive(long pid)
@@ -159,14 +173,9 @@ int RemoveLeftTemps(const std::string& folder, const std::string* stem)
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         long pid = 0;
-        if (!IsAtomicTempName(name, &pid) || pid == self || ProcessAlive(pid))
+        std::string of;
+        if (!IsAtomicTempName(name, &pid, &of) || pid == self || ProcessAlive(pid) || (stem && of != *stem))
             continue;
-        if (stem) {
-            const std::string head = *stem + std::string(PartMark);
-            if (name.size() <= head.size() || !name.starts_with(head) ||
-                name.find_first_not_of("0123456789", head.size()) != std::string::npos)
-                continue;
-        }
         doomed.push_back(folder + "/" + name);
     }
     ::closedir(dir);
@@ -179,25 +188,63 @@ int RemoveLeftTemps(const std::string& folder, const std::string* stem)
     return removed;
 }
 
-} // namespace
-
-std::string AtomicTempPath(const std::string& path, long pid)
+// The file that a save of `path` replaces: the path itself, or the end of the chain of symbolic
+// links that it is (a link's target may not exist yet). Empty for a loop of links.
+std::string SaveTarget(const std::string& path)
 {
-    const std::string name = FileNameOf(path);
-    return path.substr(0, path.size() - name.size()) + TempStem(name) + std::string(PartMark) + std::to_string(pid);
+    std::string p = path;
+    for (int n = 0; n < MaxLinks; ++n) {
+        struct stat st { };
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
+        const ssize_t got = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (got < 0 || static_cast<size_t>(got) >= buf.size())
+            return p;
+        const std::string link(buf.data(), static_cast<size_t>(got));
+        p = !link.empty() && link[0] == '/' ? link : FolderOf(p) + "/" + link;
+    }
+    return std::string();
 }
 
-bool IsAtomicTempName(const std::string& name, long* pid)
+bool WriteAll(int fd, const std::string& bytes)
 {
-    const size_t mark = name.rfind(PartMark);
-    if (mark == std::string::npos || mark == 0)
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string AtomicTempPath(const std::string& path, long pid, unsigned long counter)
+{
+    const std::string name = FileNameOf(path);
+    return path.substr(0, path.size() - name.size()) + "." + TempStem(name) + std::string(SaveTag) + std::to_string(pid)
+        + "." + std::to_string(counter);
+}
+
+bool IsAtomicTempName(const std::string& name, long* pid, std::string* of)
+{
+    if (name.size() < 2 || name[0] != '.')
         return false;
-    const size_t digits = mark + PartMark.size();
-    if (digits >= name.size() || name.size() - digits > PidDigits ||
-        name.find_first_not_of("0123456789", digits) != std::string::npos)
+    const size_t tag = name.rfind(SaveTag);
+    if (tag == std::string::npos || tag <= 1)
+        return false;
+    const std::string_view numbers = std::string_view(name).substr(tag + SaveTag.size());
+    const size_t dot = numbers.find('.');
+    if (dot == std::string_view::npos || !AllDigits(numbers.substr(0, dot)) || !AllDigits(numbers.substr(dot + 1)))
         return false;
     if (pid)
-        *pid = std::stol(name.substr(digits));
+        *pid = std::stol(std::string(numbers.substr(0, dot)));
+    if (of)
+        *of = name.substr(1, tag - 1);
     return true;
 }
 
@@ -208,27 +255,34 @@ int RemoveStaleAtomicTemps(const std::string& folder)
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes)
 {
-    const std::string name = FileNameOf(path);
+    // A symbolic link stays a link: the file it leads to is replaced, beside itself.
+    const std::string target = SaveTarget(path);
+    const std::string name = FileNameOf(target);
     if (name.empty() || name.size() > MaxNameBytes)
         return false;
+    const std::string folder = FolderOf(target);
     // What a save of this file left when its process was killed goes now.
     const std::string stem = TempStem(name);
-    RemoveLeftTemps(FolderOf(path), &stem);
+    RemoveLeftTemps(folder, &stem);
 
-    const std::string tmp = AtomicTempPath(path, static_cast<long>(::getpid()));
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
+    // A file that is there keeps its mode, owner and group: a private water stays private.
+    struct stat old { };
+    const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const std::string tmp = AtomicTempPath(target, static_cast<long>(::getpid()), ++SaveCounter);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, bytes);
+    if (ok && replaces) {
+        // The owner can only be kept by root, the group where the user belongs to it; neither is a
+        // reason not to save.
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            [[maybe_unused]] const int group = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
         std::remove(tmp.c_str());
         return false;
     }

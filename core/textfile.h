@@ -36,17 +36,20 @@ std::string ToCrLf(const std::string& text);
 
 // Replaces (or creates) a file through a temporary file beside it and a rename, so a failure
 // never leaves half a file. The content is written as it stands (callers put "\r\n" themselves).
-// False when anything failed; the old file is then untouched. The temporary file is
-// AtomicTempPath(path, own process number); one that a killed save of this file left (its process
-// has ended) is removed first.
+// False when anything failed; the old file is then untouched. A file that is replaced keeps its
+// mode, its group and (where the process may keep it) its owner; a symbolic link stays a link and
+// the file it leads to is replaced. The temporary file is AtomicTempPath(file, own process number,
+// a counter of the process's saves); one that a killed save of this file left (its process has
+// ended) is removed first.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 
-// The temporary file of a save of `path` by process `pid`: "<name>.part<pid>" beside it. A name so
-// long that this would pass the file system's limit of 255 bytes is cut for the temporary name
-// (the saved file keeps its whole name).
-std::string AtomicTempPath(const std::string& path, long pid);
-// True when a file name is such a temporary name; `pid` gets its process number.
-bool IsAtomicTempName(const std::string& name, long* pid = nullptr);
+// The temporary file of a save of `path` by process `pid`: "." + the file's name + ".nerix-save." +
+// pid + "." + counter, beside it. A name so long that this would pass the file system's limit of
+// 255 bytes is cut for the temporary name (the saved file keeps its whole name).
+std::string AtomicTempPath(const std::string& path, long pid, unsigned long counter);
+// True when a file name is such a temporary name; `pid` gets its process number and `of` the (cut)
+// name of the file it saves. No other name counts, whatever it ends with.
+bool IsAtomicTempName(const std::string& name, long* pid = nullptr, std::string* of = nullptr);
 // Removes the temporary files of saves in `folder` whose process has ended (the start does this in
 // nerix's folders); returns how many went.
 int RemoveStaleAtomicTemps(const std::string& folder);

@@ -297,12 +297,21 @@ TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
     if (ended == 0)
         ::_exit(0);
     ::waitpid(ended, nullptr, 0);
-    const std::string gone = ".part" + std::to_string(ended), running = ".part" + std::to_string(::getppid());
-    const std::vector<std::string> leftovers = {"INP/water.sol" + gone, "TEMP/wa.pun" + gone, "OUT/tab_gw.txt" + gone,
-                                                "CONFIG/phas.ini" + gone, "OUT_PDF/r.pdf" + gone};
+    const auto left = [&](const char* folder, const char* name, pid_t pid) {
+        return fs::path(AtomicTempPath((d / folder / name).string(), pid, 1)).lexically_relative(d).string();
+    };
+    const std::vector<std::string> leftovers = {left("INP", "water.sol", ended),  left("TEMP", "wa.pun", ended),
+                                                left("OUT", "tab_gw.txt", ended), left("CONFIG", "phas.ini", ended),
+                                                left("OUT_PDF", "r.pdf", ended),  left(".", "nerix.par", ended)};
     for (const std::string& f : leftovers)
         Write(d / f, "half a file");
-    Write(d / ("INP/water.sol" + running), "being written");
+    const std::string running = left("INP", "water.sol", ::getppid());
+    Write(d / running, "being written");
+    // Names of the user's that end like the temporary files of old: never nerix's.
+    const std::string users[] = {"INP/chapter.part0", "OUT/notes.part99999",
+                                 "INP/water.sol.part" + std::to_string(ended), "notes.part99999", "CONFIG/x.part1"};
+    for (const std::string& f : users)
+        Write(d / f, "the user's");
     fs::path cwd = root / "cwd";
     fs::create_directories(cwd);
     Write(cwd / "error.txt", "x");
@@ -321,7 +330,9 @@ TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
         EXPECT_TRUE(fs::exists(cwd / f)) << f;
     for (const std::string& f : leftovers)
         EXPECT_FALSE(fs::exists(d / f)) << f;
-    EXPECT_TRUE(fs::exists(d / ("INP/water.sol" + running)));
+    EXPECT_TRUE(fs::exists(d / running));
+    for (const std::string& f : users)
+        EXPECT_TRUE(fs::exists(d / f)) << f;
     EXPECT_TRUE(fs::exists(t / "nerix.par"));
 }
 
@@ -500,17 +511,50 @@ TEST_F(InitSettingsTest, ATemporaryFolderOfOtherFilesOrALinkElsewhereIsRefused)
 
 TEST_F(InitSettingsTest, NamesThatNerixWritesInTheTemporaryFolder)
 {
-    for (const char* own :
-         {"nerix.par", "nerix.lock", "nerix.lock.rmlock", "db.dat", "db_0.dat", "db_2.tmp", "elem.dat", "phas.dat",
-          "ions.dat", "0_sol.tmp", "gw.tmp.sol", "new.tmp1.sol", "Brunnen 3.sol", "wa1.pun", "head.pun", "wb.pun",
-          "phre", "phre.txt", "phre.log", "error.txt", "error.inp", "pERR.txt", "p_gw_12.inp", "p_gw_12.out",
-          "gw_3M.txt", "gw_3G.txt", "t_elm_M.txt", "t_phs_G.txt", "runA_inp.txt", "runA_sol1.txt", "a_intp_0.txt",
-          "panel_calc_1.txt", "panel_capc_2.txt", "pdf_a_gw.csv", "tab_gw.txt", "reac_HCl.txt", "gw_reac_HCl.txt",
-          "gw_M.txt", "wa.pun.part4711", "phre.txt.tmp4711_3"})
+    for (const char* own : {"nerix.par",
+                            "nerix.lock",
+                            "nerix.lock.rmlock",
+                            "db.dat",
+                            "db_0.dat",
+                            "db_2.tmp",
+                            "elem.dat",
+                            "phas.dat",
+                            "ions.dat",
+                            "0_sol.tmp",
+                            "gw.tmp.sol",
+                            "new.tmp1.sol",
+                            "Brunnen 3.sol",
+                            "wa1.pun",
+                            "head.pun",
+                            "wb.pun",
+                            "phre",
+                            "phre.txt",
+                            "phre.log",
+                            "error.txt",
+                            "error.inp",
+                            "pERR.txt",
+                            "p_gw_12.inp",
+                            "p_gw_12.out",
+                            "gw_3M.txt",
+                            "gw_3G.txt",
+                            "t_elm_M.txt",
+                            "t_phs_G.txt",
+                            "runA_inp.txt",
+                            "runA_sol1.txt",
+                            "a_intp_0.txt",
+                            "panel_calc_1.txt",
+                            "panel_capc_2.txt",
+                            "pdf_a_gw.csv",
+                            "tab_gw.txt",
+                            "reac_HCl.txt",
+                            "gw_reac_HCl.txt",
+                            "gw_M.txt",
+                            ".wa.pun.nerix-save.4711.2",
+                            "phre.txt.tmp4711_3"})
         EXPECT_TRUE(IsNerixTempName(own)) << own;
     for (const char* other : {"thesis.txt", "NaCl.txt", "notes.csv", "x.TMP", "x.par", "x.tmp.bak", "README",
                               "letter.docx", "db.dat.bak", "model.inp", "run.out", "photo.jpg", "3M.txt", "_M.txt",
-                              "x.part", "x.tmp12"})
+                              "x.part", "x.tmp12", "wa.pun.part4711", "chapter.part0"})
         EXPECT_FALSE(IsNerixTempName(other)) << other;
 }
 
