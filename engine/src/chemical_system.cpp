@@ -376,7 +376,7 @@ void ChemicalSystem::FindMembers()
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         for (int b : touched) {
             if (count[b] != 0.0 || nu[b] != 0.0)
-                members_[b].push_back({static_cast<int>(i), count[b], nu[b]});
+                members_[b].push_back({static_cast<int>(i), r.kind != SpeciesKind::Exchange, count[b], nu[b]});
             count[b] = 0.0;
             nu[b] = 0.0;
         }

@@ -99,6 +99,7 @@ public:
     /// A species row that holds a basis entry: its atoms of it (a component) and its exponent in the row.
     struct Member {
         int row;
+        bool perWater; // its amount is the molality times the mass of water (all but exchange species)
         double count, nu;
     };
     /// The rows that hold a basis entry, in the order of the rows.

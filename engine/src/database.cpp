@@ -410,8 +410,21 @@ void Database::ReadSpecies(const std::string& kw, SpeciesKind kind, const std::v
     auto where = Where;
     Species* cur = nullptr;
     bool skipping = false;
+    // a reaction must balance every element and the charge unless -no_check follows it (a species computed
+    // from one that does not would be wrong by orders of magnitude without a word): checked once its
+    // options are read
+    auto finish = [&]() {
+        if (cur && !cur->noCheck) {
+            const std::string off = Imbalance(cur->rxn);
+            if (!off.empty())
+                errors.push_back("ERROR: the reaction of species " + Echo(cur->name) + " does not balance:" + off +
+                                 where(cur->line));
+        }
+        cur = nullptr;
+    };
     for (auto& [num, line] : lines) {
         if (line.find('=') != std::string::npos && !IsOptionLine(line)) {
+            finish();
             Species s;
             s.kind = kind;
             std::string err;
@@ -470,6 +483,7 @@ void Database::ReadSpecies(const std::string& kw, SpeciesKind kind, const std::v
         if (!ok)
             errors.push_back("ERROR: bad value in option: " + Echo(line) + where(num));
     }
+    finish();
     derived = false;
 }
 
@@ -480,9 +494,20 @@ void Database::ReadPhases(const std::vector<std::pair<int, std::string>>& lines,
     Phase* cur = nullptr;
     std::string pendingName;
     int pendingLine = 0;
+    // the dissolution must balance every element and the charge unless -no_check follows it
+    auto finish = [&]() {
+        if (cur && !cur->noCheck) {
+            const std::string off = Imbalance(cur->rxn);
+            if (!off.empty())
+                errors.push_back("ERROR: the reaction of phase " + Echo(cur->name) + " does not balance:" + off +
+                                 where(cur->line));
+        }
+        cur = nullptr;
+    };
     for (auto& [num, line] : lines) {
         bool option = IsOptionLine(line);
         if (!option && line.find('=') != std::string::npos) {
+            finish();
             if (pendingName.empty()) {
                 errors.push_back("ERROR: phase reaction without a phase name: " + Echo(line) + where(num));
                 cur = nullptr;
@@ -516,9 +541,9 @@ void Database::ReadPhases(const std::vector<std::pair<int, std::string>>& lines,
         if (!option) {
             if (!pendingName.empty())
                 errors.push_back("ERROR: phase " + Echo(pendingName) + " has no reaction" + where(pendingLine));
+            finish();
             pendingName = Words(line)[0];
             pendingLine = num;
-            cur = nullptr;
             continue;
         }
         if (!cur) {
@@ -548,6 +573,7 @@ void Database::ReadPhases(const std::vector<std::pair<int, std::string>>& lines,
     }
     if (!pendingName.empty())
         errors.push_back("ERROR: phase " + Echo(pendingName) + " has no reaction" + where(pendingLine));
+    finish();
 }
 
 bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::string>& errors)
@@ -614,13 +640,6 @@ bool Database::DeriveSpecies(int i, std::vector<int>& state, std::vector<std::st
         errors.push_back("ERROR: species " + Echo(s.name) + " must stand on the right side of its reaction");
         ok = false;
     }
-    // the reaction must balance every element and the charge (a species computed from one that does not
-    // would be wrong by orders of magnitude without a word)
-    const std::string off = ok && !s.noCheck ? Imbalance(s.rxn) : std::string();
-    if (!off.empty()) {
-        errors.push_back("ERROR: the reaction of species " + Echo(s.name) + " does not balance:" + off + Where(s.line));
-        ok = false;
-    }
     Terms terms;
     LogK k;
     if (ok) {
@@ -673,10 +692,13 @@ void Database::Derive(std::vector<std::string>& errors)
     for (auto& s : species) {
         s.master = -1;
         s.ok = false;
-        std::string e;
-        if (!ParseSpecies(s.name, s.elements, s.z, &e)) {
-            s.elements.clear();
+        // the formula of the name is read once; a copy of the database keeps it
+        if (!s.parsed) {
+            if (!ParseSpecies(s.name, s.elements, s.parsedZ))
+                s.elements.clear();
+            s.parsed = true;
         }
+        s.z = s.parsedZ;
         if (!(std::fabs(s.z) <= kLargestCharge)) {
             errors.push_back("ERROR: the charge of species " + Echo(s.name) + " is out of range: it must lie within -" +
                              std::to_string(static_cast<int>(kLargestCharge)) + " to " +
@@ -770,10 +792,12 @@ void Database::Derive(std::vector<std::string>& errors)
         p.mterms.clear();
         p.mk = LogK{};
         double c0 = 0;
-        std::string e;
-        double z = 0;
-        if (!ParseSpecies(p.formula, p.elements, z, &e))
-            p.elements.clear();
+        if (!p.parsed) {
+            double z = 0;
+            if (!ParseSpecies(p.formula, p.elements, z))
+                p.elements.clear();
+            p.parsed = true;
+        }
         std::vector<std::pair<std::string, double>> others;
         bool first = true;
         for (auto* side : {&p.rxn.left, &p.rxn.right})
@@ -787,13 +811,6 @@ void Database::Derive(std::vector<std::string>& errors)
             }
         if (c0 <= 0)
             continue;
-        // the dissolution must balance every element and the charge
-        const std::string off = p.noCheck ? std::string() : Imbalance(p.rxn);
-        if (!off.empty()) {
-            errors.push_back("ERROR: the reaction of phase " + Echo(p.name) + " does not balance:" + off +
-                             Where(p.line));
-            continue;
-        }
         double f = -1.0 / c0;
         p.mk.Add(p.k.Make(), 1.0 / c0);
         bool ok = true;

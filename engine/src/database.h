@@ -44,6 +44,8 @@ struct Species {
     // derived
     double z = 0.0;
     ElementCounts elements;     // from the formula of the name
+    bool parsed = false;        // elements and parsedZ read from the name
+    double parsedZ = 0.0;
     int master = -1;            // master line it is the master species of
     bool primary = false;       // identity reaction
     bool ok = false;            // derivation succeeded
@@ -84,6 +86,7 @@ struct Phase {
     int line = 0;
     // derived
     bool ok = false;
+    bool parsed = false; // elements read from the formula
     ElementCounts elements;
     Terms mterms;
     LogK mk;

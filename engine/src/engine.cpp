@@ -50,7 +50,14 @@ std::string Left(const std::string& s, int width)
     return t;
 }
 
-std::string FmtInt(int width, int v) { return Right(std::to_string(v), width); }
+// Text right-aligned to a width, appended (cut at 400 characters like Right).
+void AppendRight(std::string& out, std::string_view t, int width)
+{
+    t = t.substr(0, 400);
+    if (static_cast<int>(t.size()) < width)
+        out.append(width - t.size(), ' ');
+    out.append(t);
+}
 
 bool SameNameAnyCase(const std::string& a, const std::string& b)
 {
@@ -59,7 +66,6 @@ bool SameNameAnyCase(const std::string& a, const std::string& b)
            });
 }
 
-std::string FmtStr(int width, const std::string& s) { return Right(s, width); }
 
 } // namespace
 
@@ -367,9 +373,16 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     std::string head, line;
     line.reserve(static_cast<size_t>(w + 1) *
                  (16 + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size()));
-    auto heading = [&](const std::string& h) {
-        if (headings)
-            head += FmtStr(w, h) + "\t";
+    auto heading = [&](std::string_view h, std::string_view prefix = {}) {
+        if (!headings)
+            return;
+        // as AppendRight: the heading cut at 400 characters
+        const size_t length = std::min<size_t>(prefix.size() + h.size(), 400);
+        if (static_cast<int>(length) < w)
+            head.append(w - length, ' ');
+        head.append(prefix.substr(0, length));
+        head.append(h.substr(0, length - std::min(prefix.size(), length)));
+        head += '\t';
     };
     auto num = [&](double v) {
         AppendNum(line, std::isfinite(v) ? v : 0.0, w, digits, true);
@@ -377,7 +390,9 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     };
     auto integer = [&](const char* h, int v) {
         heading(h);
-        line += FmtInt(w, v);
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, v);
+        AppendRight(line, std::string_view(digits, r.ptr - digits), w);
         line += '\t';
     };
     auto named = [&](const char* h, double v) {
@@ -388,7 +403,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         integer("sim", sim.number);
     if (d.state) {
         heading("state");
-        line += FmtStr(w, state);
+        AppendRight(line, state, w);
         line += '\t';
     }
     if (d.soln)
@@ -423,14 +438,15 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         named("pct_err", s.pctErr);
     if (d.sc)
         named("SC", SpecificConductance(db, s));
+    std::vector<double> totals;
+    ElementTotals(db, s, lookups_.totals, totals);
     for (size_t k = 0; k < d.totals.size(); ++k) {
         heading(d.totals[k]);
-        num(ElementTotal(db, s, lookups_.totals[k]));
+        num(totals[k]);
     }
     for (size_t k = 0; k < d.molalities.size(); ++k) {
         const int sp = lookups_.molalities[k];
-        if (headings)
-            heading("m_" + d.molalities[k]);
+        heading(d.molalities[k], "m_");
         num(sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
     }
     for (auto& p : d.phases) {
@@ -444,8 +460,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         }
         heading(p);
         num(amount);
-        if (headings)
-            heading("d_" + p);
+        heading(p, "d_");
         num(delta);
     }
     for (size_t k = 0; k < d.sis.size(); ++k) {
@@ -453,8 +468,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         double v;
         if (SaturationIndex(db, s, lookups_.sis[k], v))
             si = v;
-        if (headings)
-            heading("si_" + d.sis[k]);
+        heading(d.sis[k], "si_");
         num(si);
     }
     if (headings) {

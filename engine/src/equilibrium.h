@@ -74,6 +74,8 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name);
 /// The same by its master line (Database::FindMaster); 0 for -1.
 double ElementTotal(const Database& db, const SolutionState& s, int master);
+/// The totals of several master lines at once, in one pass over the species.
+void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters, std::vector<double>& out);
 
 /// Specific conductance (µS/cm) of a state at its temperature.
 double SpecificConductance(const Database& db, const SolutionState& s);

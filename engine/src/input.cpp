@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 namespace phre33 {
 
@@ -43,17 +44,17 @@ struct OptionName {
 int OptionId(const std::string& word, const std::vector<OptionName>& options)
 {
     std::string w = Lower(word);
-    while (!w.empty() && w[0] == '-')
-        w.erase(0, 1);
-    if (w.empty())
+    const size_t dashes = w.find_first_not_of('-');
+    if (dashes == std::string::npos)
         return -1;
+    const std::string_view v = std::string_view(w).substr(dashes);
     for (const OptionName& o : options)
-        if (w == o.name)
+        if (v == o.name)
             return o.id;
     int found = -1;
     bool any = false;
     for (const OptionName& o : options)
-        if (std::string(o.name).compare(0, w.size(), w) == 0) {
+        if (std::string_view(o.name).substr(0, v.size()) == v) {
             if (any && o.id != found)
                 return -1;
             found = o.id;
@@ -151,11 +152,11 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
     };
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        auto w = Words(line);
         const bool dashed = w[0][0] == '-';
         if (!dashed && list) {
             for (auto& x : w)
-                list->push_back(x);
+                list->push_back(std::move(x));
             continue;
         }
         const int id = OptionId(w[0], options);
@@ -195,12 +196,12 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         case Totals: case Molalities: case Phases: case SaturationIndices: {
             list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
             for (size_t i = 1; i < w.size(); ++i)
-                list->push_back(w[i]);
+                list->push_back(std::move(w[i]));
             break;
         }
         }
     }
-    sim.selected = d;
+    sim.selected = std::move(d);
 }
 
 void ReadDefinitions(Simulation& sim, const Block& b, std::vector<std::string>&)
@@ -298,9 +299,16 @@ bool ReadFixedBy(const std::vector<std::string>& w, const std::string& line, int
 void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     SolutionInput s;
-    s.source = b.headText + "\n";
+    size_t length = b.headText.size() + 1;
     for (auto& [num, line] : b.lines)
-        s.source += line + "\n";
+        length += line.size() + 1;
+    s.source.reserve(length);
+    s.source += b.headText;
+    s.source += '\n';
+    for (auto& [num, line] : b.lines) {
+        s.source += line;
+        s.source += '\n';
+    }
     if (b.head.size() > 1) {
         // "SOLUTION 1-3" defines a range; the first number names it
         std::string num = b.head[1];
@@ -413,7 +421,7 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
             break;
         }
     }
-    sim.solutions.push_back(s);
+    sim.solutions.push_back(std::move(s));
 }
 
 void ReadMix(Simulation& sim, const Block& b, std::vector<std::string>& errors)
@@ -648,7 +656,7 @@ bool StartsABlock(const std::string& line, const Keyword* current)
 std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::string>& errors)
 {
     std::vector<Simulation> sims;
-    const Lines lines = SplitLines(text);
+    Lines lines = SplitLines(text);
     Simulation cur;
     cur.number = 1;
     bool any = false;
@@ -664,7 +672,7 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         // the block's lines run to the next keyword line, a keyword of the language this engine does not
         // implement included: that block is refused, never read as lines of the one before it
         while (i < lines.size() && !StartsABlock(lines[i].second, kw))
-            b.lines.push_back(lines[i++]);
+            b.lines.push_back(std::move(lines[i++]));
         if (!kw) {
             if (IsBlockKeyword(b.head[0]))
                 errors.push_back("ERROR: keyword " + Echo(b.head[0]) + " is not supported by this engine" + Where(num));
@@ -676,12 +684,12 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         }
         if (!kw->read) {
             // END closes a simulation; the next one keeps its selected-output definition
-            sims.push_back(cur);
             Simulation next;
             next.number = cur.number + 1;
             next.selected = cur.selected;
             next.selected.defined = false;
-            cur = next;
+            sims.push_back(std::move(cur));
+            cur = std::move(next);
             any = false;
             if (!b.lines.empty())
                 errors.push_back("ERROR: unknown keyword or data after END: " + Echo(b.lines.front().second) +
@@ -692,7 +700,7 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         kw->read(cur, b, errors);
     }
     if (any)
-        sims.push_back(cur);
+        sims.push_back(std::move(cur));
     return sims;
 }
 

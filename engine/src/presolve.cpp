@@ -24,18 +24,6 @@ double Moles(const ChemicalSystem& chem, size_t i)
     return chem.m[i] * (chem.rows[i].kind == SpeciesKind::Exchange ? 1.0 : chem.W);
 }
 
-// 10^(nu d) for the small whole exponents of most reactions without a call to pow.
-double Power10(double factor, double nu, double d)
-{
-    if (nu == 1.0)
-        return factor;
-    if (nu == 2.0)
-        return factor * factor;
-    if (nu == -1.0)
-        return 1.0 / factor;
-    return std::exp(kLn10 * std::min(nu * d, 300.0));
-}
-
 // What a species contributes to the quantity a one-dimensional solve balances.
 double Contribution(const ChemicalSystem& chem, const ChemicalSystem::Row& r, Quantity q)
 {
@@ -60,16 +48,41 @@ double Contribution(const ChemicalSystem& chem, const ChemicalSystem::Row& r, Qu
 // The species rows holding one basis entry: row, atoms (for a component) and exponent in the row.
 using Member = ChemicalSystem::Member;
 
-// Moves a basis entry's log activity by d and scales the molalities of its rows with it.
+// Moves a basis entry's log activity by d and scales the molalities of its rows with it: by 10^(nu d), for
+// the small whole exponents of most reactions as powers of 10^d, for others (and beyond 10^300) by exp.
 void Move(ChemicalSystem& chem, const std::vector<Member>& rows, int basis, double d)
 {
     if (d == 0.0)
         return;
     chem.la[basis] += d;
     const double factor = std::exp(kLn10 * std::clamp(d, -300.0, 300.0));
-    for (const Member& mb : rows)
-        if (mb.nu != 0.0 && chem.m[mb.row] != 0.0)
-            chem.m[mb.row] *= Power10(factor, mb.nu, d);
+    constexpr int kPowers = 8;
+    double power[2 * kPowers + 1]; // power[kPowers + k] = factor^k, made when first needed
+    bool powers = false;
+    const bool wholePowers = std::fabs(d) * kPowers <= 300.0;
+    double* m = chem.m.data();
+    for (const Member& mb : rows) {
+        double& v = m[mb.row];
+        if (mb.nu == 0.0 || v == 0.0)
+            continue;
+        if (mb.nu == 1.0) {
+            v *= factor;
+            continue;
+        }
+        if (wholePowers && mb.nu == std::trunc(mb.nu) && std::fabs(mb.nu) <= kPowers) {
+            if (!powers) {
+                power[kPowers] = 1.0;
+                for (int k = 1; k <= kPowers; ++k) {
+                    power[kPowers + k] = power[kPowers + k - 1] * factor;
+                    power[kPowers - k] = 1.0 / power[kPowers + k];
+                }
+                powers = true;
+            }
+            v *= power[kPowers + static_cast<int>(mb.nu)];
+        } else {
+            v *= std::exp(kLn10 * std::min(mb.nu * d, 300.0));
+        }
+    }
 }
 
 // One sweep over the components, one at a time: a Newton step on log10 of each component's amount (exact
@@ -85,7 +98,7 @@ double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts)
         const std::vector<Member>& members = chem.MembersOf(static_cast<int>(c));
         double have = 0.0, slope = 0.0;
         for (const Member& mb : members) {
-            const double v = mb.count * Moles(chem, mb.row);
+            const double v = mb.count * chem.m[mb.row] * (mb.perWater ? chem.W : 1.0);
             have += v;
             slope += v * mb.nu;
         }

@@ -125,4 +125,44 @@ double ElementTotal(const Database& db, const SolutionState& s, int mi)
     return t;
 }
 
+void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters, std::vector<double>& out)
+{
+    out.assign(masters.size(), 0.0);
+    if (!s.valid || masters.empty())
+        return;
+    // one pass over the species: what they hold of each master line, apart by the kind of species
+    constexpr int kKinds = 3;
+    struct Held {
+        int master;
+        SpeciesKind kind;
+        double amount;
+    };
+    std::vector<Held> held;
+    std::vector<int> at(db.masters.size() * kKinds, -1);
+    for (const int i : s.present) {
+        const double m = s.molal[i];
+        const SpeciesKind kind = db.species[i].kind;
+        for (auto& [msp, cnt] : db.species[i].mcomp) {
+            const int ml = db.species[msp].master;
+            if (ml < 0)
+                continue;
+            int& k = at[static_cast<size_t>(ml) * kKinds + static_cast<int>(kind)];
+            if (k < 0) {
+                k = static_cast<int>(held.size());
+                held.push_back({ml, kind, 0.0});
+            }
+            held[k].amount += cnt * m;
+        }
+    }
+    for (size_t c = 0; c < masters.size(); ++c) {
+        const int mi = masters[c];
+        if (mi < 0 || db.masters[mi].sp < 0)
+            continue;
+        const MasterDef& md = db.masters[mi];
+        for (const Held& h : held)
+            if (h.kind == md.kind && (md.valence ? db.masters[h.master].sp == md.sp : db.masters[h.master].base == md.base))
+                out[c] += h.amount;
+    }
+}
+
 } // namespace phre33

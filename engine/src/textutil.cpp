@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
@@ -24,39 +25,49 @@ std::string TrimmedPart(const std::string& s, size_t b, size_t e)
 
 std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments)
 {
-    // lines end with CR LF, LF or a lone CR
+    // lines end with CR LF, LF or a lone CR; each statement is copied once, trimmed, its tabs (and the
+    // other control blanks) made blanks
     std::vector<std::pair<int, std::string>> out;
+    out.reserve(text.size() / 24 + 1);
+    const char* s = text.data();
+    const size_t n = text.size();
     // a UTF-8 byte-order mark that an editor put before the first line
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
     int number = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
+    while (pos <= n) {
+        size_t end = pos;
+        while (end < n && s[end] != '\r' && s[end] != '\n')
+            ++end;
         ++number;
-        std::string line = text.substr(pos, end - pos);
-        if (stripComments) {
-            const size_t hash = line.find('#');
-            if (hash != std::string::npos)
-                line.erase(hash);
-        }
-        for (char& c : line)
-            if (c == '\t' || c == '\v' || c == '\f' || c == '\0')
-                c = ' ';
+        size_t stop = end;
+        if (stripComments)
+            if (const void* hash = std::memchr(s + pos, '#', end - pos))
+                stop = static_cast<size_t>(static_cast<const char*>(hash) - s);
         // ';' separates statements written on one line
-        size_t start = 0;
+        size_t start = pos;
         while (true) {
-            const size_t semi = stripComments ? line.find(';', start) : std::string::npos;
-            std::string statement = TrimmedPart(line, start, semi == std::string::npos ? line.size() : semi);
-            if (!statement.empty())
+            const void* semi = stripComments ? std::memchr(s + start, ';', stop - start) : nullptr;
+            const size_t e0 = semi ? static_cast<size_t>(static_cast<const char*>(semi) - s) : stop;
+            size_t b = start, e = e0;
+            while (b < e && blank(s[b]))
+                ++b;
+            while (e > b && blank(s[e - 1]))
+                --e;
+            if (e > b) {
+                std::string statement(s + b, e - b);
+                for (char& c : statement)
+                    if (c == '\t' || c == '\v' || c == '\f' || c == '\0')
+                        c = ' ';
                 out.emplace_back(number, std::move(statement));
-            if (semi == std::string::npos)
+            }
+            if (!semi)
                 break;
-            start = semi + 1;
+            start = e0 + 1;
         }
-        if (end == text.size())
+        if (end == n)
             break;
-        pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        pos = end + (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n' ? 2 : 1);
     }
     return out;
 }
@@ -84,6 +95,7 @@ std::string CutLongWords(const std::string& message)
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> out;
+    out.reserve(8);
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
@@ -156,6 +168,9 @@ bool IsBlockKeyword(const std::string& word)
         "INCREMENTAL_REACTIONS", "INVERSE_MODELING", "USER_GRAPH", "RUN_CELLS", "COPY", "DELETE", "DUMP",
         "DATABASE", "SOLUTION_SPREAD"};
     static const std::unordered_set<std::string> known(std::begin(kKnown), std::end(kKnown));
+    // every keyword starts with a letter and has three letters at least (END, MIX, USE, SIT)
+    if (word.size() < 3 || !std::isalpha(static_cast<unsigned char>(word[0])))
+        return false;
     std::string u = word;
     for (char& c : u)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
