@@ -50,6 +50,7 @@ private:
     void TargetEnds();
     void CurveVerdict();
     void MineralTarget();
+    void FirstCrossings();
 
     struct Strategy {
         const char* name;
@@ -63,6 +64,7 @@ private:
         {"the reagent's two ends", &StepDriver::TargetEnds},
         {"the reagent's titration curve", &StepDriver::CurveVerdict},
         {"the mineral target's doses", &StepDriver::MineralTarget},
+        {"the first crossing", &StepDriver::FirstCrossings},
     };
 
     void Judge(SolveResult& r);
@@ -71,6 +73,11 @@ private:
     bool RedoxPhaseFarFromTarget() const;
     void EndsOf(size_t k);
     bool IsPseudo(size_t k) const { return IsPseudoPhase(db_.phases[plan_.phases[k].phase].name); }
+    /// Whether phase k holds a target with a reactant: a pseudo-phase, or a phase with an alternative one.
+    bool HoldsTarget(size_t k) const
+    {
+        return (IsPseudo(k) || !In(k).alternative.empty()) && s_.eq->phases[k].usable && !s_.eq->inert[k];
+    }
     const EquilibriumPhaseInput& In(size_t k) const { return *plan_.phases[k].in; }
     std::string Unreachable(size_t k, const std::string& why) const
     {
@@ -344,7 +351,7 @@ void StepDriver::EndsOf(size_t k)
         reachOutSet_ = static_cast<int>(k);
     } else if (!both && !onlyAdded) {
         // neither end decides: the reactant's titration curve, a decade of it at a time
-        const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), goal, p.n0, p.n0 - lo);
+        const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), p.n0, p.n0 - lo);
         iterations_ += v.iterations;
         curveFollowed_ = true;
         if (v.reached || v.usedUp) {
@@ -400,7 +407,7 @@ void StepDriver::CurveVerdict()
     StepMemory kept;
     s_.Keep(kept);
     const double n0 = s_.eq->phases[k].n0, lo = s_.eq->phases[k].lo;
-    const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), goal, n0, n0 - lo);
+    const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), n0, n0 - lo);
     iterations_ += v.iterations;
     if (v.reached || v.usedUp) {
         res_ = v.result;
@@ -432,6 +439,42 @@ void StepDriver::MineralTarget()
         const std::string why = MineralTargetBeyondReach(s_, plan_, k, iterations_);
         if (!why.empty())
             beyondReach_ = Unreachable(k, why);
+    }
+}
+
+void StepDriver::FirstCrossings()
+{
+    // A target is reached by the smallest dose that reaches it: a titration curve may pass the target and
+    // come back (a bicarbonate, a hydrolysing metal salt, a polysulfide), and Newton may land on the later
+    // crossing. The same for a reagent used up on the way, which may have passed the target before.
+    if (!res_.converged)
+        return;
+    for (size_t k = 0; k < plan_.phases.size() && res_.converged; ++k) {
+        if (!HoldsTarget(k))
+            continue;
+        const AssemblagePhase& p = s_.eq->phases[k];
+        const double n0 = p.n0, dose = p.n0 - p.n;
+        const bool reached = p.active || (IsPseudo(k) && std::fabs(s_.eq->Excess(p)) <= kPseudoPhaseMiss);
+        const bool usedUp = !p.active && p.n <= p.lo && (!IsPseudo(k) || s_.eq->exhausted[k]);
+        if (!(dose != 0.0) || !(reached || usedUp))
+            continue;
+        const StepSolver::State kept = s_.Save();
+        const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose);
+        iterations_ += v.iterations;
+        if (!v.unreachable.empty()) {
+            // the later dose is no answer
+            res_.converged = false;
+            exhausted_.clear();
+            beyondReach_ = Unreachable(k, " (" + v.unreachable + ")");
+            return;
+        }
+        if (!v.earlier) {
+            s_.Restore(kept);
+            continue;
+        }
+        res_ = v.result;
+        missed_.clear();
+        Judge(res_);
     }
 }
 

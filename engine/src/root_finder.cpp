@@ -27,6 +27,8 @@ RootSearch FindRoot(const RootFunction& f, double a, double fa, double b, double
     RootSearch r;
     r.outcome = RootSearch::Outcome::Closed;
     r.last = {b, fb};
+    // the values at the ends (regula falsi halves the value it keeps at an end that stays)
+    double va = fa, vb = fb;
     int side = 0;
     for (int i = 0; i < p.maxSteps && !Closed(p, a, b); ++i) {
         double x = (a * fb - b * fa) / (fb - fa);
@@ -49,9 +51,10 @@ RootSearch FindRoot(const RootFunction& f, double a, double fa, double b, double
             break;
         }
         IllinoisStep(a, fa, b, fb, side, x, fx);
+        (a == x ? va : vb) = fx;
     }
-    r.lo = {a, fa};
-    r.hi = {b, fb};
+    r.lo = {a, va};
+    r.hi = {b, vb};
     return r;
 }
 

@@ -39,7 +39,7 @@ struct RootSearch {
         double x = 0.0, f = 0.0;
     };
     Point last;   // the last point evaluated: the state the function left behind
-    Point lo, hi; // the bracket at the end (Closed, Root)
+    Point lo, hi; // the bracket at the end (Closed, Root), with the function's values there
     /// The end of the bracket with the smaller |f|.
     const Point& Better() const { return (lo.f < 0 ? -lo.f : lo.f) <= (hi.f < 0 ? -hi.f : hi.f) ? lo : hi; }
 };

@@ -255,7 +255,7 @@ SolveResult StepSolver::SolveShifted()
     return r;
 }
 
-SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned)
+SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned, int rebalance)
 {
     // the state a step of the same mixture, reactants and phases ended in, with this step's totals: the
     // next step of a titration lies near it (and the phases pinned at an amount held there)
@@ -289,6 +289,9 @@ SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool k
     chem->la[chem->iW] = std::log10(chem->aw);
     PinnedIntoSolution(true);
     chem->ComputeMolalities();
+    // a state of other totals (a dose a decade away) balanced to these before Newton
+    if (rebalance > 0)
+        BalancePreSolve(rebalance, 1e-2, 1e-2);
     eq->Arrange();
     eq->exhaustOnLeave = trustTitration;
     eq->options.maxIterations = maxIterations;
@@ -334,6 +337,24 @@ void StepSolver::Keep(StepMemory& m) const
         m.phaseActive.push_back(p.active ? 1 : 0);
     }
     m.valid = true;
+}
+
+StepSolver::State StepSolver::Save() const
+{
+    return State{chem->la, chem->mu, chem->aw, chem->W, eq->phases, eq->exhausted, eq->toggles};
+}
+
+void StepSolver::Restore(const State& state)
+{
+    chem->la = state.la;
+    chem->mu = state.mu;
+    chem->aw = state.aw;
+    chem->W = state.W;
+    eq->phases = state.phases;
+    eq->exhausted = state.exhausted;
+    eq->toggles = state.toggles;
+    eq->Arrange();
+    chem->ComputeMolalities();
 }
 
 bool StepSolver::Conserved(std::string& what) const

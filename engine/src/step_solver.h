@@ -40,13 +40,25 @@ public:
     /// Solves the step with a fraction of the additions, afresh or going on from the state of a smaller
     /// fraction. Returns the Newton result; the solved state is left in chem and eq.
     SolveResult Solve(const Attempt& a, double addedFraction, bool fromCurrent);
-    /// Solves the step from the state a step of the same mixture, reactants and phases ended in.
-    SolveResult SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned = false);
+    /// Solves the step from the state a step of the same mixture, reactants and phases ended in (the phases
+    /// pinned kept, or not); with `rebalance` sweeps of the pre-solve that bring it to this step's totals.
+    SolveResult SolveFrom(const StepMemory& m, int maxIterations, bool keepPinned = false, int rebalance = 0);
     /// The step with phase k pinned at an amount out of the assemblage (its reactant a plain dose), with
     /// the starts a step with that dose as a reaction would get (the first `startsTried` of them). The
     /// iterations of every start are added to `iterations`.
     SolveResult SolvePinned(size_t k, double amount, int& iterations, size_t startsTried = 4);
     void Keep(StepMemory& m) const;
+    /// The solver's state (log activities, ionic strength, water, the phases of the assemblage), to be put
+    /// back exactly after solves that only looked around.
+    struct State {
+        std::vector<double> la;
+        double mu = 0.0, aw = 1.0, W = 1.0;
+        std::vector<AssemblagePhase> phases;
+        std::vector<char> exhausted;
+        std::vector<int> toggles;
+    };
+    State Save() const;
+    void Restore(const State& state);
     /// Whether every balance of the solved state is kept; else the name of one that is not.
     bool Conserved(std::string& what) const;
 

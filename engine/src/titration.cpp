@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,10 @@ constexpr int kNearDoseIterations = 40;
 // verdict, and the steps a rising residual allows reach states the verdicts were not judged on.
 class PlainSteps {
 public:
-    explicit PlainSteps(EquationSystem& eq) : e_(eq), was_(eq.options.naturalSteps) { e_.options.naturalSteps = false; }
+    PlainSteps(EquationSystem& eq, bool plain) : e_(eq), was_(eq.options.naturalSteps)
+    {
+        e_.options.naturalSteps = was_ && !plain;
+    }
     ~PlainSteps() { e_.options.naturalSteps = was_; }
     PlainSteps(const PlainSteps&) = delete;
     PlainSteps& operator=(const PlainSteps&) = delete;
@@ -34,20 +38,213 @@ private:
     bool was_;
 };
 
-/// The curve of the reactant of a phase that holds pH or pe: the held log activity less the goal, per dose.
-class HeldCurve {
+/// The step with the reactant of phase k added as a plain dose (the phase held out of the assemblage at what
+/// is left of it), solved dose by dose: how far the target lies at each. The state of the last solve stays in
+/// the solver, its result in `result_`.
+class DoseCurve {
 public:
-    HeldCurve(StepSolver& s, size_t k, double start, double goal, double n0, double full)
-        : s_(s), k_(k), b_(s.HeldBasis(k)), goal_(goal), n0_(n0), full_(full), s0_(start - goal),
-          attempt_{s.Options().maxLogStep, false, 12, s.Options().maxIterations}, plain_(*s.eq)
+    // (plain steps: the doses solved with the plain line search; rebalance: sweeps of the pre-solve that
+    // bring the state of the nearest dose to the totals of the next)
+    DoseCurve(StepSolver& s, size_t k, double n0, bool plainSteps, int rebalance)
+        : s_(s), k_(k), b_(s.HeldBasis(k)), goal_(s.HeldGoal(k)), n0_(n0),
+          attempt_{s.Options().maxLogStep, false, 12, s.Options().maxIterations}, plain_(*s.eq, plainSteps),
+          rebalance_(rebalance)
     {
     }
 
-    TitrationVerdict Follow();
+protected:
+    using Point = std::pair<double, double>; // dose, distance of the target
+    /// The distance of the target at dose d, NaN where it cannot be solved.
+    double At(double d, bool freshFirst = false);
+    /// How far the target lies in the solver's state: the held log activity less the goal, or the phase's
+    /// saturation index less its target.
+    double Distance() const { return b_ >= 0 ? s_.chem->la[b_] - goal_ : s_.eq->Excess(s_.eq->phases[k_]); }
+    /// What a distance means: the pH, the pe or the saturation index.
+    double Value(double s) const
+    {
+        return b_ >= 0 ? -(s + goal_) : s + s_.eq->targets[s_.eq->phases[k_].target].si;
+    }
+    const char* What() const { return b_ < 0 ? "saturation index" : b_ == s_.chem->iH ? "pH" : "pe"; }
+    /// The solver's state kept as that of dose d.
+    void Keep(double d);
+    /// The state kept for dose d, or null.
+    const StepMemory* Kept(double d) const;
+    /// The target held from a kept state (the phase back in the assemblage, its amount free), taken where
+    /// it is met with a dose between d0 and d1.
+    bool HoldFrom(const StepMemory& from, double d0, double d1);
+    /// The dose where the target lies between two doses of different sides (values f0, f1): met there (the
+    /// state in the solver), missed, or a dose between that cannot be solved.
+    enum class Bracketed { Met, Missed, Unsolved };
+    Bracketed Between(double d0, double f0, double d1, double f1);
+    /// The bracket the last Between closed in (a jump of the curve where it missed).
+    RootSearch::Point jumpLo_, jumpHi_;
+    /// The nearest the curve comes to the target between the doses dir 10^lx0 and dir 10^lx1: a golden-section
+    /// search on the log of the dose, each dose solved added to `seen`, that stops at the first dose that
+    /// passes the target (true, that dose into `hit`).
+    bool Nearest(double lx0, double lx1, double dir, const std::function<bool(double)>& passes,
+                 std::vector<Point>& seen, Point& hit);
+
+    StepSolver& s_;
+    const size_t k_;
+    const int b_;
+    const double goal_, n0_;
+    const Attempt attempt_;
+    PlainSteps plain_;
+    const int rebalance_;
+    SolveResult result_;
+    int iterations_ = 0;
+    // the doses solved, each with its state
+    std::vector<std::pair<double, StepMemory>> solved_;
+};
+
+double DoseCurve::At(double d, bool freshFirst)
+{
+    // Each dose starts from the solved dose nearest to it (a titration step lies near the one before: the
+    // redox state of a water whose nitrate or oxygen the reagent has just used up is far from the start
+    // of the mixture), and afresh where that fails.
+    // (afresh first: a dose too small to move the water lies nearer the mixture as it is than any dose)
+    ReactionProblem& eq = *s_.eq;
+    s_.pinned.assign(eq.phases.size(), NAN);
+    s_.pinned[k_] = n0_ - d;
+    const StepMemory* near = nullptr;
+    double gap = HUGE_VAL;
+    for (auto& [dd, m] : solved_) {
+        const double g = std::fabs(std::log(std::max(std::fabs(dd), 1e-300)) - std::log(std::max(std::fabs(d), 1e-300)));
+        if (g < gap) {
+            gap = g;
+            near = &m;
+        }
+    }
+    std::string w;
+    bool cons = false;
+    if (near && !freshFirst) {
+        result_ = s_.SolveFrom(*near, kNearDoseIterations, true, rebalance_);
+        iterations_ += result_.iterations;
+        cons = result_.converged && s_.Conserved(w);
+    }
+    // afresh, the dose as a reaction and then as what the reservoir gave up
+    for (bool shift : {true, false}) {
+        if (cons)
+            break;
+        s_.shiftPinned = shift;
+        result_ = s_.Solve(attempt_, 1.0, false);
+        s_.shiftPinned = true;
+        iterations_ += result_.iterations;
+        cons = result_.converged && s_.Conserved(w);
+    }
+    // and from the nearest dose with all the iterations a solve may take
+    if (near && !cons) {
+        result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
+        iterations_ += result_.iterations;
+        cons = result_.converged && s_.Conserved(w);
+    }
+    s_.pinned.assign(eq.phases.size(), NAN);
+    if (cons)
+        Keep(d);
+    return cons ? Distance() : NAN;
+}
+
+void DoseCurve::Keep(double d)
+{
+    solved_.emplace_back(d, StepMemory{});
+    s_.Keep(solved_.back().second);
+}
+
+const StepMemory* DoseCurve::Kept(double d) const
+{
+    for (auto& [dd, m] : solved_)
+        if (dd == d)
+            return &m;
+    return nullptr;
+}
+
+bool DoseCurve::HoldFrom(const StepMemory& from, double d0, double d1)
+{
+    StepMemory m = from;
+    m.phaseActive[k_] = 1;
+    s_.pinned.assign(s_.eq->phases.size(), NAN);
+    const SolveResult r = s_.SolveFrom(m, s_.Options().maxIterations);
+    iterations_ += r.iterations;
+    std::string w;
+    const double dose = n0_ - s_.eq->phases[k_].n;
+    if (r.converged && s_.Conserved(w) && std::fabs(Distance()) < 1e-7 && dose >= std::min(d0, d1) &&
+        dose <= std::max(d0, d1)) {
+        result_ = r;
+        return true;
+    }
+    return false;
+}
+
+DoseCurve::Bracketed DoseCurve::Between(double d0, double f0, double d1, double f1)
+{
+    // a dose that cannot be solved from the doses around it (the curve folds nearby): approached from the
+    // nearer end in smaller steps, each from the one before
+    RootPolicy policy;
+    policy.fAbs = 1e-10;
+    policy.xAbs = 1e-15 * n0_;
+    policy.xRel = 1e-10;
+    policy.maxSteps = 80;
+    policy.retreats = 6;
+    const RootSearch r = FindRoot([this](double d) { return At(d); }, d0, f0, d1, f1, policy);
+    jumpLo_ = r.lo;
+    jumpHi_ = r.hi;
+    if (r.outcome == RootSearch::Outcome::Failed)
+        return Bracketed::Unsolved;
+    return std::fabs(r.last.f) < 1e-7 ? Bracketed::Met : Bracketed::Missed;
+}
+
+bool DoseCurve::Nearest(double lx0, double lx1, double dir, const std::function<bool(double)>& passes,
+                        std::vector<Point>& seen, Point& hit)
+{
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    auto dose = [dir](double lx) { return dir * std::pow(10.0, lx); };
+    double lo = lx0, hi = lx1;
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    double f1 = At(dose(x1)), f2 = At(dose(x2));
+    for (int it = 0; it < 10 && !std::isnan(f1) && !std::isnan(f2); ++it) {
+        for (auto [x, f] : {std::pair{x1, f1}, std::pair{x2, f2}})
+            if (passes(f)) {
+                hit = {dose(x), f};
+                return true;
+            }
+        seen.emplace_back(dose(x1), f1);
+        seen.emplace_back(dose(x2), f2);
+        if (std::fabs(f1) < std::fabs(f2)) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - g * (hi - lo);
+            f1 = At(dose(x1));
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + g * (hi - lo);
+            f2 = At(dose(x2));
+        }
+    }
+    return false;
+}
+
+/// The curve of the reactant of a phase that holds pH or pe from the water as it is (log activity `start`)
+/// toward the goal: where it passes the target, or where it goes.
+class HeldCurve : public DoseCurve {
+public:
+    HeldCurve(StepSolver& s, size_t k, double start, double n0, double full)
+        : DoseCurve(s, k, n0, true, 0), full_(full), s0_(start - goal_)
+    {
+    }
+
+    TitrationVerdict Follow()
+    {
+        Judge();
+        v_.result = result_;
+        v_.iterations = iterations_;
+        return v_;
+    }
 
 private:
-    using Point = std::pair<double, double>; // dose, log activity less the goal
-    double At(double d);
+    void Judge();
     bool HoldFrom();
     bool Passed(double s) const { return s == 0 || (s > 0) != (s0_ > 0); }
     enum class Walk { Crossed, Held, Ended };
@@ -58,71 +255,12 @@ private:
     bool NearestBetweenDecades(size_t i);
     void RunsOut(double sL);
     void Approaches(double sL, double s1, double s2);
-    double Value(double s) const { return -(s + goal_); }
-    const char* What() const { return b_ == s_.chem->iH ? "pH" : "pe"; }
 
-    StepSolver& s_;
-    const size_t k_;
-    const int b_;
-    const double goal_, n0_, full_, s0_;
-    const Attempt attempt_;
-    PlainSteps plain_;
+    const double full_, s0_;
     TitrationVerdict v_;
-    // the doses solved, each with its state
-    std::vector<std::pair<double, StepMemory>> solved_;
     std::vector<Point> curve_{{0.0, s0_}};
     std::vector<Point> decades_{{0.0, s0_}}; // the points a decade apart
 };
-
-double HeldCurve::At(double d)
-{
-    // the step with the dose d of the reactant added (held out of the assemblage): how far its log
-    // activity lies from the goal, NaN where it cannot be solved
-    // Each dose starts from the solved dose nearest to it (a titration step lies near the one before: the
-    // redox state of a water whose nitrate or oxygen the reagent has just used up is far from the start
-    // of the mixture), and afresh where that fails.
-    ReactionProblem& eq = *s_.eq;
-    s_.pinned.assign(eq.phases.size(), NAN);
-    s_.pinned[k_] = n0_ - d;
-    const StepMemory* near = nullptr;
-    double gap = HUGE_VAL;
-    for (auto& [dd, m] : solved_) {
-        const double g = std::fabs(std::log(std::max(dd, 1e-300)) - std::log(std::max(d, 1e-300)));
-        if (g < gap) {
-            gap = g;
-            near = &m;
-        }
-    }
-    std::string w;
-    bool cons = false;
-    if (near) {
-        v_.result = s_.SolveFrom(*near, kNearDoseIterations, true);
-        v_.iterations += v_.result.iterations;
-        cons = v_.result.converged && s_.Conserved(w);
-    }
-    // afresh, the dose as a reaction and then as what the reservoir gave up
-    for (bool shift : {true, false}) {
-        if (cons)
-            break;
-        s_.shiftPinned = shift;
-        v_.result = s_.Solve(attempt_, 1.0, false);
-        s_.shiftPinned = true;
-        v_.iterations += v_.result.iterations;
-        cons = v_.result.converged && s_.Conserved(w);
-    }
-    // and from the nearest dose with all the iterations a solve may take
-    if (near && !cons) {
-        v_.result = s_.SolveFrom(*near, s_.Options().maxIterations, true);
-        v_.iterations += v_.result.iterations;
-        cons = v_.result.converged && s_.Conserved(w);
-    }
-    s_.pinned.assign(eq.phases.size(), NAN);
-    if (cons) {
-        solved_.emplace_back(d, StepMemory{});
-        s_.Keep(solved_.back().second);
-    }
-    return cons ? s_.chem->la[b_] - goal_ : NAN;
-}
 
 bool HeldCurve::HoldFrom()
 {
@@ -137,20 +275,8 @@ bool HeldCurve::HoldFrom()
             near = &m;
     if (std::fabs(near->la[b_] - goal_) > 1.0)
         return false;
-    StepMemory m = *near;
-    m.phaseActive[k_] = 1;
-    s_.pinned.assign(s_.eq->phases.size(), NAN);
-    const SolveResult r = s_.SolveFrom(m, s_.Options().maxIterations);
-    v_.iterations += r.iterations;
-    std::string w;
-    const AssemblagePhase& p = s_.eq->phases[k_];
-    if (r.converged && s_.Conserved(w) && std::fabs(s_.chem->la[b_] - goal_) < 1e-7 && p.n >= n0_ - full_ &&
-        p.n <= n0_) {
-        v_.result = r;
-        v_.reached = true;
-        return true;
-    }
-    return false;
+    v_.reached = DoseCurve::HoldFrom(*near, 0.0, full_);
+    return v_.reached;
 }
 
 double HeldCurve::InSmallerSteps(double dose)
@@ -212,51 +338,23 @@ void HeldCurve::Between(double xl, double fl, double xh, double fh)
         v_.reached = true;
         return;
     }
-    // a dose that cannot be solved from the doses around it (the curve folds nearby): approached from the
-    // nearer end in smaller steps, each from the one before
-    RootPolicy policy;
-    policy.fAbs = 1e-10;
-    policy.xAbs = 1e-15 * n0_;
-    policy.maxSteps = 80;
-    policy.retreats = 6;
-    const RootSearch r = FindRoot([this](double d) { return At(d); }, xl, fl, xh, fh, policy);
-    if (r.outcome == RootSearch::Outcome::Failed)
+    const Bracketed b = DoseCurve::Between(xl, fl, xh, fh);
+    if (b == Bracketed::Unsolved)
         HoldFrom();
     else
-        v_.reached = std::fabs(r.last.f) < 1e-7;
+        v_.reached = b == Bracketed::Met;
 }
 
 bool HeldCurve::NearestBetweenDecades(size_t i)
 {
-    // the nearest the curve comes may lie between two decades: a golden-section search around decade i,
-    // which may also find the target passed (true: the dose between is then solved)
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double lo = std::log10(decades_[i].first) - 1.0, hi = std::log10(decades_[i + 1].first);
-    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    double f1 = At(std::pow(10.0, x1)), f2 = At(std::pow(10.0, x2));
-    for (int it = 0; it < 10 && !std::isnan(f1) && !std::isnan(f2); ++it) {
-        for (auto [x, f] : {std::pair{x1, f1}, std::pair{x2, f2}})
-            if (Passed(f)) {
-                Between(decades_[i].first, decades_[i].second, std::pow(10.0, x), f);
-                return true;
-            }
-        curve_.emplace_back(std::pow(10.0, x1), f1);
-        curve_.emplace_back(std::pow(10.0, x2), f2);
-        if (std::fabs(f1) < std::fabs(f2)) {
-            hi = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = hi - g * (hi - lo);
-            f1 = At(std::pow(10.0, x1));
-        } else {
-            lo = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = lo + g * (hi - lo);
-            f2 = At(std::pow(10.0, x2));
-        }
-    }
-    return false;
+    // the nearest the curve comes may lie between two decades: searched around decade i, which may also
+    // find the target passed (true: the dose between is then solved)
+    Point hit;
+    const bool passed = Nearest(std::log10(decades_[i].first) - 1.0, std::log10(decades_[i + 1].first), 1.0,
+                                [this](double f) { return Passed(f); }, curve_, hit);
+    if (passed)
+        Between(decades_[i].first, decades_[i].second, hit.first, hit.second);
+    return passed;
 }
 
 void HeldCurve::ComesNoNearer(double sL, const Point& lastDecade)
@@ -316,18 +414,18 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
     v_.limit = text;
 }
 
-TitrationVerdict HeldCurve::Follow()
+void HeldCurve::Judge()
 {
     if (b_ < 0 || !(full_ > 0) || !std::isfinite(full_) || !(s0_ != 0) || std::isnan(goal_))
-        return v_;
+        return;
     const Walk walk = WalkDecades();
     if (walk == Walk::Held)
-        return v_;
+        return;
     if (walk == Walk::Crossed) {
         const Point& a = curve_[curve_.size() - 2];
         const Point& b = curve_.back();
         Between(a.first, a.second, b.first, b.second);
-        return v_;
+        return;
     }
     // not passed: where the curve goes as more is added. A decade that could not be solved, but whose
     // smaller steps took the curve back away from the target, ends it at the furthest of them (one nearer
@@ -338,20 +436,167 @@ TitrationVerdict HeldCurve::Follow()
     // It must have been followed far (to 0.1 mol, or all of the reactant), over three decades at least
     const size_t n = decades_.size();
     if (n < 4 || decades_.back().first < std::min(full_, 0.1))
-        return v_;
+        return;
     const double sL = decades_[n - 1].second, s1 = decades_[n - 2].second, s2 = decades_[n - 3].second;
     if (std::fabs(sL) > std::fabs(s1))
         ComesNoNearer(sL, lastDecade);
     else
         Approaches(sL, s1, s2);
-    return v_;
+}
+
+// A dose of a reactant too small to move the water: the step without it.
+constexpr double kTrace = 1e-12;
+
+/// A dose of a phase's reactant that reaches its target, or all of the reactant used up on the way: whether
+/// a smaller dose reaches it first. The step without the reactant tells on which side of the target the curve
+/// starts; the curve is followed back from the dose toward none (half of it, then a decade less at a time)
+/// until it is within a twentieth of that start. The smallest dose past the target, if any, and the dose
+/// below it bracket the first crossing; where the distance to the target grows with the dose between two
+/// doses, the curve turned back there, and the nearest it comes is searched, which may pass the target.
+class FirstCrossing : public DoseCurve {
+public:
+    FirstCrossing(StepSolver& s, size_t k, double n0, double dose) : DoseCurve(s, k, n0, false, 4), dose_(dose) {}
+
+    CrossingVerdict Check();
+
+private:
+    bool Earlier();
+    void WalkBack();
+    bool Passed(double v) const { return v == 0 || (v > 0) != (start_ > 0); }
+    size_t FirstPassed() const;
+    bool TurnsBack();
+    bool SolveBracket(size_t i);
+
+    const double dose_;
+    double atDose_ = 0.0; // the distance with the dose checked
+    double start_ = 0.0;  // the distance without the reactant
+    double trace_ = 0.0;  // the dose that stands for none
+    std::string unreachable_;
+    std::vector<Point> points_;
+};
+
+void FirstCrossing::WalkBack()
+{
+    constexpr double kNearStart = 0.05;
+    constexpr int kDecades = 11;
+    int unsolved = 0;
+    for (int j = 0; j <= kDecades; ++j) {
+        const double d = j == 0 ? 0.5 * dose_ : dose_ * std::pow(10.0, -j);
+        if (std::fabs(d) <= 10.0 * std::fabs(trace_))
+            break;
+        const double v = At(d);
+        if (std::isnan(v)) {
+            if (++unsolved >= 2)
+                break;
+            continue;
+        }
+        points_.emplace_back(d, v);
+        if (!Passed(v) && std::fabs(v - start_) <= kNearStart * std::fabs(start_))
+            break;
+    }
+}
+
+size_t FirstCrossing::FirstPassed() const
+{
+    for (size_t i = 0; i < points_.size(); ++i)
+        if (Passed(points_[i].second))
+            return i;
+    return points_.size();
+}
+
+bool FirstCrossing::TurnsBack()
+{
+    // along growing doses the distance shrinks toward the target; a dose nearer the target than the doses
+    // on either side of it: the curve turned back near it
+    std::vector<Point> along = points_;
+    along.emplace_back(dose_, atDose_);
+    const double dir = dose_ > 0 ? 1.0 : -1.0;
+    for (size_t j = 1; j + 1 < along.size(); ++j) {
+        const double here = std::fabs(along[j].second);
+        if (!(here <= std::fabs(along[j - 1].second) && here < std::fabs(along[j + 1].second)))
+            continue;
+        const double below = along[j - 1].first;
+        Point hit;
+        std::vector<Point> seen;
+        const bool passed = Nearest(std::log10(std::fabs(below)), std::log10(std::fabs(along[j + 1].first)), dir,
+                                    [this](double v) { return Passed(v); }, seen, hit);
+        points_.insert(points_.end(), seen.begin(), seen.end());
+        if (passed) {
+            points_.push_back(hit);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FirstCrossing::SolveBracket(size_t i)
+{
+    // the target held from the dose below (a few iterations where the bracket is narrow), taken where it
+    // lands within the bracket; else the dose between found on the curve
+    const Point lo = points_[i - 1], hi = points_[i];
+    if (const StepMemory* m = Kept(lo.first); m && HoldFrom(*m, lo.first, hi.first))
+        return true;
+    const Bracketed b = Between(lo.first, lo.second, hi.first, hi.second);
+    if (b == Bracketed::Met)
+        return true;
+    if (b == Bracketed::Missed)
+        for (const RootSearch::Point& end : {jumpLo_, jumpHi_})
+            if (const StepMemory* m = Kept(end.x); m && HoldFrom(*m, lo.first, hi.first))
+                return true;
+    // no state at the target below a dose that passes it: no dose reaches it, though the curve passes it
+    char text[200];
+    if (b == Bracketed::Missed)
+        std::snprintf(text, sizeof text, "the %s jumps past it with %.4g mol, from %.2f to %.2f", What(),
+                      std::fabs(jumpLo_.x), Value(jumpLo_.f), Value(jumpHi_.f));
+    else
+        std::snprintf(text, sizeof text, "%.4g mol take the %s past it, and no state at the target is found with less",
+                      std::fabs(hi.first), What());
+    unreachable_ = text;
+    return false;
+}
+
+CrossingVerdict FirstCrossing::Check()
+{
+    CrossingVerdict v;
+    v.earlier = Earlier();
+    v.unreachable = unreachable_;
+    v.result = result_;
+    v.iterations = iterations_;
+    return v;
+}
+
+bool FirstCrossing::Earlier()
+{
+    atDose_ = Distance();
+    Keep(dose_);
+    // (a trace of it: none would leave its elements out of a system built with them; a trace that the
+    // amount left in the phase can tell from none)
+    const double none = std::max(kTrace * std::fabs(dose_), 1e-13 * std::fabs(n0_)) * (dose_ > 0 ? 1.0 : -1.0);
+    trace_ = none;
+    start_ = At(none, true);
+    if (!(start_ != 0.0) || std::isnan(start_))
+        return false;
+    points_.emplace_back(none, start_);
+    WalkBack();
+    auto byDose = [](const Point& a, const Point& b) { return std::fabs(a.first) < std::fabs(b.first); };
+    std::sort(points_.begin(), points_.end(), byDose);
+    if (FirstPassed() == points_.size() && !TurnsBack())
+        return false;
+    std::sort(points_.begin(), points_.end(), byDose);
+    const size_t i = FirstPassed();
+    return i > 0 && i < points_.size() && SolveBracket(i);
 }
 
 } // namespace
 
-TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double goal, double n0, double full)
+TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full)
 {
-    return HeldCurve(s, k, start, goal, n0, full).Follow();
+    return HeldCurve(s, k, start, n0, full).Follow();
+}
+
+CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose)
+{
+    return FirstCrossing(s, k, n0, dose).Check();
 }
 
 bool MoreMovesToward(StepSolver& s, size_t k, int& iterations)
@@ -367,11 +612,7 @@ bool MoreMovesToward(StepSolver& s, size_t k, int& iterations)
     const double room = p.n0 - p.lo;
     if (b < 0 || std::isnan(goal) || !(room > 0) || p.active)
         return false;
-    const std::vector<double> la = chem.la;
-    const double mu = chem.mu, aw = chem.aw, W = chem.W;
-    const std::vector<AssemblagePhase> phases = eq.phases;
-    const std::vector<char> exhausted = eq.exhausted;
-    const std::vector<int> toggles = eq.toggles;
+    const StepSolver::State kept = s.Save();
     const int maxIterations = eq.options.maxIterations;
     const double end = chem.la[b] - goal;
     p.n = p.lo + 1e-3 * room;
@@ -381,15 +622,7 @@ bool MoreMovesToward(StepSolver& s, size_t k, int& iterations)
     iterations += r.iterations;
     const double less = chem.la[b] - goal;
     eq.options.maxIterations = maxIterations;
-    chem.la = la;
-    chem.mu = mu;
-    chem.aw = aw;
-    chem.W = W;
-    eq.phases = phases;
-    eq.exhausted = exhausted;
-    eq.toggles = toggles;
-    eq.Arrange();
-    chem.ComputeMolalities();
+    s.Restore(kept);
     return r.converged && std::isfinite(less) && std::fabs(end) < std::fabs(less);
 }
 

@@ -21,8 +21,23 @@ struct TitrationVerdict {
 };
 
 /// Follows the curve of the reactant of phase k (which holds pH or pe, `full` moles of it at hand, n0 in
-/// the phase) from the water as it is, whose log activity is `start`, toward `goal`.
-TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double goal, double n0, double full);
+/// the phase) from the water as it is, whose log activity is `start`, toward its goal.
+TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full);
+
+/// What following the curve back from a dose that reaches a target (or uses up its reactant) found.
+struct CrossingVerdict {
+    bool earlier = false; // a smaller dose reaches the target: its state is in the solver, its result below
+    SolveResult result;
+    int iterations = 0;
+    /// A smaller dose passes the target, but no state at the target is found there (the curve jumps past
+    /// it): why no dose reaches it. Empty otherwise.
+    std::string unreachable;
+};
+
+/// Whether `dose` of the reactant of phase k (which holds a target with it; n0 in the phase) is the smallest
+/// that reaches the target, the curve followed back from it toward the water as it is. The solver's state is
+/// that of the last dose solved.
+CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose);
 
 /// A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.

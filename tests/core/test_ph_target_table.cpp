@@ -1,11 +1,13 @@
 // pH targets with every reagent the target-pH window offers: its acids (the acids and organic acids of the
 // reactant table) lower the pH of four waters to 4.5 and 6, its bases (the bases of the table) raise it to
 // 8.2 and 9.5, at 10 and 25 °C, on the program's database with its add-ons. A run either reaches the target
-// exactly, with the reagent's dose matching the change of the reagent's element in the water (a mass
-// balance) and, for the acids and bases of known strength, the change of the alkalinity (a charge
-// balance); or it says why not: the reagent runs out before the target (the state with all of it added,
-// and a warning in the log), it would have to be taken out beyond what the water holds, or the database
-// lacks one of its elements.
+// exactly or says why not: the reagent runs out before the target (the state with all of it added, and a
+// warning in the log), it would have to be taken out beyond what the water holds, or the database lacks one
+// of its elements. A dose is checked without the target: the same reagent added as a plain reaction gives
+// the target run's water with all of the dose (its pH and the reagent's element: a mass balance that a wrong
+// dose fails) and does not yet pass the target with a part of it (the target is reached by the smallest dose
+// that reaches it, not on a later crossing of a titration curve that folds back); for the acids and bases
+// of known strength the change of the alkalinity matches the dose (a charge balance).
 #include "../engine/case_compare.h"
 #include "phre33.h"
 #include "sdata.h"
@@ -90,6 +92,9 @@ const std::map<std::string, double> kAlkalinity = {
     {"NaOH", 1}, {"KOH", 1}, {"LiOH", 1}, {"Ca(OH)2", 2}, {"Ba(OH)2", 2}, {"Sr(OH)2", 2},
     {"CaO", 2}, {"MgO", 2}, {"Mg(OH)2", 2}, {"Na2CO3", 2}, {"K2CO3", 2}, {"NaHCO3", 1}, {"KHCO3", 1},
 };
+
+// Parts of a dose that must not yet pass the target.
+constexpr double kParts[] = {0.5, 0.1, 0.01};
 
 struct Water {
     const char* name;
@@ -208,6 +213,23 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
                     ASSERT_EQ(lines.size(), 2u);
                     const Line& a = lines[0];
                     const Line& b = lines[1];
+                    // the reagent added as a plain reaction: the state it gives, NaN where it cannot be solved
+                    auto plain = [&](double amount) {
+                        char reaction[160];
+                        std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\nEND\n", reagent.c_str(),
+                                      amount);
+                        if (RunString(id, (std::string(head) + w.lines + reaction).c_str()) != 0)
+                            return Line{};
+                        return Lines(id).back();
+                    };
+                    // a part of the dose leaves the pH on the side of the target the water starts on
+                    auto notYetPassed = [&](double amount) {
+                        for (const double part : kParts) {
+                            const double pH = plain(part * amount).at("pH");
+                            EXPECT_GT((pH - target) * (a.at("pH") - target), 0.0)
+                                << part << " of " << amount << " mol gives pH " << pH;
+                        }
+                    };
                     const double dose = -b.at("d_Fix_H");
                     if (list)
                         std::fprintf(list, "%s\t%s\t%.9g\t%.6f\n", what.c_str(),
@@ -219,17 +241,23 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
                         EXPECT_TRUE(Contains(GetLogString(id), "is used up")) << GetLogString(id);
                         EXPECT_NEAR(dose, 10.0, 1e-9);
                         EXPECT_LT(std::fabs(b.at("pH") - target), std::fabs(a.at("pH") - target) + 1e-6);
+                        notYetPassed(dose);
                         continue;
                     }
                     ++reached;
                     EXPECT_GT(dose, 0.0);
                     EXPECT_LE(dose, 10.0);
+                    notYetPassed(dose);
+                    // all of the dose gives the target's pH, and the reagent's element in the water is what
+                    // was there and what the dose brought
+                    const Line all = plain(dose);
+                    EXPECT_NEAR(all.at("pH"), target, 1e-6) << "with " << dose << " mol as a plain reaction";
                     if (!marker.empty()) {
-                        // the reagent's element in the water: what was there and what the dose brought
                         const double before = a.at(marker) * a.at("mass_H2O");
                         const double after = b.at(marker) * b.at("mass_H2O");
                         const double brought = atoms.at(marker) * dose;
                         EXPECT_NEAR(after - before, brought, 1e-5 * (brought + before) + 1e-15) << marker;
+                        EXPECT_NEAR(all.at(marker) * all.at("mass_H2O"), after, 1e-6 * after + 1e-15) << marker;
                     }
                     const auto alk = kAlkalinity.find(reagent);
                     if (alk != kAlkalinity.end()) {

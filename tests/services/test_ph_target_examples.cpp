@@ -130,6 +130,20 @@ TEST_P(ExampleTargetGroup, EveryExampleWaterReachesThePhTargetsWithEveryReagentO
                 // the water may start beyond the target once its charge is balanced: the reagent is then
                 // taken out
                 EXPECT_LT(std::fabs(out.dosageH), 10000.0);
+                // the smallest dose that reaches the target: the reagent added in a part of the dose, as
+                // the run window adds a chemical, does not yet pass it (a dose taken out is no chemical the
+                // window adds)
+                for (const double part : {0.5, 0.1}) {
+                    if (!(out.dosageH > 0))
+                        break;
+                    RunSettings plain = s;
+                    plain.reactants[0] = RunReactant{reagent, part * out.dosageH};
+                    const RunOutcome p = RunEngine(*engine, StandardPass(plain, 1, record0.Elem("C(4)", 0), true,
+                                                                         part * out.dosageH));
+                    ASSERT_TRUE(p.Ok()) << part << " of the dose: " << p.engineError;
+                    EXPECT_GT((p.result->Const("pH") - target) * (acid ? 1.0 : -1.0), 0.0)
+                        << part << " of " << out.dosageH << " mmol/L gives pH " << p.result->Const("pH");
+                }
             }
         }
     }
