@@ -332,16 +332,13 @@ bool TFEdit::CheckPH()
         return false;
     }
     double ph = 0;
-    if (!LocaleToDouble(t, ph) || ph < -1) {
+    if (!LocaleToDouble(t, ph) || ph < MinPh) {
         ShowMessage(Engl ? QStringLiteral("Wrong pH value.") : QStringLiteral("Falscher pH-Wert."));
         return false;
     }
-    if (ph > 14) {
+    if (!PhInRange(ph)) {
         // No water has it: a mistyped value (82 for 8.2) would end in a run without a solution.
-        const QString shown = LocaleNumberText(ph);
-        ShowMessage(Engl ? QStringLiteral("Wrong pH value: pH %1.\nPlease enter a pH value between -1 and 14.").arg(shown)
-                         : QStringLiteral("Falscher pH-Wert: pH %1.\nBitte geben Sie einen pH-Wert zwischen -1 und 14 ein.")
-                               .arg(shown));
+        ShowMessage(PhOutOfRangeText(Engl, ph));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "fi2.h"
 
 #include "chemserv.h"
+#include "model_range.h"
 #include "cstr.h"
 #include "par.h"
 #include "qcp1252.h"
@@ -12,6 +13,7 @@
 #include "ui_window.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,9 +76,24 @@ TFI2::TFI2(QWidget* owner) : QFrame(owner)
     Ln3a = MakeLabel(PanNote, "Ln3a", 18, 119, 373, 18, 11);
     Ln3b = MakeLabel(PanNote, "Ln3b", 18, 137, 373, 18, 11);
 
+    // The notes of two states (above the heading) and of a result beyond the model's range (below
+    // the dosage block and the precipitation note), in yellow.
+    LStates = MakeLabel(this, "LStates", 23, 2, 391, 54, 11);
+    LRange = MakeLabel(this, "LRange", 23, 166, 391, 50, 11);
+    for (QLabel* note : {LStates, LRange}) {
+        note->setWordWrap(true);
+        note->setStyleSheet(QStringLiteral("color: rgb(255, 255, 128); background: transparent;"));
+        note->hide();
+    }
+
     PaintBackground(this);
     PaintBackground(PanMain, palette().color(QPalette::Window));
     PaintBackground(PanNote);
+}
+
+bool TFI2::TwoStates(double targetRunPh, double passPh)
+{
+    return std::fabs(targetRunPh - passPh) > 0.005;
 }
 
 QString TFI2::DosageValueText(double x, const QString& unit)
@@ -93,11 +110,14 @@ QString TFI2::DosageValueText(double x, const QString& unit)
     return ShowFixed(x, decimals) + QLatin1Char(' ') + unit;
 }
 
-void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction)
+void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction,
+                            const DosageTargetRun* targetRun)
 {
     Sols = sols;
     PCO2Fixed = pco2Fixed;
     ReactionRun = reaction;
+    HasTargetRun = targetRun != nullptr;
+    TargetRun = targetRun ? *targetRun : DosageTargetRun{};
     {
         PAR par;
         ChargeName = ElemDisplayName(TextOf(chargeElement), par.IsSet("NRED_NO_NH4")).substr(0, 11);
@@ -121,6 +141,7 @@ void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pc
     }
     PhasesPresent = Sols && (HasPhases(*Sols[0]) || HasPhases(*Sols[2]));
     ShowPanels();
+    ShowNotes();
 }
 
 void TFI2::ShowReagent(PAR& par, QLabel* name, QLabel* mM, QLabel* mgL)
@@ -150,7 +171,9 @@ void TFI2::ShowPanels()
     const double ph0 = Sols[0]->Const("pH");
     const double ph1 = Sols[1]->Const("pH");
     const double ph2 = Sols[2]->Const("pH");
-    const double reached = PrecipAllowed ? ph2 : ph1;
+    // The pH the dosage run reached; the pass of the same dose gives it again unless the water
+    // has two states at this dose (then both are shown by the note).
+    const double reached = HasTargetRun ? TargetRun.ph : PrecipAllowed ? ph2 : ph1;
     LpH->setText(Engl ? QStringLiteral("Dosage required to %1 from pH %2 to %3:")
                             .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached))
                       : QStringLiteral("Zugabemenge für %1 von pH %2 auf %3:")
@@ -158,4 +181,36 @@ void TFI2::ShowPanels()
     FitLabelFont(LpH, 10);
     Ln2c->setText(Engl ? QStringLiteral("the pH from %1 to %2.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2))
                        : QStringLiteral("pH von %1 auf %2 ändern.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2)));
+}
+
+void TFI2::ShowNotes()
+{
+    LStates->hide();
+    LRange->hide();
+    if (!Sols)
+        return;
+    const double passPh = Sols[PrecipAllowed ? 2 : 1]->Const("pH");
+    if (HasTargetRun && TwoStates(TargetRun.ph, passPh)) {
+        LStates->setText(
+            (Engl ? QStringLiteral("At this dose the water has two states: pH %1, reached by the dosage run, and "
+                                   "pH %2, reached by the run of the same dose whose results follow.")
+                  : QStringLiteral("Bei dieser Zugabemenge hat das Wasser zwei Zustände: pH %1 in der "
+                                   "Dosierungsrechnung und pH %2 in der Rechnung derselben Zugabe, deren Ergebnisse "
+                                   "folgen."))
+                .arg(ShowNum("%.2f", TargetRun.ph), ShowNum("%.2f", passPh)));
+        LStates->show();
+    }
+    PAR par;
+    const double dose = par.GetVal("REAC_1");
+    SOL* const passes[2] = {Sols[1], Sols[2]};
+    ModelRangeCheck range = CheckModelRange(passes, 2, dose);
+    if (HasTargetRun)
+        range.ionicStrength = std::max(range.ionicStrength, TargetRun.ionicStrength);
+    const QString note = ModelRangeNote(Engl, range);
+    if (!note.isEmpty()) {
+        LRange->setText(note);
+        const bool noteShown = PhasesPresent && !PrecipAllowed;
+        LRange->move(LRange->x(), noteShown ? PanNote->geometry().bottom() + 4 : PanMain->geometry().bottom() + 6);
+        LRange->show();
+    }
 }

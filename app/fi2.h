@@ -10,6 +10,13 @@
 class QLabel;
 class SOL;
 
+// What the run that found the dosage reached: its pH and its ionic strength (mol/kg). The passes
+// that follow run the same dose again; a water with two states at this dose may land on the other.
+struct DosageTargetRun {
+    double ph = 0;
+    double ionicStrength = 0;
+};
+
 class TFI2 : public QFrame {
     Q_OBJECT
 public:
@@ -17,7 +24,15 @@ public:
 
     // Fills the frame from the run's three waters (input, output 1 without precipitation, output 2
     // with precipitation; kept, not copied) and the settings REAC_1, IS_PH_FIX, IS_PH_FIX_PRECIP.
-    void ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction);
+    // With the dosage run's state the heading gives the pH that run reached, and when the pass of
+    // the same dose (output 1, or output 2 with precipitation) lands elsewhere the frame says that
+    // the water has two states at this dose and shows both.
+    void ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction,
+                          const DosageTargetRun* targetRun = nullptr);
+
+    // True when the pass of the dose landed on another state than the dosage run (pH apart by more
+    // than half of the shown last digit).
+    static bool TwoStates(double targetRunPh, double passPh);
 
     // "%.Nf unit" with 1 decimal from 100 on, 2 from 10, 3 from 1 and 4 below; "0" near zero.
     static QString DosageValueText(double x, const QString& unit);
@@ -28,6 +43,8 @@ public:
     QFrame* PanNote = nullptr;
     QLabel *Lp0 = nullptr, *Ln1a = nullptr, *Ln1b = nullptr, *Ln2a = nullptr, *Ln2b = nullptr, *Ln2c = nullptr,
            *Ln3a = nullptr, *Ln3b = nullptr;
+    QLabel* LStates = nullptr; // the two states of the water at this dose (hidden with one)
+    QLabel* LRange = nullptr;  // the result beyond the range of the activity model (hidden within)
 
     SOL* const* Sols = nullptr;
     std::string ChargeName;
@@ -37,8 +54,11 @@ public:
     bool PhasesPresent = false;
     bool Acidify = false;
     bool PrecipAllowed = false;
+    bool HasTargetRun = false;
+    DosageTargetRun TargetRun;
 
 private:
     void ShowReagent(class PAR& par, QLabel* name, QLabel* mM, QLabel* mgL);
     void ShowPanels();
+    void ShowNotes();
 };

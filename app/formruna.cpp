@@ -4,6 +4,7 @@
 #include "fi1.h"
 #include "fi2.h"
 #include "fmmsg.h"
+#include "model_range.h"
 #include "formtabm.h"
 #include "par.h"
 #include "paths.h"
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -148,6 +150,8 @@ int TFormRunA::RunPhTarget()
     dosage_ = run.dosageH;
     if (dosage_ >= 10000 || dosage_ <= 0)
         return ShowPhFixFailure();
+    // The pass of the same dose overwrites this record; the dosage frame shows what this run reached.
+    targetRun_ = DosageTargetRun{records_[k]->Const("pH"), records_[k]->Const("#ion")};
     {
         PAR par;
         par.PutStr("REAC_1", settings_.ph.reagent);
@@ -295,7 +299,7 @@ void TFormRunA::ShowDosageFrame()
         fi2_ = new TFI2(this);
         fi2_->setGeometry(0, 0, width() - 2, FrameHeight);
     }
-    fi2_->ShowDosageResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_);
+    fi2_->ShowDosageResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_, &targetRun_);
     fi2_->show();
     EnableButtons();
 }
@@ -359,6 +363,10 @@ bool TFormRunA::OpenRunTable()
         return false;
     }
     TFormTabM tables(this, QPathText(tmpFolder_), reaction_, false);
+    double dose = 0;
+    for (const Reactant& r : reactants_)
+        dose += r.amount;
+    tables.SetHeadNote(ModelRangeNote(engl_, CheckModelRange(recs_.data(), 3, std::max(dose, dosage_))));
     tables.EnableContinue(static_cast<bool>(GetStandardRunWindows().details));
     RunModal(tables);
     return tables.IsContinue();

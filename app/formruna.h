@@ -6,6 +6,7 @@
 // waters, shows the dosage frame, the result frame or the failure message, and on "next >>"
 // writes the run's result tables and opens the output table.
 #pragma once
+#include "fi2.h"
 #include "rundriver.h"
 #include "runcomposer.h"
 
@@ -22,7 +23,6 @@ class PAR;
 class PHRESOL;
 class SOL;
 class TFI1;
-class TFI2;
 class TFMsg;
 
 class TFormRunA : public QDialog {
@@ -49,6 +49,8 @@ public:
     TFMsg* MessageFrame() const { return fmsg_; }
     SOL* const* Records() const { return recs_.data(); }
     double Dosage() const { return dosage_; }
+    // The state the dosage run reached (pH, ionic strength), before the passes ran the dose again.
+    const DosageTargetRun& TargetRunState() const { return targetRun_; }
     bool ResultFramePending() const { return pending_; }
 
 protected:
@@ -93,4 +95,5 @@ private:
     bool pending_ = false;
     std::array<Reactant, 4> reactants_;
     double dosage_ = 0;
+    DosageTargetRun targetRun_;
 };

@@ -30,6 +30,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -72,6 +73,13 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
     top->addWidget(BtPhas);
     top->addWidget(BtExpo);
     top->addWidget(BtHelp);
+
+    LNote = new QLabel(this);
+    LNote->setObjectName(QStringLiteral("LNote"));
+    LNote->setWordWrap(true);
+    LNote->setContentsMargins(8, 4, 8, 4);
+    LNote->setStyleSheet(QStringLiteral("QLabel#LNote { color: rgb(160, 0, 0); font-weight: bold; }"));
+    LNote->hide();
 
     Gd = new QTableWidget(this);
     Gd->setObjectName(QStringLiteral("Gd"));
@@ -123,6 +131,7 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
     box->addWidget(PanelTop);
+    box->addWidget(LNote);
     box->addWidget(Gd, 1);
     box->addWidget(Panel3);
 
@@ -155,6 +164,12 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
 }
 
 TFormTabM::~TFormTabM() = default;
+
+void TFormTabM::SetHeadNote(const QString& text)
+{
+    LNote->setText(text);
+    LNote->setVisible(!text.isEmpty());
+}
 
 void TFormTabM::BuildOutputNames()
 {

@@ -11,6 +11,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -47,6 +48,9 @@ public:
     QString MineralsCaption() const { return mineralsCaption_; }
     // The file that a save of output k (1 or 2) proposes.
     QString SaveProposal(int k) const;
+    // A note at the head of the table (that the results lie beyond the range of the activity
+    // model); an empty text hides it. The opener sets it before showing the window.
+    void SetHeadNote(const QString& text);
 
     QTableWidget* Gd = nullptr;
     QCheckBox* ChMol = nullptr;
@@ -63,6 +67,7 @@ public:
     QPushButton* BtBack = nullptr;
     QPushButton* BtRun = nullptr;
     QAction* CopyTable = nullptr;
+    QLabel* LNote = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

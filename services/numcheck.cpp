@@ -210,3 +210,15 @@ void NumFieldCheck::TextChanged()
     const QPoint pos = messagePos_ ? messagePos_() : QPoint();
     emit checked(ValidateNumEdit(field_, engl_, pos.x(), pos.y(), minusAllowed_));
 }
+
+bool PhInRange(double ph)
+{
+    return ph >= MinPh && ph <= MaxPh;
+}
+
+QString PhOutOfRangeText(bool engl, double ph)
+{
+    const QString shown = LocaleNumberText(ph);
+    return engl ? QStringLiteral("Wrong pH value: pH %1.\nPlease enter a pH value between -1 and 14.").arg(shown)
+                : QStringLiteral("Falscher pH-Wert: pH %1.\nBitte geben Sie einen pH-Wert zwischen -1 und 14 ein.").arg(shown);
+}

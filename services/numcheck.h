@@ -39,6 +39,13 @@ bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed
 // the text loses its last character, the caret goes to its end and the result is false. Writing the text back raises no change signal, so the check never runs within itself.
 bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowed);
 
+// The pH values a water can have, as the editor and the target-pH dialog accept them: -1 to 14.
+constexpr double MinPh = -1;
+constexpr double MaxPh = 14;
+bool PhInRange(double ph);
+// The message for a pH outside that range (a mistyped 82 for 8.2, or 15), naming the value.
+QString PhOutOfRangeText(bool engl, double ph);
+
 // True when the trimmed text of a line edit or combo box (or a class derived from one) is a number.
 bool IsFloatText(QWidget* control);
 

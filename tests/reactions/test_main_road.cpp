@@ -13,6 +13,8 @@
 #include "formph.h"
 #include "formreac.h"
 #include "formruna.h"
+#include "formtabm.h"
+#include "sol.h"
 #include "phre.h"
 #include "phre33.h"
 #include "reacseries.h"
@@ -277,4 +279,146 @@ TEST_F(ReactionRoad, TargetPhDosageReachesTheDosageFrame)
     EXPECT_EQ(par.GetVal("REAC_1"), 1);
     EXPECT_EQ(par.GetVal("IS_PH_FIX"), 0);
     EXPECT_EQ(par.GetVal("IS_PH_CLICK"), 0);
+}
+
+namespace {
+
+// What a target-pH command showed.
+struct Dosage {
+    std::vector<std::string> windows;
+    std::vector<QString> messages;
+    double dose = 0;                 // the run window's dosage, mmol/L
+    DosageTargetRun target;          // what the dosage run reached
+    double passPh = 0;               // the pH of the pass of the same dose (output 1)
+    QString heading, mM, mgL, states, range, tableNote;
+    bool statesShown = false, rangeShown = false, tableNoteShown = false;
+};
+
+} // namespace
+
+class TargetPhRoad : public ReactionRoad {
+protected:
+    // The target-pH dialog for the water with the chemical and the target (acidifying when
+    // acid), the run window's dosage frame grabbed as shot, then the output table.
+    Dosage Run(const char* water, const char* chemical, const char* target, bool acid, const std::string& shot)
+    {
+        TFormMain w;
+        UseWater(w, water);
+        Dosage d;
+        ScopedModalRunner runner([&](QDialog& dlg) -> int {
+            d.windows.push_back(dlg.metaObject()->className());
+            if (auto* ph = qobject_cast<TFormPh*>(&dlg)) {
+                ph->show();
+                if (acid) {
+                    ph->SetDirection(1);
+                    ph->RGClick();
+                }
+                Choose(ph->CBname, chemical);
+                ph->CBpH->setEditText(QString::fromLatin1(target));
+                ph->BtRunClick();
+                if (ph->RunMode < 0)
+                    Shot(ph, shot + "_dialog.png");
+                return ph->RunMode > 0 ? QDialog::Accepted : QDialog::Rejected;
+            }
+            if (auto* run = qobject_cast<TFormRunA*>(&dlg)) {
+                run->show();
+                QApplication::processEvents();
+                d.dose = run->Dosage();
+                d.target = run->TargetRunState();
+                d.passPh = run->Records()[1]->Const("pH");
+                if (TFI2* f = run->DosageFrame()) {
+                    d.heading = f->LpH->text();
+                    d.mM = f->LRea1->text();
+                    d.mgL = f->LRea2->text();
+                    d.statesShown = f->LStates->isVisibleTo(f);
+                    d.states = f->LStates->text();
+                    d.rangeShown = f->LRange->isVisibleTo(f);
+                    d.range = f->LRange->text();
+                }
+                Shot(run, shot + ".png");
+                run->BtRunClick(); // the result frame
+                run->BtRunClick(); // the output table
+                return QDialog::Accepted;
+            }
+            if (auto* table = qobject_cast<TFormTabM*>(&dlg)) {
+                table->show();
+                QApplication::processEvents();
+                d.tableNoteShown = table->LNote->isVisibleTo(table);
+                d.tableNote = table->LNote->text();
+                if (d.tableNoteShown)
+                    Shot(table, shot + "_table.png");
+                return QDialog::Rejected;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&dlg)) {
+                d.messages.push_back(box->text());
+                box->show();
+                QApplication::processEvents();
+                Shot(box, shot + "_message.png");
+            }
+            return QDialog::Rejected;
+        });
+        w.MenuPHClick();
+        ExpectMainWindowUsable(w);
+        return d;
+    }
+};
+
+// NaHS to pH 8.2 in the groundwater: the dosage run reaches 8.2, and the run of that dose that
+// follows lands on the other state of the sulfide system at pH 7.8. The frame names the pH the
+// user asked for and the dosage reached, and says that the water has two states at this dose.
+TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterShowsTheTargetAndBothStates)
+{
+    const Dosage d = Run("gw.sol", "NaHS", "8.2", false, "dosage_nahs_8_2");
+    ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA", "TFormTabM"})) << d.messages.size();
+    EXPECT_NEAR(d.target.ph, 8.2, 0.005);
+    EXPECT_EQ(d.heading, "Dosage required to neutralize from pH 6.90 to 8.20:");
+    EXPECT_EQ(d.mM, TFI2::DosageValueText(d.dose, QStringLiteral("mM")));
+    // NaHS: 22.990 + 32.065 + 1.008 = 56.06 g/mol.
+    EXPECT_NEAR(d.mgL.section(QLatin1Char(' '), 0, 0).toDouble(), d.dose * 56.06, 0.2) << d.mgL.toStdString();
+    ASSERT_TRUE(TFI2::TwoStates(d.target.ph, d.passPh)) << d.passPh;
+    EXPECT_TRUE(d.statesShown);
+    EXPECT_TRUE(d.states.contains(QStringLiteral("pH 8.20"))) << d.states.toStdString();
+    EXPECT_TRUE(d.states.contains(QStringLiteral("pH %1").arg(d.passPh, 0, 'f', 2))) << d.states.toStdString();
+    EXPECT_FALSE(d.rangeShown);
+    EXPECT_FALSE(d.tableNoteShown);
+}
+
+// A target of pH 15 is refused as the editor refuses such a pH; the run does not start.
+TEST_F(TargetPhRoad, TargetPhAbove14IsRefused)
+{
+    const Dosage d = Run("gw.sol", "NaOH", "15", false, "dosage_naoh_15");
+    EXPECT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "QMessageBox"}));
+    ASSERT_EQ(d.messages.size(), 1u);
+    EXPECT_EQ(d.messages[0], "Wrong pH value: pH 15.\nPlease enter a pH value between -1 and 14.");
+}
+
+// NaOH to pH 13 in the groundwater (11.5 degrees C, DIC 7.4 mmol/L). By hand: pKw 14.48 at
+// 11.5 degrees C gives a(OH-) = 10^-1.48 = 0.033; with gamma 0.81 (Davies, I = 0.06) 40.7 mmol/L
+// of free OH-; the carbonate turned into CO3-2 takes 9.5 mmol/L (73 % HCO3-, 27 % CO2 at pH 6.9);
+// CaOH+ and MgOH+ about 1.7: 52 mmol/L. Within the range of the model: no note.
+TEST_F(TargetPhRoad, NaohToPh13OfTheGroundwater)
+{
+    const Dosage d = Run("gw.sol", "NaOH", "13", false, "dosage_naoh_13");
+    ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA", "TFormTabM"})) << d.messages.size();
+    EXPECT_NEAR(d.dose, 52, 4);
+    EXPECT_EQ(d.heading, "Dosage required to neutralize from pH 6.90 to 13.00:");
+    // NaOH: 22.990 + 15.999 + 1.008 = 40.00 g/mol.
+    EXPECT_NEAR(d.mgL.section(QLatin1Char(' '), 0, 0).toDouble(), d.dose * 40.00, 0.2) << d.mgL.toStdString();
+    EXPECT_FALSE(d.statesShown);
+    EXPECT_FALSE(d.rangeShown);
+    EXPECT_FALSE(d.tableNoteShown);
+}
+
+// CuSO4 to pH 4.3: nearly 6 mol/L (950 g/L) and an ionic strength of 24 mol/kg, far beyond the
+// Debye-Hückel model of the database: the dosage frame and the head of the output table say so.
+TEST_F(TargetPhRoad, DoseBeyondTheModelsRangeIsMarked)
+{
+    const Dosage d = Run("gw.sol", "CuSO4", "4.3", true, "dosage_cuso4_4_3");
+    ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA", "TFormTabM"})) << d.messages.size();
+    EXPECT_GT(d.dose, 1000);
+    EXPECT_TRUE(d.rangeShown);
+    EXPECT_TRUE(d.range.startsWith(QStringLiteral("Beyond the range of the activity model"))) << d.range.toStdString();
+    EXPECT_TRUE(d.range.contains(QStringLiteral("The results are estimates.")));
+    EXPECT_TRUE(d.tableNoteShown);
+    EXPECT_TRUE(d.tableNote.startsWith(QStringLiteral("Beyond the range of the activity model"))) << d.tableNote.toStdString();
 }
