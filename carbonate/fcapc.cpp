@@ -45,7 +45,7 @@ const Place Places[] = {
     {"LbHCO", 40, 366, false}, {"LHCO", 0, 366, true},
     {"LbCO3", 40, 384, false}, {"LCO3", 0, 384, true},
     {"LbCmp", 40, 402, false}, {"LCmp", 0, 402, true},
-    {"LbDIC", 40, 422, false, true}, {"LDIC", 0, 422, true, true},
+    {"LbDIC", 40, 422, false, true}, {"LDIC", 0, 422, true, true}, {"LDICm", 272, 422, false},
     {"Latm1", 20, 446, false}, {"Latm", 140, 446, true},
     {"Latm3", 230, 446, false}, {"LCO2g", 0, 446, true},
 };
@@ -71,6 +71,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
         Engl = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
         number_ = par.GetInt("NUMB");
+        charge_ = par.Text("CHRG");
     }
     Labels(this, Places);
     // The two marker shapes of the M - P marker take the frame's colour.
@@ -99,7 +100,7 @@ int TFCapc::Run(const std::string& solutionFile, const std::string& dumpFolder)
     CapacityResult result;
     result.code = 1; // nothing evaluated
     if (Evaluation())
-        result = Evaluation()(solutionFile, testMode_);
+        result = Evaluation()(solutionFile, charge_, testMode_);
     QApplication::restoreOverrideCursor();
     const QString stem = values_.fileStem;
     values_ = result.values;

@@ -12,8 +12,8 @@
 
 class QLabel;
 
-// The titrations of a water file in test mode or not (engine prints).
-using CapacityEvaluation = std::function<CapacityResult(const std::string& file, bool testMode)>;
+// The titrations of a water file with the standard run's CHRG, in test mode or not (engine prints).
+using CapacityEvaluation = std::function<CapacityResult(const std::string& file, const std::string& charge, bool testMode)>;
 // Installs the evaluation of the panels (tests install stand-ins); returns the one before.
 CapacityEvaluation SetCapacityEvaluation(CapacityEvaluation evaluation);
 
@@ -44,4 +44,5 @@ private:
     CapacityValues values_;
     int number_ = 0;
     bool testMode_ = false;
+    std::string charge_; // CHRG
 };

@@ -164,6 +164,7 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
     const char* fs = n.dic < 10 ? f2 : f1;
     auto species = [&](double x) { return solved ? num(fs, x) : failed; };
     t[QStringLiteral("LDIC")] = species(n.dic);
+    t[QStringLiteral("LDICm")] = solved && n.dicBalanced ? Tr(engl, "\u2190 charge balance", "\u2190 Ladungsausgleich") : QString();
     t[QStringLiteral("LCO2")] = species(n.co2);
     t[QStringLiteral("LHCO")] = species(n.hco3);
     t[QStringLiteral("LCO3")] = species(n.co3);

@@ -33,6 +33,7 @@ struct CapacityPass {
     double nch = 0;  // th - alkalinity: non-carbonate hardness, or pseudo hardness when negative
     bool minerals = false; // a mineral precipitated in the NaOH titration to pH 8.2
     bool speciationSolved = false;
+    bool dicBalanced = false; // the DIC is the one that balances the water's charge (its own was not)
 };
 
 struct CapacityValues {

@@ -6,6 +6,7 @@
 #include "sdata.h"
 #include "sol.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,7 +19,19 @@ bool Readable(const std::string& path)
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+// A calcite target is reached when the result is saturated with calcite; a run that used up its
+// partner (the CO2 reservoir, or the calcite to dissolve) first ends short of it.
+bool CalciteSaturated(const RunOutcome& o)
+{
+    return o.Ok() && std::fabs(o.own->PhaseSI("Calcite")) <= 0.01;
+}
+
 } // namespace
+
+bool BalancesOnDic(const std::string& charge)
+{
+    return charge.find("no") != std::string::npos;
+}
 
 CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode)
 {
@@ -54,7 +67,7 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
     // 1: the water at its own temperature; without a chosen balance it balances on C(4).
     EngineRun r1 = describe("CalcGG_1/5", 1);
     r1.water.file = file;
-    if (charge.find("no") != std::string::npos)
+    if (BalancesOnDic(charge))
         r1.charge = "C(4)";
     RunOutcome o1 = RunEngine(*engine, r1);
     if (!o1.Ok()) {
@@ -89,13 +102,13 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
         return RunEngine(*engine, r);
     };
     RunOutcome o3 = equilibrium("CalcGG_3/5", 3, "CaCO3");
-    v.saturationSolved = o3.Ok();
+    v.saturationSolved = CalciteSaturated(o3);
     if (v.saturationSolved) {
         v.pHC = o3.own->Const("pH");
         v.dCa = o3.own->Elem("Ca", UNIT_MMOLL) - ca0;
     }
     RunOutcome o4 = equilibrium("CalcGG_4/5", 4, "CO2(g)");
-    v.co2ExchangeSolved = o4.Ok();
+    v.co2ExchangeSolved = CalciteSaturated(o4);
     if (v.co2ExchangeSolved) {
         v.pHA = o4.own->Const("pH");
         v.equilibriumCO2 = o4.own->Ion("CO2", UNIT_MGL);
@@ -119,7 +132,7 @@ namespace {
 
 // One pass of titrations (p 0 without minerals, 1 with); its result: 1 when a titration failed,
 // plus the speciation run's engine result.
-int RunCapacityPass(const std::string& file, int p, bool testMode, CapacityPass& pass)
+int RunCapacityPass(const std::string& file, int p, bool balanceOnDic, bool testMode, CapacityPass& pass)
 {
     const char* passName = p == 0 ? "no_phas" : "with_phas";
     std::unique_ptr<PHRESOL> engine = NewEngine();
@@ -129,6 +142,8 @@ int RunCapacityPass(const std::string& file, int p, bool testMode, CapacityPass&
     gg.water.file = file;
     gg.extraPhases = {"CO2(g)"};
     gg.equiPhases = false;
+    if (balanceOnDic)
+        gg.charge = "C(4)";
     if (testMode)
         gg.printName = "capc";
     RunOutcome speciation = RunEngine(*engine, gg);
@@ -140,10 +155,16 @@ int RunCapacityPass(const std::string& file, int p, bool testMode, CapacityPass&
     }
     TakeSpeciation(*speciation.own, pass);
     pass.speciationSolved = true;
+    pass.dicBalanced = balanceOnDic;
 
     // The water as read for the speciation run, with its CO2(g) entry; the titrations change it
-    // one after the other as the pass prescribes.
+    // one after the other as the pass prescribes. A water balanced on its DIC is titrated with
+    // that DIC and without a balance of its own.
     SOL& water = *speciation.input;
+    if (balanceOnDic) {
+        water.SetElem("C(4)", speciation.own->Elem("C(4)", UNIT_STORED), UNIT_STORED);
+        water.ClearChargeBalance();
+    }
     const double pe = water.Const("pE");
     bool failed = false;
     for (const TitrationPlan& t : Titrations) {
@@ -187,7 +208,7 @@ int RunCapacityPass(const std::string& file, int p, bool testMode, CapacityPass&
 
 } // namespace
 
-CapacityResult RunBufferCapacities(const std::string& file, bool testMode)
+CapacityResult RunBufferCapacities(const std::string& file, const std::string& charge, bool testMode)
 {
     CapacityResult result;
     if (!Readable(file)) {
@@ -197,8 +218,9 @@ CapacityResult RunBufferCapacities(const std::string& file, bool testMode)
                 CapacityOf(pass, t.which) = CapacityFailed;
         return result;
     }
-    result.code = RunCapacityPass(file, 0, testMode, result.values.pass[0]);
+    const bool balanceOnDic = BalancesOnDic(charge);
+    result.code = RunCapacityPass(file, 0, balanceOnDic, testMode, result.values.pass[0]);
     if (result.code == 0)
-        result.code = RunCapacityPass(file, 1, testMode, result.values.pass[1]);
+        result.code = RunCapacityPass(file, 1, balanceOnDic, testMode, result.values.pass[1]);
     return result;
 }

@@ -16,5 +16,11 @@
 // prints "calc1" .. "calc5".
 CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode);
 
-// testMode: the engine prints "capc" and the titrations' labels.
-CapacityResult RunBufferCapacities(const std::string& file, bool testMode);
+// charge: CHRG of the standard run ("no": the water is balanced on C(4) first, as the calcite
+// saturation balances it, and titrated with that DIC); testMode: the engine prints "capc" and the
+// titrations' labels.
+CapacityResult RunBufferCapacities(const std::string& file, const std::string& charge, bool testMode);
+
+// True when the evaluations balance the water's charge on C(4) for this CHRG ("no": the standard
+// run left the water's charge as analysed).
+bool BalancesOnDic(const std::string& charge);

@@ -82,6 +82,25 @@ protected:
         return path;
     }
 
+    // The model water of an example water as the run window stores it (balanced as charge says).
+    std::string ExampleModel(const std::string& file, const std::string& charge)
+    {
+        auto engine = NewEngine();
+        EngineRun r;
+        r.label = "model";
+        r.water.file = Str("DIR_INP") + "/" + file;
+        r.equiPhases = false;
+        r.charge = charge;
+        RunOutcome o = RunEngine(*engine, r);
+        EXPECT_TRUE(o.Ok()) << file << ": " << o.engineError << o.detail;
+        const std::string path = tmp + "/model_" + file;
+        if (o.own) {
+            o.own->ClearChargeBalance();
+            EXPECT_EQ(o.own->WriteSolFile(path, false, false), 1);
+        }
+        return path;
+    }
+
     std::unique_ptr<TFormMain> main;
     std::string tmp;
 };
@@ -203,7 +222,7 @@ TEST_F(EngineRuns, AcidCapacityIsTheAlkalinityAndBothCapacitiesAddUpToDic)
     };
     for (const Case& k : cases) {
         const std::string model = ModelWater(k.name, k.water, "Cl");
-        const CapacityResult r = RunBufferCapacities(model, false);
+        const CapacityResult r = RunBufferCapacities(model, "pH", false);
         const CapacityPass& p = r.values.pass[0];
         ASSERT_TRUE(p.speciationSolved) << k.name;
         EXPECT_EQ(r.code, 0) << k.name;
@@ -214,7 +233,7 @@ TEST_F(EngineRuns, AcidCapacityIsTheAlkalinityAndBothCapacitiesAddUpToDic)
     }
     // The hard water by hand: at pH 7.2 (pK1 6.35) 87.6 % of DIC 4 mmol/L is bicarbonate: an
     // alkalinity of 3.5 meq/L; the CO2 left, about 0.5 mmol/L, is the base capacity to pH 8.2.
-    const CapacityResult hard = RunBufferCapacities(tmp + "/hard.sol", false);
+    const CapacityResult hard = RunBufferCapacities(tmp + "/hard.sol", "pH", false);
     const CapacityPass& p = hard.values.pass[0];
     EXPECT_NEAR(p.ks43, 3.5, 0.1);
     EXPECT_NEAR(p.kb82, 0.5, 0.1);
@@ -228,7 +247,7 @@ TEST_F(EngineRuns, AnAlkalineWaterTitratesOnlyWithAcid)
 {
     // pH 9.0: only the HCl titrations run; the base capacities are not determined.
     const std::string alkaline = ModelWater("alkaline", {9.0, 25, {{"Na", 3.0}, {"C(4)", 2.5}, {"Cl", 0.2}}}, "Cl");
-    const CapacityResult r = RunBufferCapacities(alkaline, false);
+    const CapacityResult r = RunBufferCapacities(alkaline, "pH", false);
     const CapacityPass& b = r.values.pass[0];
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(b.kb82, CapacityNotDetermined);
@@ -247,7 +266,7 @@ TEST_F(EngineRuns, TestModePrintsTheEngineInputsOfEveryRun)
 {
     const std::string model = ModelWater("printed", {7.2, 25, {{"Ca", 2.0}, {"C(4)", 4.0}, {"Cl", 1.0}, {"Na", 1.0}}}, "Cl");
     ASSERT_EQ(RunCalciteSaturation(model, "Cl", true).outcome, CalciteOutcome::Done);
-    ASSERT_EQ(RunBufferCapacities(model, true).code, 0);
+    ASSERT_EQ(RunBufferCapacities(model, "pH", true).code, 0);
     std::set<std::string> printed;
     for (const auto& e : fs::directory_iterator(tmp)) {
         const std::string name = e.path().filename().string();
@@ -264,7 +283,7 @@ TEST_F(EngineRuns, AGermanUsersSeparatorIsShownButNeverReachesTheEngine)
 {
     const std::string model = ModelWater("german", {7.4, 12, {{"Ca", 2.5}, {"C(4)", 5.0}, {"Cl", 1.0}, {"Na", 1.0}}}, "Cl");
     const CalciteResult c = RunCalciteSaturation(model, "Cl", false);
-    const CapacityResult k = RunBufferCapacities(model, false);
+    const CapacityResult k = RunBufferCapacities(model, "pH", false);
     CalciteResult cDe;
     CapacityResult kDe;
     CalciteDisplay shown;
@@ -272,7 +291,7 @@ TEST_F(EngineRuns, AGermanUsersSeparatorIsShownButNeverReachesTheEngine)
         ScopedLocale german("de_DE.UTF-8");
         numfmt::SetUserDecimalSeparator(',');
         cDe = RunCalciteSaturation(model, "Cl", false);
-        kDe = RunBufferCapacities(model, false);
+        kDe = RunBufferCapacities(model, "pH", false);
         shown = CalciteResultTexts(cDe.values, false);
         numfmt::SetUserDecimalSeparator('.');
     }
@@ -282,4 +301,65 @@ TEST_F(EngineRuns, AGermanUsersSeparatorIsShownButNeverReachesTheEngine)
     EXPECT_EQ(kDe.values.pass[1].kb82, k.values.pass[1].kb82);
     EXPECT_EQ(S(shown[QStringLiteral("LpH_DE")]), S(ShowNum("%.2f", c.values.pH, ',')));
     EXPECT_TRUE(shown[QStringLiteral("LpH_DE")].contains(QLatin1Char(',')));
+}
+
+// The acid mine water (pH 3.3, calcite far undersaturated) cannot reach calcite saturation by CO2
+// exchange: the CO2 it can give off is gone long before. That run counts as failed ("no
+// solution"), as a run that the engine refused would; by dissolving calcite it is reached. The sea
+// water reaches saturation both ways.
+TEST_F(EngineRuns, CalciteSaturationByCo2ExchangeThatRunsOutOfCo2HasNoSolution)
+{
+    const CalciteResult mine = RunCalciteSaturation(ExampleModel("mine.sol", "pH"), "pH", false);
+    ASSERT_EQ(mine.outcome, CalciteOutcome::Done);
+    EXPECT_LT(mine.values.si, -3); // far undersaturated
+    EXPECT_TRUE(mine.values.saturationSolved);
+    EXPECT_FALSE(mine.values.co2ExchangeSolved);
+    const CalciteDisplay d = CalciteResultTexts(mine.values, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("LpHa_EN")]), "---");
+    EXPECT_TRUE(d[QStringLiteral("LLpHa_EN")].endsWith(QStringLiteral("(no solution)")));
+    EXPECT_TRUE(d[QStringLiteral("LLpHa_DE")].endsWith(QStringLiteral("(keine Lösung)")));
+
+    const CalciteResult sea = RunCalciteSaturation(ExampleModel("seawater.sol", "no"), "Cl", false);
+    ASSERT_EQ(sea.outcome, CalciteOutcome::Done);
+    EXPECT_TRUE(sea.values.saturationSolved);
+    EXPECT_TRUE(sea.values.co2ExchangeSolved);
+    EXPECT_GT(sea.values.pHA, 7);
+}
+
+// When the standard run left the water's charge as analysed (CHRG "no"), the calcite saturation
+// balances it on its DIC; the buffer-capacity panel then shows that DIC, marked, and titrates it,
+// so the species beside the saturation index are those the index was computed from. With a
+// balance chosen, both take the water's own DIC.
+TEST_F(EngineRuns, WithoutABalanceBothPanelsTakeTheDicThatBalancesTheWater)
+{
+    const std::string sea = ExampleModel("seawater.sol", "no"); // as analysed, not balanced
+    auto engine = NewEngine();
+    EngineRun r;
+    r.label = "balanced";
+    r.water.file = sea;
+    r.equiPhases = false;
+    r.charge = "C(4)";
+    RunOutcome balanced = RunEngine(*engine, r);
+    ASSERT_TRUE(balanced.Ok()) << balanced.engineError;
+    const double dic = balanced.own->Elem("C(4)", UNIT_MMOLL);
+    const SOL water(sea);
+    const double own = water.Elem("C(4)", UNIT_MMOLL);
+    ASSERT_GT(std::fabs(dic - own), 0.05); // the sea water's small imbalance moves its DIC visibly
+
+    const CapacityResult k = RunBufferCapacities(sea, "no", false);
+    const CapacityPass& p = k.values.pass[0];
+    ASSERT_TRUE(p.speciationSolved);
+    EXPECT_TRUE(p.dicBalanced);
+    EXPECT_NEAR(p.dic, dic, 1e-4 * dic);
+    EXPECT_NEAR(k.values.pass[1].dic, dic, 1e-4 * dic);
+    const CapacityDisplay shown = CapacityResultTexts(k.values, true, false, '.');
+    EXPECT_EQ(S(shown[QStringLiteral("LDIC")]), S(ShowNum("%.2f", dic, '.')));
+    EXPECT_EQ(S(shown[QStringLiteral("LDICm")]), "\u2190 charge balance");
+    // The acid capacity to pH 4.3 is the alkalinity of that water.
+    EXPECT_NEAR(p.ks43, p.mAlk, 0.1);
+
+    const CapacityResult chosen = RunBufferCapacities(sea, "pH", false);
+    EXPECT_FALSE(chosen.values.pass[0].dicBalanced);
+    EXPECT_NEAR(chosen.values.pass[0].dic, own, 0.01 * own);
+    EXPECT_TRUE(CapacityResultTexts(chosen.values, true, false, '.')[QStringLiteral("LDICm")].isEmpty());
 }

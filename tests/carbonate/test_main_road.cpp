@@ -41,8 +41,8 @@ protected:
             return calcite.back();
         });
         realCapc = SetCapacityEvaluation({});
-        SetCapacityEvaluation([this](const std::string& f, bool t) {
-            capacities.push_back(realCapc(f, t));
+        SetCapacityEvaluation([this](const std::string& f, const std::string& c, bool t) {
+            capacities.push_back(realCapc(f, c, t));
             return capacities.back();
         });
         // The program's windows, with the carbonate window's showing watched.

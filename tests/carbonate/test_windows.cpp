@@ -103,7 +103,7 @@ protected:
             r.values = calcite;
             return r;
         });
-        oldCapc = SetCapacityEvaluation([this](const std::string& file, bool) {
+        oldCapc = SetCapacityEvaluation([this](const std::string& file, const std::string&, bool) {
             files.push_back(file);
             return CapacityResult{capacities, 0};
         });
