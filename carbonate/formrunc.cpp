@@ -6,6 +6,7 @@
 #include "fcapc.h"
 #include "formhelp.h"
 #include "formprint.h"
+#include "model_range.h"
 #include "par.h"
 #include "paths.h"
 #include "qcp1252.h"
@@ -24,6 +25,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -41,6 +44,7 @@ TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
         FileSolC = par.Text("FILE_SOL_C");
         FileStem = TextOf(par.FileStem("FILENAME"));
         FileName = par.Text("FILENAME");
+        AnalysisFile = par.JoinKeyPaths("FILENAME", "DIR_INP");
         Version = par.Text("VERS");
     }
     setAutoFillBackground(true);
@@ -178,6 +182,18 @@ bool TFormRunC::LoadReportSolutions()
         }
         record->SumRedoxStates();
     }
+    // The analysed values as the water's file gives them; without it the input water's run serves.
+    analysis_ = std::make_unique<SOL>();
+    if (AnalysisFile.empty() || analysis_->ReadSolFile(AnalysisFile) != 1)
+        analysis_.reset();
+    else
+        analysis_->SumRedoxStates();
+    // Where the evaluations balanced the water on its DIC, the model column shows that DIC, marked
+    // as the balance: the saturation index and the verdict follow from it.
+    if (const CapacityPass& p = FCapc->Values().pass[0]; p.dicBalanced && p.speciationSolved) {
+        model_->SetElem("C(4)", p.dic, UNIT_MMOLL);
+        model_->SetCharge("C(4)");
+    }
     Reactions = ReactionsPresent(*model_);
     return true;
 }
@@ -199,12 +215,29 @@ std::array<ReportGrid, 5> TFormRunC::FillReport() const
             s.reactants[n].name = QFromCp1252(par.Text(nameKey.c_str()));
         }
     }
+    double dose = 0;
+    for (const char* key : {"#reac_1", "#reac_2", "#reac_3", "#reac_4"})
+        dose += std::max(0.0, model_->Const(key));
+    SOL* const model[1] = {model_.get()};
+    s.rangeNote = ModelRangeNote(Engl, CheckModelRange(model, 1, dose));
     std::array<ReportGrid, 5> grids;
     grids[0] = FillReportHeader(s, *input_, Reactions);
     grids[1] = FillReportConditions(*input_, *model_, Engl, Reactions);
-    grids[2] = FillReportElements(*input_, *model_, Engl);
+    grids[2] = FillReportElements(*input_, *model_, Engl, numfmt::UserDecimalSeparator(), analysis_.get());
     grids[3] = FillReportCarbonate(FCapc->Texts(true), MineralsPrecipitated, Engl);
-    grids[4] = CalciteSucceeded ? FillReportCalcite(FCalc->Texts(true), Engl) : ReportGrid(10, 0);
+    if (CalciteSucceeded) {
+        PanelTexts calc = FCalc->Texts(true);
+        if (!Engl) {
+            // At higher precision the German panel repeats the verdict in its amount line; the
+            // report keeps the amount of calcite dissolved or precipitated.
+            const PanelTexts plain = FCalc->Texts(false);
+            for (const char* name : {"Lphas_DE", "LLphas_DE"})
+                calc.text[QString::fromLatin1(name)] = plain[QString::fromLatin1(name)];
+        }
+        grids[4] = FillReportCalcite(calc, Engl);
+    } else {
+        grids[4] = ReportGrid(10, 0);
+    }
     return grids;
 }
 

@@ -52,6 +52,7 @@ public:
     bool Reactions = false;
     bool MineralsPrecipitated = false;
     std::string DirTmp, FileSolB, FileSolC, FileStem, FileName, Version;
+    std::string AnalysisFile; // the water's own file (FILENAME in DIR_INP): the analysed values as read
 
 protected:
     void showEvent(class QShowEvent* event) override;
@@ -62,5 +63,5 @@ private:
     void DumpGridCsv(const ReportGrid& grid, const char* key) const;
     void ShowError(const QString& text);
     bool shown_ = false;
-    std::unique_ptr<SOL> input_, model_;
+    std::unique_ptr<SOL> input_, model_, analysis_;
 };

@@ -7,6 +7,8 @@
 #include "shownum.h"
 #include "sol.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -117,6 +119,11 @@ ReportGrid FillReportHeader(const ReportSettings& s, const SOL& input, bool reac
         g.SetCell(0, row, Tr(s.engl, "Reactions:", "Reaktionen:"));
         g.SetCell(1, row++, ReactionsLine(s, sep));
     }
+    if (!s.rangeNote.isEmpty()) {
+        g.SetCell(0, row, Tr(s.engl, "Note:", "Hinweis:"));
+        for (const QString& line : s.rangeNote.split(QLatin1Char('\n')))
+            g.SetCell(1, row++, line);
+    }
     return g;
 }
 
@@ -145,17 +152,24 @@ ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, b
     both(5, "%.1f", input.Eh(), model.Eh());
     g.SetCell(2, 5, QStringLiteral("mV"));
     g.SetCell(6, 5, QStringLiteral("mV"));
+    // The engine's conductivity at the water's temperature; at any other temperature than 25 °C
+    // also its conversion to 25 °C. At 25 °C the conversion would only repeat the first row with
+    // the rounding of the conversion formula (54,284.4 beside 54,286.4 for the sea water).
     const QString temp = ShowNum("%.0f", input.Const("temp"), sep);
     g.SetCell(0, 6, (engl ? QStringLiteral("EC at %1 ") : QStringLiteral("LF bei %1 ")).arg(temp) + degrees);
     g.SetCell(5, 6, FormatNumber("%.1f", model.Conductivity(2), sep));
     g.SetCell(6, 6, QStringLiteral("uS/cm"));
-    g.SetCell(0, 7, Tr(engl, "EC at 25 °C", "LF bei 25 °C"));
-    g.SetCell(5, 7, FormatNumber("%.1f", model.ConductivityAt25(2), sep));
-    g.SetCell(6, 7, QStringLiteral("uS/cm"));
+    if (std::fabs(model.Const("temp") - 25) > 0.05) {
+        g.SetCell(0, 7, Tr(engl, "EC at 25 °C, converted", "LF bei 25 °C, umgerechnet"));
+        g.SetCell(5, 7, FormatNumber("%.1f", model.ConductivityAt25(2), sep));
+        g.SetCell(6, 7, QStringLiteral("uS/cm"));
+    } else {
+        g.rows.pop_back();
+    }
     return g;
 }
 
-ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, char sep)
+ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, char sep, const SOL* analysis)
 {
     ReportGrid g(8, 0);
     int row = 0;
@@ -172,7 +186,10 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
         // The input water is looked up by name: its list may hold entries the model's lacks.
         const std::string name = model.NameAt(PART_ELM, i);
         const bool inInput = input.HasName(PART_ELM, name);
-        auto in = [&](int unit) { return inInput ? input.Elem(name, unit) : 0.0; };
+        const bool analysed = analysis && analysis->HasName(PART_ELM, name) && analysis->Elem(name, UNIT_STORED) > 0;
+        auto in = [&](int unit) {
+            return analysed ? analysis->Elem(name, unit) : inInput ? input.Elem(name, unit) : 0.0;
+        };
         g.SetCell(0, row, QFromCp1252(second));
         if (second.find("DIC") != std::string::npos && !(alk < 0)) {
             g.SetCell(1, row, FormatNumber("%8.3f", in(UNIT_MMOLL), sep));
@@ -192,18 +209,24 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
         ++row;
     }
     ++row; // one empty row
+    double modelSums[2] = {0, 0};
     for (const bool cations : {true, false}) {
         g.SetCell(0, row, cations ? Tr(engl, "Cations", "Kationen") : Tr(engl, "Anions", "Anionen"));
         g.SetCell(1, row, FormatNumber("%.3f", AnalysisChargeSum(input, cations), sep));
         g.SetCell(2, row, QStringLiteral("mM"));
-        g.SetCell(5, row, FormatNumber("%.3f", ModelChargeSum(input, model, cations), sep));
+        modelSums[cations ? 0 : 1] = ModelChargeSum(input, model, cations);
+        g.SetCell(5, row, FormatNumber("%.3f", modelSums[cations ? 0 : 1], sep));
         g.SetCell(6, row, QStringLiteral("mM"));
         ++row;
     }
+    // The model's balance error from the two sums printed above it, so that the three figures agree
+    // (the engine's own error of a balanced model is 0 by construction, whatever the sums show).
+    const double total = modelSums[0] + modelSums[1];
+    const double modelError = total > 0 ? 100 * (modelSums[0] - modelSums[1]) / total : 0;
     g.SetCell(0, row, Tr(engl, "CBE", "Bilanzfehler"));
     g.SetCell(1, row, FormatNumber("%.2f", input.Const("#perc"), sep) + QStringLiteral(" %"));
     g.SetCell(2, row, engl ? QStringLiteral("(charge balance error)") : QString());
-    g.SetCell(5, row, FormatNumber("%.2f", model.Const("#perc"), sep) + QStringLiteral(" %"));
+    g.SetCell(5, row, FormatNumber("%.2f", modelError, sep) + QStringLiteral(" %"));
     return g;
 }
 
@@ -238,6 +261,7 @@ ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl)
         g.SetCell(0, 5, capc[QStringLiteral("LbFE")]);
     g.SetCell(5, 5, QStringLiteral("DIC"));
     g.SetCell(6, 5, capc[QStringLiteral("LDIC")] + mM);
+    g.SetCell(7, 5, capc[QStringLiteral("LDICm")]); // the DIC that balances the water, marked
     g.SetCell(0, 7, Tr(engl, "M alkalinity:", "m-Wert:"));
     g.SetCell(1, 7, capc[QStringLiteral("LMAlk1")]);
     g.SetCell(4, 7, Tr(engl, "TH:", "GH:"));

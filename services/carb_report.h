@@ -44,6 +44,7 @@ struct ReportSettings {
     QString fileName; // FILENAME
     QString dateTime; // the moment of the print, as the platform writes it
     std::array<Reactant, 4> reactants;
+    QString rangeNote; // the model water beyond the range of the activity model (ModelRangeNote), or empty
 };
 
 // Reactions are present when "#reac_1" to "#reac_4" of the model water add up to more than 0.
@@ -53,10 +54,16 @@ QString ReactionsLine(const ReportSettings& s, char sep = numfmt::UserDecimalSep
 
 ReportGrid FillReportHeader(const ReportSettings& s, const SOL& input, bool reactions,
                             char sep = numfmt::UserDecimalSeparator());
+// The conductivity of the model water: one row at its temperature, and one converted to 25 °C
+// (named so) only when that temperature is not 25 °C.
 ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, bool reactions,
                                 char sep = numfmt::UserDecimalSeparator());
+// The analysed values come from analysis, the water's own file as read, where it gives the element
+// (what the engine's run of it wrote back carries only seven digits: 10555.999 for 10556); the
+// charge sums and the balance error of the analysis from the input water's run; the model's sums
+// and its balance error from the model water.
 ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl,
-                              char sep = numfmt::UserDecimalSeparator());
+                              char sep = numfmt::UserDecimalSeparator(), const SOL* analysis = nullptr);
 // From the buffer-capacity panel's texts; the with-minerals cells only when minerals precipitated.
 ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl);
 // From the calcite panel's texts of the language in use.

@@ -164,7 +164,15 @@ TEST(ReportGrids, ConditionsOfInputAndModelWater)
     EXPECT_EQ(S(g.Cell(5, 0)), "Modell (chem. Gleichgewicht)");
     EXPECT_EQ(S(g.Cell(1, 3)), "7,46");
     EXPECT_EQ(S(g.Cell(6, 3)), "");
-    EXPECT_EQ(S(g.Cell(0, 7)), "LF bei 25 °C");
+    EXPECT_EQ(S(g.Cell(0, 7)), "LF bei 25 °C, umgerechnet");
+    // A water at 25 degrees C has one conductivity row: a conversion to 25 degrees C would repeat
+    // it with the rounding of the conversion formula (1.1253 x 10^(-6.8720 / 134) = 0.99996).
+    for (SOL* w : {&input, &model})
+        w->SetConst("temp", 25.0);
+    g = FillReportConditions(input, model, true, false, '.');
+    EXPECT_EQ(g.RowCount(), 7);
+    EXPECT_EQ(S(g.Cell(0, 6)), "EC at 25 °C");
+    EXPECT_EQ(S(g.Cell(5, 6)), "523.4");
 }
 
 TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
@@ -194,13 +202,24 @@ TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
     EXPECT_EQ(Row(g, 4), (std::vector<std::string>{"Cl", "0", "mg/L", "0", "mM", "1.5", "mM", "← charge balance"}));
     EXPECT_EQ(Row(g, 5), std::vector<std::string>(8));
     // Cations and anions of the analysis from its balance: 1e-5 x 500 x (100 / 0.5 + 1) = 1.005,
-    // (... - 1) = 0.995. The model's balance is zero: its sums are the analysis's plus the change
-    // of its own ions: cations 1.005 + 2 x 2.0 (Ca) + 2 x 0.01 (Mn) - 2 x 2.1 = 0.825; anions
-    // 0.995 + 2 x 1.0 (SO4) + 1.5 (Cl) + 0 (no alkalinity given) - 2.8 (alkalinity) = 1.695.
+    // (... - 1) = 0.995. The model's sums are the analysis's plus the change of its own ions:
+    // cations 1.005 + 2 x 2.0 (Ca) + 2 x 0.01 (Mn) - 2 x 2.1 = 0.825; anions 0.995 + 2 x 1.0 (SO4)
+    // + 1.5 (Cl) + 0 (no alkalinity given) - 2.8 (alkalinity) = 1.695. The model's balance error
+    // follows from those two sums: 100 x (0.825 - 1.695) / 2.52 = -34.52 %.
     EXPECT_EQ(Row(g, 6), (std::vector<std::string>{"Cations", "1.005", "mM", "", "", "0.825", "mM", ""}));
     EXPECT_EQ(S(g.Cell(1, 7)), "0.995");
     EXPECT_EQ(S(g.Cell(5, 7)), "1.695");
-    EXPECT_EQ(Row(g, 8), (std::vector<std::string>{"CBE", "0.5 %", "(charge balance error)", "", "", "0 %", "", ""}));
+    EXPECT_EQ(Row(g, 8), (std::vector<std::string>{"CBE", "0.5 %", "(charge balance error)", "", "", "-34.52 %", "", ""}));
+
+    // The analysed values as the water's own file gives them: 10556 mg/L of sodium comes back as
+    // 10556, not as the seven digits of the input water's run.
+    SOL analysis;
+    analysis.SetElem("Ca", 84.168 / 40.078, UNIT_MMOLL);
+    analysis.SetElem("Cl", 18980.0 / 35.453, UNIT_MMOLL);
+    input.SetElem("Cl", 535.35001, UNIT_MMOLL);
+    g = FillReportElements(input, model, true, '.', &analysis);
+    EXPECT_EQ(S(g.Cell(1, 4)), "18980");
+    EXPECT_EQ(S(g.Cell(3, 4)), S(FormatNumber("%8.3f", analysis.Elem("Cl", UNIT_MMOLL), '.')));
 
     // A negative alkalinity keeps mg/L in the DIC row and gives no note; German texts.
     input.SetConst("#Alk", -0.0001);
