@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class QAction;
@@ -76,6 +77,12 @@ public:
     void MarkReacClicked();
     void MarkPhClicked();
     void SetDefaultAcid();
+    // The road of the buffer, reactions and target-pH commands: the main buttons (wholeWindow: the
+    // editor too) are off while askDialog shows the dialog and a run it asks for (a run mode above
+    // 0) goes on; they come back, after putBack (when given) and with the run flags reset, however
+    // the command ends; the editor then shows the input water again.
+    void RunDialogCommand(bool wholeWindow, const std::function<int()>& askDialog,
+                          const std::function<void()>& putBack = {});
 
     // ---- Built-in test runs (test mode) ----
     void TestRun1();

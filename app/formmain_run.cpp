@@ -101,23 +101,36 @@ void TFormMain::MenuBufClick()
         return;
     // A buffer is always made from pure water.
     BtH2OClick();
+    RunDialogCommand(true, [this] {
+        MarkBuffClicked();
+        TFormBf dialog(this);
+        RunModal(dialog);
+        CheckCharge = dialog.CheckCharge;
+        ReactionMode = dialog.RunMode > 0;
+        return dialog.RunMode;
+    });
+}
+
+void TFormMain::RunDialogCommand(bool wholeWindow, const std::function<int()>& askDialog,
+                                 const std::function<void()>& putBack)
+{
     {
-        EnableMainWindow(false);
-        ScopeExit restore([this] {
-            EnableMainWindow(true);
+        if (wholeWindow)
+            EnableMainWindow(false);
+        else
+            EnableMainButtons(false);
+        ScopeExit restore([&] {
+            if (wholeWindow)
+                EnableMainWindow(true);
+            else
+                EnableMainButtons(true);
+            if (putBack)
+                putBack();
             ResetRunFlags();
         });
-        MarkBuffClicked();
-        int runMode = -1;
-        {
-            TFormBf dialog(this);
-            RunModal(dialog);
-            runMode = dialog.RunMode;
-            CheckCharge = dialog.CheckCharge;
-        }
-        ReactionMode = runMode > 0;
-        if (ReactionMode)
-            RunCalculation(runMode);
+        const int mode = askDialog();
+        if (mode > 0)
+            RunCalculation(mode);
     }
     if (Editor)
         Editor->LoadSolution();
@@ -248,54 +261,32 @@ void TFormMain::BtReacClick()
 {
     if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
         return;
-    {
-        EnableMainButtons(false);
-        ScopeExit restore([this] {
-            EnableMainButtons(true);
-            ResetRunFlags();
-        });
+    RunDialogCommand(false, [this] {
         MarkReacClicked();
-        int mode = -1;
-        {
-            TFormAdd dialog(this);
-            RunModal(dialog);
-            mode = dialog.RunMode;
-            CheckCharge = dialog.CheckCharge;
-        }
-        ReactionMode = mode > 0;
-        if (ReactionMode)
-            RunCalculation(mode);
-    }
-    if (Editor)
-        Editor->LoadSolution();
+        TFormAdd dialog(this);
+        RunModal(dialog);
+        CheckCharge = dialog.CheckCharge;
+        ReactionMode = dialog.RunMode > 0;
+        return dialog.RunMode;
+    });
 }
 
 void TFormMain::MenuPHClick()
 {
     if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
         return;
-    {
-        EnableMainButtons(false);
-        ScopeExit restore([this] {
-            EnableMainButtons(true);
-            SetDefaultAcid();
-            ResetRunFlags();
-        });
-        MarkPhClicked();
-        int mode = -1;
-        {
+    RunDialogCommand(
+        false,
+        [this] {
+            MarkPhClicked();
             TFormPh dialog(this);
             RunModal(dialog);
-            mode = dialog.RunMode;
             CheckCharge = dialog.CheckCharge;
             PhFixMode = dialog.PhFixMode;
-        }
-        ReactionMode = false;
-        if (mode > 0)
-            RunCalculation(mode);
-    }
-    if (Editor)
-        Editor->LoadSolution();
+            ReactionMode = false;
+            return dialog.RunMode;
+        },
+        [this] { SetDefaultAcid(); });
 }
 
 void TFormMain::ShowReactionForm()
