@@ -375,26 +375,26 @@ void PHRE::SetFixCalcite(double value, const char* partner)
 
 // ---------------------------------------------------------------- prints
 
+void PHRE::ArmPrint(bool& pending, int& count, std::string& path, int error, const std::string& name,
+                    const char* ending)
+{
+    pending = count < MaxPrints;
+    if (count == MaxPrints)
+        PhreError(error);
+    if (!pending)
+        return;
+    path = JoinPath(WorkFolder, "p_" + name + "_" + std::to_string(RunCounter) + ending);
+    count += 1;
+}
+
 void PHRE::SetInpPrint(const std::string& name)
 {
-    InpPrintPending = InpPrintCount < MaxPrints;
-    if (InpPrintCount == MaxPrints)
-        PhreError(90);
-    if (!InpPrintPending)
-        return;
-    InpPrintPath = JoinPath(WorkFolder, "p_" + name + "_" + std::to_string(RunCounter) + ".inp");
-    InpPrintCount += 1;
+    ArmPrint(InpPrintPending, InpPrintCount, InpPrintPath, 90, name, ".inp");
 }
 
 void PHRE::SetOutPrint(const std::string& name)
 {
-    OutPrintPending = OutPrintCount < MaxPrints;
-    if (OutPrintCount == MaxPrints)
-        PhreError(91);
-    if (!OutPrintPending)
-        return;
-    OutPrintPath = JoinPath(WorkFolder, "p_" + name + "_" + std::to_string(RunCounter) + ".out");
-    OutPrintCount += 1;
+    ArmPrint(OutPrintPending, OutPrintCount, OutPrintPath, 91, name, ".out");
 }
 
 // ---------------------------------------------------------------- snippets

@@ -145,6 +145,11 @@ public:
     static void SetExecObserver(ExecObserver observer);
 
 private:
+    // One print armed: pending and path set, the count raised; error (90 or 91) once the
+    // maximum is reached.
+    void ArmPrint(bool& pending, int& count, std::string& path, int error, const std::string& name,
+                  const char* ending);
+
     bool engineReady_ = false; // database loaded and first-run switches set
     std::string loadedStamp_;  // the database file's state when it was loaded
     std::string loadError_;    // why the last load failed
