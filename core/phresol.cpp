@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -288,26 +289,31 @@ bool PHRESOL::ReadSelectedOutput(SOL& result)
     return true;
 }
 
+namespace {
+
+// The selected-output reader keeps the molar change of a fixing phase (Fix_H, Fix_E) as the K
+// value of the fixed constant ("pH", "pE"); a negative change is reagent that went into the
+// water. The dosage in mmol/L goes to the record's key with the reagent's name.
+double FixDosage(SOL& result, const std::optional<std::string>& reagent, const char* fixed, const char* key)
+{
+    if (!reagent || reagent->size() < 2)
+        return 0;
+    const double v = -1000.0 * result.K(PART_CNS, fixed);
+    result.SetConst(key, v);
+    result.SetText(PART_CNS, key, *reagent);
+    return v;
+}
+
+} // namespace
+
 double PHRESOL::FixHDosage(SOL& result)
 {
-    if (!ReagentH || ReagentH->size() < 2)
-        return 0;
-    // The selected-output reader keeps the molar change of Fix_H as the K value of "pH"; a
-    // negative change is reagent that went into the water.
-    const double v = -1000.0 * result.K(PART_CNS, "pH");
-    result.SetConst("#fixH", v);
-    result.SetText(PART_CNS, "#fixH", *ReagentH);
-    return v;
+    return FixDosage(result, ReagentH, "pH", "#fixH");
 }
 
 double PHRESOL::FixEDosage(SOL& result)
 {
-    if (!ReagentE || ReagentE->size() < 2)
-        return 0;
-    const double v = -1000.0 * result.K(PART_CNS, "pE");
-    result.SetConst("#fixE", v);
-    result.SetText(PART_CNS, "#fixE", *ReagentE);
-    return v;
+    return FixDosage(result, ReagentE, "pE", "#fixE");
 }
 
 // ---------------------------------------------------------------- prints and errors
