@@ -47,19 +47,17 @@ void SortNames(std::vector<std::string>& names)
     });
 }
 
-// Names of the reactant entries of a fresh record whose type is one of the given, each once.
-std::vector<std::string> ReactantsOfTypes(const SOL& sol, std::initializer_list<ReactantGroup> types, const char* prefix = "")
+// The names of the known entries of a part list that the filter takes, each once, with the prefix
+// and sorted as the dialogs sort.
+template <class Filter>
+std::vector<std::string> ListNames(const SP& list, const char* prefix, Filter take)
 {
-    const SP* reac = sol.Part(PART_REA);
     std::vector<std::string> names;
     std::set<std::string> seen;
-    for (int i = 0; i <= reac->LastIndex(); ++i) {
-        if (!reac->Known(i))
+    for (int i = 0; i <= list.LastIndex(); ++i) {
+        if (!list.Known(i) || !take(i))
             continue;
-        const int t = reac->type(i);
-        if (std::find(types.begin(), types.end(), t) == types.end())
-            continue;
-        const std::string name = std::string(prefix) + reac->name(i);
+        const std::string name = std::string(prefix) + list.name(i);
         if (seen.insert(name).second)
             names.push_back(name);
     }
@@ -67,20 +65,18 @@ std::vector<std::string> ReactantsOfTypes(const SOL& sol, std::initializer_list<
     return names;
 }
 
+// Names of the reactant entries of a fresh record whose type is one of the given, each once.
+std::vector<std::string> ReactantsOfTypes(const SOL& sol, std::initializer_list<ReactantGroup> types, const char* prefix = "")
+{
+    const SP& reac = *sol.Part(PART_REA);
+    return ListNames(reac, prefix, [&](int i) {
+        return std::find(types.begin(), types.end(), reac.type(i)) != types.end();
+    });
+}
+
 std::vector<std::string> MineralNames(const SOL& sol)
 {
-    const SP* phs = sol.Part(PART_PHS);
-    std::vector<std::string> names;
-    std::set<std::string> seen;
-    for (int i = 0; i <= phs->LastIndex(); ++i) {
-        if (!phs->Known(i))
-            continue;
-        const std::string name = std::string(MineralPrefix) + phs->name(i);
-        if (seen.insert(name).second)
-            names.push_back(name);
-    }
-    SortNames(names);
-    return names;
+    return ListNames(*sol.Part(PART_PHS), MineralPrefix, [](int) { return true; });
 }
 
 void FillCombo(QComboBox* combo, std::initializer_list<const std::vector<std::string>*> groups)
