@@ -9,15 +9,21 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLockFile>
 #include <QScreen>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -73,6 +79,9 @@ const UserFolder UserFolders[] = {{"DIR_INP", "INP"}, {"DIR_OUT", "OUT"}, {"DIR_
 const char* const TemplateName = "LIB/kv.ini";
 const char* const ParFileName = "nerix.par";
 const char* const LockFileName = "nerix.lock";
+const char* const DefaultTempName = "TEMP";
+// The mark of a temporary folder that nerix made (or took as its own when it was empty).
+const char* const TempMarkName = ".nerix-temp";
 
 QString FromBytes(const std::string& s)
 {
@@ -152,8 +161,9 @@ void SetWhenNotAboveZero(PAR& par, const char* key, double value)
         par.SetVal(key, value);
 }
 
-// The lock of the data folder that this process holds while it runs.
-std::unique_ptr<QLockFile> HeldLock;
+// The lock of the data folder that this process holds while it runs: an open descriptor of the
+// lock file with a lock of the kernel on it.
+int HeldLockFd = -1;
 std::string HeldLockPath;
 
 bool AllDigits(std::string_view s)
@@ -197,51 +207,87 @@ std::string LinkTarget(const std::string& dataDir, const std::string& tmpName, c
     return real == own ? std::string() : real.string();
 }
 
-// Names of files in the temporary folder that nerix did not write (at most `most`).
-std::vector<std::string> ForeignFiles(const std::string& tmpDir, size_t most)
+// True when the folder holds no entry at all.
+bool IsEmptyFolder(const std::string& path)
 {
-    std::vector<std::string> foreign;
     std::error_code ec;
-    for (fs::directory_iterator it(tmpDir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fe;
-        if (it->is_directory(fe))
-            continue;
-        const std::string name = it->path().filename().string();
-        // Files that an NFS server keeps for a deleted file that is still open are nerix's too.
-        if (!IsNerixTempName(name) && !name.starts_with(".nfs"))
-            foreign.push_back(name);
-    }
-    std::sort(foreign.begin(), foreign.end());
-    if (foreign.size() > most)
-        foreign.resize(most);
-    return foreign;
+    return fs::directory_iterator(path, ec) == fs::directory_iterator() && !ec;
 }
 
-// Takes the lock of the data folder for the rest of the run. A lock that a process left which no
-// longer runs is taken over. Throws SettingsError when another nerix holds it.
+// Names in the folder (at most `most`, sorted): what a refused temporary folder holds.
+std::vector<std::string> FolderNames(const std::string& path, size_t most)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    if (names.size() > most)
+        names.resize(most);
+    return names;
+}
+
+bool HasTempMark(const std::string& tmpDir)
+{
+    std::error_code ec;
+    return fs::is_regular_file(JoinPath(tmpDir, TempMarkName), ec);
+}
+
+// Marks the temporary folder as nerix's own (when it is not yet); true when it carries the mark.
+bool MarkTempFolder(const std::string& tmpDir)
+{
+    if (HasTempMark(tmpDir))
+        return true;
+    return WriteFileAtomic(JoinPath(tmpDir, TempMarkName),
+                           "nerix keeps its temporary files in this folder and deletes them at every start.\r\n"
+                           "nerix legt in diesem Verzeichnis seine tempor\xE4ren Dateien ab und l\xF6scht sie bei "
+                           "jedem Start.\r\n");
+}
+
+// Takes the lock of the data folder for the rest of the run: the lock file "nerix.lock" in the data
+// folder itself, locked by the kernel, which lets go of the lock when the process ends however it
+// ends. So the lock of a nerix that was killed never stands in the way, and what the file holds
+// (empty, garbled) does not matter. Throws SettingsError, naming the file, when another nerix holds
+// it or the file cannot be used.
 void LockDataFolder(const WorkFolders& wf, bool english)
 {
-    const std::string path = JoinPath(wf.tmpDir, LockFileName);
+    const std::string path = JoinPath(wf.dataDir, LockFileName);
     std::error_code ec;
-    if (HeldLock && HeldLockPath == path && fs::exists(path, ec))
+    if (HeldLockFd >= 0 && HeldLockPath == path && fs::exists(path, ec))
         return; // a new start of settings in this same process (tests)
-    HeldLock.reset();
-    HeldLockPath.clear();
-    auto lock = std::make_unique<QLockFile>(QFile::decodeName(QByteArray::fromStdString(path)));
-    lock->setStaleLockTime(0); // a nerix may run for days: only a lock of an ended process is stale
-    if (!lock->tryLock(0)) {
-        if (lock->error() == QLockFile::LockFailedError)
-            throw SettingsError(AlreadyRunningText(FromBytes(wf.dataDir), english));
-        throw SettingsError(LockFileErrorText(FromBytes(path), english));
+    ReleaseDataFolderLock();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES) {
+        // A lock file that this account cannot read or write, of no running nerix (a running one
+        // writes it readable): made usable again.
+        struct stat st { };
+        if (::stat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid() && ::chmod(path.c_str(), 0644) == 0)
+            fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     }
-    HeldLock = std::move(lock);
+    if (fd < 0)
+        throw SettingsError(LockFileErrorText(FromBytes(path), QString::fromLocal8Bit(std::strerror(errno)), english));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            throw SettingsError(AlreadyRunningText(FromBytes(wf.dataDir), FromBytes(path), english));
+        throw SettingsError(LockFileErrorText(FromBytes(path), QString::fromLocal8Bit(std::strerror(error)), english));
+    }
+    // Who holds it, for a reader of the folder.
+    const std::string holder = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, holder.data(), holder.size());
+    }
+    HeldLockFd = fd;
     HeldLockPath = path;
 }
 } // namespace
 
 void ReleaseDataFolderLock()
 {
-    HeldLock.reset();
+    if (HeldLockFd >= 0)
+        ::close(HeldLockFd); // lets go of the lock; the file stays for the next start
+    HeldLockFd = -1;
     HeldLockPath.clear();
 }
 
@@ -295,7 +341,7 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
     }
     std::string tmpName = PAR::ReadKeyStr(templatePath, "DIR_TMP");
     if (tmpName == PAR::NoText)
-        tmpName = "TEMP";
+        tmpName = DefaultTempName;
     bool english = TemplateEnglish(templatePath);
     if (!IsPlainFolderName(tmpName))
         throw SettingsError(FolderNameErrorText("DIR_TMP", QPathText(tmpName), english));
@@ -321,26 +367,28 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
         fs::create_directories(wf.dataDir, ec);
     if (!IsFolder(wf.dataDir))
         throw SettingsError(FolderErrorText(FromBytes(wf.dataDir), english));
-    if (!MakeFolder(wf.tmpDir))
-        throw SettingsError(FolderErrorText(FromBytes(wf.tmpDir), english));
-    // The start deletes nerix's old files there: it must be nerix's own folder, not one that a link
-    // makes another folder of the user's, and hold nothing that nerix did not write.
-    const std::string target = LinkTarget(wf.dataDir, tmpName, wf.tmpDir);
-    if (!target.empty())
-        throw SettingsError(TempFolderLinkErrorText(tmpShown, FromBytes(target), english));
-    const std::vector<std::string> foreign = ForeignFiles(wf.tmpDir, 3);
-    if (!foreign.empty()) {
+    // The start deletes nerix's old files there, so it must be nerix's own folder. Its default
+    // place is; a folder that the template names elsewhere only when nerix made it (its mark) or
+    // it is empty: a folder of the user's may hold waters and tables of nerix's names.
+    const bool defaultPlace = SamePath(wf.tmpDir, JoinPath(wf.dataDir, DefaultTempName));
+    if (!defaultPlace && IsFolder(wf.tmpDir) && !IsEmptyFolder(wf.tmpDir) && !HasTempMark(wf.tmpDir)) {
         QStringList names;
-        for (const std::string& f : foreign)
+        for (const std::string& f : FolderNames(wf.tmpDir, 3))
             names << FromBytes(f);
         throw SettingsError(TempFolderForeignErrorText(tmpShown, names, english));
     }
+    if (!MakeFolder(wf.tmpDir))
+        throw SettingsError(FolderErrorText(FromBytes(wf.tmpDir), english));
+    // Nor may a link make it another folder of the user's.
+    const std::string target = LinkTarget(wf.dataDir, tmpName, wf.tmpDir);
+    if (!target.empty())
+        throw SettingsError(TempFolderLinkErrorText(tmpShown, FromBytes(target), english));
     return wf;
 }
 
 bool IsNerixTempName(const std::string& name)
 {
-    if (IsAtomicTempName(name) || IsEngineTempName(name) || name.starts_with(LockFileName))
+    if (IsAtomicTempName(name) || IsEngineTempName(name) || name.starts_with(LockFileName) || name == TempMarkName)
         return true;
     static const char* const fixed[] = {ParFileName, "phre", "phre.txt", "phre.log", "error.txt", "error.inp",
                                         "pERR.txt", "db.dat", "db_0.dat", "cnst.dat", "elem.dat", "phas.dat",
@@ -448,33 +496,37 @@ QString TempFolderForeignErrorText(const QString& path, const QStringList& names
 {
     const QString list = "\"" + names.join("\", \"") + "\"";
     if (english)
-        return "ERROR:\nThe temporary folder " + path + " (setting DIR_TMP) holds files that nerix did not write: " +
+        return "ERROR:\nThe temporary folder " + path + " (setting DIR_TMP) holds files, and nerix did not make it: " +
                list + ". nerix deletes its old temporary files there at every start, so it must be a folder of its "
-                      "own. Move these files to another folder, or name another temporary folder in DIR_TMP.\n"
-                      "Program terminates.";
-    return "FEHLER:\nDas temporäre Verzeichnis " + path + " (Einstellung DIR_TMP) enthält Dateien, die nerix nicht "
-                                                         "geschrieben hat: " +
+                      "own. Name a new or empty folder in DIR_TMP.\nProgram terminates.";
+    return "FEHLER:\nDas temporäre Verzeichnis " + path + " (Einstellung DIR_TMP) enthält Dateien und wurde nicht von "
+                                                         "nerix angelegt: " +
            list + ". nerix löscht dort bei jedem Start seine alten temporären Dateien, daher muss es ein eigenes "
-                  "Verzeichnis sein. Verschieben Sie diese Dateien in ein anderes Verzeichnis oder geben Sie in "
-                  "DIR_TMP ein anderes temporäres Verzeichnis an.\nProgramm stoppt.";
+                  "Verzeichnis sein. Geben Sie in DIR_TMP ein neues oder leeres Verzeichnis an.\nProgramm stoppt.";
 }
 
-QString AlreadyRunningText(const QString& dataDir, bool english)
+QString AlreadyRunningText(const QString& dataDir, const QString& lockFile, bool english)
 {
     if (english)
         return "ERROR:\nnerix is already running with the data folder " + dataDir +
                ".\nA second nerix on the same data folder would overwrite the settings and the temporary files of "
-               "the first. Please go on working in the nerix that is open.\nProgram terminates.";
+               "the first. Please go on working in the nerix that is open.\n(Its lock on the data folder is the "
+               "file " + lockFile + "; the lock ends with that nerix.)\nProgram terminates.";
     return "FEHLER:\nnerix läuft bereits mit dem Datenverzeichnis " + dataDir +
            ".\nEin zweites nerix im selben Datenverzeichnis würde die Einstellungen und temporären Dateien des "
-           "ersten überschreiben. Bitte arbeiten Sie im geöffneten nerix weiter.\nProgramm stoppt.";
+           "ersten überschreiben. Bitte arbeiten Sie im geöffneten nerix weiter.\n(Seine Sperre des "
+           "Datenverzeichnisses ist die Datei " + lockFile + "; die Sperre endet mit diesem nerix.)\nProgramm stoppt.";
 }
 
-QString LockFileErrorText(const QString& path, bool english)
+QString LockFileErrorText(const QString& path, const QString& reason, bool english)
 {
     if (english)
-        return "ERROR:\nCannot write the lock file " + path + ".\nProgram terminates.";
-    return "FEHLER:\nDie Sperrdatei " + path + " kann nicht geschrieben werden.\nProgramm stoppt.";
+        return "ERROR:\nThe lock file " + path + " of the data folder cannot be used (" + reason +
+               ").\nWhen no nerix runs with this data folder, delete this file and start nerix again.\n"
+               "Program terminates.";
+    return "FEHLER:\nDie Sperrdatei " + path + " des Datenverzeichnisses kann nicht benutzt werden (" + reason +
+           ").\nWenn kein nerix mit diesem Datenverzeichnis läuft, löschen Sie diese Datei und starten Sie nerix "
+           "erneut.\nProgramm stoppt.";
 }
 
 QString TemplateErrorText(const QString& path)
@@ -510,6 +562,7 @@ bool InitSettings(const std::string& programDir)
     // Nothing of the data folder is touched before its lock is held: a second nerix on the same
     // folder would copy the template over the first one's settings and delete its files.
     LockDataFolder(wf, TemplateEnglish(templatePath));
+    const bool ownTemp = MarkTempFolder(wf.tmpDir);
     PAR::SetErrFile(wf.errFile);
     PAR::SetKeyList(SettingsKeyList);
     const std::string parFile = JoinPath(wf.tmpDir, ParFileName);
@@ -597,15 +650,17 @@ bool InitSettings(const std::string& programDir)
     // "error.txt" and "error.inp" are written in the temporary folder.
     std::vector<std::string> failed;
     RemoveFile(wf.errFile, failed);
-    RemoveFile(JoinPath(tmp, "error.txt"), failed);
-    RemoveFile(JoinPath(tmp, "error.inp"), failed);
-
-    // Temporary files of the former run; the parameter file and the databases stay. In the
-    // temporary folder only names that nerix writes there go.
-    RemoveOldTempFiles(tmp, failed);
+    // Temporary files of the former run; the parameter file and the databases stay. Only in a
+    // temporary folder that carries nerix's mark, and there only names that nerix writes: another
+    // file (a file manager's ".directory") stays where it is.
+    if (ownTemp) {
+        RemoveFile(JoinPath(tmp, "error.txt"), failed);
+        RemoveFile(JoinPath(tmp, "error.inp"), failed);
+        RemoveOldTempFiles(tmp, failed);
+        RemoveStaleAtomicTemps(tmp);
+    }
     PAR::DelAllFiles("tmp", p.Text("DIR_OUT"), {}, &failed);
     // What saves of a killed nerix left beside the files they were writing.
-    RemoveStaleAtomicTemps(tmp);
     RemoveStaleAtomicTemps(wf.dataDir);
     for (const UserFolder& f : UserFolders)
         if (p.HasStr(f.key))

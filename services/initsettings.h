@@ -32,8 +32,10 @@ struct WorkFolders {
 };
 
 // Runs the whole bootstrap with the folder of the running program as program folder. The data
-// folder is locked ("nerix.lock" in the temporary folder) for the rest of the run before anything in
-// it is changed: a second nerix on the same data folder ends with a SettingsError.
+// folder is locked ("nerix.lock" in the data folder itself, whatever temporary folder a template
+// names) for the rest of the run before anything in it is changed: a second nerix on the same data
+// folder ends with a SettingsError. The temporary folder gets nerix's mark (".nerix-temp"); the
+// start deletes old files only in a marked temporary folder, and only names that nerix writes.
 // Returns whether ENGL is set (English). Throws SettingsError when the start cannot go on.
 bool InitSettings();
 // The same with a given program folder (the one that holds "LIB/kv.ini").
@@ -43,11 +45,12 @@ bool InitSettings(const std::string& programDir);
 void ReleaseDataFolderLock();
 
 // Reads ENVIRM_VAR, STANDALONE and DIR_TMP from the template and makes the data folder and the
-// temporary folder. Also refused: a temporary folder that links lead to another folder, or that
-// holds files nerix did not write (IsNerixTempName). Throws SettingsError when a folder cannot be made, DIR_TMP is not a plain name
+// temporary folder. Throws SettingsError when a folder cannot be made, DIR_TMP is not a plain name
 // below the data folder, or the temporary folder would be the data folder, the program folder or
 // one of the user's folders (DIR_INP, DIR_OUT, DIR_PDF, DIR_CONFIG as the template names them): the
-// start deletes old temporary files there by extension, so it must be nerix's own folder.
+// start deletes old temporary files there by extension, so it must be nerix's own folder. Also
+// refused: a temporary folder that links lead to another folder, and one away from its default
+// place ("TEMP" in the data folder) that holds files and carries no mark of nerix's.
 WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& programDir);
 
 // The folder that an environment variable of the template's vocabulary names on this system:
@@ -67,8 +70,8 @@ bool IsPlainFolderName(const std::string& name);
 
 // True when a file of that name in the temporary folder is one that nerix writes there: the
 // parameter file, the lock, the working databases and data-definition files, temporary solutions,
-// working copies of waters, parts and results of tables, engine input, output and logs, and
-// temporary files of saves. The start refuses a temporary folder with any other file in it.
+// working copies of waters, parts and results of tables, engine input, output and logs, temporary
+// files of saves, and the folder's mark. The start deletes no other file there.
 bool IsNerixTempName(const std::string& name);
 
 // Texts of the start's failures.
@@ -77,12 +80,14 @@ QString FolderNameErrorText(const QString& key, const QString& name, bool englis
 // The temporary folder `path` is also the folder of `sharedWith`: "DIR_APP" (the data folder),
 // "DIR_CUR" (the program folder) or the key of one of the user's folders.
 QString TempFolderErrorText(const QString& path, const QString& sharedWith, bool english);
-// The temporary folder is a link to `target`, or holds the files `names` that nerix did not write.
+// The temporary folder is a link to `target`, or a folder that nerix did not make and that holds
+// files (`names`, the first of them).
 QString TempFolderLinkErrorText(const QString& path, const QString& target, bool english);
 QString TempFolderForeignErrorText(const QString& path, const QStringList& names, bool english);
-// Another nerix holds the lock of the data folder; the lock file cannot be made.
-QString AlreadyRunningText(const QString& dataDir, bool english);
-QString LockFileErrorText(const QString& path, bool english);
+// Another nerix holds the lock of the data folder (the file `lockFile`); the lock file cannot be
+// used, for the reason given.
+QString AlreadyRunningText(const QString& dataDir, const QString& lockFile, bool english);
+QString LockFileErrorText(const QString& path, const QString& reason, bool english);
 QString TemplateErrorText(const QString& path); // both languages: the language is in the template
 QString ParFileErrorText(const QString& path, bool english);
 

@@ -459,11 +459,13 @@ TEST_F(StartUpTest, DataFolderThatCannotBeMadeShowsTheFolderError)
 }
 
 // What the user sees when the data folder cannot be nerix's for this run: another nerix holds it,
-// or its temporary folder holds files of the user's. The boxes are saved as pictures to look at.
+// or its temporary folder is a link to a folder of the user's. The boxes are saved as pictures to
+// look at.
 TEST_F(StartUpTest, RefusedDataFolderShowsWhyAndOpensNoWindow)
 {
     const fs::path other = root / "other";
     const fs::path tmp = other / "nerix" / "TEMP";
+    const fs::path docs = other / "Documents";
     fs::create_directories(tmp);
     Save("HOME", other.string().c_str());
     QStringList texts;
@@ -477,21 +479,25 @@ TEST_F(StartUpTest, RefusedDataFolderShowsWhyAndOpensNoWindow)
         return int(QDialog::Accepted);
     });
     {
-        QLockFile held(QString::fromStdString((tmp / "nerix.lock").string()));
+        QLockFile held(QString::fromStdString((other / "nerix" / "nerix.lock").string()));
         ASSERT_TRUE(held.tryLock(0));
         EXPECT_EQ(StartProgram(NERIX_BUILD_DIR), nullptr);
     }
     EXPECT_EQ(FormMain, nullptr);
     EXPECT_EQ(FormZero, nullptr);
-    Touch(tmp / "thesis.txt");
+    fs::remove_all(tmp);
+    fs::create_directories(docs);
+    Touch(docs / "thesis.txt");
+    fs::create_directory_symlink(docs, tmp);
     EXPECT_EQ(StartProgram(NERIX_BUILD_DIR), nullptr);
-    EXPECT_TRUE(fs::exists(tmp / "thesis.txt"));
+    EXPECT_TRUE(fs::exists(docs / "thesis.txt"));
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].contains("nerix is already running with the data folder " +
                                   QString::fromStdString((other / "nerix").string())))
         << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].contains("\"thesis.txt\"")) << texts[1].toStdString();
-    EXPECT_FALSE(fs::exists(tmp / "nerix.par"));
+    EXPECT_TRUE(texts[1].contains("is a link to the folder " + QString::fromStdString(docs.string())))
+        << texts[1].toStdString();
+    EXPECT_FALSE(fs::exists(docs / "nerix.par"));
 }
 
 TEST_F(StartUpTest, NormalStartGivesTheMainWindowAndDropsTheSplash)

@@ -2,10 +2,11 @@
 // clean-up of the former run, and the start of the program on an empty home folder.
 #include "initsettings.h"
 #include "par.h"
-#include "textfile.h"
+#include "test_files.h"
 #include "test_locale.h"
 #include "test_start_program.h"
 #include "test_undeletable.h"
+#include "textfile.h"
 
 #include <QLockFile>
 #include <QProcess>
@@ -443,9 +444,10 @@ TEST_F(InitSettingsTest, ATemporaryFolderSharedWithOtherFilesIsRefusedAndNothing
     }
 }
 
-// The start deletes nerix's old files in the temporary folder: a folder that links make another
-// folder of the user's, or that holds files nerix did not write, is refused and nothing is deleted.
-TEST_F(InitSettingsTest, ATemporaryFolderOfOtherFilesOrALinkElsewhereIsRefused)
+// The start deletes nerix's old files in the temporary folder: a folder that a template moves away
+// from its default place is taken only when it is new, empty or marked by nerix; a folder that
+// links make another folder of the user's is refused. Nothing is deleted then.
+TEST_F(InitSettingsTest, ATemporaryFolderOfTheUsersOrALinkElsewhereIsRefused)
 {
     const fs::path docs = home / "Documents";
     struct Case {
@@ -454,17 +456,22 @@ TEST_F(InitSettingsTest, ATemporaryFolderOfOtherFilesOrALinkElsewhereIsRefused)
         bool linkToDocs;                 // TEMP is a link to the user's documents
         std::vector<const char*> shown;  // what the message says
     } cases[] = {
+        // A folder "Archiv" of the user's with waters and tables of nerix's names.
+        {"ENGL\t1\r\nDIR_TMP\t\"Archiv\"\r\n",
+         {"Archiv/Brunnen 1.sol", "Archiv/Brunnen 2.sol", "Archiv/See.sol", "Archiv/gw_3M.txt"},
+         false,
+         {"holds files, and nerix did not make it: \"Brunnen 1.sol\", \"Brunnen 2.sol\", \"See.sol\".", "DIR_TMP",
+          "Program terminates."}},
+        {"ENGL\t0\r\nDIR_TMP\t\"Archiv\"\r\n",
+         {"Archiv/old.tmp"},
+         false,
+         {"enthält Dateien und wurde nicht von nerix angelegt: \"old.tmp\".", "Programm stoppt."}},
         // Standalone, DIR_TMP naming the density tables of the program folder.
         {"ENGL\t1\r\nSTANDALONE\t1\r\nDIR_TMP\t\"DATA/dens\"\r\n",
          {"DATA/dens/NaCl.txt", "DATA/dens/KCl.txt", "DATA/dens/HCl.txt", "DATA/dens/NaOH.txt"},
          false,
-         {"holds files that nerix did not write: \"HCl.txt\", \"KCl.txt\", \"NaCl.txt\".", "DIR_TMP",
-          "Program terminates."}},
-        {"ENGL\t0\r\n", {"TEMP/thesis.txt", "TEMP/0_sol.tmp", "TEMP/nerix.par"}, false,
-         {"enthält Dateien, die nerix nicht geschrieben hat: \"thesis.txt\".", "Programm stoppt."}},
-        {"ENGL\t1\r\n", {"TEMP/x.TMP", "TEMP/x.tmp.bak", "TEMP/x.par"}, false,
-         {"\"x.TMP\", \"x.par\", \"x.tmp.bak\""}},
-        {"ENGL\t1\r\n", {}, true, {"is a link to the folder " , "Documents", "Program terminates."}},
+         {"\"HCl.txt\", \"KCl.txt\", \"NaCl.txt\".", "DIR_TMP"}},
+        {"ENGL\t1\r\n", {}, true, {"is a link to the folder ", "Documents", "Program terminates."}},
         {"ENGL\t0\r\n", {}, true, {"ist ein Verweis auf das Verzeichnis", "Programm stoppt."}},
     };
     for (const Case& c : cases) {
@@ -495,7 +502,7 @@ TEST_F(InitSettingsTest, ATemporaryFolderOfOtherFilesOrALinkElsewhereIsRefused)
         for (const char* f : {"thesis.txt", "notes.csv", "old.sol"})
             EXPECT_TRUE(fs::exists(docs / f)) << f;
         EXPECT_FALSE(fs::exists(docs / "nerix.par"));
-        EXPECT_FALSE(fs::exists(docs / "nerix.lock"));
+        EXPECT_FALSE(fs::exists(docs / ".nerix-temp"));
         if (standalone)
             fs::remove_all(prog / "DATA");
     }
@@ -507,6 +514,55 @@ TEST_F(InitSettingsTest, ATemporaryFolderOfOtherFilesOrALinkElsewhereIsRefused)
     WriteTemplate("ENGL\t1\r\n");
     EXPECT_THROW(InitSettings(prog.string()), SettingsError);
     EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+}
+
+// The temporary folders nerix takes: its default place (an installation of before, without the
+// mark, starts as it did and gets it), and elsewhere a new, an empty or a marked folder. A file of
+// another program in a marked folder (a file manager's ".directory") stays and stops nothing;
+// nerix's old files go.
+TEST_F(InitSettingsTest, TheTemporaryFoldersThatAreTakenAndWhatTheStartDeletesThere)
+{
+    struct Case {
+        const char* templ;
+        const char* folder;
+        std::vector<std::string> before; // made before the start in the folder
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"ENGL\t1\r\n", "TEMP", {"nerix.par", "nerix.lock", "0_sol.tmp", "gw_3M.txt", "db.dat"}, {"db.dat"}},
+        {"ENGL\t1\r\n",
+         "TEMP",
+         {".nerix-temp", ".directory", "Thumbs.db", "thesis.txt", "wa1.pun"},
+         {".directory", "Thumbs.db", "thesis.txt"}},
+        {"ENGL\t1\r\nDIR_TMP\t\"Scratch\"\r\n", "Scratch", {}, {}},
+        {"ENGL\t1\r\nDIR_TMP\t\"Scratch\"\r\n",
+         "Scratch",
+         {".nerix-temp", "Thumbs.db", "b_sol.tmp", "p_x1.inp"},
+         {"Thumbs.db"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.templ) + c.folder + (c.before.empty() ? "" : " " + c.before.back()));
+        fs::remove_all(home);
+        const fs::path t = DataDir() / c.folder;
+        if (std::string(c.folder) == "Scratch" && c.before.empty())
+            fs::create_directories(t); // there and empty
+        for (const std::string& f : c.before)
+            Write(t / f, "x");
+        WriteTemplate(c.templ);
+        ASSERT_NO_THROW(InitSettings(prog.string()));
+        ReleaseDataFolderLock();
+        EXPECT_TRUE(fs::exists(t / ".nerix-temp"));
+        EXPECT_TRUE(fs::exists(t / "nerix.par"));
+        EXPECT_FALSE(fs::exists(t / "0_sol.tmp"));
+        for (const std::string& f : c.before) {
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), f) != c.kept.end();
+            if (f != ".nerix-temp" && f != "nerix.par" && f != "nerix.lock") {
+                EXPECT_EQ(fs::exists(t / f), kept) << f;
+            }
+        }
+        // And the next start takes it again.
+        EXPECT_NO_THROW(InitSettings(prog.string()));
+        ReleaseDataFolderLock();
+    }
 }
 
 TEST_F(InitSettingsTest, NamesThatNerixWritesInTheTemporaryFolder)
@@ -602,6 +658,7 @@ TEST_F(InitSettingsTest, OneNerixPerDataFolder)
     EXPECT_NE(err.find("nerix is already running with the data folder " + DataDir().string() + "."),
               std::string::npos)
         << err;
+    EXPECT_NE(err.find("the file " + (DataDir() / "nerix.lock").string() + ";"), std::string::npos) << err;
     end(second);
     std::string parAfter;
     ASSERT_TRUE(ReadFileBytes(par.string(), parAfter));
@@ -610,9 +667,9 @@ TEST_F(InitSettingsTest, OneNerixPerDataFolder)
     EXPECT_TRUE(fs::exists(TmpDir() / "db.dat"));
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    // Killed: its lock stays behind, and the next start takes it over.
+    // Killed: its lock file stays behind, and the next start takes it over.
     end(first);
-    ASSERT_TRUE(fs::exists(TmpDir() / "nerix.lock"));
+    ASSERT_TRUE(fs::exists(DataDir() / "nerix.lock"));
     fs::remove(DataDir() / "INP" / "seawater.sol");
     QProcess third;
     start(third);
@@ -671,7 +728,8 @@ TEST_F(InitSettingsTest, ASecondStartSaysSoInGerman)
     WriteTemplate("ENGL\t0\r\n");
     fs::create_directories(TmpDir());
     Write(TmpDir() / "nerix.par", "the first one's settings");
-    QLockFile other(QString::fromStdString((TmpDir() / "nerix.lock").string()));
+    const fs::path lockFile = DataDir() / "nerix.lock";
+    QLockFile other(QString::fromStdString(lockFile.string()));
     ASSERT_TRUE(other.tryLock(0));
     try {
         InitSettings(prog.string());
@@ -680,8 +738,9 @@ TEST_F(InitSettingsTest, ASecondStartSaysSoInGerman)
         EXPECT_EQ(e.Message().toStdString(),
                   "FEHLER:\nnerix läuft bereits mit dem Datenverzeichnis " + DataDir().string() +
                       ".\nEin zweites nerix im selben Datenverzeichnis würde die Einstellungen und temporären "
-                      "Dateien des ersten überschreiben. Bitte arbeiten Sie im geöffneten nerix weiter.\n"
-                      "Programm stoppt.");
+                      "Dateien des ersten überschreiben. Bitte arbeiten Sie im geöffneten nerix weiter.\n(Seine "
+                      "Sperre des Datenverzeichnisses ist die Datei " +
+                      lockFile.string() + "; die Sperre endet mit diesem nerix.)\nProgramm stoppt.");
     }
     std::string bytes;
     ReadFileBytes((TmpDir() / "nerix.par").string(), bytes);
@@ -689,6 +748,71 @@ TEST_F(InitSettingsTest, ASecondStartSaysSoInGerman)
     other.unlock();
     EXPECT_TRUE(InitSettings(prog.string()) == false); // German, and now it starts
     EXPECT_EQ(ParValues(TmpDir() / "nerix.par").size(), 159u);
+}
+
+// The lock belongs to the data folder: two program folders whose templates name different
+// temporary folders do not run together on one data folder.
+TEST_F(InitSettingsTest, TheLockIsTheDataFoldersWhateverTheTemporaryFolder)
+{
+    ASSERT_NO_THROW(InitSettings(prog.string()));
+    ReleaseDataFolderLock();
+    // The first nerix runs (its lock held here) and has written its error log.
+    QLockFile first(QString::fromStdString((DataDir() / "nerix.lock").string()));
+    ASSERT_TRUE(first.tryLock(0));
+    Write(DataDir() / "error.txt", "the first one's errors");
+    const fs::path other = root / "other program";
+    fs::create_directories(other / "LIB");
+    Write(other / "LIB" / "kv.ini", "ENGL\t1\r\nDIR_TMP\t\"TEMP2\"\r\n");
+    try {
+        InitSettings(other.string());
+        ADD_FAILURE() << "started beside another nerix";
+    } catch (const SettingsError& e) {
+        EXPECT_TRUE(e.Message().contains("nerix is already running with the data folder")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(FileBytes(DataDir() / "error.txt"), "the first one's errors");
+    EXPECT_FALSE(fs::exists(DataDir() / "TEMP2" / "nerix.par"));
+}
+
+// A lock file that no living process holds is taken over, whatever it holds; one that cannot be
+// used is named in the message.
+TEST_F(InitSettingsTest, ALeftLockFileIsTakenOverAndAnUnusableOneNamed)
+{
+    const fs::path lockFile = DataDir() / "nerix.lock";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        fs::perms mode;
+    } cases[] = {
+        {"empty", "", fs::perms::owner_read | fs::perms::owner_write},
+        {"garbled", "\xFF\xFE nerix\0\0 4711 ?", fs::perms::owner_read | fs::perms::owner_write},
+        {"a process number of none", "999999999\nother-host\n", fs::perms::owner_read | fs::perms::owner_write},
+        {"unreadable", "4711\n", fs::perms::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        Write(lockFile, c.bytes);
+        fs::permissions(lockFile, c.mode);
+        Write(TmpDir() / "nerix.lock", c.bytes); // where an installation of before kept its lock
+        EXPECT_NO_THROW(InitSettings(prog.string()));
+        ReleaseDataFolderLock();
+    }
+    // One that cannot be opened (root: immutable) is named, with the way out.
+    fs::remove_all(home);
+    Write(lockFile, "");
+    ScopedUndeletable fixed(lockFile);
+    if (::geteuid() == 0 && fixed.Ok()) {
+        try {
+            InitSettings(prog.string());
+            ADD_FAILURE() << "started without a lock";
+        } catch (const SettingsError& e) {
+            const std::string m = e.Message().toStdString();
+            EXPECT_TRUE(
+                m.starts_with("ERROR:\nThe lock file " + lockFile.string() + " of the data folder cannot be used ("))
+                << m;
+            EXPECT_NE(m.find("When no nerix runs with this data folder, delete this file"), std::string::npos) << m;
+        }
+    }
 }
 
 TEST_F(InitSettingsTest, MissingTemplateGivesAMessageInBothLanguagesAndMakesNothing)
