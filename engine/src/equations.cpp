@@ -77,17 +77,38 @@ void EquationSystem::Prepare()
         return std::fabs(v) < 1e-12 ? 0.0 : v;
     };
     const double surfaceFactor = surfaceArea > 0 ? kFaraday / surfaceArea : 0.0;
+    // the mass balance of each component, found from a row's own components rather than by asking every
+    // equation of every row
+    std::vector<int> massBalanceOf(nc, -1);
+    bool oneEach = true; // no component with two mass balances
+    for (size_t e = 0; e < equations.size(); ++e)
+        if (equations[e].kind == EquationKind::MassBalance) {
+            const int c = equations[e].component;
+            if (c < 0 || c >= static_cast<int>(nc) || massBalanceOf[c] >= 0)
+                oneEach = false;
+            else
+                massBalanceOf[c] = static_cast<int>(e);
+        }
+    std::vector<double> atoms(equations.size(), 0.0);
     for (size_t i = 0; i < nrows; ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         const bool aqueous = r.kind == SpeciesKind::Aqueous;
         const bool perWater = r.kind != SpeciesKind::Exchange;
         touchBegin_[i] = static_cast<int>(touches_.size());
+        for (int k = r.compBegin; k < r.compEnd; ++k) {
+            const int c = chem.compIndex[k];
+            if (c >= 0 && c < static_cast<int>(nc) && massBalanceOf[c] >= 0)
+                atoms[massBalanceOf[c]] += chem.compCount[k];
+        }
         for (size_t e = 0; e < equations.size(); ++e) {
             const Equation& q = equations[e];
             double coef = 0.0;
             bool molesTerm = perWater;
             switch (q.kind) {
-            case EquationKind::MassBalance: coef = chem.Atoms(r, q.component); break;
+            case EquationKind::MassBalance:
+                coef = oneEach ? atoms[e] : chem.Atoms(r, q.component);
+                atoms[e] = 0.0;
+                break;
             case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
             case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
             case EquationKind::HydrogenBalance: coef = beyond(r, masterH_, r.hExcess); break;
@@ -125,6 +146,11 @@ void EquationSystem::Prepare()
     for (size_t i = 0; i < nrows; ++i)
         rowE_[i] = chem.rows[i].electrons;
     slopeBegin_[nrows] = static_cast<int>(slopes_.size());
+    size_t widest = 0;
+    for (size_t i = 0; i < nrows; ++i)
+        widest = std::max<size_t>(widest, slopeBegin_[i + 1] - slopeBegin_[i]);
+    dCol_.assign(widest + 2, 0);
+    dLnM_.assign(widest + 2, 0.0);
     Arrange();
 }
 
@@ -244,17 +270,25 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         }
         if (!jac)
             continue;
-        const int s0 = slopeBegin_[i], s1 = slopeBegin_[i + 1];
-        const double dMu = chem.rows[i].gammaClass >= 0 ? -kLn10 * chem.dlgRow[i] : 0.0;
-        const double dAw = awNu_[i] ? awCoef_[i] / chem.aw : 0.0;
+        // d ln m / d unknown of this row: its log activities, the ionic strength (activity coefficient) and
+        // the activity of water, gathered once for all the equations it enters
+        int k = 0;
+        for (int s = slopeBegin_[i], s1 = slopeBegin_[i + 1]; s < s1; ++s, ++k) {
+            dCol_[k] = slopes_[s].col;
+            dLnM_[k] = slopes_[s].dlnm;
+        }
+        if (muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0) {
+            dCol_[k] = muCol_;
+            dLnM_[k++] = -kLn10 * chem.dlgRow[i];
+        }
+        if (awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0) {
+            dCol_[k] = awCol_;
+            dLnM_[k++] = awCoef_[i] / chem.aw;
+        }
         // the derivatives of one term, base = coef m (W), into a row of the Jacobian
         const auto addTerm = [&](double* row, double base, double coef, bool perWater) {
-            for (int s = s0; s < s1; ++s)
-                row[slopes_[s].col] += base * slopes_[s].dlnm;
-            if (muCol_ >= 0 && dMu != 0.0)
-                row[muCol_] += base * dMu;
-            if (awCol_ >= 0 && dAw != 0.0)
-                row[awCol_] += base * dAw;
+            for (int j = 0; j < k; ++j)
+                row[dCol_[j]] += base * dLnM_[j];
             if (perWater && wCol_ >= 0)
                 row[wCol_] += coef * m;
         };

@@ -35,6 +35,10 @@ constexpr double kLowestDensity = 0.5, kHighestDensity = 3.0;
 // The pre-solve stops once every total is met within a factor of 10^0.05; Newton does the rest.
 constexpr int kPreSolveSweeps = 30;
 constexpr double kPreSolveSettle = 0.05;
+// The charge or the alkalinity balanced in the pre-solve are placed to this many log units: a start for
+// Newton, which converges from there in an iteration or two more than from a start placed to 1e-4, at a
+// fraction of the pre-solve's cost.
+constexpr double kPreSolveResolution = 0.03;
 // A log activity that a saturation target moves further than this after the pre-solve is followed by
 // another pre-solve.
 constexpr double kPreSolveFarMove = 1.0;
@@ -343,6 +347,7 @@ void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
     }
     if (in.pHCharge)
         pre.balances.push_back({chem.iH, Quantity::Charge, 0.0});
+    pre.resolution = kPreSolveResolution;
     PreSolve(chem, pre, kPreSolveSweeps, kPreSolveSettle);
     // unknowns and equations come in pairs: the saturation targets move their own log activities, all
     // together (each index is linear in the log activities; three totals fixed by K-mica, K-feldspar and
