@@ -166,7 +166,10 @@ TEST(PhTargetTable, EveryReagentOfTheWindowReachesItsTargetOrSaysWhyNot)
     std::vector<std::string> unexplained;   // runs that fail without saying why
     // PH_TARGET_LIST=file lists every run with its outcome and dose, to compare two builds run by run
     FILE* list = std::getenv("PH_TARGET_LIST") ? std::fopen(std::getenv("PH_TARGET_LIST"), "w") : nullptr;
-    for (const auto& [reagent, acid] : reagents) {
+    for (const auto& entry : reagents) {
+        // named copies, not a structured binding: the lambdas below capture the name
+        const std::string& reagent = entry.first;
+        const bool acid = entry.second;
         const auto atoms = Atoms(reagent);
         std::string marker; // an element of the reagent other than H and O
         for (auto& [e, c] : atoms)
