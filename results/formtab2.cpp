@@ -26,8 +26,9 @@
 #include <algorithm>
 
 TFormTab2::TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool mixMode)
-    : QDialog(owner), english_(engl), mixMode_(mixMode)
+    : TResultTableWindow(owner, 1.05), mixMode_(mixMode)
 {
+    english_ = engl;
     setObjectName(QStringLiteral("FormTab2"));
     const TableToolBar bar = BuildTableToolBar(this);
     Panel1 = bar.panel;
@@ -55,8 +56,7 @@ TFormTab2::TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool
         }
         return look;
     }));
-    Gd->viewport()->installEventFilter(this);
-    Gd->installEventFilter(this);
+    WatchGrid(Gd);
     CopyTable = new QAction(this);
     CopyTable->setObjectName(QStringLiteral("CopyTable"));
     Gd->addAction(CopyTable);
@@ -257,26 +257,3 @@ void TFormTab2::CopyTableClick()
     CopyGridToClipboard(Gd, english_);
 }
 
-void TFormTab2::FormShow()
-{
-    LimitWindowGrowth(this, 1.05);
-}
-
-void TFormTab2::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormTab2::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleTableWindowKey(event, Gd, english_, [this] { BtHelpClick(); }))
-        QDialog::keyPressEvent(event);
-}
-
-bool TFormTab2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (HandleResultGridEvent(Gd, watched, event, english_, hintColumn_, hintRow_))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}

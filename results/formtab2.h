@@ -3,7 +3,8 @@
 // unit. Opened modally by the output table with the path of the run's part "wa2.pun"; the window
 // chooses the variant part of that file that it shows.
 #pragma once
-#include <QDialog>
+#include "tablewindow.h"
+
 #include <QString>
 
 class QAction;
@@ -15,19 +16,18 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 
-class TFormTab2 : public QDialog {
+class TFormTab2 : public TResultTableWindow {
     Q_OBJECT
 public:
     TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool mixMode);
     ~TFormTab2() override;
 
-    void FormShow();
     void ChMolClick();
     void RbIonsClick(QObject* sender);
     void UpDownChanging(int position);
     void BtLineClick();
     void BtEndClick();
-    void BtHelpClick();
+    void BtHelpClick() override;
     void CopyTableClick();
 
     // The part shown now, the class heading rows and the separator rows of the last fill.
@@ -53,11 +53,6 @@ public:
     QPushButton* BtHelp = nullptr;
     QAction* CopyTable = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void LoadSpeciesTable(const QString& path);
     void LayoutSpeciesTable();
@@ -66,13 +61,9 @@ private:
 
     QString basePath_;
     QString variantD_, variantE_, variantH_, variantI_;
-    bool english_ = true;
     bool mixMode_ = false;
-    bool lineToggle_ = false;
     int cationRow_ = -1;
     int anionRow_ = -1;
     int neutralRow_ = -1;
-    int hintColumn_ = -1;
-    int hintRow_ = -1;
     int separatorCount_ = 0;
 };

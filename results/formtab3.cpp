@@ -28,8 +28,9 @@
 #include <algorithm>
 
 TFormTab3::TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, const QString& indexPath, bool mixMode)
-    : QDialog(owner), english_(engl), mixMode_(mixMode)
+    : TResultTableWindow(owner, 1.05), mixMode_(mixMode)
 {
+    english_ = engl;
     setObjectName(QStringLiteral("FormTab3"));
     const TableToolBar bar = BuildTableToolBar(this);
     Panel1 = bar.panel;
@@ -61,8 +62,7 @@ TFormTab3::TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, cons
             }
             return look;
         }));
-        grid->viewport()->installEventFilter(this);
-        grid->installEventFilter(this);
+        WatchGrid(grid);
     }
     CopyTable1 = new QAction(this);
     CopyTable1->setObjectName(QStringLiteral("CopyTable"));
@@ -279,28 +279,3 @@ void TFormTab3::CopyTableClick(QTableWidget* grid)
     CopyGridToClipboard(grid, english_);
 }
 
-void TFormTab3::FormShow()
-{
-    LimitWindowGrowth(this, 1.05);
-}
-
-void TFormTab3::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
-void TFormTab3::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleWindowKey(event, {[this] { BtHelpClick(); }, {}}))
-        QDialog::keyPressEvent(event);
-}
-
-bool TFormTab3::eventFilter(QObject* watched, QEvent* event)
-{
-    for (QTableWidget* grid : {Gd1, Gd2}) {
-        if (HandleResultGridEvent(grid, watched, event, english_, hintColumn_, hintRow_))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -3,7 +3,8 @@
 // name or by formula. Opened modally by the output table with the paths of the run's parts
 // "wa3.pun" and "wa7.pun"; the other unit and orders are derived from these names.
 #pragma once
-#include <QDialog>
+#include "tablewindow.h"
+
 #include <QString>
 
 class QAction;
@@ -16,20 +17,19 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 
-class TFormTab3 : public QDialog {
+class TFormTab3 : public TResultTableWindow {
     Q_OBJECT
 public:
     TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, const QString& indexPath, bool mixMode);
     ~TFormTab3() override;
 
-    void FormShow();
     void CBdigChange();
     void ChMolClick();
     void RbSortClick();
     void UpDownChanging(int position);
     void BtLineClick();
     void BtEndClick();
-    void BtHelpClick();
+    void BtHelpClick() override;
     void CopyTableClick(QTableWidget* grid);
 
     // The parts shown now, whether minerals are present and the legend rows of the index grid.
@@ -59,11 +59,6 @@ public:
     QAction* CopyTable1 = nullptr;
     QAction* CopyTable2 = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void LoadMineralTables(const QString& amountsPath, const QString& indexPath);
     void LayoutMineralTable(QTableWidget* grid, int which);
@@ -72,12 +67,8 @@ private:
 
     QString amountsA_, amountsB_;
     QString indexA_, indexB_, indexC_;
-    bool english_ = true;
     bool mixMode_ = false;
     bool mineralsPresent_ = false;
-    bool lineToggle_ = false;
-    int hintColumn_ = -1;
-    int hintRow_ = -1;
     int equilibriumRow_ = -1;
     int supersaturatedRow_ = -1;
     int undersaturatedRow_ = -1;

@@ -45,7 +45,7 @@ constexpr int kShownRows = 31;
 } // namespace
 
 TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMode, bool mixMode)
-    : QDialog(owner), tableFolder_(tableFolder), reactionMode_(reactionMode), mixMode_(mixMode)
+    : TResultTableWindow(owner, 1.1), tableFolder_(tableFolder), reactionMode_(reactionMode), mixMode_(mixMode)
 {
     setObjectName(QStringLiteral("FormTabM"));
 
@@ -100,8 +100,7 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
         }
         return look;
     }));
-    Gd->viewport()->installEventFilter(this);
-    Gd->installEventFilter(this);
+    WatchGrid(Gd);
     CopyTable = new QAction(QStringLiteral("Copy"), this);
     CopyTable->setObjectName(QStringLiteral("CopyTable"));
     Gd->addAction(CopyTable);
@@ -275,17 +274,6 @@ void TFormTabM::ChMolClick()
     LoadOutputTable();
 }
 
-void TFormTabM::FormShow()
-{
-    LimitWindowGrowth(this, 1.1);
-}
-
-void TFormTabM::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TFormTabM::BtIonsClick()
 {
     TFormTab2 form(this, english_, QDir(tableFolder_).filePath(QStringLiteral("wa2.pun")), mixMode_);
@@ -398,15 +386,3 @@ void TFormTabM::CopyTableClick()
     CopyGridToClipboard(Gd, english_);
 }
 
-void TFormTabM::keyPressEvent(QKeyEvent* event)
-{
-    if (!HandleTableWindowKey(event, Gd, english_, [this] { BtHelpClick(); }))
-        QDialog::keyPressEvent(event);
-}
-
-bool TFormTabM::eventFilter(QObject* watched, QEvent* event)
-{
-    if (HandleResultGridEvent(Gd, watched, event, english_, hintColumn_, hintRow_))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}

@@ -4,7 +4,8 @@
 // saves an output water as a new input water and copies the table. The caller shows it modally,
 // reads IsContinue() after it closed and then destroys it.
 #pragma once
-#include <QDialog>
+#include "tablewindow.h"
+
 #include <QString>
 
 class QAction;
@@ -15,7 +16,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-class TFormTabM : public QDialog {
+class TFormTabM : public TResultTableWindow {
     Q_OBJECT
 public:
     TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMode, bool mixMode);
@@ -27,12 +28,11 @@ public:
     void EnableContinue(bool on);
 
     // Event handlers (public so that a run without a user can drive them).
-    void FormShow();
     void ChMolClick();
     void BtIonsClick();
     void BtPhasClick();
     void BtExpoClick();
-    void BtHelpClick();
+    void BtHelpClick() override;
     void BtSave1Click();
     void BtSave2Click();
     void BtRunClick();
@@ -70,10 +70,7 @@ public:
     QLabel* LNote = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildOutputNames();
@@ -88,14 +85,10 @@ private:
     QString outputFolder_;
     QString programFolder_;
     QString outputName_;
-    bool english_ = true;
     bool continueFlag_ = false;
     bool reactionMode_ = false;
     bool mixMode_ = false;
-    bool lineToggle_ = false;
     int elementRow_ = -1;
-    int hintColumn_ = -1;
-    int hintRow_ = -1;
     int separatorCount_ = -1;
     QString speciesCaption_;
     QString mineralsCaption_;

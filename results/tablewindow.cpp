@@ -67,31 +67,55 @@ void LimitWindowGrowth(QDialog* window, double widthGrowth)
     }
 }
 
-bool HandleResultGridEvent(QTableWidget* grid, QObject* watched, QEvent* event, bool engl, int& hintColumn,
-                           int& hintRow)
+TResultTableWindow::TResultTableWindow(QWidget* owner, double widthGrowth)
+    : QDialog(owner), widthGrowth_(widthGrowth)
 {
-    if (watched == grid && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        CopyGridToClipboard(grid, engl);
-        return true;
-    }
-    if (watched == grid->viewport() && event->type() == QEvent::MouseMove) {
-        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-        GridCellHint(grid, p.x(), p.y(), 2, hintColumn, hintRow);
-    }
-    return false;
 }
 
-bool HandleTableWindowKey(QKeyEvent* event, QTableWidget* grid, bool engl, const std::function<void()>& help)
+void TResultTableWindow::WatchGrid(QTableWidget* grid)
 {
-    if (HandleWindowKey(event, {help, {}})) {
+    grids_.push_back(grid);
+    grid->viewport()->installEventFilter(this);
+    grid->installEventFilter(this);
+}
+
+void TResultTableWindow::FormShow()
+{
+    LimitWindowGrowth(this, widthGrowth_);
+}
+
+void TResultTableWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TResultTableWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleWindowKey(event, {[this] { BtHelpClick(); }, {}})) {
         event->accept();
-        return true;
+        return;
     }
-    if (event->matches(QKeySequence::Copy)) {
-        CopyGridToClipboard(grid, engl);
+    if (grids_.size() == 1 && event->matches(QKeySequence::Copy)) {
+        CopyGridToClipboard(grids_.front(), english_);
         event->accept();
-        return true;
+        return;
     }
-    return false;
+    QDialog::keyPressEvent(event);
+}
+
+bool TResultTableWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    for (QTableWidget* grid : grids_) {
+        if (watched == grid && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            CopyGridToClipboard(grid, english_);
+            return true;
+        }
+        if (watched == grid->viewport() && event->type() == QEvent::MouseMove) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            GridCellHint(grid, p.x(), p.y(), 2, hintColumn_, hintRow_);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -1,12 +1,13 @@
 // Pieces that the result-table windows (output, species and mineral tables) share: the digits
 // box, the top bar of the species and mineral tables, the jump between a grid's first and last
-// row, the size limits on show, and the copy key and cell hints of a grid.
+// row, the size limits on show, and the window that the three are.
 #pragma once
-#include <functional>
+#include <QDialog>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QEvent;
 class QFrame;
 class QKeyEvent;
@@ -37,10 +38,31 @@ void JumpToGridEnd(QTableWidget* grid, int firstRow, bool toFirst);
 // may grow by `widthGrowth` in width and 5 % in height.
 void LimitWindowGrowth(QDialog* window, double widthGrowth);
 
-// The copy key on the grid copies the whole table (true: the event is taken); a mouse move over its
-// cells shows their hint.
-bool HandleResultGridEvent(QTableWidget* grid, QObject* watched, QEvent* event, bool engl, int& hintColumn,
-                           int& hintRow);
+// What the result-table windows (output, species and mineral tables) do alike as windows: the copy
+// key on a grid copies its whole table and a mouse move over its cells shows their hint; F1 opens
+// the window's help; the copy key of the window copies its grid when it has one only; on show the
+// window keeps its size within limits (LimitWindowGrowth).
+class TResultTableWindow : public QDialog {
+public:
+    // The window's help (its "?" button and F1).
+    virtual void BtHelpClick() = 0;
+    void FormShow();
 
-// A key pressed in a table window: F1 opens the help, the copy key copies the grid (true: taken).
-bool HandleTableWindowKey(QKeyEvent* event, QTableWidget* grid, bool engl, const std::function<void()>& help);
+protected:
+    TResultTableWindow(QWidget* owner, double widthGrowth);
+    // The grid takes part in the copy key and the cell hints.
+    void WatchGrid(QTableWidget* grid);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool english_ = true;
+    bool lineToggle_ = false; // the first/last-line button leads to the first line next
+
+private:
+    double widthGrowth_;
+    std::vector<QTableWidget*> grids_;
+    int hintColumn_ = -1;
+    int hintRow_ = -1;
+};
