@@ -6,6 +6,7 @@
 #include "par.h"
 #include "paths.h"
 #include "qcp1252.h"
+#include "ui_captions.h"
 #include "ui_modal.h"
 #include "ui_window.h"
 
@@ -69,6 +70,8 @@ TFormMain* StartProgram(const std::string& programDir)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
         InitSettings(programDir);
+        // Qt's own dialogs (the file dialogs, their replace question) speak the program's language.
+        InstallQtTranslations(StartLanguageEnglish(programDir));
         FormMain = new TFormMain(nullptr);
         DropSplash();
         return FormMain;

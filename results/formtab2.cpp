@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QFontMetrics>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -151,11 +152,18 @@ void TFormTab2::LayoutSpeciesTable()
     neutralRow_ = FindLineWith(path, QStringLiteral("Neutral"));
 
     Gd->setColumnCount(5);
-    Gd->setColumnWidth(0, 110);
+    // The names take what their longest needs ("Summe Kationen:" in German), at least 110 pixels;
+    // the three value columns share the rest.
+    int names = 110;
+    const QFontMetrics metrics(Gd->font());
+    for (int r = 0; r < Gd->rowCount(); ++r)
+        if (const QTableWidgetItem* item = Gd->item(r, 0))
+            names = std::max(names, metrics.horizontalAdvance(item->text().trimmed()) + 14);
+    Gd->setColumnWidth(0, names);
     Gd->setColumnWidth(1, 77);
     const int s = Gd->rowCount() >= 28 ? 33 : 0;
     for (int c = 2; c < 5; ++c)
-        Gd->setColumnWidth(c, std::max(10, (width() - 187 - s) / 3));
+        Gd->setColumnWidth(c, std::max(10, (width() - names - 77 - s) / 3));
     for (int r = 0; r < Gd->rowCount(); ++r)
         Gd->setRowHeight(r, r == 0 ? 25 : 18);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -73,20 +74,23 @@ void TakeSpeciation(const SOL& water, CapacityPass& pass)
 
 QString HardnessClass(double th, bool engl)
 {
-    if (engl) {
-        if (th <= 1.2)
-            return QStringLiteral("soft water");
-        if (th <= 2.4)
-            return QStringLiteral("moderately hard");
-        if (th <= 3.6)
-            return QStringLiteral("hard water");
-        return QStringLiteral("very hard water");
-    }
-    if (th <= 3.0)
-        return QStringLiteral("\"weich\"");
-    if (th <= 5.0)
-        return QStringLiteral("\"mittel\"");
-    return QStringLiteral("\"hart\"");
+    // One table for both languages, so that a water has the same class whatever the language:
+    // the ranges of the German washing and cleaning agents act (WRMG), below 1.5 mmol/L of
+    // calcium carbonate soft, up to 2.5 medium, above hard; in meq/L 3.0 and 5.0.
+    struct HardnessRange {
+        double upTo; // meq/L, inclusive
+        const char* english;
+        const char* german;
+    };
+    static const HardnessRange ranges[] = {
+        {3.0, "soft water", "\"weich\""},
+        {5.0, "medium hard water", "\"mittel\""},
+        {std::numeric_limits<double>::infinity(), "hard water", "\"hart\""},
+    };
+    for (const HardnessRange& r : ranges)
+        if (th <= r.upTo)
+            return Tr(engl, r.english, r.german);
+    return Tr(engl, ranges[2].english, ranges[2].german);
 }
 
 PanelTexts CapacityFixedCaptions(bool engl)
@@ -164,7 +168,8 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
     const char* fs = n.dic < 10 ? f2 : f1;
     auto species = [&](double x) { return solved ? num(fs, x) : failed; };
     t[QStringLiteral("LDIC")] = species(n.dic);
-    t[QStringLiteral("LDICm")] = solved && n.dicBalanced ? Tr(engl, "\u2190 charge balance", "\u2190 Ladungsausgleich") : QString();
+    // The DIC that balances the water's charge (its own did not): marked, short enough for the panel.
+    t[QStringLiteral("LDICm")] = solved && n.dicBalanced ? Tr(engl, "\u2190 balanced", "\u2190 ausgeglichen") : QString();
     t[QStringLiteral("LCO2")] = species(n.co2);
     t[QStringLiteral("LHCO")] = species(n.hco3);
     t[QStringLiteral("LCO3")] = species(n.co3);

@@ -80,8 +80,9 @@ inline double CapacityFromReagentChange(double molChange)
 // Takes the speciation run's result: species, pH, pCO2, alkalinity and hardness.
 void TakeSpeciation(const SOL& water, CapacityPass& pass);
 
-// The hardness class of a total hardness in meq/L: English "soft water" .. "very hard water"
-// (1.2, 2.4, 3.6 meq/L), German "weich", "mittel", "hart" (3.0, 5.0 meq/L) in double quotes.
+// The hardness class of a total hardness in meq/L, the same in both languages: up to 3.0 "soft
+// water" ("weich"), up to 5.0 "medium hard water" ("mittel"), above "hard water" ("hart"); the
+// German words in double quotes.
 QString HardnessClass(double th, bool engl);
 
 // What the panel shows besides the label texts.

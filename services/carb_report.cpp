@@ -261,7 +261,8 @@ ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl)
         g.SetCell(0, 5, capc[QStringLiteral("LbFE")]);
     g.SetCell(5, 5, QStringLiteral("DIC"));
     g.SetCell(6, 5, capc[QStringLiteral("LDIC")] + mM);
-    g.SetCell(7, 5, capc[QStringLiteral("LDICm")]); // the DIC that balances the water, marked
+    if (!capc[QStringLiteral("LDICm")].isEmpty()) // the DIC that balances the water, marked
+        g.SetCell(7, 5, Tr(engl, "\u2190 charge balance", "\u2190 Ladungsausgleich"));
     g.SetCell(0, 7, Tr(engl, "M alkalinity:", "m-Wert:"));
     g.SetCell(1, 7, capc[QStringLiteral("LMAlk1")]);
     g.SetCell(4, 7, Tr(engl, "TH:", "GH:"));

@@ -60,6 +60,37 @@ QString LocaleNumberText(double value)
     return QString::fromStdString(numfmt::General(value, 15, 0, DecimalSeparator().toLatin1()));
 }
 
+QString SeparatorMessage(bool engl, QChar sep, bool taken)
+{
+    const bool comma = sep == QLatin1Char(',');
+    if (engl) {
+        const QString head = comma ? QStringLiteral("The decimal separator is the comma:\n")
+                                   : QStringLiteral("The decimal separator is the dot:\n");
+        if (taken)
+            return head + (comma ? QStringLiteral("the dot was taken as a comma.") : QStringLiteral("the comma was taken as a dot."));
+        return head + (comma ? QStringLiteral("the dot was not taken.")
+                             : QStringLiteral("the comma was not taken."));
+    }
+    const QString head = comma ? QStringLiteral("Dezimal-Trennzeichen ist das Komma:\n")
+                               : QStringLiteral("Dezimal-Trennzeichen ist der Punkt:\n");
+    if (taken)
+        return head + (comma ? QStringLiteral("der Punkt wurde als Komma übernommen.")
+                             : QStringLiteral("das Komma wurde als Punkt übernommen."));
+    return head + (comma ? QStringLiteral("der Punkt wurde nicht übernommen.")
+                         : QStringLiteral("das Komma wurde nicht übernommen."));
+}
+
+QString SeparatorMeant(const QString& text, bool minusAllowed)
+{
+    const QChar sep = DecimalSeparator();
+    if (text.contains(sep) || text.count(OtherSeparator(sep)) != 1)
+        return QString();
+    QString converted = text;
+    converted.replace(OtherSeparator(sep), sep);
+    double meant = 0;
+    return LocaleToDouble(converted, meant) && (minusAllowed || meant >= 0) ? converted : QString();
+}
+
 void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed)
 {
     if (key == QLatin1Char(' ')) {
@@ -72,17 +103,11 @@ void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool mi
     const QString text = FieldText(control);
     const QChar sep = DecimalSeparator();
     if (key == OtherSeparator(sep)) {
-        QString message;
-        if (sep == QLatin1Char(','))
-            message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use the comma!")
-                           : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!");
-        else
-            message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use the dot!")
-                           : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist Punkt!");
-        ShowMessageAt(message, x, y);
         // Taken as the separator the user meant, so the number typed on stays the number meant;
-        // swallowed when the text already has its separator.
-        key = text.contains(sep) ? QChar(0) : sep;
+        // left out when the text already has its separator. The message says which.
+        const bool taken = !text.contains(sep);
+        ShowMessageAt(SeparatorMessage(engl, sep, taken), x, y);
+        key = taken ? sep : QChar(0);
         return;
     }
     if (key == sep) {
@@ -107,14 +132,8 @@ bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed
     if (LocaleToDouble(text, v))
         return false;
     const QChar sep = DecimalSeparator();
-    if (text.contains(OtherSeparator(sep))) {
-        const bool dot = sep == QLatin1Char('.');
-        const QString name = engl ? (dot ? QStringLiteral("dot") : QStringLiteral("comma"))
-                                  : (dot ? QStringLiteral("Punkt") : QStringLiteral("Komma"));
-        const QString message = engl ? QStringLiteral("Wrong decimal separator.\nPlease use %1 !").arg(name)
-                                     : QStringLiteral("Falsche Eingabe:\nDezimal-Trennzeichen ist %1 !").arg(name);
-        ShowMessageAt(message, x, y);
-    }
+    if (text.contains(OtherSeparator(sep)))
+        ShowMessageAt(SeparatorMessage(engl, sep, !SeparatorMeant(text, minusAllowed).isEmpty()), x, y);
     return true;
 }
 
@@ -135,17 +154,9 @@ bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowe
     // A text that is a number once its one separator of the other convention is taken as the
     // user's separator (a pasted "1,5" under a dot locale) becomes that number; anything else
     // loses its last character.
-    const QChar sep = DecimalSeparator();
-    QString cut = text.left(text.size() - 1);
-    bool number = false;
-    if (!text.contains(sep) && text.count(OtherSeparator(sep)) == 1) {
-        QString converted = text;
-        converted.replace(OtherSeparator(sep), sep);
-        double meant = 0;
-        number = LocaleToDouble(converted, meant) && (minusAllowed || meant >= 0);
-        if (number)
-            cut = converted;
-    }
+    const QString meant = SeparatorMeant(text, minusAllowed);
+    const bool number = !meant.isEmpty();
+    const QString cut = number ? meant : text.left(text.size() - 1);
     if (edit) {
         const QSignalBlocker block(edit);
         edit->setText(cut);

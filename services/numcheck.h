@@ -22,6 +22,15 @@ bool LocaleToDouble(const QString& text, double& value);
 // decimal separator (0.5, 1000, 1E-6).
 QString LocaleNumberText(double value);
 
+// The message about a separator of the other convention (sep is the user's): that it was taken
+// as the user's separator, or that it was not (the number has one already, or the text is no
+// number with it).
+QString SeparatorMessage(bool engl, QChar sep, bool taken);
+
+// The text with its one separator of the other convention read as the user's (a pasted "1,5"
+// under a dot locale gives "1.5"), when that makes it a number; else empty.
+QString SeparatorMeant(const QString& text, bool minusAllowed);
+
 // Key filter of a numeric field: key is the typed character, set to 0 when it is refused. Blanks
 // and non-digits are refused; the other convention's separator gives a message at (x, y) and is
 // taken as the user's separator (refused when the text holds one already, as a second separator

@@ -1,6 +1,9 @@
 #include "ui_captions.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 
@@ -80,4 +83,24 @@ QString HintRedoxFix(bool engl, const QString& species)
 QString Tr(bool engl, const char* english, const char* german)
 {
     return engl ? QString::fromUtf8(english) : QString::fromUtf8(german);
+}
+
+bool InstallQtTranslations(bool engl)
+{
+    static QTranslator* german = nullptr;
+    if (engl) {
+        if (german)
+            QCoreApplication::removeTranslator(german);
+        return true;
+    }
+    if (!german) {
+        german = new QTranslator(QCoreApplication::instance());
+        if (!german->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete german;
+            german = nullptr;
+            return false;
+        }
+    }
+    QCoreApplication::installTranslator(german);
+    return true;
 }

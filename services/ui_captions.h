@@ -16,5 +16,10 @@ void SetCaptionsNextBack(bool engl, QAbstractButton* next, QAbstractButton* back
 void SetCaptionTopBottom(QAbstractButton* control, bool engl, bool up);
 void SetCaptionMolToggle(bool engl, QAbstractButton* toggle);
 
+// The texts of Qt's own dialogs and buttons (the file dialogs' "Look in", "File name", the replace
+// question, Yes and No) in the program's language: German loads Qt's German catalogue when the
+// system has it; English removes it. True when the texts are those of the language.
+bool InstallQtTranslations(bool engl);
+
 // Hint of the fixed redox potential, with the reagent that fixes the pe (for example "O2").
 QString HintRedoxFix(bool engl, const QString& species);

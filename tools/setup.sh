@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-charts-dev libgl1-mesa-dev libgtest-dev libgmock-dev
-          libbenchmark-dev locales fonts-dejavu-core fonts-dejavu-extra poppler-utils python3)
+          libbenchmark-dev locales qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra poppler-utils python3)
 tools/install_packages.sh "${PACKAGES[@]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"

@@ -239,7 +239,7 @@ TEST_F(EngineRuns, AcidCapacityIsTheAlkalinityAndBothCapacitiesAddUpToDic)
     EXPECT_NEAR(p.kb82, 0.5, 0.1);
     const CapacityDisplay d = CapacityResultTexts(hard.values, true, false, '.');
     EXPECT_EQ(S(d[QStringLiteral("LGH")]), "5.00 meq/L"); // Ca 2.0 and Mg 0.5 mmol/L: 14.0 degrees dH
-    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water");
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "medium hard water"); // 5.0 meq/L: 2.5 mmol/L of CaCO3
     EXPECT_NEAR(p.pCO2, 1.8, 0.15); // free CO2 0.5 mmol/L: 10^-1.8 atm (KH 10^-1.47)
 }
 
@@ -354,7 +354,7 @@ TEST_F(EngineRuns, WithoutABalanceBothPanelsTakeTheDicThatBalancesTheWater)
     EXPECT_NEAR(k.values.pass[1].dic, dic, 1e-4 * dic);
     const CapacityDisplay shown = CapacityResultTexts(k.values, true, false, '.');
     EXPECT_EQ(S(shown[QStringLiteral("LDIC")]), S(ShowNum("%.2f", dic, '.')));
-    EXPECT_EQ(S(shown[QStringLiteral("LDICm")]), "\u2190 charge balance");
+    EXPECT_EQ(S(shown[QStringLiteral("LDICm")]), "\u2190 balanced");
     // The acid capacity to pH 4.3 is the alkalinity of that water.
     EXPECT_NEAR(p.ks43, p.mAlk, 0.1);
 

@@ -282,7 +282,7 @@ TEST(Hardness, FromCalciumAndMagnesiumByHand)
     EXPECT_EQ(S(d[QStringLiteral("LKH")]), "4.20 meq/L");
     EXPECT_EQ(S(d[QStringLiteral("LNKH")]), "0.80 meq/L");
     EXPECT_EQ(S(d[QStringLiteral("LNKH0")]), "NCH");
-    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water");
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "medium hard water"); // 5.0 meq/L: 2.5 mmol/L of CaCO3
     EXPECT_EQ(S(CapacityResultTexts(v, false, false, ',')[QStringLiteral("LGH")]), "5,00 meq/L");
 
     // An alkalinity above the total hardness (sodium bicarbonate): the carbonate hardness is the
@@ -296,6 +296,9 @@ TEST(Hardness, FromCalciumAndMagnesiumByHand)
     EXPECT_EQ(S(p[QStringLiteral("LNKH")]), "2.20 meq/L");
 }
 
+// One table in both languages: the ranges of the German washing and cleaning agents act, soft
+// below 1.5 mmol/L of CaCO3 (3.0 meq/L, 8.4 degrees dH), medium up to 2.5 mmol/L (5.0 meq/L,
+// 14 degrees dH), hard above; a water has the same class in English and in German.
 TEST(Hardness, ClassesOnTheirBoundaries)
 {
     struct Case {
@@ -303,11 +306,10 @@ TEST(Hardness, ClassesOnTheirBoundaries)
         const char *en, *de;
     };
     const Case cases[] = {
-        {0.5, "soft water", "\"weich\""},        {1.2, "soft water", "\"weich\""},
-        {1.21, "moderately hard", "\"weich\""},   {2.4, "moderately hard", "\"weich\""},
-        {3.0, "hard water", "\"weich\""},        {3.6, "hard water", "\"mittel\""},
-        {3.61, "very hard water", "\"mittel\""}, {5.0, "very hard water", "\"mittel\""},
-        {5.01, "very hard water", "\"hart\""},
+        {0.5, "soft water", "\"weich\""},         {2.0, "soft water", "\"weich\""},
+        {3.0, "soft water", "\"weich\""},         {3.01, "medium hard water", "\"mittel\""},
+        {5.0, "medium hard water", "\"mittel\""}, {5.01, "hard water", "\"hart\""},
+        {124, "hard water", "\"hart\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(S(HardnessClass(c.th, true)), c.en) << c.th;

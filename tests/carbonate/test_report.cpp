@@ -251,7 +251,7 @@ TEST(ReportGrids, CarbonateGridTakesThePanelTextsAndTheMineralValuesOnlyWhenMine
         EXPECT_EQ(S(g.Cell(0, 5)), minerals ? "*) value for the case when minerals precipitate." : "");
         EXPECT_EQ(S(g.Cell(6, 5)), "2.000 mM");
         EXPECT_EQ(S(g.Cell(5, 7)), "5.000 meq/L");
-        EXPECT_EQ(S(g.Cell(4, 9)), "Water Type:  very hard water");
+        EXPECT_EQ(S(g.Cell(4, 9)), "Water Type:  medium hard water");
     }
 }
 

@@ -66,8 +66,8 @@ TEST(NumCheck, KeyFilterCases)
         char becomes = 0;    // the key as it passes, when it changes
     };
     const Case cases[] = {
-        {false, "12", 2, ',', false, true, "Wrong decimal separator.\nPlease use the dot!", '.'},
-        {false, "1.2", 3, ',', false, false, "Wrong decimal separator.\nPlease use the dot!"},
+        {false, "12", 2, ',', false, true, "The decimal separator is the dot:\nthe comma was taken as a dot.", '.'},
+        {false, "1.2", 3, ',', false, false, "The decimal separator is the dot:\nthe comma was not taken."},
         {false, "12", 2, '.', false, true, nullptr},
         {false, "1.2", 3, '.', false, false, nullptr},
         {false, "12", 2, ' ', false, false, nullptr},
@@ -79,8 +79,8 @@ TEST(NumCheck, KeyFilterCases)
         {false, "12", 1, '-', true, false, nullptr},
         {false, "-12", 0, '-', true, false, nullptr},
         {false, "12", 0, '-', false, false, nullptr},
-        {true, "12", 2, '.', false, true, "Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!", ','},
-        {true, "1,2", 3, '.', false, false, "Falsche Eingabe:\nDezimal-Trennzeichen ist Komma!"},
+        {true, "12", 2, '.', false, true, "Dezimal-Trennzeichen ist das Komma:\nder Punkt wurde als Komma übernommen.", ','},
+        {true, "1,2", 3, '.', false, false, "Dezimal-Trennzeichen ist das Komma:\nder Punkt wurde nicht übernommen."},
         {true, "12", 2, ',', false, true, nullptr},
         {true, "1,2", 1, ',', false, false, nullptr},
     };
@@ -109,12 +109,12 @@ TEST(NumCheck, KeyFilterCases)
     QChar key = QLatin1Char(',');
     NumKeyFilter(&edit, key, false, 0, 0, false);
     ASSERT_EQ(dialogs.texts.size(), 1);
-    EXPECT_EQ(dialogs.texts[0], QString("Falsche Eingabe:\nDezimal-Trennzeichen ist Punkt!"));
+    EXPECT_EQ(dialogs.texts[0], QString("Dezimal-Trennzeichen ist der Punkt:\ndas Komma wurde als Punkt übernommen."));
     dialogs.texts.clear();
     ScopedQtLocale de(true);
     key = QLatin1Char('.');
     NumKeyFilter(&edit, key, true, 0, 0, false);
-    EXPECT_EQ(dialogs.texts.value(0), QString("Wrong decimal separator.\nPlease use the comma!"));
+    EXPECT_EQ(dialogs.texts.value(0), QString("The decimal separator is the comma:\nthe dot was taken as a comma."));
 }
 
 TEST(NumCheck, ValidateNumEditTakesTheSeparatorMeantOrCutsTheLastCharacter)
@@ -125,10 +125,12 @@ TEST(NumCheck, ValidateNumEditTakesTheSeparatorMeantOrCutsTheLastCharacter)
     EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, false));
     EXPECT_EQ(edit.text(), QString("1.5"));
     ASSERT_EQ(dialogs.texts.size(), 1);
-    EXPECT_EQ(dialogs.texts[0], QString("Wrong decimal separator.\nPlease use dot !"));
+    EXPECT_EQ(dialogs.texts[0], QString("The decimal separator is the dot:\nthe comma was taken as a dot."));
     edit.setText("1,5,2");
     EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
     EXPECT_EQ(edit.text(), QString("1,5,"));
+    // Not a number with one separator: not taken, and the message does not say it was.
+    EXPECT_TRUE(dialogs.texts.last().endsWith(QStringLiteral("the comma was not taken.")));
     EXPECT_EQ(edit.cursorPosition(), 4);
     edit.setText("1.5,2");
     EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
@@ -156,7 +158,7 @@ TEST(NumCheck, ValidateNumEditTakesTheSeparatorMeantOrCutsTheLastCharacter)
     combo.setEditText("2.5");
     EXPECT_TRUE(ValidateNumEdit(&combo, false, 0, 0, false));
     EXPECT_EQ(combo.currentText(), QString("2,5"));
-    EXPECT_EQ(dialogs.texts.value(0), QString("Falsche Eingabe:\nDezimal-Trennzeichen ist Komma !"));
+    EXPECT_EQ(dialogs.texts.value(0), QString("Dezimal-Trennzeichen ist das Komma:\nder Punkt wurde als Komma übernommen."));
 
     class MyEdit : public QLineEdit {};
     MyEdit derived;

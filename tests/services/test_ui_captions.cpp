@@ -1,6 +1,11 @@
 // Captions and hints of the standard buttons in both languages.
 #include "ui_captions.h"
 
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -57,4 +62,26 @@ TEST(UiCaptions, RedoxHintNamesTheReagentWithoutCutting)
                                                  " ( durch pe-Fixierung mittels O2-Austausch ) "));
     const QString longName(120, QChar('X'));
     EXPECT_TRUE(HintRedoxFix(true, longName).contains(longName + " exchange) "));
+}
+
+// Qt's own file dialog and message box in German: the labels of the dialog and the buttons of
+// the replace question are those of Qt's German catalogue, and English again afterwards.
+TEST(UiCaptions, QtDialogsSpeakTheProgramsLanguage)
+{
+    ASSERT_TRUE(InstallQtTranslations(false)) << "Qt's German catalogue (qt6-translations-l10n) is missing";
+    auto labels = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList texts;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            texts << l->text();
+        return texts;
+    };
+    const QStringList german = labels();
+    EXPECT_TRUE(german.contains(QStringLiteral("Suchen in:"))) << german.join(QLatin1Char('|')).toStdString();
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
+    EXPECT_TRUE(InstallQtTranslations(true));
+    EXPECT_TRUE(labels().contains(QStringLiteral("Look in:")));
 }
