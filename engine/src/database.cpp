@@ -339,6 +339,17 @@ std::string Imbalance(const ReactionLine& rxn)
     return off;
 }
 
+// A reaction that does not balance is refused, naming what it defines and its line, unless -no_check
+// follows it.
+void CheckBalance(const char* what, const std::string& name, const ReactionLine& rxn, bool noCheck, int line,
+                  std::vector<std::string>& errors)
+{
+    const std::string off = noCheck ? std::string() : Imbalance(rxn);
+    if (!off.empty())
+        errors.push_back("ERROR: the reaction of " + std::string(what) + " " + Echo(name) + " does not balance:" + off +
+                         Where(line));
+}
+
 } // namespace
 
 void Database::ReadBlock(const std::string& kwIn, const std::vector<std::pair<int, std::string>>& lines,
@@ -414,12 +425,8 @@ void Database::ReadSpecies(const std::string& kw, SpeciesKind kind, const std::v
     // from one that does not would be wrong by orders of magnitude without a word): checked once its
     // options are read
     auto finish = [&]() {
-        if (cur && !cur->noCheck) {
-            const std::string off = Imbalance(cur->rxn);
-            if (!off.empty())
-                errors.push_back("ERROR: the reaction of species " + Echo(cur->name) + " does not balance:" + off +
-                                 where(cur->line));
-        }
+        if (cur)
+            CheckBalance("species", cur->name, cur->rxn, cur->noCheck, cur->line, errors);
         cur = nullptr;
     };
     for (auto& [num, line] : lines) {
@@ -496,12 +503,8 @@ void Database::ReadPhases(const std::vector<std::pair<int, std::string>>& lines,
     int pendingLine = 0;
     // the dissolution must balance every element and the charge unless -no_check follows it
     auto finish = [&]() {
-        if (cur && !cur->noCheck) {
-            const std::string off = Imbalance(cur->rxn);
-            if (!off.empty())
-                errors.push_back("ERROR: the reaction of phase " + Echo(cur->name) + " does not balance:" + off +
-                                 where(cur->line));
-        }
+        if (cur)
+            CheckBalance("phase", cur->name, cur->rxn, cur->noCheck, cur->line, errors);
         cur = nullptr;
     };
     for (auto& [num, line] : lines) {

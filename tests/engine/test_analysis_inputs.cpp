@@ -2,7 +2,7 @@
 // redox couple (for the redox states and the saturation indices, also the couple of dissolved oxygen and
 // water), pe fixed by O2(g) whatever else the water holds, totals fixed by phases that share their elements,
 // and the mass units per kilogram of solution.
-#include "phre33.h"
+#include "engine_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -15,34 +15,13 @@ namespace {
 
 const std::string kDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
 
-struct Engine {
-    int id = CreateIPhreeqc();
-    Engine()
-    {
-        SetErrorStringOn(id, 1);
-        SetSelectedOutputStringOn(id, 1);
-        loaded = LoadDatabase(id, kDatabase.c_str());
-    }
-    ~Engine() { DestroyIPhreeqc(id); }
-    int loaded = -1;
-
+struct Engine : EngineInstance {
+    Engine() : EngineInstance(kDatabase) {}
     // The last line of the selected output by heading; empty with the error in `error` when the run fails.
     std::map<std::string, double> Run(const std::string& input, std::string& error) const
     {
-        std::map<std::string, double> row;
-        error.clear();
-        if (RunString(id, input.c_str()) != 0) {
-            error = GetErrorString(id);
-            return row;
-        }
-        const int n = GetSelectedOutputStringLineCount(id);
-        std::istringstream head(GetSelectedOutputStringLine(id, 0)), line(GetSelectedOutputStringLine(id, n - 1));
-        std::string h, v;
-        while (std::getline(head, h, '\t') && std::getline(line, v, '\t')) {
-            h.erase(0, h.find_first_not_of(' '));
-            row[h] = std::stod(v);
-        }
-        return row;
+        error = Errors(input);
+        return error.empty() ? LastLine() : std::map<std::string, double>();
     }
 };
 

@@ -2,6 +2,7 @@
 // USE, -water and the atomic writes of its files (no temporaries left behind, names within the limit, the
 // report of the last run kept through a database load).
 #include "case_compare.h"
+#include "engine_instance.h"
 #include "phre33.h"
 
 #include <gtest/gtest.h>
@@ -24,35 +25,8 @@ const std::string kDatabase = NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
 
 using casecmp::ReadText;
 
-struct Engine {
-    int id = CreateIPhreeqc();
-    Engine()
-    {
-        SetErrorStringOn(id, 1);
-        SetSelectedOutputStringOn(id, 1);
-        loaded = LoadDatabase(id, kDatabase.c_str());
-    }
-    ~Engine() { DestroyIPhreeqc(id); }
-    int loaded = -1;
-
-    // The error text of a run ("" when it ran).
-    std::string Errors(const std::string& input) const
-    {
-        return RunString(id, input.c_str()) == 0 ? std::string() : std::string(GetErrorString(id));
-    }
-    // A value of the last line of the selected output, by heading; NaN when the column is missing.
-    double Last(const std::string& heading) const
-    {
-        const int n = GetSelectedOutputStringLineCount(id);
-        std::istringstream head(GetSelectedOutputStringLine(id, 0)), line(GetSelectedOutputStringLine(id, n - 1));
-        std::string h, v;
-        while (std::getline(head, h, '\t') && std::getline(line, v, '\t')) {
-            h.erase(0, h.find_first_not_of(' '));
-            if (h == heading)
-                return std::stod(v);
-        }
-        return NAN;
-    }
+struct Engine : EngineInstance {
+    Engine() : EngineInstance(kDatabase) {}
 };
 
 const char* const kWater = "SOLUTION 1\n pH 7\n Na 1\n Cl 1\n";
