@@ -375,8 +375,12 @@ void ChemicalSystem::FindMembers()
         std::sort(touched.begin(), touched.end());
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         for (int b : touched) {
-            if (count[b] != 0.0 || nu[b] != 0.0)
-                members_[b].push_back({static_cast<int>(i), r.kind != SpeciesKind::Exchange, count[b], nu[b]});
+            if (count[b] != 0.0 || nu[b] != 0.0) {
+                const double v = nu[b];
+                const bool whole = v == std::trunc(v) && std::fabs(v) <= Member::kWholeExponent;
+                members_[b].push_back({static_cast<int>(i), r.kind != SpeciesKind::Exchange,
+                                       whole ? static_cast<signed char>(v) : Member::kNotWhole, count[b], v});
+            }
             count[b] = 0.0;
             nu[b] = 0.0;
         }

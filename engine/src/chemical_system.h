@@ -100,7 +100,12 @@ public:
     struct Member {
         int row;
         bool perWater; // its amount is the molality times the mass of water (all but exchange species)
+        // the exponent when it is a whole number of at most kWholeExponent (a row scales by a power of
+        // one factor), else kNotWhole
+        signed char whole;
         double count, nu;
+        static constexpr int kWholeExponent = 8;
+        static constexpr signed char kNotWhole = 127;
     };
     /// The rows that hold a basis entry, in the order of the rows.
     const std::vector<Member>& MembersOf(int basis) const { return members_[basis]; }

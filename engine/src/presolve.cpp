@@ -56,29 +56,28 @@ void Move(ChemicalSystem& chem, const std::vector<Member>& rows, int basis, doub
         return;
     chem.la[basis] += d;
     const double factor = std::exp(kLn10 * std::clamp(d, -300.0, 300.0));
-    constexpr int kPowers = 8;
+    constexpr int kPowers = Member::kWholeExponent;
     double power[2 * kPowers + 1]; // power[kPowers + k] = factor^k, made when first needed
     bool powers = false;
     const bool wholePowers = std::fabs(d) * kPowers <= 300.0;
     double* m = chem.m.data();
     for (const Member& mb : rows) {
         double& v = m[mb.row];
-        if (mb.nu == 0.0 || v == 0.0)
+        const int k = mb.whole;
+        if (k == 0 || v == 0.0)
             continue;
-        if (mb.nu == 1.0) {
+        if (k == 1) {
             v *= factor;
-            continue;
-        }
-        if (wholePowers && mb.nu == std::trunc(mb.nu) && std::fabs(mb.nu) <= kPowers) {
+        } else if (wholePowers && k != Member::kNotWhole) {
             if (!powers) {
                 power[kPowers] = 1.0;
-                for (int k = 1; k <= kPowers; ++k) {
-                    power[kPowers + k] = power[kPowers + k - 1] * factor;
-                    power[kPowers - k] = 1.0 / power[kPowers + k];
+                for (int j = 1; j <= kPowers; ++j) {
+                    power[kPowers + j] = power[kPowers + j - 1] * factor;
+                    power[kPowers - j] = 1.0 / power[kPowers + j];
                 }
                 powers = true;
             }
-            v *= power[kPowers + static_cast<int>(mb.nu)];
+            v *= power[kPowers + k];
         } else {
             v *= std::exp(kLn10 * std::min(mb.nu * d, 300.0));
         }
@@ -229,11 +228,13 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         (((f2 > 0) == (f1 > 0)) ? f1 : f0) = f2;
         IllinoisStep(x0, g0, x1, g1, side, x2, std::asinh(f2 / squeeze));
     }
-    // the best point found, reached afresh from the start
-    chem.la = la0;
-    chem.m = m0;
-    at = 0.0;
-    F(best);
+    // the best point found, reached afresh from the start unless the search stands on it
+    if (at != best) {
+        chem.la = la0;
+        chem.m = m0;
+        at = 0.0;
+        F(best);
+    }
     return best;
 }
 
