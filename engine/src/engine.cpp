@@ -170,14 +170,18 @@ int Engine::RunString(const std::string& input)
     }
     std::map<int, SolutionState> saved;
     size_t errorsBefore = out.errors.size();
+    bool keep = false;
     for (size_t i = 0; i < sims.size(); ++i) {
         RunSimulation(sims[i], db, local, localUsed, saved);
-        if (i == 0 && cacheable && db == &local && out.errors.size() == errorsBefore) {
-            constexpr size_t kDefinitionSetsKept = 4;
-            definitions_.push_front({key, local});
-            if (definitions_.size() > kDefinitionSetsKept)
-                definitions_.pop_back();
-        }
+        if (i == 0)
+            keep = cacheable && db == &local && out.errors.size() == errorsBefore;
+    }
+    // the derived database goes to the store once the run is done with it: moved, not copied
+    if (keep) {
+        constexpr size_t kDefinitionSetsKept = 4;
+        definitions_.push_front({key, std::move(local)});
+        if (definitions_.size() > kDefinitionSetsKept)
+            definitions_.pop_back();
     }
     // a name the input gave is quoted cut, however long it was
     for (std::string& e : out.errors)
