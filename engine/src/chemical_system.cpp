@@ -15,7 +15,7 @@ struct SpeciesListStore {
         std::vector<int> nuIndex, compIndex;
         std::vector<double> nuCoef, compCount;
         std::vector<GammaParams> classes;
-        std::vector<std::vector<ChemicalSystem::Member>> members;
+        std::vector<ChemicalSystem::Members> members;
         // in use by a system: the list is there, not here (a second system of the same basis builds its own)
         bool lent = false;
     };
@@ -378,13 +378,20 @@ void ChemicalSystem::FindMembers()
             if (count[b] != 0.0 || nu[b] != 0.0) {
                 const double v = nu[b];
                 const bool whole = v == std::trunc(v) && std::fabs(v) <= Member::kWholeExponent;
-                members_[b].push_back({static_cast<int>(i), r.kind != SpeciesKind::Exchange,
-                                       whole ? static_cast<signed char>(v) : Member::kNotWhole, count[b], v});
+                members_[b].all.push_back({static_cast<int>(i), r.kind != SpeciesKind::Exchange,
+                                           whole ? static_cast<signed char>(v) : Member::kNotWhole, count[b], v});
             }
             count[b] = 0.0;
             nu[b] = 0.0;
         }
     }
+    for (Members& b : members_)
+        for (const Member& mb : b.all) {
+            if (mb.whole == 1)
+                b.unit.push_back(mb.row);
+            else if (mb.whole != 0)
+                b.power.push_back(mb);
+        }
 }
 
 void ChemicalSystem::ComputeMolalities()

@@ -107,8 +107,15 @@ public:
         static constexpr int kWholeExponent = 8;
         static constexpr signed char kNotWhole = 127;
     };
-    /// The rows that hold a basis entry, in the order of the rows.
-    const std::vector<Member>& MembersOf(int basis) const { return members_[basis]; }
+    /// The rows that hold a basis entry, in the order of the rows; and the same rows by how their molality
+    /// follows the entry's log activity: those of exponent 1, and the others with an exponent other than 0.
+    struct Members {
+        std::vector<Member> all;
+        std::vector<int> unit;
+        std::vector<Member> power;
+    };
+    const std::vector<Member>& MembersOf(int basis) const { return members_[basis].all; }
+    const Members& MembersByExponent(int basis) const { return members_[basis]; }
 
     // ---- state
     std::vector<double> la;
@@ -125,7 +132,7 @@ public:
 private:
     std::unique_ptr<ActivityModel> activity_;
     std::vector<GammaParams> classes_;
-    std::vector<std::vector<Member>> members_; // per basis entry
+    std::vector<Members> members_; // per basis entry
     // what the last ComputeMolalities started from and gave
     std::vector<double> lastLa_, lastM_;
     double lastMu_ = 0.0;

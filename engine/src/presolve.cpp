@@ -50,37 +50,43 @@ using Member = ChemicalSystem::Member;
 
 // Moves a basis entry's log activity by d and scales the molalities of its rows with it: by 10^(nu d), for
 // the small whole exponents of most reactions as powers of 10^d, for others (and beyond 10^300) by exp.
-void Move(ChemicalSystem& chem, const std::vector<Member>& rows, int basis, double d)
+void Move(ChemicalSystem& chem, int basis, double d)
 {
     if (d == 0.0)
         return;
     chem.la[basis] += d;
     const double factor = std::exp(kLn10 * std::clamp(d, -300.0, 300.0));
-    constexpr int kPowers = Member::kWholeExponent;
-    double power[2 * kPowers + 1]; // power[kPowers + k] = factor^k, made when first needed
-    bool powers = false;
-    const bool wholePowers = std::fabs(d) * kPowers <= 300.0;
     double* m = chem.m.data();
-    for (const Member& mb : rows) {
-        double& v = m[mb.row];
-        const int k = mb.whole;
-        if (k == 0 || v == 0.0)
-            continue;
-        if (k == 1) {
-            v *= factor;
-        } else if (wholePowers && k != Member::kNotWhole) {
-            if (!powers) {
-                power[kPowers] = 1.0;
-                for (int j = 1; j <= kPowers; ++j) {
-                    power[kPowers + j] = power[kPowers + j - 1] * factor;
-                    power[kPowers - j] = 1.0 / power[kPowers + j];
-                }
-                powers = true;
-            }
-            v *= power[kPowers + k];
-        } else {
-            v *= std::exp(kLn10 * std::min(mb.nu * d, 300.0));
+    const ChemicalSystem::Members& members = chem.MembersByExponent(basis);
+    // (an absent species stays absent: 0 times a factor is 0, unless the step was no number)
+    if (std::isnan(factor)) {
+        for (int row : members.unit)
+            if (m[row] != 0.0)
+                m[row] = factor;
+    } else {
+        for (int row : members.unit)
+            m[row] *= factor;
+    }
+    if (members.power.empty())
+        return;
+    constexpr int kPowers = Member::kWholeExponent;
+    double power[2 * kPowers + 1]; // power[kPowers + k] = factor^k
+    const bool wholePowers = std::fabs(d) * kPowers <= 300.0;
+    if (wholePowers) {
+        power[kPowers] = 1.0;
+        for (int j = 1; j <= kPowers; ++j) {
+            power[kPowers + j] = power[kPowers + j - 1] * factor;
+            power[kPowers - j] = 1.0 / power[kPowers + j];
         }
+    }
+    for (const Member& mb : members.power) {
+        double& v = m[mb.row];
+        if (v == 0.0)
+            continue;
+        if (wholePowers && mb.whole != Member::kNotWhole)
+            v *= power[kPowers + mb.whole];
+        else
+            v *= std::exp(kLn10 * std::min(mb.nu * d, 300.0));
     }
 }
 
@@ -106,12 +112,12 @@ double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts)
             d = have > 0 ? -kMaxSweepStep : kMaxSweepStep;
             gap = HUGE_VAL;
         } else if (slope > 0) {
-            const double g = std::log10(want / have);
+            const double g = std::log(want / have) / kLn10; // log10, by the quicker natural logarithm
             gap = std::max(gap, std::fabs(g));
             d = std::clamp(g / (slope / have), -kMaxSweepStep, kMaxSweepStep);
         } else
             continue;
-        Move(chem, members, static_cast<int>(c), d);
+        Move(chem, static_cast<int>(c), d);
     }
     return gap;
 }
@@ -146,7 +152,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         contribution[i] = Contribution(chem, chem.rows[i], q);
     double at = 0.0, scale = 0.0;
     auto F = [&](double x) {
-        Move(chem, rows, basis, x - at);
+        Move(chem, basis, x - at);
         at = x;
         for (int k = 0; k < kRebalancePasses; ++k)
             if (BalancePass(chem, amounts) < resolution)
