@@ -258,8 +258,9 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         const auto& first = lines.front();
         auto last = lines.back();
         EXPECT_NEAR(last.at("charge"), first.at("charge"), 1e-12 + 1e-9 * std::fabs(first.at("charge")));
-        if (!std::isnan(sc.pH))
+        if (!std::isnan(sc.pH)) {
             EXPECT_NEAR(last.at("pH"), sc.pH, sc.pHTol);
+        }
         double expected = sc.value;
         if (hydrates.count(sc.name)) {
             const auto& [column, waters] = hydrates.at(sc.name);
