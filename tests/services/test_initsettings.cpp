@@ -648,8 +648,15 @@ TEST_F(InitSettingsTest, OneNerixPerDataFolder)
     start(first);
     ASSERT_TRUE(startedWindow(first)) << first.readAllStandardError().toStdString();
     Write(mark, "a temporary solution of the first");
-    std::string parBefore;
-    ASSERT_TRUE(ReadFileBytes(par.string(), parBefore));
+    // The first may still write its settings after its window is up (the editor stores its units
+    // as it loads the water): they are taken once they stay the same for a second.
+    std::string parBefore, parNow;
+    for (int i = 0; i < 30 && (parNow.empty() || parNow != parBefore); ++i) {
+        parBefore = parNow;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(ReadFileBytes(par.string(), parNow));
+    }
+    ASSERT_EQ(parNow, parBefore);
     ASSERT_NE(parBefore.find("CLAS_12"), std::string::npos);
 
     QProcess second;
