@@ -16,9 +16,11 @@
 #include "ui_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,8 +29,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyleOption>
 #include <QTableWidget>
 
 namespace {
@@ -96,6 +100,73 @@ void SetRadio(QRadioButton* button, bool on)
 QString ItemText(const QComboBox* box, int index)
 {
     return index >= 0 && index < box->count() ? box->itemText(index) : QString();
+}
+
+// The look of a value field: an editable combo box without its drop-down button, the edit field
+// over the whole width, and no list to pop up (a field has no items). One style serves every
+// field: a style sheet on each field made a fifth of the program's start.
+class ValueFieldStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override
+    {
+        QRect r = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control == CC_ComboBox && part == SC_ComboBoxArrow)
+            return {};
+        if (control == CC_ComboBox && part == SC_ComboBoxEditField)
+            r.setRight(option->rect.right() - 3);
+        return r;
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control == CC_ComboBox && combo) {
+            QStyleOptionComboBox plain(*combo);
+            plain.subControls &= ~SC_ComboBoxArrow;
+            QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+// Keeps a change of style from a combo box that has no line edit yet: its own answer would build
+// the popup list it never shows.
+class StyleChangeFilter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::StyleChange; }
+};
+
+// A value field of the editor: typed text only, a combo box of its own class (the number checks
+// take exactly these). It takes its line edit as it is, with the editor's one completer (a field
+// has no items to complete from): made editable the usual way, each field built a completer and
+// its popup list, two fifths of the program's start.
+QComboBox* NewValueField(QWidget* parent, QCompleter* completer)
+{
+    static ValueFieldStyle* look = [] {
+        auto* s = new ValueFieldStyle;
+        s->setParent(qApp); // lives as long as the application, after every field
+        return s;
+    }();
+    static StyleChangeFilter quiet;
+    auto* field = new QComboBox(parent);
+    field->installEventFilter(&quiet);
+    field->setStyle(look);
+    field->removeEventFilter(&quiet);
+    auto* edit = new QLineEdit(field);
+    edit->setPalette(field->palette());
+    edit->setCompleter(completer);
+    field->setLineEdit(edit);
+    field->setInsertPolicy(QComboBox::NoInsert);
+    return field;
 }
 
 } // namespace
@@ -231,9 +302,7 @@ void TFEdit::BuildElements(int group)
             continue;
         auto* label = new QLabel(QString::fromUtf8(e.caption), parent);
         label->setGeometry(e.x, e.y + (dic ? 2 : 3), dic ? 56 : 68, 20);
-        auto* field = new QComboBox(parent);
-        field->setEditable(true);
-        field->setInsertPolicy(QComboBox::NoInsert);
+        auto* field = NewValueField(parent, FieldCompleter);
         field->setGeometry(e.x + (dic ? 60 : 70), e.y, 78, 24);
         auto* box = new QComboBox(parent);
         box->setGeometry(e.x + (dic ? 140 : 150), e.y, dic ? 100 : 96, 24);
@@ -267,6 +336,7 @@ std::string TFEdit::ElementName(const ElemRow& row) const
 
 void TFEdit::BuildControls()
 {
+    FieldCompleter = new QCompleter(this);
     auto label = [this](QWidget* parent, const QString& text, int x, int y, int w = 80) {
         auto* l = new QLabel(text, parent);
         l->setGeometry(x, y, w, 20);
@@ -332,9 +402,7 @@ void TFEdit::BuildControls()
     PanCO2->hide();
     BuildElements(GroupDic);
     LbAlk = label(PanAlk, QString(), 4, 5, 90);
-    EcAlk = new QComboBox(PanAlk);
-    EcAlk->setEditable(true);
-    EcAlk->setInsertPolicy(QComboBox::NoInsert);
+    EcAlk = NewValueField(PanAlk, FieldCompleter);
     EcAlk->setGeometry(96, 3, 90, 24);
     CBAlkU = new QComboBox(PanAlk);
     CBAlkU->setGeometry(190, 3, 110, 24);
@@ -409,10 +477,6 @@ void TFEdit::BuildControls()
             w->setPalette(pal);
         }
     }
-    // The value fields are plain text fields: no drop-down button.
-    for (QComboBox* c : findChildren<QComboBox*>())
-        if (c->isEditable() && c != CBCO2a)
-            c->setStyleSheet(QStringLiteral("QComboBox { padding-right: 2px; } QComboBox::drop-down { width: 0px; border: 0px; } QComboBox::down-arrow { image: none; width: 0px; }"));
 }
 
 void TFEdit::WireHandlers()

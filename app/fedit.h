@@ -14,6 +14,7 @@
 class NGAS;
 class QCheckBox;
 class QComboBox;
+class QCompleter;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -231,6 +232,8 @@ private:
     };
 
     void BuildControls();
+    // The one completer of the value fields (they have no items to complete from).
+    QCompleter* FieldCompleter = nullptr;
     // The controls of the element fields of one group of the table, in the order of the table.
     void BuildElements(int group);
     // The element a row stands for in the record (the alias of ammonium when it is decoupled).

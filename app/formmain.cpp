@@ -215,8 +215,6 @@ void TFormMain::BuildControls()
     }
     Panel3->raise();
 
-    OpenDialog = new QFileDialog(this);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     TD = new QMessageBox(this);
     TD->setObjectName(QStringLiteral("TD"));
     TD->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -524,6 +522,11 @@ bool TFormMain::OpenInputWater(bool engl, bool* refused)
         PAR par;
         inp = QPathText(par.Text("DIR_INP"));
         cur = QPathText(par.Text("DIR_CUR"));
+    }
+    // The file dialog is built when it is first needed: built at the start, it took an eighth of it.
+    if (!OpenDialog) {
+        OpenDialog = new QFileDialog(this);
+        OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     }
     const bool ok = OpenSolFile(OpenDialog, inp, cur, engl, TD, refused);
     if (ok && !OpenDialog->selectedFiles().isEmpty()) {

@@ -122,7 +122,7 @@ public:
     QAction *MenuStart = nullptr, *MenuReac = nullptr, *MenuMix = nullptr, *MenuCalc = nullptr;
     QAction *MenuPHS = nullptr, *MenuOpt = nullptr, *MenuPH = nullptr, *MenuBuf = nullptr;
     QAction* Info = nullptr;
-    QFileDialog* OpenDialog = nullptr;
+    QFileDialog* OpenDialog = nullptr; // built when a file is first opened (FileOpenDialog)
     QMessageBox* TD = nullptr;
 
 protected:
