@@ -396,7 +396,18 @@ std::string PAR::FormatFile() const
 
 void PAR::WriteFile() const
 {
-    if (!WriteFileAtomic(State().parFile, FormatFile()))
+    // A table the file already holds is not written again: only the date of its header line would
+    // change. A run opens the settings some twenty times, and replacing a file is the slowest thing
+    // a run does to the disk.
+    const std::string bytes = FormatFile();
+    std::string old;
+    const auto body = [](const std::string& file) {
+        const size_t end = file.find('\n');
+        return std::string_view(file).substr(end == std::string::npos ? file.size() : end + 1);
+    };
+    if (ReadFileBytes(State().parFile, old) && old.size() == bytes.size() && body(old) == body(bytes))
+        return;
+    if (!WriteFileAtomic(State().parFile, bytes))
         ParError(ErrWrite, State().parFile);
 }
 

@@ -102,22 +102,30 @@ bool MakeResultTables(const std::string& name, PAR& settings)
     return ok;
 }
 
+namespace {
+
+// Appends the file to the bytes when it is there; a missing file adds nothing.
+void AppendFile(const std::string& path, std::string& bytes)
+{
+    std::string part;
+    if (Exists(path) && ReadFileBytes(path, part))
+        bytes += part;
+}
+
+} // namespace
+
 bool JoinFiles(const std::string& a, const std::string& b, const std::string& out, const std::string& folder)
 {
-    const std::string pa = JoinPath(folder, a), pb = JoinPath(folder, b), po = JoinPath(folder, out);
-    std::string bytes, part;
-    if (Exists(pa) && ReadFileBytes(pa, part))
-        bytes += part;
-    if (Exists(pb) && ReadFileBytes(pb, part))
-        bytes += part;
+    std::string bytes;
+    AppendFile(JoinPath(folder, a), bytes);
+    AppendFile(JoinPath(folder, b), bytes);
     // Written through a temporary file and a rename, so joining a file onto itself is safe and
     // a failure leaves the old file whole.
-    return WriteFileAtomic(po, bytes);
+    return WriteFileAtomic(JoinPath(folder, out), bytes);
 }
 
 bool JoinPunFiles(const std::string& waPath, const std::string& wbPath, const std::string& folder)
 {
-    const bool head = Exists(JoinPath(folder, "head.pun"));
     struct Set {
         const std::string& path;
         const char* first;
@@ -127,19 +135,21 @@ bool JoinPunFiles(const std::string& waPath, const std::string& wbPath, const st
                          {wbPath, "wb1.pun", {"wb2.pun", "wb3.pun", "wa4.pun", "wa5.pun"}}};
     bool ok = true;
     for (const Set& s : sets) {
-        std::string bytes;
-        if (!ReadFileBytes(JoinPath(folder, s.first), bytes) || !WriteFileAtomic(s.path, bytes)) {
-            // Without its first part there is no table of this run: leave no older one.
-            std::error_code ec;
-            fs::remove(s.path, ec);
-            ok = false;
-            continue;
+        // The head, the first part and the rest joined in memory and written once: each table
+        // written again for every part it joined (six times) was a third of the files a run wrote.
+        std::string first, bytes;
+        if (ReadFileBytes(JoinPath(folder, s.first), first)) {
+            AppendFile(JoinPath(folder, "head.pun"), bytes);
+            bytes += first;
+            for (const char* p : s.rest)
+                AppendFile(JoinPath(folder, p), bytes);
+            if (WriteFileAtomic(s.path, bytes))
+                continue;
         }
-        const std::string out = fs::path(s.path).filename().string();
-        if (head)
-            ok = JoinFiles("head.pun", out, out, folder) && ok;
-        for (const char* p : s.rest)
-            ok = JoinFiles(out, p, out, folder) && ok;
+        // Without its first part, or unwritten, there is no table of this run: leave no older one.
+        std::error_code ec;
+        fs::remove(s.path, ec);
+        ok = false;
     }
     return ok;
 }

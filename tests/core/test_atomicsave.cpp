@@ -243,4 +243,22 @@ TEST_F(AtomicSave, NamesUpToTheFileSystemLimitAreSaved)
     EXPECT_TRUE(Others("").empty());
 }
 
+// A save of the bytes a file holds leaves the file as it is (the same file, not a copy); other
+// bytes of the same length replace it.
+TEST_F(AtomicSave, TheSameBytesLeaveTheFileAsItIs)
+{
+    const fs::path file = dir / "nerix.par";
+    ASSERT_TRUE(WriteFileAtomic(file.string(), "PH_FIX\t8.2\r\n"));
+    struct stat before { }, after { };
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_TRUE(WriteFileAtomic(file.string(), "PH_FIX\t8.2\r\n"));
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    ASSERT_TRUE(WriteFileAtomic(file.string(), "PH_FIX\t8.3\r\n"));
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(FileBytes(file), "PH_FIX\t8.3\r\n");
+    EXPECT_TRUE(Others("nerix.par").empty());
+}
+
 } // namespace

@@ -284,6 +284,27 @@ TEST_F(ParTest, TwoObjectsTheLastDestroyedWins)
     EXPECT_EQ(c.GetVal("NUMB"), 4);
 }
 
+// An object whose table the file already holds leaves the file as it is, header and all; one
+// destroyed last with another table still writes it, also without changes of its own.
+TEST_F(ParTest, ATableTheFileHoldsIsNotWrittenAgain)
+{
+    { PAR p; p.SetVal("NUMB", 3); }
+    const std::string header = "// class para --- vers 1.15 [keys=11]  01-01-2000 12:00:00";
+    std::string bytes = Read(parFile);
+    bytes.replace(0, bytes.find('\r'), header);
+    WriteRaw(parFile, bytes);
+    { PAR p; EXPECT_EQ(p.GetVal("NUMB"), 3); }
+    EXPECT_EQ(Read(parFile), bytes);
+
+    auto a = std::make_unique<PAR>();
+    auto b = std::make_unique<PAR>();
+    a->SetVal("ENGL", 1);
+    a.reset();
+    b.reset(); // unchanged, but it holds the table before a's change
+    EXPECT_FALSE(PAR().IsSet("ENGL"));
+    EXPECT_NE(ParLines().at(0), header);
+}
+
 TEST_F(ParTest, FailedWriteIsReported)
 {
     fs::path missing = dir / "no_such_folder" / "nerix.par";
