@@ -33,7 +33,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
     font.setPixelSize(11);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: silver; background: transparent;"));
+    PaintText(label, QColor(192, 192, 192)); // silver
     return label;
 }
 
@@ -200,8 +200,8 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
     PanNote = MakePanel(this, "PanNote", 8, PanE->y(), 418, 60);
     LNote1 = MakeLabel(PanNote, "LNote1", 4, 10, 410, 18);
     LNote2 = MakeLabel(PanNote, "LNote2", 4, 30, 410, 18);
-    LNote1->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
-    LNote2->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+    PaintText(LNote1, Qt::yellow);
+    PaintText(LNote2, Qt::yellow);
     PanNote->hide();
 
     for (QLabel* l : {L1n, L1a, L1b, L1c, L2n, L2a, L2b, L2c, L9b})

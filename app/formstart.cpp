@@ -34,7 +34,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h)
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(x, y, w, h);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    PaintText(label, Qt::white);
     return label;
 }
 

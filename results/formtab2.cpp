@@ -10,6 +10,7 @@
 #include "ui_modal.h"
 
 #include "formhelp.h"
+#include "ui_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -86,7 +87,10 @@ TFormTab2::TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool
     box->addWidget(Panel1);
     box->addWidget(Gd, 1);
     box->addWidget(Panel2);
-    setStyleSheet(QStringLiteral("TFormTab2, QFrame#Panel1, QFrame#Panel2 { background: rgb(210, 228, 245); }"));
+    // The palette, not a style sheet: a style sheet on the window made every cell of its grid
+    // paint through the style sheet's rules.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2)})
+        PaintBackground(w, QColor(210, 228, 245));
     RbAll->setChecked(true);
     resize(600, 640);
 

@@ -7,9 +7,9 @@
 #include "ui_captions.h"
 #include "ui_grid.h"
 #include "ui_modal.h"
-#include "ui_window.h"
 
 #include "formhelp.h"
+#include "ui_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -99,7 +99,10 @@ TFormTab3::TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, cons
     box->addWidget(PanelSI);
     box->addWidget(Gd2, 1);
     box->addWidget(Panel2);
-    setStyleSheet(QStringLiteral("TFormTab3, QFrame#Panel1, QFrame#Panel2 { background: rgb(210, 228, 245); }"));
+    // The palette, not a style sheet: a style sheet on the window made every cell of its grid
+    // paint through the style sheet's rules.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2)})
+        PaintBackground(w, QColor(210, 228, 245));
     RbDefault->setChecked(true);
     resize(702, 720);
 

@@ -136,7 +136,10 @@ TFormTabM::TFormTabM(QWidget* owner, const QString& tableFolder, bool reactionMo
 
     // The window and the grid take the colour of the top panel.
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TFormTabM, QFrame#PanelTop, QFrame#Panel3 { background: rgb(210, 228, 245); }"));
+    // The palette, not a style sheet: a style sheet on the window made every cell of its grid
+    // paint through the style sheet's rules.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(PanelTop), static_cast<QWidget*>(Panel3)})
+        PaintBackground(w, QColor(210, 228, 245));
 
     // "next >>" opens the carbonate window of Output 1: off until its opener says it exists.
     BtRun->setEnabled(false);

@@ -22,6 +22,14 @@ void PaintBackground(QWidget* widget, const QColor& colour)
     widget->setPalette(pal);
 }
 
+void PaintText(QWidget* widget, const QColor& colour)
+{
+    widget->setAutoFillBackground(false);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+}
+
 bool HandleWindowKey(int key, Qt::KeyboardModifiers modifiers, const WindowKeys& keys)
 {
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))

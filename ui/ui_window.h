@@ -19,6 +19,11 @@ QColor NavyColour();
 // Fills the widget's background (its Window colour) with the colour.
 void PaintBackground(QWidget* widget, const QColor& colour = FrameColour());
 
+// Draws the widget's text (its WindowText colour) in the colour, over the background of its
+// parent: the palette, not a style sheet (a style sheet on each label of a window was a tenth of
+// the time a run spends in its windows).
+void PaintText(QWidget* widget, const QColor& colour);
+
 // F1 opens the window's help, Esc takes the window back (it closes without acting). Pressed with
 // Shift, Ctrl or Alt they are other keys. A window without help or without a way back leaves that
 // action empty, and its key is then not taken.
