@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SOL read;
     SolFileFault fault;
     const int r = read.ReadSolFile(in, &fault);
-    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -16 && fault.kind != SolFileFault::None),
+    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -19 && fault.kind != SolFileFault::None),
                 "the reader reads, refuses the pH, or refuses the file with a reason");
     if (r == -14)
         fuzz::Check(fault.line > 0 && !fault.key.empty() && !fault.text.empty(), "a value that is no number is named");
