@@ -28,17 +28,10 @@
 #include <algorithm>
 
 TFormTab2::TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool mixMode)
-    : TResultTableWindow(owner, 1.05), mixMode_(mixMode)
+    : TBarTableWindow(owner, 1.05), mixMode_(mixMode)
 {
     english_ = engl;
     setObjectName(QStringLiteral("FormTab2"));
-    const TableToolBar bar = BuildTableToolBar(this);
-    Panel1 = bar.panel;
-    ChMol = bar.ChMol;
-    CBdig = bar.CBdig;
-    BtLine = bar.BtLine;
-    BtHelp = bar.BtHelp;
-    BtEnd = bar.BtEnd;
 
     Gd = new QTableWidget(this);
     Gd->setObjectName(QStringLiteral("Gd"));

@@ -16,7 +16,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 
-class TFormTab2 : public TResultTableWindow {
+class TFormTab2 : public TBarTableWindow {
     Q_OBJECT
 public:
     TFormTab2(QWidget* owner, bool engl, const QString& speciesPath, bool mixMode);
@@ -40,17 +40,11 @@ public:
     void ScrollToSection(int first, int last);
 
     QTableWidget* Gd = nullptr;
-    QCheckBox* ChMol = nullptr;
-    QComboBox* CBdig = nullptr;
-    QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QRadioButton* RbAll = nullptr;
     QRadioButton* RbCat = nullptr;
     QRadioButton* RbAni = nullptr;
     QSpinBox* UpDown = nullptr;
-    QPushButton* BtEnd = nullptr;
-    QPushButton* BtLine = nullptr;
-    QPushButton* BtHelp = nullptr;
     QAction* CopyTable = nullptr;
 
 private:

@@ -28,17 +28,10 @@
 #include <algorithm>
 
 TFormTab3::TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, const QString& indexPath, bool mixMode)
-    : TResultTableWindow(owner, 1.05), mixMode_(mixMode)
+    : TBarTableWindow(owner, 1.05), mixMode_(mixMode)
 {
     english_ = engl;
     setObjectName(QStringLiteral("FormTab3"));
-    const TableToolBar bar = BuildTableToolBar(this);
-    Panel1 = bar.panel;
-    ChMol = bar.ChMol;
-    CBdig = bar.CBdig;
-    BtLine = bar.BtLine;
-    BtHelp = bar.BtHelp;
-    BtEnd = bar.BtEnd;
 
     PanelPHS = new QLabel(this);
     PanelPHS->setObjectName(QStringLiteral("PanelPHS"));

@@ -17,7 +17,7 @@ class QRadioButton;
 class QSpinBox;
 class QTableWidget;
 
-class TFormTab3 : public TResultTableWindow {
+class TFormTab3 : public TBarTableWindow {
     Q_OBJECT
 public:
     TFormTab3(QWidget* owner, bool engl, const QString& amountsPath, const QString& indexPath, bool mixMode);
@@ -44,14 +44,8 @@ public:
     QTableWidget* Gd2 = nullptr;
     QLabel* PanelPHS = nullptr;
     QLabel* PanelSI = nullptr;
-    QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QLabel* Panel2Caption = nullptr;
-    QCheckBox* ChMol = nullptr;
-    QComboBox* CBdig = nullptr;
-    QPushButton* BtLine = nullptr;
-    QPushButton* BtHelp = nullptr;
-    QPushButton* BtEnd = nullptr;
     QRadioButton* RbName = nullptr;
     QRadioButton* RbFormula = nullptr;
     QRadioButton* RbDefault = nullptr;

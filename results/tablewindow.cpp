@@ -22,33 +22,6 @@ void AddDigitChoices(QComboBox* box)
         box->addItem(QString::number(d));
 }
 
-TableToolBar BuildTableToolBar(QWidget* parent)
-{
-    TableToolBar bar;
-    bar.panel = new QFrame(parent);
-    bar.panel->setObjectName(QStringLiteral("Panel1"));
-    bar.ChMol = new QCheckBox(bar.panel);
-    bar.ChMol->setObjectName(QStringLiteral("ChMol"));
-    bar.CBdig = new QComboBox(bar.panel);
-    bar.CBdig->setObjectName(QStringLiteral("CBdig"));
-    AddDigitChoices(bar.CBdig);
-    bar.BtLine = new QPushButton(bar.panel);
-    bar.BtLine->setObjectName(QStringLiteral("BtLine"));
-    bar.BtHelp = new QPushButton(QStringLiteral("?"), bar.panel);
-    bar.BtHelp->setObjectName(QStringLiteral("BtHelp"));
-    bar.BtEnd = new QPushButton(bar.panel);
-    bar.BtEnd->setObjectName(QStringLiteral("BtEnd"));
-    auto* top = new QHBoxLayout(bar.panel);
-    top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(bar.ChMol);
-    top->addWidget(bar.CBdig);
-    top->addWidget(bar.BtLine);
-    top->addStretch();
-    top->addWidget(bar.BtHelp);
-    top->addWidget(bar.BtEnd);
-    return bar;
-}
-
 void JumpToGridEnd(QTableWidget* grid, int firstRow, bool toFirst)
 {
     const int row = toFirst ? firstRow : grid->rowCount() - 1;
@@ -70,6 +43,31 @@ void LimitWindowGrowth(QDialog* window, double widthGrowth)
 TResultTableWindow::TResultTableWindow(QWidget* owner, double widthGrowth)
     : QDialog(owner), widthGrowth_(widthGrowth)
 {
+}
+
+TBarTableWindow::TBarTableWindow(QWidget* owner, double widthGrowth) : TResultTableWindow(owner, widthGrowth)
+{
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    ChMol = new QCheckBox(Panel1);
+    ChMol->setObjectName(QStringLiteral("ChMol"));
+    CBdig = new QComboBox(Panel1);
+    CBdig->setObjectName(QStringLiteral("CBdig"));
+    AddDigitChoices(CBdig);
+    BtLine = new QPushButton(Panel1);
+    BtLine->setObjectName(QStringLiteral("BtLine"));
+    BtHelp = new QPushButton(QStringLiteral("?"), Panel1);
+    BtHelp->setObjectName(QStringLiteral("BtHelp"));
+    BtEnd = new QPushButton(Panel1);
+    BtEnd->setObjectName(QStringLiteral("BtEnd"));
+    auto* top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(6, 4, 6, 4);
+    top->addWidget(ChMol);
+    top->addWidget(CBdig);
+    top->addWidget(BtLine);
+    top->addStretch();
+    top->addWidget(BtHelp);
+    top->addWidget(BtEnd);
 }
 
 void TResultTableWindow::WatchGrid(QTableWidget* grid)

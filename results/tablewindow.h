@@ -19,18 +19,6 @@ class QWidget;
 // The choices of a digits box: "2" to "8" significant digits.
 void AddDigitChoices(QComboBox* box);
 
-// The top bar of the species and mineral tables: unit toggle, digits, first/last line, then help
-// and close at the right end.
-struct TableToolBar {
-    QFrame* panel = nullptr;
-    QCheckBox* ChMol = nullptr;
-    QComboBox* CBdig = nullptr;
-    QPushButton* BtLine = nullptr;
-    QPushButton* BtHelp = nullptr;
-    QPushButton* BtEnd = nullptr;
-};
-TableToolBar BuildTableToolBar(QWidget* parent);
-
 // Selects and shows row `firstRow` of the grid (toFirst) or its last row.
 void JumpToGridEnd(QTableWidget* grid, int firstRow, bool toFirst);
 
@@ -65,4 +53,19 @@ private:
     std::vector<QTableWidget*> grids_;
     int hintColumn_ = -1;
     int hintRow_ = -1;
+};
+
+// A result-table window with the top bar of the species and mineral tables: unit toggle, digits,
+// first/last line, then help and close at the right end.
+class TBarTableWindow : public TResultTableWindow {
+public:
+    QFrame* Panel1 = nullptr;
+    QCheckBox* ChMol = nullptr;
+    QComboBox* CBdig = nullptr;
+    QPushButton* BtLine = nullptr;
+    QPushButton* BtHelp = nullptr;
+    QPushButton* BtEnd = nullptr;
+
+protected:
+    TBarTableWindow(QWidget* owner, double widthGrowth);
 };
