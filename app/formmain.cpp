@@ -1,5 +1,6 @@
 #include "formmain.h"
 
+#include "cstr.h"
 #include "dbprep.h"
 #include "examples.h"
 #include "forminfo.h"
@@ -616,12 +617,53 @@ void TFormMain::Guarded(void (TFormMain::*handler)())
     GuardHandler(Engl, [this, handler] { (this->*handler)(); });
 }
 
-void TFormMain::BtH2OClick()
+bool TFormMain::HasUnsavedWater() const
+{
+    if (!Editor)
+        return false;
+    PAR par;
+    return Editor->IsChanged() || TextOf(par.FileStem("FILENAME")).find(".tmp") != std::string::npos;
+}
+
+bool TFormMain::MayDiscardWater()
+{
+    if (BatchRun || !HasUnsavedWater())
+        return true;
+    std::string stem;
+    {
+        PAR par;
+        stem = TextOf(par.FileStem("FILENAME"));
+    }
+    while (stem.ends_with(".tmp"))
+        stem.erase(stem.size() - 4);
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("TDDiscard"));
+    box.setWindowTitle(QStringLiteral(" nerix"));
+    box.setIcon(QMessageBox::Question);
+    box.setText(Engl ? QStringLiteral("The water \"%1\" has changes that are not saved.\nDiscard them?").arg(QPathText(stem))
+                     : QStringLiteral("Das Wasser \"%1\" hat Änderungen, die nicht gespeichert sind.\nVerwerfen?")
+                           .arg(QPathText(stem)));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(Engl ? QStringLiteral("&Yes") : QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(Engl ? QStringLiteral("&No") : QStringLiteral("&Nein"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return RunModal(box) == QMessageBox::Yes;
+}
+
+void TFormMain::NewPureWater()
 {
     ResetRunFlags();
     ResetReactionTemperature();
     if (Editor)
         Editor->NewSolution();
+}
+
+void TFormMain::BtH2OClick()
+{
+    // The edits of a water would be gone without a word.
+    if (MayDiscardWater())
+        NewPureWater();
 }
 
 void TFormMain::BtOpenClick()

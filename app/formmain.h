@@ -37,6 +37,14 @@ public:
     void ResetRunFlags();
     void ResetReactionTemperature();
     bool CheckEditorInput();
+    // True when the editor holds edits that no file of the user's keeps: changed since the load, or
+    // saved only into a working copy (".tmp.sol"), which the end of the program removes.
+    bool HasUnsavedWater() const;
+    // Asks whether such edits may be discarded (Yes discards, No keeps them); true when there are
+    // none or they may go. A batch run never asks.
+    bool MayDiscardWater();
+    // The editor reset to pure water, with the run flags (the new-water command without its question).
+    void NewPureWater();
     // True when a water was chosen and can be read; `refused` is set when one was chosen but
     // refused (its reason was shown).
     bool OpenInputWater(bool engl, bool* refused = nullptr);

@@ -97,10 +97,14 @@ void TFormMain::MarkBuffClicked()
 
 void TFormMain::MenuBufClick()
 {
-    if (!GetStandardRunWindows().HasStandardRun() || !CheckEditorInput())
+    if (!GetStandardRunWindows().HasStandardRun())
         return;
-    // A buffer is always made from pure water.
-    BtH2OClick();
+    // A buffer is always made from pure water: edits of the water shown go only when the user
+    // agrees (and are then neither checked nor saved); a water without edits is checked as before
+    // every run.
+    if (HasUnsavedWater() ? !MayDiscardWater() : !CheckEditorInput())
+        return;
+    NewPureWater();
     RunDialogCommand(true, [this] {
         MarkBuffClicked();
         TFormBf dialog(this);

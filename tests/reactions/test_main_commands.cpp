@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +174,76 @@ TEST_F(BufferRoad, MixOpensTheMixingWindowWithTheButtonsOff)
     EXPECT_TRUE(buttonsOff);
     EXPECT_TRUE(w.BtStart->isEnabled());
     EXPECT_TRUE(w.BtMix->isEnabled());
+}
+
+// Buffer and pure water start from a new water: edits not yet saved go only when the user agrees
+// (Yes), No keeps the edited water and cancels the command; a water without edits is not asked for.
+TEST_F(BufferRoad, BufferAndPureWaterAskBeforeTheyDiscardAnEditedWater)
+{
+    struct Command {
+        const char* what;
+        void (TFormMain::*run)();
+        bool opensDialog;
+    };
+    const Command commands[] = {{"pure water", &TFormMain::BtH2OClick, false},
+                                {"buffer", &TFormMain::MenuBufClick, true}};
+    for (const bool engl : {true, false}) {
+        for (const Command& c : commands) {
+            for (const bool edited : {true, false}) {
+                for (const bool yes : {true, false}) {
+                    if (!edited && !yes)
+                        continue; // nothing asked: one case suffices
+                    SCOPED_TRACE(std::string(c.what) + (engl ? "" : " (German)") + (edited ? " edited" : "")
+                                 + (yes ? " yes" : " no"));
+                    {
+                        PAR par;
+                        par.SetVal("ENGL", engl ? 1 : 0);
+                        par.SetStr("FILENAME", "seawater.sol");
+                    }
+                    TFormMain w;
+                    w.show();
+                    if (edited) { // typed, as a user types
+                        w.Editor->EdName1->selectAll();
+                        QTest::keyClicks(w.Editor->EdName1, QStringLiteral("Probe vom Montag"));
+                    }
+                    const QString name = w.Editor->EdName1->text();
+                    QStringList questions;
+                    bool dialogShown = false;
+                    ScopedModalRunner runner([&](QDialog& d) -> int {
+                        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                            questions << box->text();
+                            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+                            EXPECT_EQ(box->button(QMessageBox::Yes)->text(),
+                                      engl ? QStringLiteral("&Yes") : QStringLiteral("&Ja"));
+                            return yes ? QMessageBox::Yes : QMessageBox::No;
+                        }
+                        if (qobject_cast<TFormBf*>(&d))
+                            dialogShown = true;
+                        return int(QDialog::Rejected);
+                    });
+                    (w.*c.run)();
+                    if (edited) {
+                        ASSERT_EQ(questions.size(), 1);
+                        EXPECT_TRUE(questions[0].contains(QStringLiteral("\"seawater\"")))
+                            << questions[0].toStdString();
+                        EXPECT_TRUE(questions[0].contains(engl ? QStringLiteral("not saved")
+                                                               : QStringLiteral("nicht gespeichert")))
+                            << questions[0].toStdString();
+                    } else {
+                        EXPECT_TRUE(questions.isEmpty()) << questions.join("|").toStdString();
+                    }
+                    const bool discarded = !edited || yes;
+                    EXPECT_EQ(dialogShown, c.opensDialog && discarded);
+                    if (discarded) {
+                        EXPECT_EQ(Str("FILENAME"), "new.sol");
+                    } else {
+                        EXPECT_EQ(Str("FILENAME"), "seawater.sol");
+                        EXPECT_EQ(w.Editor->EdName1->text(), name);
+                        EXPECT_TRUE(w.Editor->IsChanged());
+                    }
+                    EXPECT_TRUE(w.BtStart->isEnabled());
+                }
+            }
+        }
+    }
 }
