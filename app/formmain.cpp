@@ -117,7 +117,7 @@ void RemoveWorkingCopies(const std::string& folder)
     PAR::DelAllFiles("sol", folder, "new.tmp");
 }
 
-void SetAmmNitDBase(QWidget* window)
+void SetAmmNitDBase(QWidget* window, WorkDbFault* fault)
 {
     bool noNO2 = false, noN2 = false, noNH4 = false;
     std::string dbFile, dbWork;
@@ -129,7 +129,12 @@ void SetAmmNitDBase(QWidget* window)
         dbFile = par.Text("DB_FILE");
         dbWork = par.Text("DB_WORK");
     }
-    if (AmmNitDBase(dbFile, dbWork, noNO2, noN2, noNH4) != 0) {
+    const int r = AmmNitDBase(dbFile, dbWork, noNO2, noN2, noNH4);
+    if (r != 0 && fault) {
+        fault->Set(r == 80 ? (fs::exists(dbFile) ? WorkDbFault::Unreadable : WorkDbFault::Missing)
+                           : WorkDbFault::Unwritable,
+                   r == 80 ? dbFile : dbWork);
+    } else if (r != 0) {
         QMessageBox box(window);
         box.setWindowTitle(QStringLiteral(" nerix"));
         box.setText(QStringLiteral("ERROR in SetAmmNitDBase:\nNo thdyn database!"));
@@ -343,12 +348,20 @@ void TFormMain::Construct()
     // Display numbers use the user's decimal separator, as the fields do.
     numfmt::SetUserDecimalSeparator(static_cast<char>(DecimalSeparator().toLatin1()));
 
-    MakeWorkDBase(basePath, DbFile, DirTmp, add, met, org, ree);
-    SetAmmNitDBase(this);
+    // Each step needs the one before: the first failure is the one message, and nerix closes.
+    WorkDbFault fault;
+    MakeWorkDBase(basePath, DbFile, DirTmp, add, met, org, ree, &fault);
+    if (!fault.Failed())
+        SetAmmNitDBase(this, &fault);
     InstallIniFiles(DirConfig, VersionTag, JoinPath(DirCur, "LIB"));
     SOL::SetDataDir(DirTmp);
-    ChmIniFiles(DirConfig, DirTmp, DbWork, DbName);
-    CloseOnShow = CheckDataAccess(Engl, DirTmp);
+    ChmIniFiles(DirConfig, DirTmp, DbWork, DbName, &fault); // also clears the lists of an earlier start
+    if (fault.Failed()) {
+        ShowMessage(WorkDbFaultText(Engl, fault));
+        CloseOnShow = true;
+    } else {
+        CloseOnShow = CheckDataAccess(Engl, DirTmp);
+    }
 
     WriteExampleFiles(Engl, DirInp);
     if (TestMode)

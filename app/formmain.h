@@ -159,4 +159,7 @@ void RemoveWorkingCopies(const std::string& folder);
 void RecordClassVersions(class PAR& par);
 // Rewrites the working database DB_WORK from DB_FILE with the nitrogen redox states that the
 // settings decouple (NRED_NO_NO2, NRED_NO_N2, NRED_NO_NH4); a failure shows a message over the window.
-void SetAmmNitDBase(QWidget* window);
+struct WorkDbFault;
+// Writes the working database with the nitrogen switches of the settings; a failure is shown, or,
+// when fault is given, put there.
+void SetAmmNitDBase(QWidget* window, WorkDbFault* fault = nullptr);

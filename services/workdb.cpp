@@ -50,13 +50,36 @@ std::string FirstLine(const std::string& path)
 
 } // namespace
 
+QString WorkDbFaultText(bool english, const WorkDbFault& fault)
+{
+    QString reason;
+    switch (fault.reason) {
+    case WorkDbFault::Missing: reason = english ? "does not exist." : "existiert nicht."; break;
+    case WorkDbFault::Unreadable: reason = english ? "cannot be read." : "kann nicht gelesen werden."; break;
+    case WorkDbFault::Unwritable: reason = english ? "cannot be written." : "kann nicht geschrieben werden."; break;
+    case WorkDbFault::NoNames:
+        reason = english ? "defines no element of the element list." : "definiert kein Element der Elementliste.";
+        break;
+    case WorkDbFault::None: break;
+    }
+    const QString file = QPathText(fault.file); // bytes of the file system
+    return english ? QStringLiteral("ERROR: the working database could not be made.\n\n\"%1\"\n%2\n\nnerix closes.")
+                         .arg(file, reason)
+                   : QStringLiteral("FEHLER: die Arbeitsdatenbank konnte nicht erstellt werden.\n\n\"%1\"\n%2\n\n"
+                                    "nerix wird beendet.")
+                         .arg(file, reason);
+}
+
 int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, const std::string& folder, bool add,
-                  bool met, bool org, bool ree)
+                  bool met, bool org, bool ree, WorkDbFault* fault)
 {
     if (!Exists(basePath)) {
         // A database of an earlier start must not stand in for this one.
         RemoveIfExists(targetPath);
-        ShowMessage(QPathText(basePath + " does not exist !"));
+        if (fault)
+            fault->Set(WorkDbFault::Missing, basePath);
+        else
+            ShowMessage(QPathText(basePath + " does not exist !"));
         return WORKDB_NO_BASE;
     }
     RemoveIfExists(targetPath);
@@ -75,11 +98,19 @@ int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, co
                            {ree, t[2], targetPath, "a_ree.dat"}};
 
     std::string failed;
+    WorkDbFault why;
     for (const Step& s : steps) {
         if (s.on) {
             const std::string ext = JoinPath(lib, s.ext);
-            if (AppendDBase(s.in, s.out, ext) != 0) {
+            const int r = AppendDBase(s.in, s.out, ext);
+            if (r != 0) {
                 failed = ext;
+                if (r == 50)
+                    why.Set(Exists(ext) ? WorkDbFault::Unreadable : WorkDbFault::Missing, ext);
+                else if (r == 60)
+                    why.Set(WorkDbFault::Unreadable, s.in);
+                else
+                    why.Set(WorkDbFault::Unwritable, s.out);
                 break;
             }
         } else {
@@ -87,6 +118,7 @@ int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, co
                 PAR::CopyFile(s.in, s.out);
             } catch (const fs::filesystem_error&) {
                 failed = s.in;
+                why.Set(Exists(s.in) ? WorkDbFault::Unwritable : WorkDbFault::Unreadable, Exists(s.in) ? s.out : s.in);
                 break;
             }
         }
@@ -96,7 +128,10 @@ int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, co
     if (!failed.empty()) {
         // A half-built database would run waters without the user's add-ons: leave none.
         RemoveIfExists(targetPath);
-        ShowMessage(QPathText("ERROR:\n" + targetPath + " could not be built (" + failed + ") !"));
+        if (fault)
+            fault->Set(why.reason, why.file);
+        else
+            ShowMessage(QPathText("ERROR:\n" + targetPath + " could not be built (" + failed + ") !"));
         return WORKDB_STEP_FAILED;
     }
     return WORKDB_OK;
@@ -139,23 +174,31 @@ std::string ChmErrorText(int /*code*/, const std::string& database)
     return "ERROR in ChmIniFiles:\nNo database \"" + database + "\" !";
 }
 
+namespace {
+
+// The text as lines of the error log.
+std::string ChmErrorLine(std::string text)
+{
+    for (size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
+        text.replace(p, 1, "\r\n");
+    return text;
+}
+
+} // namespace
+
 int WriteChmError(int code, const std::string& database, const std::string& folder)
 {
     const std::string text = ChmErrorText(code, database);
     // The error log lives in the temporary folder; without one the line is not written anywhere
     // else (never into the current working folder).
-    if (!folder.empty()) {
-        std::string line = text;
-        for (size_t p = line.find('\n'); p != std::string::npos; p = line.find('\n', p + 2))
-            line.replace(p, 1, "\r\n");
-        AppendLine(JoinPath(folder, "error.txt"), line);
-    }
+    if (!folder.empty())
+        AppendLine(JoinPath(folder, "error.txt"), ChmErrorLine(text));
     ShowMessage(QPathText(text)); // names a file: bytes of the file system
     return code;
 }
 
 int ChmIniFiles(const std::string& configFolder, const std::string& tmpFolder, const std::string& database,
-                const std::string& /*name*/)
+                const std::string& /*name*/, WorkDbFault* fault)
 {
     const std::string elemDat = SOL::DataFilePath(PART_ELM);
     const std::string phasDat = SOL::DataFilePath(PART_PHS);
@@ -173,7 +216,12 @@ int ChmIniFiles(const std::string& configFolder, const std::string& tmpFolder, c
         RemoveIfExists(SOL::DataFilePath(PART_ION));
     }
     if (r < 0) {
-        WriteChmError(30, database, tmpFolder);
+        if (fault) {
+            AppendLine(JoinPath(tmpFolder, "error.txt"), ChmErrorLine(ChmErrorText(30, database)));
+            fault->Set(Exists(database) ? WorkDbFault::Unreadable : WorkDbFault::Missing, database);
+        } else {
+            WriteChmError(30, database, tmpFolder);
+        }
         return r;
     }
     return 0;

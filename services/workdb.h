@@ -13,14 +13,32 @@ enum WorkDBaseResult : int {
     WORKDB_STEP_FAILED = 2, // an add-on could not be appended or a copy failed
 };
 
+// The first failure of making the working database of a start: the file and what went wrong with it.
+struct WorkDbFault {
+    enum Reason { None, Missing, Unreadable, Unwritable, NoNames };
+    Reason reason = None;
+    std::string file;
+    bool Failed() const { return reason != None; }
+    // Keeps the first failure only: the later ones follow from it.
+    void Set(Reason r, const std::string& path)
+    {
+        if (!Failed()) {
+            reason = r;
+            file = path;
+        }
+    }
+};
+// The one message of such a failure, naming the file and the reason; nerix closes after it.
+QString WorkDbFaultText(bool english, const WorkDbFault& fault);
+
 // Builds target from the base database and the add-ons "a_add.dat", "a_met.dat", "a_org.dat" and
 // "a_ree.dat" (those whose flag is set), which lie in the folder of the base database. The
 // intermediate files db_1.tmp .. db_3.tmp in folder are removed afterwards (the program builds
 // them while it holds the lock of its data folder, so no second nerix works on the same names). On any failure the
 // target is removed (so that no database of an earlier start is taken for this one) and a message
-// is shown.
+// is shown, or, when fault is given, the failure is put there instead.
 int MakeWorkDBase(const std::string& basePath, const std::string& targetPath, const std::string& folder, bool add,
-                  bool met, bool org, bool ree);
+                  bool met, bool org, bool ree, WorkDbFault* fault = nullptr);
 
 // target := "// " + header, then the lines of source (only the header when source is missing).
 // False when the target could not be written.
@@ -39,9 +57,9 @@ std::string IniHeader(const std::string& version);
 // installed elem.ini and phas.ini whose first word the working database defines, with the BDAT line
 // naming the working database; ions.dat := ions.ini. 0, or the negative result of the element
 // filter when the working database is missing: then no elem.dat or phas.dat of an earlier start
-// is left, the error goes to "error.txt" in tmpFolder and is shown.
+// is left, the error goes to "error.txt" in tmpFolder and is shown (or, when fault is given, put there).
 int ChmIniFiles(const std::string& configFolder, const std::string& tmpFolder, const std::string& database,
-                const std::string& name);
+                const std::string& name, WorkDbFault* fault = nullptr);
 
 // Appends the error of ChmIniFiles to "error.txt" in folder and shows it; returns code.
 int WriteChmError(int code, const std::string& database, const std::string& folder);

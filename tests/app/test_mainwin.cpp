@@ -14,6 +14,8 @@
 #include "test_start_program.h"
 
 #include <QAction>
+#include <functional>
+#include <memory>
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -321,19 +323,69 @@ TEST_F(MainWindowTest, OpenCommandStoresTheChosenWaterAndCancelKeepsIt)
     EXPECT_TRUE(flagsReset());
 }
 
-TEST_F(MainWindowTest, FailedDataAccessClosesTheWindowWhenFirstShown)
+// A working database that cannot be made is one message, naming the file and why, and the window
+// closes when first shown: no later step reports what only follows from it.
+TEST_F(MainWindowTest, AWorkingDatabaseThatCannotBeMadeIsOneMessageAndTheWindowCloses)
 {
-    {
-        PAR par;
-        par.SetStr("BDAT", "no_such_database.dat");
+    namespace fs = std::filesystem;
+    const fs::path program = root / "program folder ä";
+    fs::create_directories(program / "LIB");
+    fs::copy_file(fs::path(NERIX_BUILD_DIR) / "LIB" / "wateq4f.dat", program / "LIB" / "wateq4f.dat");
+    const std::string tmp = (DataDir() / "TEMP").string();
+    struct Case {
+        const char* what;
+        std::function<void(PAR&)> set;
+        std::string file;
+        const char *english, *german;
+    };
+    const Case cases[] = {
+        {"no base database", [](PAR& par) { par.SetStr("BDAT", "no_such_database.dat"); },
+         (fs::path(NERIX_BUILD_DIR) / "LIB" / "no_such_database.dat").string(), "does not exist.", "existiert nicht."},
+        {"an add-on missing beside the base",
+         [&](PAR& par) {
+             par.SetStr("DIR_CUR", program.string());
+             par.SetVal("DB_ADD_ADD", 0);
+             par.SetVal("DB_ADD_MET", 1);
+         },
+         (program / "LIB" / "a_met.dat").string(), "does not exist.", "existiert nicht."},
+        {"a database that cannot be written",
+         [&](PAR& par) { par.SetStr("DB_FILE", tmp + "/no folder/db_0.dat"); }, tmp + "/no folder/db_0.dat",
+         "cannot be written.", "kann nicht geschrieben werden."},
+    };
+    for (const bool engl : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (engl ? "" : " (German)"));
+            ReleaseDataFolderLock();
+            InitSettings(NERIX_BUILD_DIR);
+            {
+                PAR par;
+                par.SetVal("ENGL", engl ? 1 : 0);
+                c.set(par);
+            }
+            QStringList messages;
+            std::unique_ptr<TFormMain> w;
+            {
+                ScopedModalRunner runner([&](QDialog& d) {
+                    if (auto* box = qobject_cast<QMessageBox*>(&d))
+                        messages << box->text();
+                    return int(QDialog::Rejected);
+                });
+                w = std::make_unique<TFormMain>();
+            }
+            EXPECT_TRUE(w->CloseOnShow);
+            ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+            const QString expected =
+                engl ? QString("ERROR: the working database could not be made.\n\n\"%1\"\n%2\n\nnerix closes.")
+                     : QString("FEHLER: die Arbeitsdatenbank konnte nicht erstellt werden.\n\n\"%1\"\n%2\n\n"
+                               "nerix wird beendet.");
+            EXPECT_EQ(messages[0], expected.arg(QString::fromStdString(c.file), QString::fromUtf8(engl ? c.english : c.german)));
+            w->show();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(w->isVisible());
+            w.reset();
+            ReleaseDataFolderLock();
+        }
     }
-    ModalLog log; // the messages of the database build and of the data-access check
-    TFormMain w;
-    EXPECT_TRUE(w.CloseOnShow);
-    EXPECT_FALSE(log.names.empty());
-    w.show();
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(w.isVisible());
 }
 
 // Each Alt+letter of the main window runs exactly one command: the menu command that holds it, or
