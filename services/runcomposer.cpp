@@ -188,6 +188,21 @@ RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, s
     return RunCode::ChargeBalanceImpossible;
 }
 
+std::string WithoutEngineLines(std::string text)
+{
+    static const std::string Mark = " (line ";
+    for (size_t p = text.find(Mark); p != std::string::npos; p = text.find(Mark, p)) {
+        size_t q = p + Mark.size();
+        while (q < text.size() && text[q] >= '0' && text[q] <= '9')
+            ++q;
+        if (q > p + Mark.size() && q < text.size() && text[q] == ')')
+            text.erase(p, q + 1 - p);
+        else
+            p += Mark.size();
+    }
+    return text;
+}
+
 RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
 {
     RunOutcome out;
@@ -263,6 +278,10 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             out.chargeName.clear();
             out.code = RunCode::SolverFailure;
         }
+        // The lines named are those of the composed input or of the merged working database, which
+        // the user never sees; the error log keeps them.
+        out.engineError = WithoutEngineLines(out.engineError);
+        out.databaseError = WithoutEngineLines(out.databaseError);
     }
     return out;
 }

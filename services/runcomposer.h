@@ -141,6 +141,10 @@ std::unique_ptr<PHRESOL> NewEngine();
 // record made for the run).
 RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result = nullptr);
 
+// The text without the engine's " (line N)": lines of the composed input or of the merged working
+// database, which are no lines of a file the user knows.
+std::string WithoutEngineLines(std::string text);
+
 // The code of a failed run from the engine's error text.
 RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, std::string& chargeName);
 

@@ -128,6 +128,34 @@ TEST_F(ChemServ, ADatabaseTheEngineRefusesIsNamedWithItsReason)
     EXPECT_EQ(run.engineError, run.databaseError);
 }
 
+// The engine names lines of the merged working database and of the input composed from the water,
+// which the user never sees: the messages name what is wrong without them (the error log keeps them).
+TEST_F(ChemServ, EngineErrorsShownNameNoLineOfTheEnginesOwnTexts)
+{
+    AppendLine(tmp + "/db.dat", "SOLUTION_MASTER_SPECIES\r\nXx");
+    PAR().SetVal("ENGL", 1);
+    DialogRecorder dialogs;
+    PHRESOL engine;
+    SOL result;
+    EXPECT_EQ(RunChrgInput(engine, result, inp + "/gw.sol", "gw"), 1);
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    const std::string text = dialogs.texts[0].toStdString();
+    EXPECT_NE(text.find("master species line needs an element and a species: Xx"), std::string::npos) << text;
+    EXPECT_EQ(text.find("(line "), std::string::npos) << text;
+
+    struct Case {
+        const char *in, *out;
+    };
+    const Case cases[] = {
+        {"ERROR: bad value in option: \"-log_k x\" (line 12345)", "ERROR: bad value in option: \"-log_k x\""},
+        {"ERROR: the input holds a NUL byte (line 3): it is no text", "ERROR: the input holds a NUL byte: it is no text"},
+        {"a (line 1) and b (line 22)", "a and b"},
+        {"kept: (line x), (line ), (lines 3)", "kept: (line x), (line ), (lines 3)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutEngineLines(c.in), c.out);
+}
+
 TEST_F(ChemServ, AddReactantCases)
 {
     struct Case {
