@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <sstream>
 
 namespace phre33 {
 
@@ -220,6 +221,24 @@ bool ChemicalSystem::ExpressPhase(int phase, BasisReaction& out) const
         return false;
     out.logk = ph.mk.At(tk) - out.logk;
     return true;
+}
+
+std::string ChemicalSystem::OverflowingLogK() const
+{
+    // Written through the masters, log Ks of several hundred are common (a trace species held through
+    // e-); the reaction a definition writes stays far below this.
+    constexpr double kLargestLogK = 300.0;
+    for (const Row& r : rows) {
+        const Species& s = db.species[r.sp];
+        const double logk = s.k.Make().At(tk);
+        if (!(logk <= kLargestLogK)) {
+            std::ostringstream text;
+            text << "log K of " << s.name << " is " << logk << " at " << tempC
+                 << " degrees C, beyond the numbers the engine computes with";
+            return text.str();
+        }
+    }
+    return {};
 }
 
 int ChemicalSystem::GammaClass(const GammaParams& p)

@@ -73,6 +73,10 @@ public:
     /// same database (the next step of a titration, the next water of a series) is taken from the
     /// database's store instead of being built again, and goes back to it with this system.
     void BuildSpecies(bool exchangeAndSurface);
+    /// The first species of the system whose own reaction (as its definition writes it) has a log K at
+    /// this temperature that no double holds the power of, named with it; empty when there is none. A
+    /// failed solve names it instead of saying only that it did not converge.
+    std::string OverflowingLogK() const;
     struct Row {
         int sp = -1;
         SpeciesKind kind = SpeciesKind::Aqueous;

@@ -515,7 +515,8 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
         res_.failed = "numbers out of range";
     }
     if (!res_.converged) {
-        error = "the reaction step did not converge: " + FailureReason();
+        const std::string overflow = s_.chem->OverflowingLogK();
+        error = "the reaction step did not converge: " + (overflow.empty() ? FailureReason() : overflow);
         out.valid = false;
         return false;
     }

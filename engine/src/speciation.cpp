@@ -664,7 +664,9 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         }
     }
     if (!res.converged) {
-        error = "solution " + std::to_string(in.number) + " did not converge: " + res.failed;
+        const std::string overflow = chem.OverflowingLogK();
+        error = "solution " + std::to_string(in.number) + " did not converge: " +
+                (overflow.empty() ? res.failed : overflow);
         out.valid = false;
         return false;
     }

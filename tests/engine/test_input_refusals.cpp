@@ -379,3 +379,23 @@ TEST(Files, TemporariesOfKilledSavesGoAndLongNamesSave)
 }
 
 } // namespace
+
+namespace {
+
+// A log K that no double holds the power of (a typing error in a database, an analytic expression far
+// outside its temperatures) is named with its species, not reported only as a run that did not converge.
+TEST(Refusal, AnOverflowingLogKIsNamedWithItsSpecies)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0);
+    for (const char* logk : {"1000", "1e5", "1e300"}) {
+        SCOPED_TRACE(logk);
+        const std::string errors =
+            e.Errors(std::string("SOLUTION_SPECIES\nNa+ + Cl- = NaCl\n log_k ") + logk + "\n" + kWater + "END\n");
+        EXPECT_NE(errors.find("log K of NaCl is "), std::string::npos) << errors;
+    }
+    // a species of a log K far below: its amount is nought, the water runs
+    EXPECT_EQ(e.Errors(std::string("SOLUTION_SPECIES\nNa+ + Cl- = NaCl\n log_k -1e5\n") + kWater + "END\n"), "");
+}
+
+} // namespace
