@@ -81,88 +81,98 @@ QString SaveTargetRefusal(const std::string& path, bool english)
                          .arg(name, QPathText(tmp));
 }
 
+namespace {
+
+// The refusal of one line of a water file: where, why, and that the water was not loaded.
+QString LineRefusal(bool english, const QString& file, int line, const QString& why)
+{
+    return (english ? QStringLiteral("The water file \"%1\", line %2:\n")
+                    : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n"))
+               .arg(file, QString::number(line))
+        + why
+        + (english ? QStringLiteral("\nThe water was not loaded.")
+                   : QStringLiteral("\nDas Wasser wurde nicht geladen."));
+}
+
+} // namespace
+
 QString SolFileFaultText(const SolFileFault& fault, const std::string& path, bool english)
 {
     const QString file = QPathText(path);
+    // the words of the line, cut to what a message can show
+    const QString key = QFromCp1252(fault.key.substr(0, 80));
+    const QString text = QFromCp1252(fault.text.substr(0, 80));
     switch (fault.kind) {
     case SolFileFault::Missing:
         return english ? QStringLiteral("The water file \"%1\" cannot be read.").arg(file)
                        : QStringLiteral("Die Wasserdatei \"%1\" kann nicht gelesen werden.").arg(file);
     case SolFileFault::TooLarge: {
         const QString size = QString::number(fault.size);
-        return english ? QStringLiteral("The water file \"%1\" is %2 bytes large: no water analysis is larger "
-                                        "than 1 MB.\nThe water was not loaded.")
+        return english ? QStringLiteral(
+                             "The water file \"%1\" is %2 bytes large: no water analysis is larger "
+                             "than 1 MB.\nThe water was not loaded.")
                              .arg(file, size)
-                       : QStringLiteral("Die Wasserdatei \"%1\" ist %2 Bytes gro\u00DF: keine Wasseranalyse ist "
-                                        "gr\u00F6\u00DFer als 1 MB.\nDas Wasser wurde nicht geladen.")
+                       : QStringLiteral(
+                             "Die Wasserdatei \"%1\" ist %2 Bytes gro\u00DF: keine Wasseranalyse ist "
+                             "gr\u00F6\u00DFer als 1 MB.\nDas Wasser wurde nicht geladen.")
                              .arg(file, size);
     }
     case SolFileFault::Encoding:
-        return english ? QStringLiteral("The water file \"%1\", line 1:\nthe file is in an encoding that nerix "
-                                        "does not read (UTF-16 or other).\nThe water was not loaded.")
-                             .arg(file)
-                       : QStringLiteral("Wasserdatei \"%1\", Zeile 1:\ndie Datei hat eine Kodierung, die nerix "
-                                        "nicht liest (UTF-16 oder andere).\nDas Wasser wurde nicht geladen.")
-                             .arg(file);
+        return LineRefusal(english, file, 1,
+                           english ? QStringLiteral("the file is in an encoding that nerix does not read (UTF-16 "
+                                                    "or other).")
+                                   : QStringLiteral("die Datei hat eine Kodierung, die nerix nicht liest (UTF-16 "
+                                                    "oder andere)."));
     case SolFileFault::NoNumber:
-        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\" is no number.\n"
-                                         "The water was not loaded.")
-                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist keine Zahl.\n"
-                                         "Das Wasser wurde nicht geladen."))
-            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)),
-                 QFromCp1252(fault.text.substr(0, 80)));
+        return LineRefusal(
+            english, file, fault.line,
+            (english ? QStringLiteral("%1 \"%2\" is no number.") : QStringLiteral("%1 \"%2\" ist keine Zahl."))
+                .arg(key, text));
     case SolFileFault::NulByte:
-        return (english
-                    ? QStringLiteral("The water file \"%1\", line %2:\nthe line holds a NUL byte (a character of "
-                                     "value 0): the file is no text file that nerix reads.\nThe water was not loaded.")
-                    : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\ndie Zeile enth\u00E4lt ein NUL-Byte (ein Zeichen "
-                                     "mit dem Wert 0): die Datei ist keine Textdatei, die nerix liest.\nDas Wasser "
-                                     "wurde nicht geladen."))
-            .arg(file, QString::number(fault.line));
+        return LineRefusal(english, file, fault.line,
+                           english ? QStringLiteral("the line holds a NUL byte (a character of value 0): the file "
+                                                    "is no text file that nerix reads.")
+                                   : QStringLiteral("die Zeile enth\u00E4lt ein NUL-Byte (ein Zeichen mit dem Wert "
+                                                    "0): die Datei ist keine Textdatei, die nerix liest."));
     case SolFileFault::NoValue:
-        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 has no value.\nThe water was not loaded.")
-                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 hat keinen Wert.\nDas Wasser wurde nicht "
-                                         "geladen."))
-            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)));
+        return LineRefusal(
+            english, file, fault.line,
+            (english ? QStringLiteral("%1 has no value.") : QStringLiteral("%1 hat keinen Wert.")).arg(key));
     case SolFileFault::Negative:
-        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\" is a negative amount.\n"
-                                         "The water was not loaded.")
-                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\" ist eine negative Menge.\n"
-                                         "Das Wasser wurde nicht geladen."))
-            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)),
-                 QFromCp1252(fault.text.substr(0, 80)));
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\" is a negative amount.")
+                                    : QStringLiteral("%1 \"%2\" ist eine negative Menge."))
+                               .arg(key, text));
     case SolFileFault::UnknownUnit: {
-        const QString unit = QFromCp1252(fault.text.substr(0, 80));
         const QString what = english
-            ? (unit.isEmpty() ? QStringLiteral("the units line names no unit.")
-                              : QStringLiteral("nerix does not read the unit \"%1\".").arg(unit))
-            : (unit.isEmpty() ? QStringLiteral("die Zeile units nennt keine Einheit.")
-                              : QStringLiteral("die Einheit \"%1\" liest nerix nicht.").arg(unit));
-        return (english ? QStringLiteral("The water file \"%1\", line %2:\n%3\nnerix reads the units mol/L, mmol/L, "
-                                         "mg/L and ppm (also per kgw).\nThe water was not loaded.")
-                        : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3\nnerix liest die Einheiten mol/L, mmol/L, "
-                                         "mg/L und ppm (auch je kgw).\nDas Wasser wurde nicht geladen."))
-            .arg(file, QString::number(fault.line), what);
+            ? (text.isEmpty() ? QStringLiteral("the units line names no unit.")
+                              : QStringLiteral("nerix does not read the unit \"%1\".").arg(text))
+            : (text.isEmpty() ? QStringLiteral("die Zeile units nennt keine Einheit.")
+                              : QStringLiteral("die Einheit \"%1\" liest nerix nicht.").arg(text));
+        return LineRefusal(english, file, fault.line,
+                           what
+                               + (english ? QStringLiteral("\nnerix reads the units mol/L, mmol/L, mg/L and ppm "
+                                                           "(also per kgw).")
+                                          : QStringLiteral("\nnerix liest die Einheiten mol/L, mmol/L, mg/L und ppm "
+                                                           "(auch je kgw).")));
     }
     case SolFileFault::NothingKnown:
-        return english ? QStringLiteral("The water file \"%1\":\nno line is a line of a water file.\n"
-                                        "The water was not loaded.")
+        return english ? QStringLiteral(
+                             "The water file \"%1\":\nno line is a line of a water file.\n"
+                             "The water was not loaded.")
                              .arg(file)
-                       : QStringLiteral("Wasserdatei \"%1\":\nkeine Zeile ist die Zeile einer Wasserdatei.\n"
-                                        "Das Wasser wurde nicht geladen.")
+                       : QStringLiteral(
+                             "Wasserdatei \"%1\":\nkeine Zeile ist die Zeile einer Wasserdatei.\n"
+                             "Das Wasser wurde nicht geladen.")
                              .arg(file);
     case SolFileFault::OtherMass:
-        return (english
-                    ? QStringLiteral("The water file \"%1\", line %2:\n%3 \"%4\": nerix reads a mass of %3 as %5 "
-                                     "(%6 g/mol).\nPlease give the mass of %3 as %5.\nThe water was not loaded.")
-                    : QStringLiteral("Wasserdatei \"%1\", Zeile %2:\n%3 \"%4\": nerix liest eine Masse von %3 als %5 "
-                                     "(%6 g/mol).\nBitte die Masse von %3 als %5 angeben.\nDas Wasser wurde nicht "
-                                     "geladen."))
-            .arg(file, QString::number(fault.line), QFromCp1252(fault.key.substr(0, 80)),
-                 QFromCp1252(fault.text.substr(0, 80)), QFromCp1252(fault.massOf),
-                 QLocale().toString(fault.molarMass, 'f', 3));
-    case SolFileFault::None:
-        break;
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\": nerix reads a mass of %1 as %3 (%4 g/mol).\n"
+                                                     "Please give the mass of %1 as %3.")
+                                    : QStringLiteral("%1 \"%2\": nerix liest eine Masse von %1 als %3 (%4 g/mol).\n"
+                                                     "Bitte die Masse von %1 als %3 angeben."))
+                               .arg(key, text, QFromCp1252(fault.massOf), QLocale().toString(fault.molarMass, 'f', 3)));
+    case SolFileFault::None: break;
     }
     return QString();
 }

@@ -53,6 +53,15 @@ std::vector<Refusal> Refusals()
          "Zeile 5:\nMg \"viel\" ist keine Zahl."},
         {"byte-order mark and a NUL", "\xEF\xBB\xBF" + water + std::string("\tMg\t1\0\r\nEND\r\n", 12),
          "line 5:\nthe line holds a NUL byte", "Zeile 5:\ndie Zeile enth\u00E4lt ein NUL-Byte"},
+        {"a unit nerix does not read", "SOLUTION 1 # Quelle\r\n\tunits\tmeq/L\r\n\tpH\t7.8\r\n\tCa\t2\r\nEND\r\n",
+         "line 2:\nnerix does not read the unit \"meq/L\".\nnerix reads the units mol/L, mmol/L, mg/L and ppm (also "
+         "per kgw).\nThe water was not loaded.",
+         "Zeile 2:\ndie Einheit \"meq/L\" liest nerix nicht.\nnerix liest die Einheiten mol/L, mmol/L, mg/L und ppm "
+         "(auch je kgw).\nDas Wasser wurde nicht geladen."},
+        {"a negative amount", water + "\tMg\t-0.5\r\nEND\r\n", "line 5:\nMg \"-0.5\" is a negative amount.",
+         "Zeile 5:\nMg \"-0.5\" ist eine negative Menge."},
+        {"a pH without its number", "SOLUTION 1\r\n\tunits\tmg/L\r\n\tpH\r\n\tCa\t40.08\r\nEND\r\n",
+         "line 3:\npH has no value.", "Zeile 3:\npH hat keinen Wert."},
     };
 }
 
