@@ -419,7 +419,10 @@ void StepSolver::PreSolve(int sweeps, double resolution)
             held_[b] = 0;
             BalancePreSolve(sweeps, resolution, 1e-2);
         }
+    // (a mineral that holds pe for an attempt only places the start: where it stands is Newton's to say)
     for (size_t k = 0; k < eq->phases.size(); ++k) {
+        if (!eq->holding[k])
+            continue;
         if (verdict[k] == Holding::OutOfReach)
             outOfReach = static_cast<int>(k); // it would have to be taken out beyond what is there
         else if (verdict[k] == Holding::Exhausted && fraction_ == 1.0) {
