@@ -255,6 +255,7 @@ private:
     bool NearestBetweenDecades(size_t i);
     void RunsOut(double sL);
     void Approaches(double sL, double s1, double s2);
+    void AwayFromTarget(const Point& lastDecade);
 
     const double full_, s0_;
     TitrationVerdict v_;
@@ -371,12 +372,20 @@ void HeldCurve::ComesNoNearer(double sL, const Point& lastDecade)
     for (auto& [d, s] : curve_)
         if (std::fabs(s) < std::fabs(nearest))
             nearest = s;
+    if (std::fabs(nearest) > std::fabs(s0_) - 0.01) {
+        AwayFromTarget(lastDecade);
+        return;
+    }
     char text[160];
-    if (std::fabs(nearest) > std::fabs(s0_) - 0.01)
-        std::snprintf(text, sizeof text, "more of it takes the %s away from the target: %.2f with %g mol", What(),
-                      Value(lastDecade.second), lastDecade.first);
-    else
-        std::snprintf(text, sizeof text, "the %s comes no nearer to it than %.2f", What(), Value(nearest));
+    std::snprintf(text, sizeof text, "the %s comes no nearer to it than %.2f", What(), Value(nearest));
+    v_.limit = text;
+}
+
+void HeldCurve::AwayFromTarget(const Point& lastDecade)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "more of it takes the %s away from the target: %.2f with %g mol", What(),
+                  Value(lastDecade.second), lastDecade.first);
     v_.limit = text;
 }
 
@@ -408,9 +417,15 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
         RunsOut(sL);
         return;
     }
-    const double limit = sL > 0 ? sL - rest : sL + rest;
+    // the refusal names the last dose followed, within the reservoir, and what it gave: no value beyond it
+    const Point& last = decades_.back();
+    if (std::fabs(sL) > std::fabs(s0_) - 0.01) {
+        AwayFromTarget(last); // nearer at first, or back where it started
+        return;
+    }
     char text[160];
-    std::snprintf(text, sizeof text, "the %s approaches %.2f as more of it is added", What(), Value(limit));
+    std::snprintf(text, sizeof text, "the %s moves ever more slowly toward it: %.2f with %g mol", What(),
+                  Value(last.second), last.first);
     v_.limit = text;
 }
 
