@@ -209,6 +209,8 @@ void StepSolver::StartAfresh(const Attempt& a)
         if (eq->phases[k].usable && !eq->inert[k] && std::isnan(pinned[k])) {
             const double before = eq->phases[k].n;
             EstimateDissolution(k);
+            if (eq->phases[k].n == before && !(k < holds_.size() && holds_[k]))
+                DissolveWhole(k, a.preSolveSweeps, resolution);
             dissolved = dissolved || eq->phases[k].n != before;
         }
     if (dissolved)

@@ -100,6 +100,7 @@ private:
     Holding TitrateHoldingAmount(size_t k, double n0, int sweeps, double resolution);
     double HoldingMaximum(size_t k) const;
     void EstimateDissolution(size_t k);
+    void DissolveWhole(size_t k, int sweeps, double resolution);
     int HeldActivity(size_t k) const;
     void PlaceAtTarget(size_t k, int b);
     double BalancingAmount(size_t k, bool electrons) const;

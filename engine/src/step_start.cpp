@@ -17,6 +17,9 @@ namespace {
 // Rounds of the pre-solve in which a phase that holds pH or pe and the totals its reactant shares with
 // the solution settle together.
 constexpr int kHoldingRounds = 4;
+// Saturation index below its target by which a phase dissolved whole in the start must stay: nearer the
+// target, whether it dissolves whole is Newton's to find from its initial amount.
+constexpr double kWellBelowTarget = 0.5;
 
 } // namespace
 
@@ -469,6 +472,22 @@ void StepSolver::EstimateDissolution(size_t k)
     const RootSearch r = FindRoot(excessAt, loLx, eLo, hiLx, e, policy);
     // the amount on the side below the target
     excessAt(r.outcome == RootSearch::Outcome::Root ? r.last.x : r.lo.f <= 0 ? r.lo.x : r.hi.x);
+}
+
+void StepSolver::DissolveWhole(size_t k, int sweeps, double resolution)
+{
+    // a phase below its target even with all it may give up in the solution (lime against a pH that a
+    // reagent holds, a gas that a reduced water takes up whole) starts dissolved: from its initial amount,
+    // Newton would take the solution through states that hold it at its target with activities of millions
+    // (a phase that holds a target with a reagent adds the reagent: how much, the target says)
+    AssemblagePhase& p = eq->phases[k];
+    if (eq->holding[k] || !plan_.phases[k].in->alternative.empty() || !(p.n > p.lo) || !(eq->Excess(p) < 0))
+        return;
+    const State kept = Save();
+    p.n = p.lo;
+    BalancePreSolve(sweeps, resolution, 1e-2);
+    if (!(eq->Excess(p) < -kWellBelowTarget))
+        Restore(kept);
 }
 
 } // namespace phre33::step
