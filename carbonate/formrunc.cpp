@@ -188,13 +188,13 @@ bool TFormRunC::LoadReportSolutions()
         analysis_.reset();
     else
         analysis_->SumRedoxStates();
-    // Where the evaluations balanced the water on its DIC, the model column shows that DIC, marked
-    // as the balance: the saturation index and the verdict follow from it.
-    if (const CapacityPass& p = FCapc->Values().pass[0]; p.dicBalanced && p.speciationSolved) {
-        model_->SetElem("C(4)", p.dic, UNIT_MMOLL);
-        model_->SetCharge("C(4)");
-    }
     Reactions = ReactionsPresent(*model_);
+    // Where the evaluations balanced the water on its DIC, the model column is that balanced water,
+    // its DIC marked as the balance: the saturation index and the verdict follow from it, and every
+    // figure beside it (sums, balance error, conductivity) is of the same water.
+    balanced_.reset();
+    if (const CapacityPass& p = FCapc->Values().pass[0]; p.dicBalanced && p.speciationSolved)
+        balanced_ = p.balancedWater;
     return true;
 }
 
@@ -218,12 +218,12 @@ std::array<ReportGrid, 5> TFormRunC::FillReport() const
     double dose = 0;
     for (const char* key : {"#reac_1", "#reac_2", "#reac_3", "#reac_4"})
         dose += std::max(0.0, model_->Const(key));
-    SOL* const model[1] = {model_.get()};
-    s.rangeNote = ModelRangeNote(Engl, CheckModelRange(model, 1, dose));
+    const SOL& model = balanced_ ? *balanced_ : *model_;
+    s.rangeNote = ModelRangeNote(Engl, CheckModelRange(model.Const("#ion"), dose));
     std::array<ReportGrid, 5> grids;
     grids[0] = FillReportHeader(s, *input_, Reactions);
-    grids[1] = FillReportConditions(*input_, *model_, Engl, Reactions);
-    grids[2] = FillReportElements(*input_, *model_, Engl, numfmt::UserDecimalSeparator(), analysis_.get());
+    grids[1] = FillReportConditions(*input_, model, Engl, Reactions);
+    grids[2] = FillReportElements(*input_, model, Engl, numfmt::UserDecimalSeparator(), analysis_.get());
     grids[3] = FillReportCarbonate(FCapc->Texts(true), MineralsPrecipitated, Engl);
     if (CalciteSucceeded) {
         PanelTexts calc = FCalc->Texts(true);

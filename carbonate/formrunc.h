@@ -64,4 +64,5 @@ private:
     void ShowError(const QString& text);
     bool shown_ = false;
     std::unique_ptr<SOL> input_, model_, analysis_;
+    std::shared_ptr<const SOL> balanced_; // the model water balanced on its DIC by the evaluations, or none
 };

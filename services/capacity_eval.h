@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class SOL;
 
@@ -34,6 +35,9 @@ struct CapacityPass {
     bool minerals = false; // a mineral precipitated in the NaOH titration to pH 8.2
     bool speciationSolved = false;
     bool dicBalanced = false; // the DIC is the one that balances the water's charge (its own was not)
+    // When dicBalanced: that balanced water itself (the speciation run's result, marked as balanced
+    // on C(4)), so that a report can print its figures beside its DIC.
+    std::shared_ptr<const SOL> balancedWater;
 };
 
 struct CapacityValues {

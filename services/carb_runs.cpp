@@ -164,6 +164,9 @@ int RunCapacityPass(const std::string& file, int p, bool balanceOnDic, bool test
     if (balanceOnDic) {
         water.SetElem("C(4)", speciation.own->Elem("C(4)", UNIT_STORED), UNIT_STORED);
         water.ClearChargeBalance();
+        speciation.own->SetCharge("C(4)");
+        speciation.own->SumRedoxStates();
+        pass.balancedWater = std::move(speciation.own);
     }
     const double pe = water.Const("pE");
     bool failed = false;

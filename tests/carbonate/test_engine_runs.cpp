@@ -8,6 +8,7 @@
 #include "fcapc.h"
 #include "formmain.h"
 #include "formrunc.h"
+#include "par.h"
 #include "phresol.h"
 #include "rundriver.h"
 #include "runcomposer.h"
@@ -362,4 +363,65 @@ TEST_F(EngineRuns, WithoutABalanceBothPanelsTakeTheDicThatBalancesTheWater)
     EXPECT_FALSE(chosen.values.pass[0].dicBalanced);
     EXPECT_NEAR(chosen.values.pass[0].dic, own, 0.01 * own);
     EXPECT_TRUE(CapacityResultTexts(chosen.values, true, false, '.')[QStringLiteral("LDICm")].isEmpty());
+}
+
+// The report of a water whose charge the standard run left as analysed: its model column is the
+// water that the evaluations balanced on its DIC, so the sums of cations and anions and the balance
+// error printed beside that DIC are those of the balanced water. The report's sums start from the
+// engine's balance of the analysis (ion pairs counted once); the model's differ from them by what
+// its ions change. Checked against sums by hand of both waters' ions (element totals times their
+// charges, the carbonate by the alkalinity).
+TEST_F(EngineRuns, ReportOfAWaterBalancedOnItsDicPrintsThatWatersSums)
+{
+    const std::string sea = ExampleModel("seawater.sol", "no"); // as analysed, not balanced
+    {
+        PAR par;
+        par.SetStr("FILE_SOL_B", sea);
+        par.SetStr("FILE_SOL_C", sea);
+        par.SetStr("FILENAME", "seawater.sol");
+        par.SetStr("CHRG", "no");
+        par.SetVal("ENGL", 1);
+    }
+    TFormRunC window(nullptr);
+    const CapacityPass& p = window.FCapc->Values().pass[0];
+    ASSERT_TRUE(p.dicBalanced);
+    ASSERT_TRUE(p.balancedWater);
+    struct Sums {
+        double cations = 0, anions = 0;
+    };
+    auto byHand = [](const SOL& w) {
+        Sums s;
+        s.anions = 1000 * w.Const("#Alk");
+        for (const auto& [element, z] : std::vector<std::pair<const char*, int>>{
+                 {"Na", 1}, {"K", 1}, {"Ca", 2}, {"Mg", 2}, {"Sr", 2}, {"Cl", -1}, {"S(6)", -2}, {"Br", -1}, {"F", -1}})
+            (z > 0 ? s.cations : s.anions) += std::abs(z) * w.Elem(element, UNIT_MMOLL);
+        return s;
+    };
+    const SOL analysed(sea);
+    const Sums in = byHand(analysed), balanced = byHand(*p.balancedWater);
+    EXPECT_NEAR(balanced.cations, balanced.anions, 0.01); // balanced by hand too
+    EXPECT_GT(in.anions - balanced.anions, 0.1);          // the analysis has more anions than cations
+
+    ASSERT_TRUE(window.LoadReportSolutions());
+    const std::array<ReportGrid, 5> grids = window.FillReport();
+    const ReportGrid& e = grids[2];
+    int row = -1;
+    for (int r = 0; r < e.RowCount(); ++r)
+        if (e.Cell(0, r) == QStringLiteral("Cations"))
+            row = r;
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(S(e.Cell(0, row + 1)), "Anions");
+    const double cations = e.Cell(5, row).toDouble(), anions = e.Cell(5, row + 1).toDouble();
+    EXPECT_NEAR(cations - e.Cell(1, row).toDouble(), balanced.cations - in.cations, 0.004);
+    EXPECT_NEAR(anions - e.Cell(1, row + 1).toDouble(), balanced.anions - in.anions, 0.004);
+    EXPECT_NEAR(cations, anions, 0.004);
+    EXPECT_EQ(S(e.Cell(5, row + 2)), "0 %");
+    // The DIC row shows the balanced DIC, marked.
+    int dicRow = -1;
+    for (int r = 0; r < row; ++r)
+        if (e.Cell(0, r).contains(QStringLiteral("DIC")))
+            dicRow = r;
+    ASSERT_GE(dicRow, 0);
+    EXPECT_NEAR(e.Cell(5, dicRow).toDouble(), p.dic, 0.001);
+    EXPECT_EQ(S(e.Cell(7, dicRow)), "\u2190 charge balance");
 }
