@@ -23,8 +23,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
 // The report font: 10 point of a narrow face that every machine of nerix has (set up with the
 // program), so the texts fit between the tab stops and pages look alike; without shaping, so
 // that no ligature replaces letters when the text is read back or copied from the PDF.
@@ -35,8 +33,6 @@ QFont ReportFont()
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
-
-} // namespace
 
 QString DefaultPdfName(const QString& name)
 {

@@ -7,6 +7,7 @@
 #pragma once
 #include "carb_report.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,9 @@ class QMessageBox;
 
 // The default PDF name: the water's name without its first ".tmp", followed by ".pdf".
 QString DefaultPdfName(const QString& name);
+
+// The font of the report's texts.
+QFont ReportFont();
 
 // Writes the grids as a PDF file (through a temporary file and a rename); false with the reason
 // when the file could not be written.

@@ -159,10 +159,11 @@ ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, b
     g.SetCell(0, 6, (engl ? QStringLiteral("EC at %1 ") : QStringLiteral("LF bei %1 ")).arg(temp) + degrees);
     g.SetCell(5, 6, FormatNumber("%.1f", model.Conductivity(2), sep));
     g.SetCell(6, 6, QStringLiteral("uS/cm"));
+    // The conversion is named beside the unit: the caption column is too narrow for it.
     if (std::fabs(model.Const("temp") - 25) > 0.05) {
-        g.SetCell(0, 7, Tr(engl, "EC at 25 °C, converted", "LF bei 25 °C, umgerechnet"));
+        g.SetCell(0, 7, Tr(engl, "EC at 25 °C", "LF bei 25 °C"));
         g.SetCell(5, 7, FormatNumber("%.1f", model.ConductivityAt25(2), sep));
-        g.SetCell(6, 7, QStringLiteral("uS/cm"));
+        g.SetCell(6, 7, Tr(engl, "uS/cm (converted)", "uS/cm (umgerechnet)"));
     } else {
         g.rows.pop_back();
     }
@@ -261,8 +262,10 @@ ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl)
         g.SetCell(0, 5, capc[QStringLiteral("LbFE")]);
     g.SetCell(5, 5, QStringLiteral("DIC"));
     g.SetCell(6, 5, capc[QStringLiteral("LDIC")] + mM);
-    if (!capc[QStringLiteral("LDICm")].isEmpty()) // the DIC that balances the water, marked
-        g.SetCell(7, 5, Tr(engl, "\u2190 charge balance", "\u2190 Ladungsausgleich"));
+    // The DIC that balances the water, marked in the empty row below it: beside its value the mark
+    // would run past the page's right rule.
+    if (!capc[QStringLiteral("LDICm")].isEmpty())
+        g.SetCell(6, 6, Tr(engl, "\u2191 charge balance", "\u2191 Ladungsausgleich"));
     g.SetCell(0, 7, Tr(engl, "M alkalinity:", "m-Wert:"));
     g.SetCell(1, 7, capc[QStringLiteral("LMAlk1")]);
     g.SetCell(4, 7, Tr(engl, "TH:", "GH:"));

@@ -6,10 +6,12 @@
 #include "carb_runs.h"
 #include "fcalc.h"
 #include "fcapc.h"
+#include "formprint.h"
 #include "formmain.h"
 #include "formrunc.h"
 #include "par.h"
 #include "phresol.h"
+#include "report_layout.h"
 #include "rundriver.h"
 #include "runcomposer.h"
 #include "sdata.h"
@@ -19,10 +21,16 @@
 #include "test_locale.h"
 #include "textfile.h"
 
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -424,4 +432,60 @@ TEST_F(EngineRuns, ReportOfAWaterBalancedOnItsDicPrintsThatWatersSums)
     ASSERT_GE(dicRow, 0);
     EXPECT_NEAR(e.Cell(5, dicRow).toDouble(), p.dic, 0.001);
     EXPECT_EQ(S(e.Cell(7, dicRow)), "\u2190 charge balance");
+}
+// Every text of the report ends before the next text of its line, before a vertical rule it would
+// cross and before the right rule, in both languages, for a water at 25 °C and one at another
+// temperature (with the conductivity converted to 25 °C), both balanced on their DIC by the
+// evaluations. The PDFs are kept under shots/ to be looked at.
+TEST_F(EngineRuns, ReportTextsFitBetweenTheirNeighboursAndTheRules)
+{
+    for (const char* file : {"seawater.sol", "gw.sol"}) {
+        const std::string water = ExampleModel(file, "no");
+        for (const bool engl : {true, false}) {
+            SCOPED_TRACE(std::string(file) + (engl ? " English" : " German"));
+            {
+                PAR par;
+                par.SetStr("FILE_SOL_B", water);
+                par.SetStr("FILE_SOL_C", water);
+                par.SetStr("FILENAME", file);
+                par.SetStr("CHRG", "no");
+                par.SetVal("ENGL", engl ? 1 : 0);
+            }
+            TFormRunC window(nullptr);
+            window.CkDig->setChecked(true); // the texts of a print
+            ASSERT_TRUE(window.LoadReportSolutions());
+            const std::array<ReportGrid, 5> grids = window.FillReport();
+            const fs::path dir = fs::path(NERIX_BUILD_DIR) / "shots";
+            fs::create_directories(dir);
+            const fs::path pdf = dir / ("report_fit_" + fs::path(file).stem().string() + (engl ? "_en" : "_de") + ".pdf");
+            QString reason;
+            EXPECT_TRUE(WriteReportPdf(QString::fromStdString(pdf.string()), grids, engl, reason)) << S(reason);
+
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            writer.setResolution(ReportResolution);
+            const QFontMetrics fm(ReportFont(), &writer);
+            const ReportPage page = LayoutReport(grids, writer.width(), fm.height());
+            const int rightRule = writer.width() - ReportRightMargin;
+            int texts = 0;
+            for (const ReportDrawing& d : page) {
+                if (d.kind != ReportDrawing::Text || d.text.trimmed().isEmpty())
+                    continue;
+                ++texts;
+                int limit = rightRule;
+                for (const ReportDrawing& e : page) {
+                    if (e.kind == ReportDrawing::Text && e.y1 == d.y1 && e.x1 > d.x1 && !e.text.trimmed().isEmpty())
+                        limit = std::min(limit, e.x1);
+                    else if (e.kind == ReportDrawing::Rule && e.x1 == e.x2 && e.x1 > d.x1 &&
+                             std::min(e.y1, e.y2) <= d.y1 && d.y1 + fm.height() / 2 <= std::max(e.y1, e.y2))
+                        limit = std::min(limit, e.x1);
+                }
+                EXPECT_LE(d.x1 + fm.horizontalAdvance(d.text), limit) << S(d.text);
+            }
+            EXPECT_GT(texts, 60);
+        }
+    }
 }

@@ -164,7 +164,8 @@ TEST(ReportGrids, ConditionsOfInputAndModelWater)
     EXPECT_EQ(S(g.Cell(5, 0)), "Modell (chem. Gleichgewicht)");
     EXPECT_EQ(S(g.Cell(1, 3)), "7,46");
     EXPECT_EQ(S(g.Cell(6, 3)), "");
-    EXPECT_EQ(S(g.Cell(0, 7)), "LF bei 25 °C, umgerechnet");
+    EXPECT_EQ(S(g.Cell(0, 7)), "LF bei 25 °C");
+    EXPECT_EQ(S(g.Cell(6, 7)), "uS/cm (umgerechnet)");
     // A water at 25 degrees C has one conductivity row: a conversion to 25 degrees C would repeat
     // it with the rounding of the conversion formula (1.1253 x 10^(-6.8720 / 134) = 0.99996).
     for (SOL* w : {&input, &model})
