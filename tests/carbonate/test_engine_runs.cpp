@@ -110,6 +110,17 @@ protected:
         return path;
     }
 
+    // The settings of a carbonate window over a model water left unbalanced by the standard run.
+    static void ReportOf(const std::string& model, const std::string& file, bool engl)
+    {
+        PAR par;
+        par.SetStr("FILE_SOL_B", model);
+        par.SetStr("FILE_SOL_C", model);
+        par.SetStr("FILENAME", file);
+        par.SetStr("CHRG", "no");
+        par.SetVal("ENGL", engl ? 1 : 0);
+    }
+
     std::unique_ptr<TFormMain> main;
     std::string tmp;
 };
@@ -382,14 +393,7 @@ TEST_F(EngineRuns, WithoutABalanceBothPanelsTakeTheDicThatBalancesTheWater)
 TEST_F(EngineRuns, ReportOfAWaterBalancedOnItsDicPrintsThatWatersSums)
 {
     const std::string sea = ExampleModel("seawater.sol", "no"); // as analysed, not balanced
-    {
-        PAR par;
-        par.SetStr("FILE_SOL_B", sea);
-        par.SetStr("FILE_SOL_C", sea);
-        par.SetStr("FILENAME", "seawater.sol");
-        par.SetStr("CHRG", "no");
-        par.SetVal("ENGL", 1);
-    }
+    ReportOf(sea, "seawater.sol", true);
     TFormRunC window(nullptr);
     const CapacityPass& p = window.FCapc->Values().pass[0];
     ASSERT_TRUE(p.dicBalanced);
@@ -443,14 +447,7 @@ TEST_F(EngineRuns, ReportTextsFitBetweenTheirNeighboursAndTheRules)
         const std::string water = ExampleModel(file, "no");
         for (const bool engl : {true, false}) {
             SCOPED_TRACE(std::string(file) + (engl ? " English" : " German"));
-            {
-                PAR par;
-                par.SetStr("FILE_SOL_B", water);
-                par.SetStr("FILE_SOL_C", water);
-                par.SetStr("FILENAME", file);
-                par.SetStr("CHRG", "no");
-                par.SetVal("ENGL", engl ? 1 : 0);
-            }
+            ReportOf(water, file, engl);
             TFormRunC window(nullptr);
             window.CkDig->setChecked(true); // the texts of a print
             ASSERT_TRUE(window.LoadReportSolutions());
