@@ -28,6 +28,9 @@ constexpr double kFarFromTarget = 10.0;
 constexpr int kRedoxFirstIterations = 60;
 // Iterations of an attempt from the state of the step before (the next step of a titration).
 constexpr int kWarmIterations = 15;
+// Ionic strength (mol/kgw) past which a stage of the additions tells why the whole cannot be solved: the
+// activity coefficients there grow by powers of ten with each unit of ionic strength.
+constexpr double kBeyondActivityModel = 20.0;
 
 class StepDriver {
 public:
@@ -107,6 +110,8 @@ private:
     bool curveFollowed_ = false; // the reactant's titration curve was looked at
     std::string beyondReach_;    // found beyond reach by the reactant's titration curve
     std::string route_;          // the strategies tried, with their iterations
+    // the largest part of the additions solved in stages when the whole was not, and its ionic strength
+    double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
 
 void StepDriver::Run()
@@ -297,6 +302,10 @@ void StepDriver::InStages()
             first = false;
             if (!res_.converged)
                 break;
+            if (f < 1.0 && f > stageFraction_) {
+                stageFraction_ = f;
+                stageMu_ = s_.chem->mu;
+            }
         }
     }
 }
@@ -495,6 +504,15 @@ std::string StepDriver::FailureReason() const
         char amount[32];
         std::snprintf(amount, sizeof amount, "%g", std::max(0.0, p.amount));
         return Unreachable(s_.runsOut, std::string(" (all of it, ") + amount + " mol, is used up before the target)");
+    }
+    if (missed_.empty() && stageMu_ > kBeyondActivityModel) {
+        // the additions in part already make a brine beyond any activity model: the whole is no water
+        char why[160];
+        std::snprintf(why, sizeof why,
+                      "the ionic strength rises to %.0f mol/kgw with %.0f %% of the additions, far beyond what "
+                      "the activity model describes",
+                      stageMu_, 100.0 * stageFraction_);
+        return why;
     }
     return missed_.empty() ? res_.failed : missed_;
 }

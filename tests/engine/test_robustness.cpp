@@ -434,4 +434,43 @@ TEST(RobustReactionStep, PHTargetsOnTheReagentsTitrationCurve)
     DestroyIPhreeqc(id);
 }
 
+// A state that cannot be solved is refused with the chemical reason, in figures a hand estimate checks.
+TEST(RobustReactionStep, UnsolvableStatesAreRefusedWithTheirChemicalReason)
+{
+    const struct {
+        const char* name;
+        const char* input;
+        double moleO2; // the O2(g) reservoir
+    } cases[] = {
+        // mackinawite oxidised by an O2(g) reservoir: FeS + 2 O2 = Fe+2 + SO4-2 takes up the O2 whole (the
+        // FeS outlasts it), so a part f of the additions gives m = f n(O2) / 2 mol/kgw of FeSO4 and an ionic
+        // strength of 4 m = 2 f n(O2); with 100 mol the brine goes far past any activity model
+        {"FeS and 100 mol O2(g)", "FeS(ppt) -0.11 100\n O2(g) -0.68 100\n", 100.0},
+        {"FeS and 60 mol O2(g)", "FeS(ppt) -0.11 60\n O2(g) -0.68 60\n", 60.0},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = std::string("SOLUTION 0\n units mol/kgw\n pH 7 charge\nEQUILIBRIUM_PHASES 1\n ") +
+                                  c.input + "END\n";
+        ASSERT_NE(RunString(id, input.c_str()), 0);
+        const std::string error = GetErrorStringLine(id, 0);
+        const std::string says = "the ionic strength rises to ";
+        const size_t at = error.find(says);
+        ASSERT_NE(at, std::string::npos) << error;
+        EXPECT_NE(error.find("beyond what the activity model describes"), std::string::npos) << error;
+        size_t used = 0;
+        const double mu = std::stod(error.substr(at + says.size()), &used);
+        const size_t with = error.find(" with ", at + says.size() + used);
+        ASSERT_NE(with, std::string::npos) << error;
+        const double part = std::stod(error.substr(with + 6)) / 100.0;
+        EXPECT_GT(part, 0.0) << error;
+        EXPECT_LT(part, 1.0) << error;
+        EXPECT_NEAR(mu, 2.0 * part * c.moleO2, 0.1 * mu) << error;
+        EXPECT_GT(mu, 20.0) << error;
+    }
+    DestroyIPhreeqc(id);
+}
+
 } // namespace
