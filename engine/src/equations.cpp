@@ -21,6 +21,8 @@ constexpr double kFixedRounding = 1e-3;
 
 // A scale below this counts as empty: the residual of an equation without terms is zero.
 constexpr double kTinyScale = 1e-300;
+// Fraction of the other side at which an empty side of the electrons is counted (log form of the balance).
+constexpr double kNoSide = 1e-12;
 
 // Bounds of one step of the ionic strength, the activity and the mass of water: fractions of the
 // present value that a Newton step may remove, and the highest activity of water.
@@ -504,7 +506,14 @@ bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double*
         target -= phases[p].n * per;
     }
     const double pos = 0.5 * (scale + value), neg = 0.5 * (scale - value);
-    const double a = pos + std::max(-target, 0.0), b = neg + std::max(target, 0.0);
+    double a = pos + std::max(-target, 0.0), b = neg + std::max(target, 0.0);
+    // a water with no species left on one side (every reduced one below the smallest number, as in an
+    // unpoised water taken to a high pe): that side counts as a trace far below the other, so that the
+    // next step moves pe toward where both are present
+    if (!(a > 0) && b > 0)
+        a = kNoSide * b;
+    else if (!(b > 0) && a > 0)
+        b = kNoSide * a;
     if (row)
         logForm_[r] = a > 0 && b > 0;
     if (!logForm_[r])

@@ -173,6 +173,10 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         {"rain, NaCl water", " -t C(4)\n", 5.66, 0.01, "C(4)", 1.30e-5, 0.02},
         // calcite into pure water, no gas: pH 9.9 and 0.12 mmol calcium (closed system)
         {"calcite into pure water", " -t Ca\n", 9.91, 0.02, "Ca", 1.23e-4, 0.02},
+        // the same under a large N2(g) reservoir, which leaves the water without any reduced species at
+        // the start: calcite as before, and N2 by Henry's law, 2 x 10^(-0.1 - 3.26) = 8.7e-4 mol/kgw of N
+        {"calcite into pure water under N2(g)", " -t Ca\n", 9.91, 0.02, "Ca", 1.23e-4, 0.02},
+        {"N2(g) into pure water with calcite", " -t N\n", 9.91, 0.02, "N", 8.72e-4, 0.02},
         // 0.01 mol gypsum and halite dissolve completely (solubilities 0.015 and 6.1 mol/kgw)
         {"gypsum into pure water", " -e Gypsum\n", NAN, 0, "d_Gypsum", -0.01, 1e-9},
         {"halite into pure water", " -e Halite\n", NAN, 0, "d_Halite", -0.01, 1e-9},
@@ -210,6 +214,8 @@ TEST(RobustReactionStep, ElementsThatOnlyAPhaseBringsAndSaltsIntoBrines)
         {"rain, pure water", pure + "EQUILIBRIUM_PHASES 1\n CO2(g) -3.5\n"},
         {"rain, NaCl water", pure + " Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n CO2(g) -3.5\n"},
         {"calcite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Calcite 0 0.01\n"},
+        {"calcite into pure water under N2(g)", pure + "EQUILIBRIUM_PHASES 1\n Calcite 0 10\n N2(g) -0.1 100\n"},
+        {"N2(g) into pure water with calcite", pure + "EQUILIBRIUM_PHASES 1\n Calcite 0 0.01\n N2(g) -0.1 10\n"},
         {"gypsum into pure water", pure + "EQUILIBRIUM_PHASES 1\n Gypsum 0 0.01\n"},
         {"halite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Halite 0 0.01\n"},
         {"brucite into pure water", pure + "EQUILIBRIUM_PHASES 1\n Brucite 0 0.01\n"},
