@@ -138,11 +138,10 @@ void StepDriver::Judge(SolveResult& r)
     }
     ReactionProblem& eq = *s_.eq;
     // a phase held out after joining and leaving too often must still be where it belongs
-    for (size_t p = 0; p < eq.phases.size(); ++p)
-        if (eq.Unsettled(p)) {
-            r.converged = false;
-            r.failed = "the phase assemblage did not settle (" + In(p).name + ")";
-        }
+    if (std::string which; !s_.Settled(which)) {
+        r.converged = false;
+        r.failed = "the phase assemblage did not settle (" + which + ")";
+    }
     for (size_t p = 0; p < eq.phases.size(); ++p) {
         const AssemblagePhase& ph = eq.phases[p];
         if (!IsPseudo(p) || !ph.usable || std::fabs(eq.Excess(ph)) <= kPseudoPhaseMiss)

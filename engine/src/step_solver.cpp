@@ -316,9 +316,7 @@ SolveResult StepSolver::SolvePinned(size_t k, double amount, int& iterations, si
         pinned[k] = amount;
         r = Solve(starts[i], 1.0, false);
         iterations += r.iterations;
-        std::string w;
-        if (r.converged && !Conserved(w))
-            r.converged = false;
+        r.converged = Solved(r);
         if (r.converged)
             break;
     }
@@ -414,5 +412,14 @@ bool StepSolver::Conserved(std::string& what) const
     return true;
 }
 
+bool StepSolver::Settled(std::string& which) const
+{
+    for (size_t k = 0; k < eq->phases.size(); ++k)
+        if (eq->Unsettled(k)) {
+            which = eq->phases[k].name;
+            return false;
+        }
+    return true;
+}
 
 } // namespace phre33::step

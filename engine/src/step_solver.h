@@ -61,6 +61,15 @@ public:
     void Restore(const State& state);
     /// Whether every balance of the solved state is kept; else the name of one that is not.
     bool Conserved(std::string& what) const;
+    /// Whether every phase out of the assemblage is where it belongs (Newton holds one out that joined and
+    /// left too often, whatever its saturation index); else the name of one that is not.
+    bool Settled(std::string& which) const;
+    /// Whether a solve gave a state of the step: converged, its balances kept and its phases settled.
+    bool Solved(const SolveResult& r) const
+    {
+        std::string w;
+        return r.converged && Conserved(w) && Settled(w);
+    }
 
     /// The log activity a phase that holds pH or pe aims at, or NaN.
     double HeldGoal(size_t k) const;

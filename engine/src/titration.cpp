@@ -115,12 +115,11 @@ double DoseCurve::At(double d, bool freshFirst)
             near = &m;
         }
     }
-    std::string w;
     bool cons = false;
     if (near && !freshFirst) {
         result_ = s_.SolveFrom(*near, kNearDoseIterations, true, rebalance_);
         iterations_ += result_.iterations;
-        cons = result_.converged && s_.Conserved(w);
+        cons = s_.Solved(result_);
     }
     // afresh, the dose as a reaction and then as what the reservoir gave up
     for (bool shift : {true, false}) {
@@ -130,13 +129,13 @@ double DoseCurve::At(double d, bool freshFirst)
         result_ = s_.Solve(attempt_, 1.0, false);
         s_.shiftPinned = true;
         iterations_ += result_.iterations;
-        cons = result_.converged && s_.Conserved(w);
+        cons = s_.Solved(result_);
     }
     // and from the nearest dose with all the iterations a solve may take
     if (near && !cons) {
         result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
         iterations_ += result_.iterations;
-        cons = result_.converged && s_.Conserved(w);
+        cons = s_.Solved(result_);
     }
     s_.pinned.assign(eq.phases.size(), NAN);
     if (cons)
@@ -165,9 +164,8 @@ bool DoseCurve::HoldFrom(const StepMemory& from, double d0, double d1)
     s_.pinned.assign(s_.eq->phases.size(), NAN);
     const SolveResult r = s_.SolveFrom(m, s_.Options().maxIterations);
     iterations_ += r.iterations;
-    std::string w;
     const double dose = n0_ - s_.eq->phases[k_].n;
-    if (r.converged && s_.Conserved(w) && std::fabs(Distance()) < 1e-7 && dose >= std::min(d0, d1) &&
+    if (s_.Solved(r) && std::fabs(Distance()) < 1e-7 && dose >= std::min(d0, d1) &&
         dose <= std::max(d0, d1)) {
         result_ = r;
         return true;
@@ -636,9 +634,10 @@ bool MoreMovesToward(StepSolver& s, size_t k, int& iterations)
     const SolveResult r = SolveNewton(eq, eq.options);
     iterations += r.iterations;
     const double less = chem.la[b] - goal;
+    const bool solved = s.Solved(r);
     eq.options.maxIterations = maxIterations;
     s.Restore(kept);
-    return r.converged && std::isfinite(less) && std::fabs(end) < std::fabs(less);
+    return solved && std::isfinite(less) && std::fabs(end) < std::fabs(less);
 }
 
 namespace {

@@ -81,6 +81,13 @@ const TargetCase kCases[] = {
      " temp 10\n pH 8.1\n Na 0.469\n Mg 0.0528\n Ca 0.0103\n K 0.0102\n Cl 0.546 charge\n S(6) 0.0282\n"
      " C(4) 2.1e-3\n",
      "Fix_H", "NaHCO3", " Fix_H -8.2 NaHCO3 10\n", "pH", 8.2, NAN, 0.0, " Portlandite 0 0.05\n Calcite 0 0\n"},
+    // An acid sulfate water at 0 C whose brochantite dissolves (dissolve_only) until it is saturated at
+    // pH 4.8: KOH raises the pH from there, steadily, the brochantite dissolving less and less. The
+    // equations also have a state with all of the brochantite dissolved and left supersaturated by ten
+    // log units, near pH 6.4: taken for a dose of the curve, it made the pH jump past the target there.
+    {"KOH into an acid water with a dissolve-only brochantite at 0 C",
+     " temp 0\n pH 2.5 charge\n pe 11\n Ca 0.01\n Mg 0.02\n Al 0.012\n Cl 1.3e-3\n S(6) 0.052\n Cu 9e-5\n",
+     "Fix_H", "KOH", " Fix_H -5.82 KOH\n", "pH", 5.82, NAN, 0.0, " Brochantite 0 2e-3 dissolve_only\n"},
 };
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
