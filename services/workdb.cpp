@@ -57,9 +57,6 @@ QString WorkDbFaultText(bool english, const WorkDbFault& fault)
     case WorkDbFault::Missing: reason = english ? "does not exist." : "existiert nicht."; break;
     case WorkDbFault::Unreadable: reason = english ? "cannot be read." : "kann nicht gelesen werden."; break;
     case WorkDbFault::Unwritable: reason = english ? "cannot be written." : "kann nicht geschrieben werden."; break;
-    case WorkDbFault::NoNames:
-        reason = english ? "defines no element of the element list." : "definiert kein Element der Elementliste.";
-        break;
     case WorkDbFault::None: break;
     }
     const QString file = QPathText(fault.file); // bytes of the file system
@@ -176,12 +173,15 @@ std::string ChmErrorText(int /*code*/, const std::string& database)
 
 namespace {
 
-// The text as lines of the error log.
-std::string ChmErrorLine(std::string text)
+// Adds the text as lines to the error log of the temporary folder; without one the line is not
+// written anywhere else (never into the current working folder).
+void LogChmError(std::string text, const std::string& folder)
 {
+    if (folder.empty())
+        return;
     for (size_t p = text.find('\n'); p != std::string::npos; p = text.find('\n', p + 2))
         text.replace(p, 1, "\r\n");
-    return text;
+    AppendLine(JoinPath(folder, "error.txt"), text);
 }
 
 } // namespace
@@ -189,10 +189,7 @@ std::string ChmErrorLine(std::string text)
 int WriteChmError(int code, const std::string& database, const std::string& folder)
 {
     const std::string text = ChmErrorText(code, database);
-    // The error log lives in the temporary folder; without one the line is not written anywhere
-    // else (never into the current working folder).
-    if (!folder.empty())
-        AppendLine(JoinPath(folder, "error.txt"), ChmErrorLine(text));
+    LogChmError(text, folder);
     ShowMessage(QPathText(text)); // names a file: bytes of the file system
     return code;
 }
@@ -217,7 +214,7 @@ int ChmIniFiles(const std::string& configFolder, const std::string& tmpFolder, c
     }
     if (r < 0) {
         if (fault) {
-            AppendLine(JoinPath(tmpFolder, "error.txt"), ChmErrorLine(ChmErrorText(30, database)));
+            LogChmError(ChmErrorText(30, database), tmpFolder);
             fault->Set(Exists(database) ? WorkDbFault::Unreadable : WorkDbFault::Missing, database);
         } else {
             WriteChmError(30, database, tmpFolder);

@@ -15,7 +15,7 @@ enum WorkDBaseResult : int {
 
 // The first failure of making the working database of a start: the file and what went wrong with it.
 struct WorkDbFault {
-    enum Reason { None, Missing, Unreadable, Unwritable, NoNames };
+    enum Reason { None, Missing, Unreadable, Unwritable };
     Reason reason = None;
     std::string file;
     bool Failed() const { return reason != None; }
