@@ -25,6 +25,18 @@
 
 namespace {
 
+// Shows the dialog of a reaction run (buffer, chemical addition) and takes its charge check; a
+// run mode above zero is a reaction run. Returns the run mode (0 or less: no run).
+template <class Dialog>
+int AskReactionRun(QWidget* owner, bool& checkCharge, bool& reactionMode)
+{
+    Dialog dialog(owner);
+    RunModal(dialog);
+    checkCharge = dialog.CheckCharge;
+    reactionMode = dialog.RunMode > 0;
+    return dialog.RunMode;
+}
+
 // Runs its action when the scope ends, by return or by an exception: what a command of the main
 // window puts back after its dialog or run (buttons, editor, run flags) comes back in every case,
 // and an exception goes on to the handler's guard, which reports it.
@@ -107,11 +119,7 @@ void TFormMain::MenuBufClick()
     NewPureWater();
     RunDialogCommand(true, [this] {
         MarkBuffClicked();
-        TFormBf dialog(this);
-        RunModal(dialog);
-        CheckCharge = dialog.CheckCharge;
-        ReactionMode = dialog.RunMode > 0;
-        return dialog.RunMode;
+        return AskReactionRun<TFormBf>(this, CheckCharge, ReactionMode);
     });
 }
 
@@ -267,11 +275,7 @@ void TFormMain::BtReacClick()
         return;
     RunDialogCommand(false, [this] {
         MarkReacClicked();
-        TFormAdd dialog(this);
-        RunModal(dialog);
-        CheckCharge = dialog.CheckCharge;
-        ReactionMode = dialog.RunMode > 0;
-        return dialog.RunMode;
+        return AskReactionRun<TFormAdd>(this, CheckCharge, ReactionMode);
     });
 }
 
