@@ -93,36 +93,9 @@ double ElementTotal(const Database& db, const SolutionState& s, const std::strin
 
 double ElementTotal(const Database& db, const SolutionState& s, int mi)
 {
-    if (mi < 0 || !s.valid)
-        return 0.0;
-    const MasterDef& md = db.masters[mi];
-    if (md.sp < 0)
-        return 0.0;
-    // an aqueous element counts its dissolved species; an exchanger or a surface its sites
-    const SpeciesKind kind = md.kind;
-    // per master line: whether it is one of the element's (-1: not yet looked at)
-    std::vector<signed char> ofElement(md.valence ? 0 : db.masters.size(), -1);
-    double t = 0;
-    for (const int i : s.present) {
-        const double m = s.molal[i];
-        if (db.species[i].kind != kind)
-            continue;
-        for (auto& [msp, cnt] : db.species[i].mcomp) {
-            if (md.valence) {
-                if (msp == md.sp)
-                    t += cnt * m;
-            } else {
-                const int ml = db.species[msp].master;
-                if (ml < 0)
-                    continue;
-                if (ofElement[ml] < 0)
-                    ofElement[ml] = db.masters[ml].base == md.base ? 1 : 0;
-                if (ofElement[ml])
-                    t += cnt * m;
-            }
-        }
-    }
-    return t;
+    std::vector<double> total;
+    ElementTotals(db, s, {mi}, total);
+    return total[0];
 }
 
 void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters, std::vector<double>& out)
