@@ -4,8 +4,10 @@
 // error that the target cannot be reached (or that the database lacks an element of the reagent), or, with
 // the water that all of the reagent makes, the engine's note that the reagent ran out first.
 //
-// The runs are split into groups of reagents (every kReagentGroups-th reagent of each list), one test each,
-// so that CTest runs them side by side as shards (tests/CMakeLists.txt); every group runs every water.
+// The runs are split into kGroups groups, one test each, so that CTest runs them side by side as shards
+// (tests/CMakeLists.txt). A group takes every kGroups-th reagent of each list, starting one further
+// with each water: a reagent whose runs are slow (arsenate, bromate) has them spread over the groups,
+// and the shards take about equally long.
 #include "svc_start.h"
 
 #include "phresol.h"
@@ -51,15 +53,15 @@ std::vector<std::string> Reagents(bool acid)
 
 bool Says(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-constexpr int kReagentGroups = 16;
+constexpr int kGroups = 16;
 
 class ExampleTargetGroup : public ExampleTargets, public ::testing::WithParamInterface<int> {};
 
-// The reagents of the list that fall into the group.
-std::vector<std::string> InGroup(const std::vector<std::string>& reagents, int group)
+// The reagents of the list that fall into the group for the water-th water.
+std::vector<std::string> InGroup(const std::vector<std::string>& reagents, int group, size_t water)
 {
     std::vector<std::string> out;
-    for (size_t i = group; i < reagents.size(); i += kReagentGroups)
+    for (size_t i = (group + kGroups - water % kGroups) % kGroups; i < reagents.size(); i += kGroups)
         out.push_back(reagents[i]);
     return out;
 }
@@ -79,7 +81,8 @@ TEST_P(ExampleTargetGroup, EveryExampleWaterReachesThePhTargetsWithEveryReagentO
 
     int runs = 0, reached = 0, ranOut = 0, outOfReach = 0, notInDatabase = 0;
     std::vector<std::string> unexplained; // runs that fail without saying why
-    for (const std::string& file : waters) {
+    for (size_t w = 0; w < waters.size(); ++w) {
+        const std::string& file = waters[w];
         SOL record0;
         const RunOutcome in = RunEngine(*engine, InputRun(inp + "/" + file), &record0);
         ASSERT_TRUE(in.Ok()) << file << ": " << in.engineError;
@@ -88,7 +91,7 @@ TEST_P(ExampleTargetGroup, EveryExampleWaterReachesThePhTargetsWithEveryReagentO
             const double target = acid ? 4.3 : 8.2;
             if (acid ? !(pH0 > target) : !(pH0 < target))
                 continue;
-            for (const std::string& reagent : InGroup(acid ? acids : bases, group)) {
+            for (const std::string& reagent : InGroup(acid ? acids : bases, group, w)) {
                 SCOPED_TRACE(file + " to pH " + std::to_string(target).substr(0, 3) + " with " + reagent);
                 {
                     PAR par;
@@ -147,9 +150,9 @@ TEST_P(ExampleTargetGroup, EveryExampleWaterReachesThePhTargetsWithEveryReagentO
             }
         }
     }
-    std::printf("example waters: %zu; reagent group %d of %d, %d pH-target runs: %d reached, %d with the reagent used up, %d out of reach,"
+    std::printf("example waters: %zu; group %d of %d, %d pH-target runs: %d reached, %d with the reagent used up, %d out of reach,"
                 " %d with an element the database lacks, %zu failed without a reason:\n",
-                waters.size(), group + 1, kReagentGroups, runs, reached, ranOut, outOfReach, notInDatabase, unexplained.size());
+                waters.size(), group + 1, kGroups, runs, reached, ranOut, outOfReach, notInDatabase, unexplained.size());
     for (const std::string& u : unexplained)
         std::printf("  %s\n", u.c_str());
     // Every one of these runs reaches its target or says why not.
@@ -158,7 +161,7 @@ TEST_P(ExampleTargetGroup, EveryExampleWaterReachesThePhTargetsWithEveryReagentO
     EXPECT_EQ(notInDatabase, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReagentGroups, ExampleTargetGroup, ::testing::Range(0, kReagentGroups));
+INSTANTIATE_TEST_SUITE_P(ReagentGroups, ExampleTargetGroup, ::testing::Range(0, kGroups));
 
 // A dose that the pH-target run found, and a reactant added by the user, run through the standard passes after
 // it, as the run window does: the water with the dose (no mineral reacts) and with its minerals. Waters whose
