@@ -16,7 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,6 +48,24 @@ int FlagOf(const std::vector<std::pair<std::string, int>>& flags, const std::str
         if (n == name)
             return f;
     return -1;
+}
+
+// The list lines its name and formula columns up with blanks: in the font the list resolves, every
+// character of every row must start at a whole number of equal advances. This holds for any monospace
+// font the desktop has; the font database's fixed-pitch flag does not (it calls Noto Sans Mono, whose
+// characters are all equally wide, proportional).
+void ExpectColumnsLineUp(const QListWidget& list)
+{
+    const QFontMetricsF fm(list.font());
+    const qreal advance = fm.horizontalAdvance(QLatin1Char(' '));
+    ASSERT_GT(advance, 0);
+    for (int i = 0; i < list.count(); ++i) {
+        const QString text = list.item(i)->text();
+        for (int k = 1; k <= text.size(); ++k)
+            ASSERT_NEAR(fm.horizontalAdvance(text.left(k)), k * advance, 0.25)
+                << text.toStdString() << ": '" << text.at(k - 1).toLatin1() << "' at " << k - 1 << " in "
+                << list.font().family().toStdString();
+    }
 }
 
 QListWidgetItem* Item(TFormPhs& w, const std::string& name)
@@ -159,7 +177,7 @@ TEST_F(PhasesFixture, ShowsTheWorkingListWithFormulasAndTicks)
     EXPECT_TRUE(Ticked(w, "Calcite"));
     EXPECT_FALSE(Ticked(w, "Gypsum"));
     EXPECT_TRUE(fs::exists(WorkingCopy()));
-    EXPECT_TRUE(QFontInfo(w.LBox->font()).fixedPitch());
+    ExpectColumnsLineUp(*w.LBox);
     EXPECT_FALSE(w.ListChanged);
 }
 
