@@ -109,6 +109,14 @@ TFCalc::TFCalc(QWidget* owner) : QFrame(owner)
 
 TFCalc::~TFCalc() = default;
 
+void TFCalc::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    for (QFrame* pan : {PanEN, PanDE})
+        if (pan)
+            pan->resize(size());
+}
+
 QLabel* TFCalc::Find(const QString& name) const
 {
     return findChild<QLabel*>(name);

@@ -44,6 +44,10 @@ public:
     QLabel *LMsg_EN = nullptr, *LMsg_DE = nullptr;
     bool Engl = true;
 
+protected:
+    // The language panels take the frame's whole size.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildPanel(QFrame* pan, bool english);
     void LayoutRows();

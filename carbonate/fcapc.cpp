@@ -9,7 +9,10 @@
 #include "textfile.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
 
 using namespace panelkit;
 
@@ -74,6 +77,10 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
         charge_ = par.Text("CHRG");
     }
     Labels(this, Places);
+    // Why the charge was not balanced on DIC: below the panel's rows, wrapped to its width.
+    QLabel* note = Label(this, QStringLiteral("LDicNote"), 20, PanelHeight - 6, Yellow);
+    note->setWordWrap(true);
+    note->hide();
     // The two marker shapes of the M - P marker take the frame's colour.
     for (const char* n : {"ShapeMP1", "ShapeMP2"})
         MakeShape(this, QString::fromLatin1(n), QRect(n[7] == '1' ? 290 : 340, 168, 40, 36), NavyColour());
@@ -121,6 +128,20 @@ void TFCapc::ShowResults(bool highPrecision)
 void TFCapc::LayoutRows(const CapacityDisplay& d)
 {
     auto f = [this](const char* n) { return Find(QString::fromLatin1(n)); };
+    // A long name of the water ends with "…" inside the panel; the hint holds it whole.
+    QLabel* head = f("LHead");
+    const QString stem = values_.fileStem;
+    const QFontMetrics fm(head->font());
+    const QString full = head->text();
+    const int spare = PanelWidth - 2 * head->x() - fm.horizontalAdvance(full);
+    if (spare < 0 && !stem.isEmpty()) {
+        const QString shortStem =
+            fm.elidedText(stem, Qt::ElideRight, std::max(fm.horizontalAdvance(stem) + spare, fm.averageCharWidth()));
+        head->setText(QString(full).replace(QLatin1Char('"') + stem + QLatin1Char('"'),
+                                            QLatin1Char('"') + shortStem + QLatin1Char('"')));
+        head->adjustSize();
+        head->setToolTip(QStringLiteral(" ") + full + QStringLiteral(" "));
+    }
     for (const char* row : {"LS43", "LS82", "LB43", "LB82"}) {
         const QString name = QString::fromLatin1(row);
         QLabel* value = Find(name);
@@ -150,6 +171,18 @@ void TFCapc::LayoutRows(const CapacityDisplay& d)
     }
     PlaceRightOf(f("Latm3"), f("Latm"), 8);
     PlaceRightOf(f("LCO2g"), f("Latm3"), 5);
+    PlaceRightOf(f("LDICm"), f("LDIC"), 12);
+    // The panel grows by the note when there is one.
+    QLabel* note = f("LDicNote");
+    const bool noted = !note->text().isEmpty();
+    note->setVisible(noted);
+    int height = PanelHeight;
+    if (noted) {
+        note->setFixedWidth(PanelWidth - 40);
+        note->setFixedHeight(note->heightForWidth(note->width()));
+        height = note->y() + note->height() + 8;
+    }
+    resize(PanelWidth, height);
 }
 
 void TFCapc::WritePanelText(const std::string& folder) const
@@ -169,6 +202,9 @@ void TFCapc::WritePanelText(const std::string& folder) const
         r({"LbCmp", "LCmp+\" mM\""}), r({"LbDIC", "LDIC+\" mM\""}), r({"---"}), r({"Latm1"}),
         r({"\"10^(-pCO2)\"", "Latm"}), r({"Latm3", "LCO2g"}), r({"---"}),
     };
+    std::vector<std::vector<QString>> noted = rows;
+    if (!Caption(this, QStringLiteral("LDicNote")).isEmpty())
+        noted.push_back(r({"LDicNote"}));
     const std::string path = JoinPath(folder, "panel_capc_" + std::to_string(number_) + ".txt");
-    WriteFileAtomic(path, Dump(this, rows));
+    WriteFileAtomic(path, Dump(this, noted));
 }

@@ -65,7 +65,9 @@ bool WriteReportPdf(const QString& path, const std::array<ReportGrid, 5>& grids,
             const QFontMetrics fm(font, &writer);
             const int lh = fm.height();
             const std::vector<ReportPage> pages =
-                PaginateReport(LayoutReport(grids, writer.width(), lh), writer.height(), lh);
+                PaginateReport(LayoutReport(grids, writer.width(), lh,
+                                            [&fm](const QString& text) { return fm.horizontalAdvance(text); }),
+                               writer.height(), lh);
             for (size_t k = 0; k < pages.size(); ++k) {
                 if (k > 0)
                     writer.newPage();

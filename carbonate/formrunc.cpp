@@ -85,15 +85,24 @@ TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
     FCapc->setGeometry(PanCp->geometry());
     FCalc = new TFCalc(this);
     FCalc->setGeometry(PanCc->geometry());
+
+    FCapc->Run(FileSolC, DirTmp);
+    CalciteSucceeded = FCalc->Calculate(FileSolC, DirTmp) == 0;
+    MineralsPrecipitated = FCapc->Minerals();
+
+    // The buffer-capacity panel grows by its note on the balance on DIC; both panels and the
+    // button bar follow it.
+    const int panels = std::max(PanCp->height(), FCapc->height());
+    for (QFrame* pan : {PanCp, PanCc})
+        pan->resize(pan->width(), panels);
+    FCapc->resize(FCapc->width(), panels);
+    FCalc->resize(FCalc->width(), panels);
+    Panel3->move(Panel3->x(), PanCp->y() + panels + 8);
     setFixedSize(PanCp->width() + PanCc->width() + 25, Panel3->y() + Panel3->height() + 15);
     if (owner) {
         const QRect r = owner->geometry();
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
-
-    FCapc->Run(FileSolC, DirTmp);
-    CalciteSucceeded = FCalc->Calculate(FileSolC, DirTmp) == 0;
-    MineralsPrecipitated = FCapc->Minerals();
 }
 
 TFormRunC::~TFormRunC() = default;
@@ -193,7 +202,7 @@ bool TFormRunC::LoadReportSolutions()
     // its DIC marked as the balance: the saturation index and the verdict follow from it, and every
     // figure beside it (sums, balance error, conductivity) is of the same water.
     balanced_.reset();
-    if (const CapacityPass& p = FCapc->Values().pass[0]; p.dicBalanced && p.speciationSolved)
+    if (const CapacityPass& p = FCapc->Values().pass[0]; p.dicBalance.Made() && p.speciationSolved)
         balanced_ = p.balancedWater;
     return true;
 }
@@ -220,6 +229,10 @@ std::array<ReportGrid, 5> TFormRunC::FillReport() const
         dose += std::max(0.0, model_->Const(key));
     const SOL& model = balanced_ ? *balanced_ : *model_;
     s.rangeNote = ModelRangeNote(Engl, CheckModelRange(model.Const("#ion"), dose));
+    // A balance on DIC that was asked for and not made: the model column is the water as analysed.
+    const CapacityPass& pass = FCapc->Values().pass[0];
+    const DicBalance& balance = pass.speciationSolved ? pass.dicBalance : FCalc->Result().values.dicBalance;
+    s.balanceNote = DicBalanceNote(balance, Engl);
     std::array<ReportGrid, 5> grids;
     grids[0] = FillReportHeader(s, *input_, Reactions);
     grids[1] = FillReportConditions(*input_, model, Engl, Reactions);

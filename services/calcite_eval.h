@@ -4,6 +4,7 @@
 // the verdict, the Langelier index, the dissolution capacity, the parts of the carbonic acid, and
 // the texts of the panel's labels in English (names ending "_EN") and German ("_DE").
 #pragma once
+#include "carb_balance.h"
 #include "numfmt.h"
 #include "paneltexts.h"
 
@@ -33,6 +34,7 @@ struct CalciteValues {
     bool saturationSolved = true;  // pH_C and dCa
     bool co2ExchangeSolved = true; // pH_A and the equilibrium CO2
     bool langelierSolved = true;   // pH_L
+    DicBalance dicBalance;         // the first run's charge balance on DIC (CHRG "no"), or why not
 };
 
 // How an evaluation ended: done (runs 1 and 2 solved; runs 3 to 5 carry their own flags), refused

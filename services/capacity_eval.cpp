@@ -168,8 +168,15 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
     const char* fs = n.dic < 10 ? f2 : f1;
     auto species = [&](double x) { return solved ? num(fs, x) : failed; };
     t[QStringLiteral("LDIC")] = species(n.dic);
-    // The DIC that balances the water's charge (its own did not): marked, short enough for the panel.
-    t[QStringLiteral("LDICm")] = solved && n.dicBalanced ? Tr(engl, "\u2190 balanced", "\u2190 ausgeglichen") : QString();
+    // The DIC that balances the water's charge (its own did not) is marked, short enough for the
+    // panel; a balance on DIC that was asked for and not made is said, with its reason below.
+    QString dicMark;
+    if (solved && n.dicBalance.Made())
+        dicMark = Tr(engl, "\u2190 balanced", "\u2190 ausgeglichen");
+    else if (solved && n.dicBalance.Declined())
+        dicMark = Tr(engl, "as analysed", "wie analysiert");
+    t[QStringLiteral("LDICm")] = dicMark;
+    t[QStringLiteral("LDicNote")] = solved ? DicBalanceNote(n.dicBalance, engl, sep) : QString();
     t[QStringLiteral("LCO2")] = species(n.co2);
     t[QStringLiteral("LHCO")] = species(n.hco3);
     t[QStringLiteral("LCO3")] = species(n.co3);

@@ -5,6 +5,7 @@
 // total, carbonate and non-carbonate (or pseudo) hardness and the hardness class; and the texts
 // of the panel's labels in the chosen language.
 #pragma once
+#include "carb_balance.h"
 #include "numfmt.h"
 #include "paneltexts.h"
 
@@ -34,9 +35,9 @@ struct CapacityPass {
     double nch = 0;  // th - alkalinity: non-carbonate hardness, or pseudo hardness when negative
     bool minerals = false; // a mineral precipitated in the NaOH titration to pH 8.2
     bool speciationSolved = false;
-    bool dicBalanced = false; // the DIC is the one that balances the water's charge (its own was not)
-    // When dicBalanced: that balanced water itself (the speciation run's result, marked as balanced
-    // on C(4)), so that a report can print its figures beside its DIC.
+    DicBalance dicBalance; // whether the DIC is the one that balances the water's charge, and why not
+    // When the balance was made: that balanced water itself (the speciation run's result, marked as
+    // balanced on C(4)), so that a report can print its figures beside its DIC.
     std::shared_ptr<const SOL> balancedWater;
 };
 

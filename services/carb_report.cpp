@@ -119,9 +119,14 @@ ReportGrid FillReportHeader(const ReportSettings& s, const SOL& input, bool reac
         g.SetCell(0, row, Tr(s.engl, "Reactions:", "Reaktionen:"));
         g.SetCell(1, row++, ReactionsLine(s, sep));
     }
-    if (!s.rangeNote.isEmpty()) {
-        g.SetCell(0, row, Tr(s.engl, "Note:", "Hinweis:"));
-        for (const QString& line : s.rangeNote.split(QLatin1Char('\n')))
+    bool noted = false;
+    for (const QString& note : {s.rangeNote, s.balanceNote}) {
+        if (note.isEmpty())
+            continue;
+        if (!noted)
+            g.SetCell(0, row, Tr(s.engl, "Note:", "Hinweis:"));
+        noted = true;
+        for (const QString& line : note.split(QLatin1Char('\n')))
             g.SetCell(1, row++, line);
     }
     return g;
@@ -220,8 +225,19 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
         g.SetCell(6, row, QStringLiteral("mM"));
         ++row;
     }
+    // A model water that the engine computed balanced has equal sums: the change of its own ions counts the
+    // free hydrogen ions, not what the ion pairs take up of them (HSO4- in an acid water), so the
+    // sums of an acid water balanced on pH would differ by that part. It is shared between them.
+    if (model.Const("#ion") > 0 && std::fabs(model.Const("#perc")) < 1e-6) {
+        const double half = (modelSums[0] - modelSums[1]) / 2;
+        modelSums[0] -= half;
+        modelSums[1] += half;
+        row -= 2;
+        for (const double sum : modelSums)
+            g.SetCell(5, row++, FormatNumber("%.3f", sum, sep));
+    }
     // The model's balance error from the two sums printed above it, so that the three figures agree
-    // (the engine's own error of a balanced model is 0 by construction, whatever the sums show).
+    // (the engine's own error of a balanced model is 0 by construction).
     const double total = modelSums[0] + modelSums[1];
     const double modelError = total > 0 ? 100 * (modelSums[0] - modelSums[1]) / total : 0;
     g.SetCell(0, row, Tr(engl, "CBE", "Bilanzfehler"));
@@ -262,10 +278,14 @@ ReportGrid FillReportCarbonate(const PanelTexts& capc, bool minerals, bool engl)
         g.SetCell(0, 5, capc[QStringLiteral("LbFE")]);
     g.SetCell(5, 5, QStringLiteral("DIC"));
     g.SetCell(6, 5, capc[QStringLiteral("LDIC")] + mM);
-    // The DIC that balances the water, marked in the empty row below it: beside its value the mark
-    // would run past the page's right rule.
-    if (!capc[QStringLiteral("LDICm")].isEmpty())
+    // The DIC that balances the water, marked in the empty row below it (beside its value the mark
+    // would run past the page's right rule); a DIC left as analysed where a balance was asked for
+    // says so.
+    const QString dicMark = capc[QStringLiteral("LDICm")];
+    if (dicMark.startsWith(QStringLiteral("\u2190")))
         g.SetCell(6, 6, Tr(engl, "\u2191 charge balance", "\u2191 Ladungsausgleich"));
+    else if (!dicMark.isEmpty())
+        g.SetCell(6, 6, QStringLiteral("\u2191 ") + dicMark);
     g.SetCell(0, 7, Tr(engl, "M alkalinity:", "m-Wert:"));
     g.SetCell(1, 7, capc[QStringLiteral("LMAlk1")]);
     g.SetCell(4, 7, Tr(engl, "TH:", "GH:"));

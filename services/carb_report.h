@@ -45,6 +45,7 @@ struct ReportSettings {
     QString dateTime; // the moment of the print, as the platform writes it
     std::array<Reactant, 4> reactants;
     QString rangeNote; // the model water beyond the range of the activity model (ModelRangeNote), or empty
+    QString balanceNote; // why the charge was not balanced on DIC (DicBalanceNote), or empty
 };
 
 // Reactions are present when "#reac_1" to "#reac_4" of the model water add up to more than 0.

@@ -28,6 +28,40 @@ bool CalciteSaturated(const RunOutcome& o)
 
 } // namespace
 
+RunOutcome RunBalancedOnDic(PHRESOL& engine, const EngineRun& run, const std::string& charge, DicBalance& balance)
+{
+    balance = DicBalance {};
+    if (!BalancesOnDic(charge))
+        return RunEngine(engine, run);
+    // The water as analysed: no balance at all, whatever the record's default.
+    EngineRun asAnalysed = run;
+    asAnalysed.charge = "no";
+    RunOutcome analysed = RunEngine(engine, asAnalysed);
+    if (!analysed.Ok())
+        return analysed;
+    const SOL& water = *analysed.result;
+    balance.analysedDic = water.Elem("C(4)", UNIT_MMOLL);
+    balance.pH = water.Const("pH");
+    balance.chargeError = water.Const("#perc");
+    if (balance.analysedDic > 0)
+        balance.chargedShare =
+            (water.Ion("HCO3-", UNIT_MMOLL) + 2 * water.Ion("CO3-2", UNIT_MMOLL)) / balance.analysedDic;
+    if (!(balance.analysedDic > 0)) {
+        balance.kind = DicBalance::Kind::NoDic;
+        return analysed;
+    }
+    EngineRun onDic = run;
+    onDic.charge = "C(4)";
+    RunOutcome balanced = RunEngine(engine, onDic);
+    if (!balanced.Ok()) {
+        balance.kind = DicBalance::Kind::Impossible;
+        return analysed;
+    }
+    balance.balancedDic = balanced.result->Elem("C(4)", UNIT_MMOLL);
+    balance.kind = JudgeDicBalance(balance.analysedDic, balance.balancedDic);
+    return balance.Made() ? std::move(balanced) : std::move(analysed);
+}
+
 bool BalancesOnDic(const std::string& charge)
 {
     return charge.find("no") != std::string::npos;
@@ -64,22 +98,46 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
         return r;
     };
 
-    // 1: the water at its own temperature; without a chosen balance it balances on C(4).
+    // 1: the water at its own temperature; without a chosen balance it balances on C(4) where the
+    // carbonate can carry the charge error.
     EngineRun r1 = describe("CalcGG_1/5", 1);
     r1.water.file = file;
-    if (BalancesOnDic(charge))
-        r1.charge = "C(4)";
-    RunOutcome o1 = RunEngine(*engine, r1);
+    RunOutcome o1 = RunBalancedOnDic(*engine, r1, charge, v.dicBalance);
     if (!o1.Ok()) {
         result.outcome = CalciteOutcome::NoSolution;
         return result;
     }
 
-    // 2: the water at the evaluation temperature, balanced on pH. Every later run starts from it,
-    // so a failure here is the failure of the whole evaluation.
+    // A water whose balance on DIC was declined is evaluated as analysed: no run balances its
+    // charge, so its charge error is carried through (the reaction runs keep it as they keep every
+    // total); a balanced water is balanced on pH in every run, as the pH at another temperature
+    // and after calcite equilibrium need.
+    const bool asAnalysed = v.dicBalance.Declined();
+    const std::string balance = asAnalysed ? "no" : "pH";
+    if (asAnalysed && std::fabs(v.t - v.tIn) > 0.05) {
+        // Its pH at the evaluation temperature: the analysed pH moved by what the temperature moves
+        // the pH of the water balanced on pH.
+        double pHAt[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            EngineRun r = describe("CalcGG_2/5", 2);
+            r.water.record = o1.own.get();
+            r.charge = "pH";
+            r.temperature = k == 0 ? v.tIn : v.t;
+            RunOutcome o = RunEngine(*engine, r);
+            if (!o.Ok()) {
+                result.outcome = CalciteOutcome::NoSolution;
+                return result;
+            }
+            pHAt[k] = o.own->Const("pH");
+        }
+        o1.own->SetConst("pH", v.pH0 + pHAt[1] - pHAt[0]);
+    }
+
+    // 2: the water at the evaluation temperature. Every later run starts from it, so a failure
+    // here is the failure of the whole evaluation.
     EngineRun r2 = describe("CalcGG_2/5", 2);
     r2.water.record = o1.own.get();
-    r2.charge = "pH";
+    r2.charge = balance;
     r2.temperature = v.t;
     RunOutcome o2 = RunEngine(*engine, r2);
     if (!o2.Ok()) {
@@ -95,7 +153,7 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
     auto equilibrium = [&](const char* label, int k, const char* partner) {
         EngineRun r = describe(label, k);
         r.water.record = &r0;
-        r.charge = "pH";
+        r.charge = balance;
         r.equiPhases = true;
         r.precipitation = false;
         r.fixCalcite = Target{0.0, partner};
@@ -117,7 +175,7 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
     // 5: the pH at which the water, its calcium and carbonate unaltered, is saturated with calcite.
     EngineRun r5 = describe("CalcGG_5/5", 5);
     r5.water.record = &r0;
-    r5.charge = "pH";
+    r5.charge = balance;
     r5.precipitation = false;
     r5.phByPhase = Target{0.0, "Calcite"};
     RunOutcome o5 = RunEngine(*engine, r5);
@@ -132,7 +190,7 @@ namespace {
 
 // One pass of titrations (p 0 without minerals, 1 with); its result: 1 when a titration failed,
 // plus the speciation run's engine result.
-int RunCapacityPass(const std::string& file, int p, bool balanceOnDic, bool testMode, CapacityPass& pass)
+int RunCapacityPass(const std::string& file, int p, const std::string& charge, bool testMode, CapacityPass& pass)
 {
     const char* passName = p == 0 ? "no_phas" : "with_phas";
     std::unique_ptr<PHRESOL> engine = NewEngine();
@@ -142,11 +200,9 @@ int RunCapacityPass(const std::string& file, int p, bool balanceOnDic, bool test
     gg.water.file = file;
     gg.extraPhases = {"CO2(g)"};
     gg.equiPhases = false;
-    if (balanceOnDic)
-        gg.charge = "C(4)";
     if (testMode)
         gg.printName = "capc";
-    RunOutcome speciation = RunEngine(*engine, gg);
+    RunOutcome speciation = RunBalancedOnDic(*engine, gg, charge, pass.dicBalance);
     if (!speciation.Ok() || !speciation.input) {
         // Without the water's pH no titration can be chosen: every capacity failed.
         for (const TitrationPlan& t : Titrations)
@@ -155,13 +211,12 @@ int RunCapacityPass(const std::string& file, int p, bool balanceOnDic, bool test
     }
     TakeSpeciation(*speciation.own, pass);
     pass.speciationSolved = true;
-    pass.dicBalanced = balanceOnDic;
 
     // The water as read for the speciation run, with its CO2(g) entry; the titrations change it
     // one after the other as the pass prescribes. A water balanced on its DIC is titrated with
     // that DIC and without a balance of its own.
     SOL& water = *speciation.input;
-    if (balanceOnDic) {
+    if (pass.dicBalance.Made()) {
         water.SetElem("C(4)", speciation.own->Elem("C(4)", UNIT_STORED), UNIT_STORED);
         water.ClearChargeBalance();
         speciation.own->SetCharge("C(4)");
@@ -221,9 +276,8 @@ CapacityResult RunBufferCapacities(const std::string& file, const std::string& c
                 CapacityOf(pass, t.which) = CapacityFailed;
         return result;
     }
-    const bool balanceOnDic = BalancesOnDic(charge);
-    result.code = RunCapacityPass(file, 0, balanceOnDic, testMode, result.values.pass[0]);
+    result.code = RunCapacityPass(file, 0, charge, testMode, result.values.pass[0]);
     if (result.code == 0)
-        result.code = RunCapacityPass(file, 1, balanceOnDic, testMode, result.values.pass[1]);
+        result.code = RunCapacityPass(file, 1, charge, testMode, result.values.pass[1]);
     return result;
 }

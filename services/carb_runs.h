@@ -9,18 +9,24 @@
 #pragma once
 #include "calcite_eval.h"
 #include "capacity_eval.h"
+#include "runcomposer.h"
 
 #include <string>
 
-// charge: CHRG of the standard run ("no": the first run balances on C(4)); testMode: the engine
-// prints "calc1" .. "calc5".
+// charge: CHRG of the standard run ("no": the first run balances on C(4) where the carbonate can
+// carry the charge error, carb_balance.h); testMode: the engine prints "calc1" .. "calc5".
 CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode);
 
-// charge: CHRG of the standard run ("no": the water is balanced on C(4) first, as the calcite
+// charge: CHRG of the standard run ("no": the water is balanced on C(4) first where the calcite
 // saturation balances it, and titrated with that DIC); testMode: the engine prints "capc" and the
 // titrations' labels.
 CapacityResult RunBufferCapacities(const std::string& file, const std::string& charge, bool testMode);
 
-// True when the evaluations balance the water's charge on C(4) for this CHRG ("no": the standard
-// run left the water's charge as analysed).
+// True when the evaluations are asked to balance the water's charge on C(4) for this CHRG ("no":
+// the standard run left the water's charge as analysed).
 bool BalancesOnDic(const std::string& charge);
+
+// Runs the description (its water as given) and, when CHRG asks for it, the same balanced on
+// C(4); the balanced run is the outcome only where the balance may stand (JudgeDicBalance), else
+// the water as analysed is. balance tells which and why.
+RunOutcome RunBalancedOnDic(PHRESOL& engine, const EngineRun& run, const std::string& charge, DicBalance& balance);

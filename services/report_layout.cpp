@@ -41,12 +41,97 @@ bool IsVertical(const ReportDrawing& d)
 
 } // namespace
 
-ReportPage LayoutReport(const std::array<ReportGrid, 5>& grids, int pageWidth, int lineHeight)
+QString ElideReportText(const QString& text, int maxWidth, const ReportTextWidth& width)
+{
+    if (!width || width(text) <= maxWidth)
+        return text;
+    static const QString Mark = QStringLiteral("\u2026");
+    // The longest start that fits with the mark; a text that cannot show even one letter keeps it.
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (width(text.left(mid).trimmed() + Mark) <= maxWidth)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return text.left(std::max<qsizetype>(lo, 1)).trimmed() + Mark;
+}
+
+QStringList WrapReportText(const QString& text, int maxWidth, const ReportTextWidth& width, int maxLines)
+{
+    QStringList lines;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        if (!width || width(rest) <= maxWidth) {
+            lines << rest;
+            break;
+        }
+        if (int(lines.size()) + 1 >= maxLines) {
+            lines << ElideReportText(rest, maxWidth, width);
+            break;
+        }
+        // The longest start that fits, then back to the last blank in it, else to the last "_",
+        // "-" or "." (a file name), else the start as it is.
+        qsizetype fit = 1;
+        while (fit < rest.size() && width(rest.left(fit + 1)) <= maxWidth)
+            ++fit;
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), fit);
+        if (cut <= 0) {
+            for (const QChar c : {QLatin1Char('_'), QLatin1Char('-'), QLatin1Char('.')})
+                cut = std::max(cut, rest.lastIndexOf(c, fit - 1) + 1);
+        }
+        if (cut <= 0)
+            cut = fit;
+        lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return lines;
+}
+
+namespace {
+
+// The header with every text of its second column wrapped within the rules onto rows of its own.
+ReportGrid WrapHeader(const ReportGrid& header, int pageWidth, const ReportTextWidth& width)
+{
+    if (!width)
+        return header;
+    const int maxWidth = pageWidth - ReportRightMargin - (ReportLeft + ReportTabs[0][1]);
+    ReportGrid wrapped(header.cols, 0);
+    int out = 0;
+    for (int r = 0; r < header.RowCount(); ++r) {
+        const QStringList lines = WrapReportText(header.Cell(1, r), maxWidth, width, ReportMaxWrappedLines);
+        for (int c = 0; c < header.cols; ++c)
+            wrapped.SetCell(c, out, header.Cell(c, r));
+        for (int k = 0; k < int(lines.size()); ++k)
+            wrapped.SetCell(1, out + k, lines[k]);
+        out += std::max<int>(1, int(lines.size()));
+    }
+    return wrapped;
+}
+
+} // namespace
+
+int ReportTextLimit(const ReportPage& page, const ReportDrawing& d, int pageWidth, int lineHeight)
+{
+    int limit = pageWidth - ReportRightMargin;
+    for (const ReportDrawing& e : page) {
+        if (e.kind == ReportDrawing::Text && e.y1 == d.y1 && e.x1 > d.x1 && !e.text.trimmed().isEmpty())
+            limit = std::min(limit, e.x1);
+        else if (IsVertical(e) && e.x1 > d.x1 && std::min(e.y1, e.y2) <= d.y1
+                 && d.y1 + lineHeight / 2 <= std::max(e.y1, e.y2))
+            limit = std::min(limit, e.x1);
+    }
+    return limit;
+}
+
+ReportPage LayoutReport(const std::array<ReportGrid, 5>& grids, int pageWidth, int lineHeight,
+                        const ReportTextWidth& width)
 {
     Painter p{{}, ReportLeft, pageWidth - ReportRightMargin, lineHeight};
     const double lh = lineHeight;
     p.HorizontalRule(ReportTop + 1.3 * lh, Black);
-    const int yA = int(p.GridRows(grids[0], ReportTabs[0], ReportTop) + 2 * lh);
+    const int yA = int(p.GridRows(WrapHeader(grids[0], pageWidth, width), ReportTabs[0], ReportTop) + 2 * lh);
     p.HorizontalRule(yA + 200 - 2.2 * lh, Black);
     const int yB = int(p.GridRows(grids[1], ReportTabs[1], yA) + 1.5 * lh);
     p.HorizontalRule(yB + 200 - 2.2 * lh, Silver);
@@ -62,6 +147,13 @@ ReportPage LayoutReport(const std::array<ReportGrid, 5>& grids, int pageWidth, i
     // Frame of the input-water columns of the conditions and element grids.
     p.VerticalRule(1200, yA, yC + 200 - 2.2 * lh, Silver);
     p.VerticalRule(3000, yA, yC + 200 - 2.2 * lh, Silver);
+    // Every other text that runs past its neighbour or a rule ends with a mark.
+    if (width) {
+        const ReportPage drawn = p.page;
+        for (ReportDrawing& d : p.page)
+            if (d.kind == ReportDrawing::Text)
+                d.text = ElideReportText(d.text, ReportTextLimit(drawn, d, pageWidth, lineHeight) - d.x1, width);
+    }
     return p.page;
 }
 

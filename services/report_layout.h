@@ -7,8 +7,10 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 inline constexpr int ReportResolution = 600; // dots per inch
@@ -36,9 +38,30 @@ struct ReportDrawing {
 
 using ReportPage = std::vector<ReportDrawing>;
 
+// The width of a text in the report font, in device units.
+using ReportTextWidth = std::function<int(const QString&)>;
+
+// The most lines that one text of the header (a name, the input file, a note) wraps into; what
+// does not fit in them ends with "…".
+inline constexpr int ReportMaxWrappedLines = 4;
+
 // Everything the report draws, on one page as tall as the content needs (y grows downwards);
-// lineHeight is the height of a text line of the report font.
-ReportPage LayoutReport(const std::array<ReportGrid, 5>& grids, int pageWidth, int lineHeight);
+// lineHeight is the height of a text line of the report font. With the width of texts, every text
+// ends before its limit (ReportTextLimit): a long text of the header's second column (a name, the
+// file, a note) wraps onto further rows within the rules, any other ends with "…".
+ReportPage LayoutReport(const std::array<ReportGrid, 5>& grids, int pageWidth, int lineHeight,
+                        const ReportTextWidth& width = {});
+
+// Where a text of the page must end: before the next text of its line, before a vertical rule it
+// would cross and before the right rule.
+int ReportTextLimit(const ReportPage& page, const ReportDrawing& text, int pageWidth, int lineHeight);
+
+// The text cut to the width with "…" at its end (the text itself when it fits).
+QString ElideReportText(const QString& text, int maxWidth, const ReportTextWidth& width);
+
+// The text broken into lines of at most maxWidth: at blanks, else (a name without blanks) after a
+// "_", "-" or "." or anywhere; at most maxLines, the last ending with "…" when text is left over.
+QStringList WrapReportText(const QString& text, int maxWidth, const ReportTextWidth& width, int maxLines);
 
 // The drawings split into pages of the given height: a page ends before a text line or rule that
 // would reach below height - ReportBottomMargin, and the next page starts with it at y = ReportTop;

@@ -346,57 +346,62 @@ TEST_F(EngineRuns, CalciteSaturationByCo2ExchangeThatRunsOutOfCo2HasNoSolution)
     EXPECT_GT(sea.values.pHA, 7);
 }
 
-// When the standard run left the water's charge as analysed (CHRG "no"), the calcite saturation
-// balances it on its DIC; the buffer-capacity panel then shows that DIC, marked, and titrates it,
-// so the species beside the saturation index are those the index was computed from. With a
-// balance chosen, both take the water's own DIC.
+// When the standard run left the water's charge as analysed (CHRG "no") and the carbonate can carry
+// the charge error, the calcite saturation balances the water on its DIC; the buffer-capacity panel
+// then shows that DIC, marked, and titrates it, so the species beside the saturation index are
+// those the index was computed from. With a balance chosen, both take the water's own DIC. (The
+// waters where the balance would change the DIC materially are the table of test_dic_balance.)
 TEST_F(EngineRuns, WithoutABalanceBothPanelsTakeTheDicThatBalancesTheWater)
 {
-    const std::string sea = ExampleModel("seawater.sol", "no"); // as analysed, not balanced
+    const std::string gw = ExampleModel("gw.sol", "no"); // as analysed, not balanced
     auto engine = NewEngine();
     EngineRun r;
     r.label = "balanced";
-    r.water.file = sea;
+    r.water.file = gw;
     r.equiPhases = false;
     r.charge = "C(4)";
     RunOutcome balanced = RunEngine(*engine, r);
     ASSERT_TRUE(balanced.Ok()) << balanced.engineError;
     const double dic = balanced.own->Elem("C(4)", UNIT_MMOLL);
-    const SOL water(sea);
+    const SOL water(gw);
     const double own = water.Elem("C(4)", UNIT_MMOLL);
-    ASSERT_GT(std::fabs(dic - own), 0.05); // the sea water's small imbalance moves its DIC visibly
+    // By hand: the cation excess of 0.043 meq/L carried by bicarbonate, 74.5 % of DIC at pH 6.9.
+    EXPECT_NEAR(dic - own, 0.043 / 0.745, 0.005);
 
-    const CapacityResult k = RunBufferCapacities(sea, "no", false);
+    const CapacityResult k = RunBufferCapacities(gw, "no", false);
     const CapacityPass& p = k.values.pass[0];
     ASSERT_TRUE(p.speciationSolved);
-    EXPECT_TRUE(p.dicBalanced);
+    EXPECT_TRUE(p.dicBalance.Made());
     EXPECT_NEAR(p.dic, dic, 1e-4 * dic);
     EXPECT_NEAR(k.values.pass[1].dic, dic, 1e-4 * dic);
     const CapacityDisplay shown = CapacityResultTexts(k.values, true, false, '.');
     EXPECT_EQ(S(shown[QStringLiteral("LDIC")]), S(ShowNum("%.2f", dic, '.')));
     EXPECT_EQ(S(shown[QStringLiteral("LDICm")]), "\u2190 balanced");
+    EXPECT_TRUE(shown[QStringLiteral("LDicNote")].isEmpty());
     // The acid capacity to pH 4.3 is the alkalinity of that water.
     EXPECT_NEAR(p.ks43, p.mAlk, 0.1);
+    const CalciteResult c = RunCalciteSaturation(gw, "no", false);
+    EXPECT_TRUE(c.values.dicBalance.Made());
 
-    const CapacityResult chosen = RunBufferCapacities(sea, "pH", false);
-    EXPECT_FALSE(chosen.values.pass[0].dicBalanced);
-    EXPECT_NEAR(chosen.values.pass[0].dic, own, 0.01 * own);
+    const CapacityResult chosen = RunBufferCapacities(gw, "pH", false);
+    EXPECT_EQ(chosen.values.pass[0].dicBalance.kind, DicBalance::Kind::NotAsked);
+    EXPECT_NEAR(chosen.values.pass[0].dic, own, 0.001 * own);
     EXPECT_TRUE(CapacityResultTexts(chosen.values, true, false, '.')[QStringLiteral("LDICm")].isEmpty());
 }
 
-// The report of a water whose charge the standard run left as analysed: its model column is the
-// water that the evaluations balanced on its DIC, so the sums of cations and anions and the balance
-// error printed beside that DIC are those of the balanced water. The report's sums start from the
-// engine's balance of the analysis (ion pairs counted once); the model's differ from them by what
-// its ions change. Checked against sums by hand of both waters' ions (element totals times their
-// charges, the carbonate by the alkalinity).
+// The report of a water whose charge the standard run left as analysed and the evaluations balanced
+// on its DIC: its model column is that balanced water, so the sums of cations and anions and the
+// balance error printed beside that DIC are those of the balanced water. The report's sums start
+// from the engine's balance of the analysis (ion pairs counted once); the model's differ from them
+// by what its ions change. Checked against sums by hand of both waters' ions (element totals times
+// their charges, the carbonate by the alkalinity).
 TEST_F(EngineRuns, ReportOfAWaterBalancedOnItsDicPrintsThatWatersSums)
 {
-    const std::string sea = ExampleModel("seawater.sol", "no"); // as analysed, not balanced
-    ReportOf(sea, "seawater.sol", true);
+    const std::string gw = ExampleModel("gw.sol", "no"); // as analysed, not balanced
+    ReportOf(gw, "gw.sol", true);
     TFormRunC window(nullptr);
     const CapacityPass& p = window.FCapc->Values().pass[0];
-    ASSERT_TRUE(p.dicBalanced);
+    ASSERT_TRUE(p.dicBalance.Made());
     ASSERT_TRUE(p.balancedWater);
     struct Sums {
         double cations = 0, anions = 0;
@@ -404,15 +409,24 @@ TEST_F(EngineRuns, ReportOfAWaterBalancedOnItsDicPrintsThatWatersSums)
     auto byHand = [](const SOL& w) {
         Sums s;
         s.anions = 1000 * w.Const("#Alk");
-        for (const auto& [element, z] : std::vector<std::pair<const char*, int>>{
-                 {"Na", 1}, {"K", 1}, {"Ca", 2}, {"Mg", 2}, {"Sr", 2}, {"Cl", -1}, {"S(6)", -2}, {"Br", -1}, {"F", -1}})
+        for (const auto& [element, z] : std::vector<std::pair<const char*, int>> {{"Na", 1},
+                                                                                  {"K", 1},
+                                                                                  {"Ca", 2},
+                                                                                  {"Mg", 2},
+                                                                                  {"Fe(2)", 2},
+                                                                                  {"Fe(3)", 3},
+                                                                                  {"Mn", 2},
+                                                                                  {"N(-3)", 1},
+                                                                                  {"Cl", -1},
+                                                                                  {"S(6)", -2},
+                                                                                  {"N(5)", -1}})
             (z > 0 ? s.cations : s.anions) += std::abs(z) * w.Elem(element, UNIT_MMOLL);
         return s;
     };
-    const SOL analysed(sea);
+    const SOL analysed(gw);
     const Sums in = byHand(analysed), balanced = byHand(*p.balancedWater);
-    EXPECT_NEAR(balanced.cations, balanced.anions, 0.01); // balanced by hand too
-    EXPECT_GT(in.anions - balanced.anions, 0.1);          // the analysis has more anions than cations
+    EXPECT_NEAR(balanced.cations, balanced.anions, 0.005); // balanced by hand too
+    EXPECT_GT(in.cations - in.anions, 0.03);               // the analysis has more cations than anions
 
     ASSERT_TRUE(window.LoadReportSolutions());
     const std::array<ReportGrid, 5> grids = window.FillReport();
@@ -439,8 +453,8 @@ TEST_F(EngineRuns, ReportOfAWaterBalancedOnItsDicPrintsThatWatersSums)
 }
 // Every text of the report ends before the next text of its line, before a vertical rule it would
 // cross and before the right rule, in both languages, for a water at 25 °C and one at another
-// temperature (with the conductivity converted to 25 °C), both balanced on their DIC by the
-// evaluations. The PDFs are kept under shots/ to be looked at.
+// temperature (with the conductivity converted to 25 °C), both left as analysed by the standard
+// run (the sea water's note on the balance on DIC in the header). The PDFs are kept under shots/ to be looked at.
 TEST_F(EngineRuns, ReportTextsFitBetweenTheirNeighboursAndTheRules)
 {
     for (const char* file : {"seawater.sol", "gw.sol"}) {
@@ -465,14 +479,14 @@ TEST_F(EngineRuns, ReportTextsFitBetweenTheirNeighboursAndTheRules)
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             writer.setResolution(ReportResolution);
             const QFontMetrics fm(ReportFont(), &writer);
-            const ReportPage page = LayoutReport(grids, writer.width(), fm.height());
-            const int rightRule = writer.width() - ReportRightMargin;
+            const ReportPage page = LayoutReport(grids, writer.width(), fm.height(),
+                                                 [&fm](const QString& t) { return fm.horizontalAdvance(t); });
             int texts = 0;
             for (const ReportDrawing& d : page) {
                 if (d.kind != ReportDrawing::Text || d.text.trimmed().isEmpty())
                     continue;
                 ++texts;
-                int limit = rightRule;
+                int limit = writer.width() - ReportRightMargin;
                 for (const ReportDrawing& e : page) {
                     if (e.kind == ReportDrawing::Text && e.y1 == d.y1 && e.x1 > d.x1 && !e.text.trimmed().isEmpty())
                         limit = std::min(limit, e.x1);
@@ -481,6 +495,7 @@ TEST_F(EngineRuns, ReportTextsFitBetweenTheirNeighboursAndTheRules)
                         limit = std::min(limit, e.x1);
                 }
                 EXPECT_LE(d.x1 + fm.horizontalAdvance(d.text), limit) << S(d.text);
+                EXPECT_FALSE(d.text.endsWith(QStringLiteral("\u2026"))) << S(d.text); // nothing had to be cut
             }
             EXPECT_GT(texts, 60);
         }

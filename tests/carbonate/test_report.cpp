@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -389,6 +390,83 @@ TEST(ReportLayout, ContentPastThePageContinuesOnTheNextPage)
     EXPECT_EQ(verticals, 2);
 }
 
+// Long texts with a width of 50 units a character: the page's right rule stands at 4960 - 300 =
+// 4660, the header's second column starts at 600 + 700 = 1300, so a line of it holds 3360 / 50 =
+// 67 characters. A long name wraps at its blanks, a file name without blanks after a "_", "-" or
+// "."; nothing of either is lost, and the rows below move down by the lines added. A text that runs
+// into its neighbour ends with "…", and one that fits stays as it is.
+TEST(ReportLayout, LongNamesWrapWithinTheRulesAndOtherLongTextsEndWithAMark)
+{
+    const ReportTextWidth width = [](const QString& t) { return int(t.size()) * 50; };
+    const QString name = QString::fromUtf8("Tiefbrunnen III Öhringen-Süd Messstelle 0815 Probe vom 12.03.2025 "
+                                           "Wasserwerk Groß-Umstadt");
+    const QString file = QString::fromUtf8("Tiefbrunnen_III_Öhringen-Süd_Messstelle_0815_Probe_vom_12.03.2025_"
+                                           "Wasserwerk_Groß-Umstadt.sol");
+    std::array<ReportGrid, 5> grids = SampleGrids();
+    grids[0].SetCell(1, 2, file);
+    grids[0].SetCell(1, 3, name);
+    // A conditions heading as long as the column of the model water would hold.
+    grids[1].SetCell(5, 0, QStringLiteral("Model (chem. equilibrium) + Reac with a long tail of words"));
+    const ReportPage page = LayoutReport(grids, 4960, 97, width);
+    const ReportPage plain = LayoutReport(SampleGrids(), 4960, 97, width);
+
+    std::map<int, QString> column1; // header rows of the second column, by y
+    int nameRows = 0, fileRows = 0;
+    for (const ReportDrawing& d : page) {
+        if (d.kind != ReportDrawing::Text)
+            continue;
+        EXPECT_LE(d.x1 + width(d.text), 4660) << S(d.text);
+        if (d.x1 == 1300 && d.y1 < 1000)
+            column1[d.y1] = d.text;
+    }
+    QString joinedName, joinedFile;
+    for (const auto& [y, text] : column1) {
+        if (y >= 200 + 2 * 97 && y < 200 + 2 * 97 + 4 * 97 && joinedFile.size() < file.size()) {
+            joinedFile += text;
+            ++fileRows;
+        } else if (joinedName.size() < name.size() && !text.startsWith(QStringLiteral("Input"))) {
+            joinedName += (joinedName.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+            ++nameRows;
+        }
+    }
+    EXPECT_EQ(S(joinedFile), S(file));
+    EXPECT_EQ(S(joinedName), S(name));
+    EXPECT_EQ(fileRows, 2); // 100 characters: 67 and 33
+    EXPECT_EQ(nameRows, 2);
+    // "Name:" stands on the first row of the name, below the two rows of the file.
+    for (const ReportDrawing& d : page) {
+        if (d.text == QStringLiteral("Name:")) {
+            EXPECT_EQ(d.y1, 200 + 4 * 97);
+        }
+    }
+    // The rest of the page moves down by the two rows added.
+    auto y = [](const ReportPage& p, const char* text) {
+        for (const ReportDrawing& d : p)
+            if (d.text == QString::fromUtf8(text))
+                return d.y1;
+        return -1;
+    };
+    EXPECT_EQ(y(page, "El0") - y(plain, "El0"), 2 * 97);
+    // The long heading ends before the right rule with the mark; the short texts are whole.
+    bool marked = false;
+    for (const ReportDrawing& d : page)
+        if (d.text.startsWith(QStringLiteral("Model (chem.")))
+            marked = d.text.endsWith(QStringLiteral("\u2026"));
+    EXPECT_TRUE(marked);
+    EXPECT_GE(y(page, "Input water (analytical sample)"), 0);
+
+    // A name of more lines than the header gives one ends on its last line with the mark.
+    QString endless;
+    for (int k = 0; k < 30; ++k)
+        endless += QStringLiteral("Brunnen%1 ").arg(k);
+    const QStringList lines = WrapReportText(endless, 3360, width, ReportMaxWrappedLines);
+    ASSERT_EQ(lines.size(), ReportMaxWrappedLines);
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("\u2026")));
+    for (const QString& l : lines)
+        EXPECT_LE(width(l), 3360) << S(l);
+    EXPECT_EQ(S(ElideReportText(QStringLiteral("short"), 3360, width)), "short");
+}
+
 // ---------------------------------------------------------------- the PDF file
 
 class PdfFile : public FreshStart {
@@ -422,6 +500,33 @@ TEST_F(PdfFile, HoldsTheReportTextsOnOnePageAndALongReportOnTwo)
     EXPECT_EQ(fs::directory_iterator(pdfDir) != fs::directory_iterator(), true);
     for (const auto& e : fs::directory_iterator(pdfDir))
         EXPECT_EQ(e.path().extension(), ".pdf") << e.path(); // no temporary file left
+}
+
+// The PDF of a water with a long umlaut name, in both languages: every piece of the name and of the
+// file name is in the document, within the page (pdftotext reads the page as laid out: no line
+// longer than the page's text width), and the pages are kept under shots/ to be looked at.
+TEST_F(PdfFile, ALongUmlautNameWrapsWithinThePage)
+{
+    const QString name = QString::fromUtf8("Tiefbrunnen III Öhringen-Süd Messstelle 0815 Probe vom 12.03.2025 "
+                                           "Wasserwerk Groß-Umstadt");
+    const QString file = QString::fromUtf8("Tiefbrunnen III Öhringen-Süd Messstelle 0815 Probe vom 12.03.2025 "
+                                           "Wasserwerk Groß-Umstadt.sol");
+    const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+    fs::create_directories(shots);
+    for (const bool engl : {true, false}) {
+        std::array<ReportGrid, 5> grids = SampleGrids();
+        grids[0].SetCell(0, 2, engl ? QStringLiteral("Input file:") : QStringLiteral("Inputfile:"));
+        grids[0].SetCell(1, 2, file);
+        grids[0].SetCell(1, 3, name);
+        const fs::path pdf = shots / (engl ? "long_name_en.pdf" : "long_name_de.pdf");
+        QString reason;
+        ASSERT_TRUE(WriteReportPdf(QString::fromStdString(pdf.string()), grids, engl, reason)) << S(reason);
+        const std::string text = PdfText(pdf);
+        for (const char* piece : {"Tiefbrunnen", "Öhringen-Süd", "Messstelle", "12.03.2025", "Groß-Umstadt.sol"})
+            EXPECT_NE(text.find(piece), std::string::npos) << piece;
+        EXPECT_EQ(text.find("\u2026"), std::string::npos); // wrapped, nothing cut
+        EXPECT_EQ(PdfPages(pdf), 1);
+    }
 }
 
 TEST_F(PdfFile, AFileThatCannotBeWrittenIsReportedAndAnOldFileStaysWhole)
