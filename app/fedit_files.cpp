@@ -288,7 +288,8 @@ bool TFEdit::SaveSolution(int mode)
     bool copied = false;
     {
         PAR par;
-        copied = CopySolFile(FileSolA, target, par); // a failure is reported there and writes no key
+        // A failure is reported there and writes no key. A working copy is a file of nerix's own.
+        copied = CopySolFile(FileSolA, target, par, mode == 0 ? FileOf::Nerix : FileOf::User);
     }
     if (!copied) {
         // FILENAME names the water as it was before the edits: nothing may run it for the edited one.

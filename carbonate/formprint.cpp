@@ -89,7 +89,7 @@ bool WriteReportPdf(const QString& path, const std::array<ReportGrid, 5>& grids,
         return false;
     }
     errno = 0;
-    if (!WriteFileAtomic(QPathBytes(path), document.toStdString())) {
+    if (!WriteFileAtomic(QPathBytes(path), document.toStdString(), FileOf::User)) {
         reason = QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
         return false;
     }

@@ -239,6 +239,8 @@ int PHRE::Exec(const std::string& text)
         loadedStamp_ = engineReady_ ? stamp : std::string();
     }
     if (OutPrintPending && !OutPrintPath.empty() && EngineId >= 0) {
+        // The engine keeps a link at the name of its report; this report is a file of nerix's own.
+        RemoveLinkAt(OutPrintPath);
         SetOutputFileName(EngineId, OutPrintPath.c_str());
         SetOutputFileOn(EngineId, 1);
         OutPrintPending = false;

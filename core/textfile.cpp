@@ -218,8 +218,11 @@ bool WriteAll(int fd, const std::string& bytes)
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
             return false;
+        }
         done += static_cast<size_t>(n);
     }
     return true;
@@ -257,13 +260,20 @@ int RemoveStaleAtomicTemps(const std::string& folder)
     return RemoveLeftTemps(folder, nullptr);
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes)
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, FileOf of)
 {
-    // A symbolic link stays a link: the file it leads to is replaced, beside itself.
-    const std::string target = SaveTarget(path);
+    // A file of the user's that is a symbolic link stays a link: the file it leads to is replaced,
+    // beside itself. One of nerix's own is replaced where it stands, link or not.
+    const std::string target = of == FileOf::User ? SaveTarget(path) : path;
     const std::string name = FileNameOf(target);
-    if (name.empty() || name.size() > MaxNameBytes)
+    if (target.empty()) {
+        errno = ELOOP;
         return false;
+    }
+    if (name.empty() || name.size() > MaxNameBytes) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     const std::string folder = FolderOf(target);
     // What a save of this file left when its process was killed goes now.
     const std::string stem = TempStem(name);
@@ -271,7 +281,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes)
 
     // A file that is there keeps its mode, owner and group: a private water stays private.
     struct stat old { };
-    const bool replaces = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replaces = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     // A file that holds these bytes already stays as it is: replacing a file makes the file system
     // write it out at once, a hundred times the cost of reading it (the example waters of every
     // start, the working database, the settings of a run).
@@ -281,31 +291,48 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes)
             return true;
     }
     const std::string tmp = AtomicTempPath(target, static_cast<long>(::getpid()), ++SaveCounter);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? 0600 : 0666);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, bytes);
+    int reason = 0;
+    const auto failed = [&reason](bool ok) {
+        if (!ok && reason == 0)
+            reason = errno != 0 ? errno : EIO;
+        return !ok;
+    };
+    bool ok = !failed(WriteAll(fd, bytes));
     if (ok && replaces) {
         // The owner can only be kept by root, the group where the user belongs to it; neither is a
         // reason not to save.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             [[maybe_unused]] const int group = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
         }
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+        ok = !failed(::fchmod(fd, old.st_mode & 07777) == 0);
     }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
+    // A full disk may show only when the file is closed.
+    ok = !failed(::close(fd) == 0) && ok;
+    if (!ok || failed(std::rename(tmp.c_str(), target.c_str()) == 0)) {
         std::remove(tmp.c_str());
+        errno = reason;
         return false;
     }
     return true;
 }
 
+bool RemoveLinkAt(const std::string& path)
+{
+    struct stat st { };
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return true;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 bool AppendLine(const std::string& path, const std::string& line)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out)
+    // A log is a file of nerix's own: a link at its name is not followed (the line is lost).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    out << line << "\r\n";
-    return static_cast<bool>(out);
+    const bool ok = WriteAll(fd, line + "\r\n");
+    return ::close(fd) == 0 && ok;
 }

@@ -34,14 +34,28 @@ std::vector<std::string> SplitWords(const std::string& line, std::string_view se
 // stays as it is.
 std::string ToCrLf(const std::string& text);
 
+// Whose file a save replaces. nerix's own files (its temporary folder, the parameter file, the working
+// databases and lists, the example waters it writes at every start) are never written through a
+// symbolic link: a link at their name may be anyone's, placed there to make nerix overwrite the file it
+// leads to. A file the user chose (a water saved, an export, a report) keeps its link.
+enum class FileOf {
+    Nerix, // a link at the name is replaced by the file; what it leads to is not touched
+    User,  // a link stays a link, and the file at the end of its chain is replaced (or made)
+};
+
 // Replaces (or creates) a file through a temporary file beside it and a rename, so a failure
 // never leaves half a file. The content is written as it stands (callers put "\r\n" themselves).
-// False when anything failed; the old file is then untouched. A file that is replaced keeps its
-// mode, its group and (where the process may keep it) its owner; a symbolic link stays a link and
-// the file it leads to is replaced. The temporary file is AtomicTempPath(file, own process number,
-// a counter of the process's saves); one that a killed save of this file left (its process has
-// ended) is removed first.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// False when anything failed; the old file is then untouched and errno holds the reason (no space
+// left, read-only file system, permission denied ...). A file that is replaced keeps its mode, its
+// group and (where the process may keep it) its owner; links are followed or not as `of` says. The
+// temporary file is AtomicTempPath(file, own process number, a counter of the process's saves); one
+// that a killed save of this file left (its process has ended) is removed first.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, FileOf of = FileOf::Nerix);
+
+// Removes a symbolic link at `path` (not what it leads to): a file nerix lets another program write
+// under its name (the engine's report of a run) is then made anew. True when no link is there
+// afterwards.
+bool RemoveLinkAt(const std::string& path);
 
 // The temporary file of a save of `path` by process `pid`: "." + the file's name + ".nerix-save." +
 // pid + "." + counter, beside it. A name so long that this would pass the file system's limit of
@@ -54,5 +68,6 @@ bool IsAtomicTempName(const std::string& name, long* pid = nullptr, std::string*
 // nerix's folders); returns how many went.
 int RemoveStaleAtomicTemps(const std::string& folder);
 
-// Appends one line (with CR LF) to a log file; false when it cannot be opened.
+// Appends one line (with CR LF) to a log file; false when it cannot be opened. A symbolic link at
+// the log's name is not followed: the line is then lost.
 bool AppendLine(const std::string& path, const std::string& line);

@@ -197,7 +197,7 @@ bool ExportRunTables(const QString& tableFolder, const QString& target, bool mmo
     append(ions, "we2.pun");
     append(phases, "wa3.pun");
     append(phases, "wa7.pun");
-    return WriteFileAtomic(target.toStdString(), bytes);
+    return WriteFileAtomic(target.toStdString(), bytes, FileOf::User);
 }
 
 int SeriesTableIndex(const FDAT& set, bool mmol)
@@ -264,5 +264,5 @@ bool ExportReactionTables(const FDAT* series, const QString& target, bool elemen
     std::string text;
     if (!TOOLS::TransposeTableText(SeriesExportText(series, elements, ions, phases, elementsMmol), text))
         return false;
-    return WriteFileAtomic(target.toStdString(), text);
+    return WriteFileAtomic(target.toStdString(), text, FileOf::User);
 }

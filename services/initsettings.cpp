@@ -119,19 +119,27 @@ void RemoveFile(const std::string& path, std::vector<std::string>& failed)
 }
 
 // The temporary files of the former run in the temporary folder: the names that nerix writes there
-// with the extensions tmp, txt, csv, inp, out, pun, sol and log.
+// with the extensions tmp, txt, csv, inp, out, pun, sol and log, and every symbolic link under a name
+// of nerix's, whatever its extension: nerix writes its files there and would otherwise write through
+// such a link into the file it leads to (the link goes, that file stays).
 void RemoveOldTempFiles(const std::string& tmp, std::vector<std::string>& failed)
 {
     static const std::string_view exts[] = {".tmp", ".txt", ".csv", ".inp", ".out", ".pun", ".sol", ".log"};
     std::vector<fs::path> doomed;
     std::error_code ec;
     for (fs::directory_iterator it(tmp, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsNerixTempName(name))
+            continue;
         std::error_code fe;
+        if (it->is_symlink(fe) && !fe) {
+            doomed.push_back(it->path());
+            continue;
+        }
         if (!it->is_regular_file(fe) || fe)
             continue;
-        const std::string name = it->path().filename().string();
         const size_t dot = name.rfind('.');
-        if (dot == std::string::npos || !IsNerixTempName(name))
+        if (dot == std::string::npos)
             continue;
         if (std::find(std::begin(exts), std::end(exts), std::string_view(name).substr(dot)) != std::end(exts))
             doomed.push_back(it->path());
@@ -227,21 +235,40 @@ std::vector<std::string> FolderNames(const std::string& path, size_t most)
     return names;
 }
 
-bool HasTempMark(const std::string& tmpDir)
+// The line of the mark that names the data folder the temporary folder belongs to.
+const char* const MarkFolderLine = "data folder: ";
+
+// True when the temporary folder carries nerix's mark for this data folder: a file (no link) whose
+// folder line names it. A mark of an earlier nerix, which named no folder, counts as well (the start
+// writes it anew with the folder); a mark that names another data folder (a folder copied or moved
+// here) does not.
+bool HasTempMark(const std::string& tmpDir, const std::string& dataDir)
 {
+    const std::string mark = JoinPath(tmpDir, TempMarkName);
     std::error_code ec;
-    return fs::is_regular_file(JoinPath(tmpDir, TempMarkName), ec);
+    if (!fs::is_regular_file(fs::symlink_status(mark, ec)))
+        return false;
+    std::vector<std::string> lines;
+    if (!ReadTextLines(mark, lines))
+        return false;
+    for (const std::string& line : lines)
+        if (line.starts_with(MarkFolderLine))
+            return SamePath(line.substr(std::strlen(MarkFolderLine)), dataDir);
+    return true;
 }
 
-// Marks the temporary folder as nerix's own (when it is not yet); true when it carries the mark.
-bool MarkTempFolder(const std::string& tmpDir)
+std::string TempMarkText(const std::string& dataDir)
 {
-    if (HasTempMark(tmpDir))
-        return true;
-    return WriteFileAtomic(JoinPath(tmpDir, TempMarkName),
-                           "nerix keeps its temporary files in this folder and deletes them at every start.\r\n"
-                           "nerix legt in diesem Verzeichnis seine tempor\xE4ren Dateien ab und l\xF6scht sie bei "
-                           "jedem Start.\r\n");
+    return "nerix keeps its temporary files in this folder and deletes them at every start.\r\n"
+           "nerix legt in diesem Verzeichnis seine tempor\xE4ren Dateien ab und l\xF6scht sie bei "
+           "jedem Start.\r\n" + std::string(MarkFolderLine) + dataDir + "\r\n";
+}
+
+// Marks the temporary folder as nerix's own for this data folder (a mark that says so already stays
+// as it is); true when it carries the mark.
+bool MarkTempFolder(const std::string& tmpDir, const std::string& dataDir)
+{
+    return WriteFileAtomic(JoinPath(tmpDir, TempMarkName), TempMarkText(dataDir));
 }
 
 // Takes the lock of the data folder for the rest of the run: the lock file "nerix.lock" in the data
@@ -256,16 +283,35 @@ void LockDataFolder(const WorkFolders& wf, bool english)
     if (HeldLockFd >= 0 && HeldLockPath == path && fs::exists(path, ec))
         return; // a new start of settings in this same process (tests)
     ReleaseDataFolderLock();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // The lock file is written (the process number): a link at its name would empty the file it leads
+    // to, or make one where it points. Such a lock is refused, naming it; nothing is written.
+    const auto refuseLink = [&]() {
+        std::error_code le;
+        const fs::path target = fs::read_symlink(path, le);
+        const QString reason = english ? "it is a symbolic link to " + FromBytes(target.string())
+                                       : "sie ist ein symbolischer Verweis auf " + FromBytes(target.string());
+        throw SettingsError(LockFileErrorText(FromBytes(path), reason, english));
+    };
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ELOOP)
+        refuseLink();
     if (fd < 0 && errno == EACCES) {
         // A lock file that this account cannot read or write, of no running nerix (a running one
         // writes it readable): made usable again.
         struct stat st { };
-        if (::stat(path.c_str(), &st) == 0 && st.st_uid == ::geteuid() && ::chmod(path.c_str(), 0644) == 0)
-            fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::chmod(path.c_str(), 0644) == 0)
+            fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     }
     if (fd < 0)
         throw SettingsError(LockFileErrorText(FromBytes(path), QString::fromLocal8Bit(std::strerror(errno)), english));
+    struct stat opened { };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        throw SettingsError(LockFileErrorText(FromBytes(path), english ? QStringLiteral("it is no file")
+                                                                       : QStringLiteral("sie ist keine Datei"),
+                                              english));
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
@@ -371,7 +417,7 @@ WorkFolders FindWorkFolders(const std::string& templatePath, const std::string& 
     // place is; a folder that the template names elsewhere only when nerix made it (its mark) or
     // it is empty: a folder of the user's may hold waters and tables of nerix's names.
     const bool defaultPlace = SamePath(wf.tmpDir, JoinPath(wf.dataDir, DefaultTempName));
-    if (!defaultPlace && IsFolder(wf.tmpDir) && !IsEmptyFolder(wf.tmpDir) && !HasTempMark(wf.tmpDir)) {
+    if (!defaultPlace && IsFolder(wf.tmpDir) && !IsEmptyFolder(wf.tmpDir) && !HasTempMark(wf.tmpDir, wf.dataDir)) {
         QStringList names;
         for (const std::string& f : FolderNames(wf.tmpDir, 3))
             names << FromBytes(f);
@@ -562,7 +608,7 @@ bool InitSettings(const std::string& programDir)
     // Nothing of the data folder is touched before its lock is held: a second nerix on the same
     // folder would copy the template over the first one's settings and delete its files.
     LockDataFolder(wf, TemplateEnglish(templatePath));
-    const bool ownTemp = MarkTempFolder(wf.tmpDir);
+    const bool ownTemp = MarkTempFolder(wf.tmpDir, wf.dataDir);
     PAR::SetErrFile(wf.errFile);
     PAR::SetKeyList(SettingsKeyList);
     const std::string parFile = JoinPath(wf.tmpDir, ParFileName);

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -24,18 +25,20 @@ void ShowFileError(const QString& text)
 
 } // namespace
 
-bool CopyFileIfExists(const std::string& source, const std::string& target)
+bool CopyFileIfExists(const std::string& source, const std::string& target, FileOf of)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(source, ec))
+    if (!std::filesystem::is_regular_file(source, ec)) {
+        errno = ec ? ec.value() : ENOENT;
         return false;
+    }
     std::string bytes;
-    return ReadFileBytes(source, bytes) && WriteFileAtomic(target, bytes);
+    return ReadFileBytes(source, bytes) && WriteFileAtomic(target, bytes, of);
 }
 
-bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
+bool CopySolFile(const std::string& source, const std::string& target, PAR& par, FileOf of)
 {
-    if (!CopyFileIfExists(source, target)) {
+    if (!CopyFileIfExists(source, target, of)) {
         const bool engl = par.IsSet("ENGL");
         const QString file = QPathText(target);
         ShowFileError(engl ? QStringLiteral("The file could not be saved:\n%1").arg(file)
@@ -51,7 +54,7 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par)
     par.SetStr("DIR_INP", folder);
     if (par.IsSet("TEST")) {
         // A test-mode dump: a failure here loses nothing of the user's.
-        CopyFileIfExists(source, JoinPath(par.Text("DIR_TMP"), name));
+        CopyFileIfExists(source, JoinPath(par.Text("DIR_TMP"), name), FileOf::Nerix);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 // Copies of solution files that record the copy's name and folder in the settings.
 #pragma once
+#include "textfile.h"
+
 #include <string>
 
 class PAR;
@@ -8,15 +10,17 @@ class QString;
 struct SolFileFault;
 
 // Copies the source over the target (through a temporary file and a rename) when the source
-// exists. True when the target now holds the copy; false when there is no source or the copy
-// failed (the target is then untouched).
-bool CopyFileIfExists(const std::string& source, const std::string& target);
+// exists; a link at the target is followed when it is a file the user chose (WriteFileAtomic). True
+// when the target now holds the copy; false when there is no source or the copy failed (the target
+// is then untouched, errno holds the reason).
+bool CopyFileIfExists(const std::string& source, const std::string& target, FileOf of);
 
 // Saves a solution under a new name: copies the source over the target; on success FILENAME :=
 // the target's file name and DIR_INP := its folder in the given settings (and in test mode the
 // source is also copied to DIR_TMP). A copy that fails is reported in a message (language of
 // ENGL) and writes no key; the result is then false.
-bool CopySolFile(const std::string& source, const std::string& target, PAR& par);
+// The target is a file the user chose unless `of` says it is one of nerix's own (a working copy).
+bool CopySolFile(const std::string& source, const std::string& target, PAR& par, FileOf of = FileOf::User);
 
 // Why a water must not be saved as `path`, for a message: an example water of the input folder
 // (written anew at every start) or a file in the temporary folder (cleared at every start); empty

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -15,14 +16,9 @@ namespace phre33 {
 
 namespace {
 
-// Writes all of text to a file opened for writing; false with the reason when it does not all arrive.
-bool WriteAll(const std::string& path, const std::string& text, std::string& why)
+// Writes all of text to a stream; false with the reason when it does not all arrive.
+bool WriteAll(std::FILE* f, const std::string& text, std::string& why)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     int err = ok ? 0 : errno;
     // the buffered rest reaches the disk only here: a full disk shows on flush or close
@@ -37,6 +33,82 @@ bool WriteAll(const std::string& path, const std::string& text, std::string& why
     if (!ok)
         why = std::strerror(err != 0 ? err : EIO);
     return ok;
+}
+
+// Writes all of text to a file opened for writing in place (a device such as /dev/null).
+bool WriteInPlace(const std::string& path, const std::string& text, std::string& why)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return WriteAll(f, text, why);
+}
+
+// Writes all of text to a new file that no entry of that name was before (a link placed there is not
+// followed). With `keep`, the file takes the mode of the file it is to replace, and its owner and group
+// where the process may keep them: a private report stays private. A file that was made and could not be
+// written whole is removed again.
+bool WriteNew(const std::string& path, const std::string& text, const struct stat* keep, std::string& why)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, keep ? 0600 : 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (keep) {
+        if (::fchown(fd, keep->st_uid, keep->st_gid) != 0) {
+            [[maybe_unused]] const int group = ::fchown(fd, static_cast<uid_t>(-1), keep->st_gid);
+        }
+        if (::fchmod(fd, keep->st_mode & 07777) != 0) {
+            why = std::strerror(errno);
+            ::close(fd);
+            std::remove(path.c_str());
+            return false;
+        }
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        ::close(fd);
+        std::remove(path.c_str());
+        return false;
+    }
+    if (!WriteAll(f, text, why)) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A chain of symbolic links longer than this is taken for a loop (as the kernel's limit).
+constexpr int kMostLinks = 40;
+
+// The file that a write of `path` replaces: the path itself, or the end of the chain of symbolic links
+// that it is (that end need not exist yet). False for a loop of links.
+bool LinkEnd(const std::string& path, std::string& end)
+{
+    std::string p = path;
+    for (int n = 0; n < kMostLinks; ++n) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            end = p;
+            return true;
+        }
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
+        const ssize_t got = ::readlink(p.c_str(), buf.data(), buf.size());
+        if (got < 0 || static_cast<size_t>(got) >= buf.size()) {
+            end = p;
+            return true;
+        }
+        const std::string link(buf.data(), static_cast<size_t>(got));
+        const size_t slash = p.rfind('/');
+        p = !link.empty() && link[0] == '/' ? link
+            : slash == std::string::npos    ? link
+                                            : p.substr(0, slash + 1) + link;
+    }
+    return false;
 }
 
 // Longest file name (bytes) of the file systems the engine writes to.
@@ -98,11 +170,18 @@ void RemoveLeftTemporaries(const std::string& dir, const std::string& name)
 
 } // namespace
 
-bool WriteFileReplacing(const std::string& path, const std::string& text, std::string& why)
+bool WriteFileReplacing(const std::string& pathIn, const std::string& text, std::string& why)
 {
+    // A symbolic link stays a link: the file it leads to is replaced, beside itself.
+    std::string path;
+    if (!LinkEnd(pathIn, path)) {
+        why = std::strerror(ELOOP);
+        return false;
+    }
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return WriteAll(path, text, why);
+    const bool replaces = ::stat(path.c_str(), &st) == 0;
+    if (replaces && !S_ISREG(st.st_mode))
+        return WriteInPlace(path, text, why);
     static std::atomic<unsigned> counter{0};
     const size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
@@ -110,10 +189,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& text, std::s
     RemoveLeftTemporaries(dir, name);
     const std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
                              TempName(name, ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    if (!WriteAll(temp, text, why)) {
-        std::remove(temp.c_str());
+    if (!WriteNew(temp, text, replaces ? &st : nullptr, why))
         return false;
-    }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         why = std::strerror(errno);
         std::remove(temp.c_str());

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -83,6 +85,8 @@ protected:
         }
         if (w.Editor)
             w.Editor->LoadSolution(); // the user opened the water
+        if (w.Editor && editBeforeStart)
+            editBeforeStart(*w.Editor);
         RoadResult road;
         ScopedModalRunner runner([&](QDialog& d) -> int {
             if (auto* start = qobject_cast<TFormStart*>(&d)) {
@@ -144,6 +148,9 @@ protected:
             w.RunCalculation(1);
         return road;
     }
+
+    // What the user types into the editor after opening the water, before Start.
+    std::function<void(TFEdit&)> editBeforeStart;
 
     static void Shot(QWidget* window, const std::string& name)
     {
@@ -316,6 +323,91 @@ TEST_F(MainRoad, BalanceThatCannotBeReachedNamesTheElement)
     for (const char* key : {"FILE_SOL_B", "FILE_SOL_C", "FILE_SOL_D"})
         EXPECT_FALSE(fs::exists(Key(key))) << key;
     ExpectMainWindowBack(w);
+}
+
+// Links under the names of nerix's own files, placed by anyone who may write into its folders, each
+// leading to a file of the user's outside them (or to a name there that is no file yet): the start
+// and a run replace or remove the links and never write through them. No outside file changes, none
+// is made. A lock file that is a link is refused, naming it, and written neither.
+TEST_F(MainRoad, LinksUnderNerixsNamesNeverLeadItsWritesOutside)
+{
+    const fs::path outside = root / "outside";
+    const fs::path temp = DataDir() / "TEMP";
+    const fs::path inp = DataDir() / "INP";
+    const fs::path links[] = {
+        temp / "nerix.par", temp / "db.dat",      temp / "db_0.dat",   temp / "elem.dat",    temp / "ions.dat",
+        temp / "phas.dat",  temp / "cnst.dat",    temp / "exch.dat",   temp / ".nerix-temp", temp / "error.txt",
+        temp / "error.inp", temp / "phre.log",    temp / "phre",       temp / "0_sol.tmp",   temp / "a_sol.tmp",
+        temp / "b_sol.tmp", temp / "c_sol.tmp",   temp / "d_sol.tmp",  temp / "head.pun",    temp / "wa1.pun",
+        inp / "gw.sol",     inp / "gw.tmp.sol",   DataDir() / "error.txt",
+    };
+    // What the outside folder holds, name by name.
+    const auto listing = [&outside] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(outside))
+            files[e.path().filename().string()] = casecmp::ReadText(e.path().string());
+        return files;
+    };
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling links" : "links to files");
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        int n = 0;
+        for (const fs::path& link : links) {
+            const fs::path target = outside / ("thesis_" + std::to_string(++n) + ".txt");
+            if (!dangling) {
+                std::ofstream(target, std::ios::binary) << "chapter " << n << "\n";
+                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+            }
+            fs::remove(link);
+            fs::create_symlink(target, link);
+        }
+        const auto before = listing();
+        InitSettings(NERIX_BUILD_DIR); // the next start, in the same process
+        {
+            TFormMain w;
+            editBeforeStart = [](TFEdit& editor) {
+                editor.EcNa->setEditText("30"); // typed: Start saves the working copy
+                editor.EcChange(editor.EcNa);
+            };
+            const RoadResult road = Run(w, "gw.sol", QStringLiteral("Na"));
+            editBeforeStart = nullptr;
+            EXPECT_TRUE(road.runShown);
+        }
+        EXPECT_EQ(listing(), before);
+        for (const auto& e : fs::directory_iterator(outside))
+            EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        for (const fs::path& link : links)
+            EXPECT_FALSE(fs::is_symlink(link)) << link;
+    }
+
+    // The lock of the data folder: refused, whether its link leads to a file or to none.
+    ReleaseDataFolderLock();
+    const fs::path lock = DataDir() / "nerix.lock";
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a dangling lock" : "a lock leading to a file");
+        const fs::path target = outside / "lock_target.txt";
+        fs::remove(target);
+        if (!dangling)
+            std::ofstream(target, std::ios::binary) << "the user's notes\n";
+        fs::remove(lock);
+        fs::create_symlink(target, lock);
+        try {
+            InitSettings(NERIX_BUILD_DIR);
+            ADD_FAILURE() << "the start went on with a lock that is a link";
+        } catch (const SettingsError& e) {
+            EXPECT_TRUE(e.Message().contains("The lock file " + QString::fromStdString(lock.string())))
+                << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains("symbolic link to " + QString::fromStdString(target.string())))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(fs::exists(target), !dangling);
+        if (!dangling) {
+            EXPECT_EQ(casecmp::ReadText(target.string()), "the user's notes\n");
+        }
+    }
+    fs::remove(lock);
+    InitSettings(NERIX_BUILD_DIR);
 }
 
 } // namespace

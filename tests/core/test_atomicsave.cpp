@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -130,8 +131,9 @@ TEST_F(AtomicSave, TheStartRemovesTemporaryFilesOfEndedSavesOnly)
     }
 }
 
-// A save keeps what the user set on the file: its mode (a private or group water stays so) and a
-// symbolic link, whose target gets the new content (the temporary file lies beside the target).
+// A save keeps what the user set on the file: its mode (a private or group water stays so) and, on a
+// file the user chose, a symbolic link, whose target gets the new content (the temporary file lies
+// beside the target).
 TEST_F(AtomicSave, ModeAndSymbolicLinksAreKept)
 {
     for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
@@ -178,14 +180,14 @@ TEST_F(AtomicSave, ModeAndSymbolicLinksAreKept)
     fs::create_symlink("shared/lake.sol", dir / "lake.sol");        // relative
     fs::create_symlink(dir / "lake.sol", dir / "link to link.sol"); // a chain
     fs::create_symlink(shared / "new.sol", dir / "not yet.sol");    // to a file that is not there yet
-    ASSERT_TRUE(WriteFileAtomic((dir / "lake.sol").string(), "new lake\r\n"));
+    ASSERT_TRUE(WriteFileAtomic((dir / "lake.sol").string(), "new lake\r\n", FileOf::User));
     EXPECT_TRUE(fs::is_symlink(dir / "lake.sol"));
     EXPECT_EQ(FileBytes(target), "new lake\r\n");
-    ASSERT_TRUE(WriteFileAtomic((dir / "link to link.sol").string(), "newer lake\r\n"));
+    ASSERT_TRUE(WriteFileAtomic((dir / "link to link.sol").string(), "newer lake\r\n", FileOf::User));
     EXPECT_TRUE(fs::is_symlink(dir / "link to link.sol"));
     EXPECT_TRUE(fs::is_symlink(dir / "lake.sol"));
     EXPECT_EQ(FileBytes(target), "newer lake\r\n");
-    ASSERT_TRUE(WriteFileAtomic((dir / "not yet.sol").string(), "spring\r\n"));
+    ASSERT_TRUE(WriteFileAtomic((dir / "not yet.sol").string(), "spring\r\n", FileOf::User));
     EXPECT_TRUE(fs::is_symlink(dir / "not yet.sol"));
     EXPECT_EQ(FileBytes(shared / "new.sol"), "spring\r\n");
     // Nothing left beside the links or the targets.
@@ -197,7 +199,53 @@ TEST_F(AtomicSave, ModeAndSymbolicLinksAreKept)
     // A loop of links is no file: refused, nothing written.
     fs::create_symlink(dir / "loop b", dir / "loop a");
     fs::create_symlink(dir / "loop a", dir / "loop b");
-    EXPECT_FALSE(WriteFileAtomic((dir / "loop a").string(), "x"));
+    EXPECT_FALSE(WriteFileAtomic((dir / "loop a").string(), "x", FileOf::User));
+    EXPECT_EQ(errno, ELOOP);
+}
+
+// A file nerix keeps for itself is never written through a link, whoever placed it and wherever it
+// leads: the link is replaced by the file, and the file it led to (or the file it named, not there
+// yet) stays as it was.
+TEST_F(AtomicSave, NerixOwnFilesReplaceALinkAtTheirName)
+{
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    ASSERT_TRUE(WriteFileAtomic((outside / "thesis.txt").string(), "the user's thesis\r\n"));
+    fs::permissions(outside / "thesis.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(outside / "thesis.txt", dir / "db.dat");
+    fs::create_symlink("outside/thesis.txt", dir / "nerix.par");
+    fs::create_symlink(outside / "new.txt", dir / "elem.dat"); // dangling
+    fs::create_symlink(dir / "loop", dir / "loop");
+    for (const char* name : {"db.dat", "nerix.par", "elem.dat", "loop"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteFileAtomic((dir / name).string(), std::string("nerix's ") + name + "\r\n"));
+        EXPECT_FALSE(fs::is_symlink(dir / name));
+        EXPECT_EQ(FileBytes(dir / name), std::string("nerix's ") + name + "\r\n");
+    }
+    EXPECT_EQ(FileBytes(outside / "thesis.txt"), "the user's thesis\r\n");
+    EXPECT_EQ(fs::status(outside / "thesis.txt").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(fs::exists(outside / "new.txt"));
+    // A link placed where the temporary file of a save will lie is not followed either.
+    fs::create_symlink(outside / "thesis.txt", AtomicTempPath((dir / "ions.dat").string(), ::getpid(), 1000000));
+    ASSERT_TRUE(WriteFileAtomic((dir / "ions.dat").string(), "ions\r\n"));
+    EXPECT_EQ(FileBytes(outside / "thesis.txt"), "the user's thesis\r\n");
+    // A link at the name that the start's clean-up or a run removes goes, what it leads to stays.
+    fs::create_symlink(outside / "thesis.txt", dir / "p_run_1.out");
+    EXPECT_TRUE(RemoveLinkAt((dir / "p_run_1.out").string()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "p_run_1.out")));
+    EXPECT_TRUE(RemoveLinkAt((dir / "ions.dat").string())); // a file is no link: it stays
+    EXPECT_TRUE(fs::exists(dir / "ions.dat"));
+    EXPECT_EQ(FileBytes(outside / "thesis.txt"), "the user's thesis\r\n");
+}
+
+// A failed save gives its reason for the message: a folder that is not there, a name too long.
+TEST_F(AtomicSave, AFailedSaveLeavesItsReasonInErrno)
+{
+    errno = 0;
+    EXPECT_FALSE(WriteFileAtomic((dir / "missing" / "a.sol").string(), "x"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(WriteFileAtomic((dir / (std::string(300, 'w') + ".sol")).string(), "x"));
+    EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
 // A name of up to 255 bytes is legal; the temporary name is cut to stay within the limit, the

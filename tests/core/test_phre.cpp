@@ -39,6 +39,22 @@ protected:
     fs::path dir_;
 };
 
+// A database of sodium chloride; rewriting it changes the log K of halite, and a saturation index
+// moves by exactly the change of its log K.
+std::string HaliteDatabase(const char* logK)
+{
+    return std::string("SOLUTION_MASTER_SPECIES\n"
+                       "H H+ -1.0 H 1.008\nH(1) H+ -1.0 0\nE e- 0.0 0 0.0\nO H2O 0.0 O 16.0\nO(-2) H2O 0.0 0\n"
+                       "Na Na+ 0.0 Na 22.99\nCl Cl- 0.0 Cl 35.45\n"
+                       "SOLUTION_SPECIES\nH+ = H+\n log_k 0\ne- = e-\n log_k 0\nH2O = H2O\n log_k 0\n"
+                       "Na+ = Na+\n log_k 0\nCl- = Cl-\n log_k 0\nH2O = OH- + H+\n log_k -14.0\n"
+                       "PHASES\nHalite\n NaCl = Na+ + Cl-\n log_k ") +
+           logK + "\n";
+}
+
+const char* const HaliteInput = "SOLUTION 1\n units mol/kgw\n pH 7\n Na 0.1\n Cl 0.1\n"
+                                "SELECTED_OUTPUT\n -saturation_indices Halite\nEND\n";
+
 } // namespace
 
 TEST_F(Phre, ConstructionSetsFieldsAndEngineFilesInTheWorkFolder)
@@ -178,19 +194,8 @@ TEST_F(Phre, FixLinesTakeTheStreamsNotationAndReverseTheSigns)
 
 TEST_F(Phre, ALoadedEngineIsHandedOnOnlyWhileItsDatabaseFileIsUnchanged)
 {
-    // A database of sodium chloride; rewriting it changes the log K of halite, and a saturation
-    // index moves by exactly the change of its log K.
-    const auto database = [](const char* logK) {
-        return std::string("SOLUTION_MASTER_SPECIES\n"
-                           "H H+ -1.0 H 1.008\nH(1) H+ -1.0 0\nE e- 0.0 0 0.0\nO H2O 0.0 O 16.0\nO(-2) H2O 0.0 0\n"
-                           "Na Na+ 0.0 Na 22.99\nCl Cl- 0.0 Cl 35.45\n"
-                           "SOLUTION_SPECIES\nH+ = H+\n log_k 0\ne- = e-\n log_k 0\nH2O = H2O\n log_k 0\n"
-                           "Na+ = Na+\n log_k 0\nCl- = Cl-\n log_k 0\nH2O = OH- + H+\n log_k -14.0\n"
-                           "PHASES\nHalite\n NaCl = Na+ + Cl-\n log_k ") +
-               logK + "\n";
-    };
-    const std::string input = "SOLUTION 1\n units mol/kgw\n pH 7\n Na 0.1\n Cl 0.1\n"
-                              "SELECTED_OUTPUT\n -saturation_indices Halite\nEND\n";
+    const auto database = HaliteDatabase;
+    const std::string input = HaliteInput;
     const auto halite = [&](int* id = nullptr) {
         PHRE e;
         EXPECT_EQ(e.Exec(input), 0) << e.ErrorText();
@@ -218,4 +223,25 @@ TEST_F(Phre, ALoadedEngineIsHandedOnOnlyWhileItsDatabaseFileIsUnchanged)
         same << database("0.5");
     }
     EXPECT_NEAR(halite(), si + 1.0, 1e-9);
+}
+
+// The engine keeps a link at the name of a report it is given (a user's report of the runner); the
+// print of a run is a file of nerix's own in its work folder: a link placed at that name is replaced
+// by the print, and the file it led to stays as it was.
+TEST_F(Phre, ThePrintOfARunIsNeverWrittenThroughALink)
+{
+    ASSERT_TRUE(WriteFileAtomic(P("db.dat"), HaliteDatabase("1.5")));
+    const fs::path outside = dir_ / "outside.txt";
+    ASSERT_TRUE(WriteFileAtomic(outside.string(), "the user's file\r\n"));
+    PHRE e;
+    e.SetOutPrint("Chrg_inp");
+    fs::create_symlink(outside, e.OutPrintPath);
+    const std::string print = e.OutPrintPath;
+    ASSERT_EQ(e.Exec(HaliteInput), 0) << e.ErrorText();
+    EXPECT_FALSE(fs::is_symlink(print));
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(print, bytes));
+    EXPECT_NE(bytes.find("Halite"), std::string::npos);
+    ASSERT_TRUE(ReadFileBytes(outside.string(), bytes));
+    EXPECT_EQ(bytes, "the user's file\r\n");
 }

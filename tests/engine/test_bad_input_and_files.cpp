@@ -152,6 +152,60 @@ TEST_F(BadInput, AReportThatCannotBeWrittenFailsTheRun)
     std::filesystem::remove(report);
 }
 
+// The runner's report was written as a new file renamed over the name it was given: a report of mode
+// 0600 came out 0644, and a link to the report kept elsewhere became a file of its own beside it.
+TEST_F(BadInput, TheRunnersReportKeepsItsModeAndItsLink)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("nerix_report_links_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "kept");
+    const fs::path input = dir / "water.pqi";
+    std::ofstream(input, std::ios::binary) << Water("");
+    const auto run = [&](const fs::path& report) {
+        const std::string cmd = "'" + std::string(NERIX_BUILD_DIR) + "/phre33' '" + input.string() + "' '" + kDatabase +
+                                "' '" + report.string() + "' >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    };
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    const fs::path kept = dir / "kept" / "report.out";
+    struct Case {
+        const char* what;
+        fs::perms mode;   // of the report before the run (none: no report yet)
+        const char* link; // the name given is a link to this (relative) path; "" for none
+    } cases[] = {
+        {"a private report", fs::perms::owner_read | fs::perms::owner_write, ""},
+        {"a report readable by the group", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, ""},
+        {"a link to a private report", fs::perms::owner_read | fs::perms::owner_write, "kept/report.out"},
+        {"a link to no report yet", fs::perms::none, "kept/report.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path given = dir / "given.out";
+        fs::remove(given);
+        fs::remove(kept);
+        const fs::path report = *c.link ? kept : given;
+        if (c.mode != fs::perms::none) {
+            std::ofstream(report, std::ios::binary) << "old report\n";
+            fs::permissions(report, c.mode);
+        }
+        if (*c.link)
+            fs::create_symlink(c.link, given);
+        ASSERT_EQ(run(given), 0);
+        EXPECT_EQ(fs::is_symlink(given), *c.link != 0);
+        EXPECT_NE(ReadAll(report).find("Ca"), std::string::npos);
+        if (c.mode != fs::perms::none) {
+            EXPECT_EQ(mode(report), c.mode);
+        }
+    }
+    // A loop of links is no report: the run fails, naming the file.
+    fs::remove(dir / "given.out");
+    fs::create_symlink("loop.out", dir / "given.out");
+    fs::create_symlink("given.out", dir / "loop.out");
+    EXPECT_NE(run(dir / "given.out"), 0);
+    fs::remove_all(dir);
+}
+
 // Empty input ran with no output and no message; the runner cut an input at a NUL byte and ran the
 // part before it.
 TEST_F(BadInput, EmptyInputAndANulByteAreErrors)

@@ -565,6 +565,81 @@ TEST_F(InitSettingsTest, TheTemporaryFoldersThatAreTakenAndWhatTheStartDeletesTh
     }
 }
 
+// The mark of a temporary folder names the data folder it belongs to: a folder whose mark names
+// another one (copied or moved here) or whose mark is a link is not taken as nerix's where it holds
+// files, and nothing there is deleted.
+TEST_F(InitSettingsTest, TheMarkOfTheTemporaryFolderNamesItsDataFolder)
+{
+    ASSERT_NO_THROW(InitSettings(prog.string()));
+    ReleaseDataFolderLock();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines((TmpDir() / ".nerix-temp").string(), lines));
+    EXPECT_EQ(lines.back(), "data folder: " + DataDir().string());
+
+    const fs::path scratch = DataDir() / "Scratch";
+    struct Case {
+        const char* what;
+        std::string mark; // "" for a link to a file
+        bool taken;
+    } cases[] = {
+        {"a mark of this data folder", "nerix\r\ndata folder: " + DataDir().string() + "\r\n", true},
+        {"a mark of an earlier nerix", "nerix keeps its temporary files in this folder\r\n", true},
+        {"a mark of another data folder", "nerix\r\ndata folder: " + (root / "other" / "nerix").string() + "\r\n",
+         false},
+        {"a mark that is a link", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch);
+        Write(scratch / "b_sol.tmp", "x");
+        Write(scratch / "thesis.txt", "x");
+        if (c.mark.empty()) {
+            Write(root / "somefile", "nerix\r\ndata folder: " + DataDir().string() + "\r\n");
+            fs::create_symlink(root / "somefile", scratch / ".nerix-temp");
+        } else {
+            Write(scratch / ".nerix-temp", c.mark);
+        }
+        WriteTemplate("ENGL\t1\r\nDIR_TMP\t\"Scratch\"\r\n");
+        bool refused = false;
+        try {
+            InitSettings(prog.string());
+        } catch (const SettingsError& e) {
+            refused = true;
+            EXPECT_TRUE(e.Message().contains("holds files, and nerix did not make it")) << e.Message().toStdString();
+        }
+        ReleaseDataFolderLock();
+        EXPECT_EQ(refused, !c.taken);
+        EXPECT_EQ(fs::exists(scratch / "b_sol.tmp"), !c.taken);
+        EXPECT_TRUE(fs::exists(scratch / "thesis.txt"));
+    }
+}
+
+// Links under nerix's names in the temporary folder go at the start, whatever their extension (nerix
+// would write through them); the files they lead to stay, and so do links under other names.
+TEST_F(InitSettingsTest, TheStartRemovesLinksUnderNerixsNames)
+{
+    ASSERT_NO_THROW(InitSettings(prog.string()));
+    ReleaseDataFolderLock();
+    const fs::path outside = root / "outside";
+    Write(outside / "thesis.txt", "the user's thesis");
+    const char* const own[] = {"nerix.par", "db.dat", "db_0.dat", "elem.dat", "ions.dat", "phas.dat", "cnst.dat",
+                               "phre",      "phre.log", "a_sol.tmp", "wa1.pun", "p_x_1.out", "error.inp"};
+    for (const char* name : own) {
+        fs::remove(TmpDir() / name);
+        fs::create_symlink(outside / "thesis.txt", TmpDir() / name);
+    }
+    fs::create_symlink(outside / "none.txt", TmpDir() / "elem.dat.bak"); // not a name of nerix's
+    ASSERT_NO_THROW(InitSettings(prog.string()));
+    ReleaseDataFolderLock();
+    for (const char* name : own)
+        EXPECT_FALSE(fs::is_symlink(TmpDir() / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(TmpDir() / "elem.dat.bak"));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines((outside / "thesis.txt").string(), lines));
+    EXPECT_EQ(lines, std::vector<std::string> {"the user's thesis"});
+    EXPECT_FALSE(fs::exists(outside / "none.txt"));
+}
+
 TEST_F(InitSettingsTest, NamesThatNerixWritesInTheTemporaryFolder)
 {
     for (const char* own : {"nerix.par",

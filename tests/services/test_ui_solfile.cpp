@@ -61,5 +61,5 @@ TEST_F(SolCopy, AFailedCopyIsReportedAndWritesNoKey)
     ASSERT_EQ(dialogs.texts.size(), 2);
     EXPECT_TRUE(dialogs.texts[0].startsWith("The file could not be saved:"));
     EXPECT_TRUE(dialogs.texts[0].contains("new.sol"));
-    EXPECT_FALSE(CopyFileIfExists(root + "/missing.sol", root + "/out/x.sol"));
+    EXPECT_FALSE(CopyFileIfExists(root + "/missing.sol", root + "/out/x.sol", FileOf::User));
 }
