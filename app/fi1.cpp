@@ -277,7 +277,7 @@ void TFI1::SetResultCaptions(PAR& par)
     Lppt->setText(Tr(Engl, "Precipitation", "ausgefallen:"));
     LnoP->setText(Tr(Engl, "No precipitation.", "Keine Fällung."));
     LabInp->setText(Tr(Engl, "Changes of solutes:", "Änderungen in der Lösung:"));
-    LNote1->setText(Tr(Engl, "Warning: The ionic strenght is above 1 M (too high!).",
+    LNote1->setText(Tr(Engl, "Warning: The ionic strength is above 1 M (too high!).",
                        "Achtung: Die Ionenstärke überschreitet 1 mol/L (zu hoch!)."));
     LNote2->setText(Tr(Engl, "The calculation may become less reliable.", "Die Ergebnisse gelten nur näherungsweise."));
     if (PeFix)

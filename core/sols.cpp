@@ -385,12 +385,22 @@ void SOLS::WriteParameterRows(std::string& out, SOL* const records[], int last, 
     row("TDS", "mg/L");
     for (int k = 0; k <= last; ++k)
         out += (bad(k) ? std::string("---") : F(records[k]->TDS(), 6, 2)) + "\t";
+    // The conductivity at each water's own temperature, when one of them is not at 25 degrees C;
+    // named by that temperature (one decimal) when all columns share it, else by "T", the row of
+    // the temperatures above.
     if (last >= 0) {
-        const int t = static_cast<int>(records[0]->Const("temp"));
-        if (t != 25) {
-            char label[32];
-            std::snprintf(label, sizeof label, english ? "EC at %d\xB0" "C" : "LF (%d\xB0" "C)", t);
-            row(label, "uS/cm");
+        bool shared = true, not25 = false;
+        for (int k = 0; k <= last; ++k) {
+            const double t = records[k]->Const("temp");
+            shared = shared && std::fabs(t - records[0]->Const("temp")) < 0.05;
+            not25 = not25 || std::fabs(t - 25) >= 0.05;
+        }
+        if (not25) {
+            const std::string t = shared ? numfmt::General(std::round(records[0]->Const("temp") * 10) / 10, 15, 0,
+                                                           numfmt::UserDecimalSeparator())
+                    + kDegC
+                                         : std::string("T");
+            row(english ? "EC at " + t : "LF (" + t + ")", "uS/cm");
             for (int k = 0; k <= last; ++k)
                 out += (bad(k) ? std::string("---") : F(records[k]->Conductivity(ecType), 6, 2)) + "\t";
         }
@@ -649,13 +659,17 @@ void SOLS::WriteSpeciesByElement(std::string& out, SOL* const records[], int las
             continue;
         const std::string element = NameAt(r0, PART_ELM, i);
         const WordList species(r0->SpeciesOfElement(element), ' ');
-        out += (element == "Amm" ? std::string("N(-3)") : element) + Lang(" Species:", " Spezies:") + "\t---\t";
-        DashCells(out, last);
-        out += "\n";
         std::vector<std::string> present;
         for (const auto& s : species.words)
             if (!s.empty() && IonPresent(records, last, s))
                 present.push_back(s);
+        // An element none of whose species the run reports has no group (its heading would stand
+        // over nothing).
+        if (present.empty())
+            continue;
+        out += (element == "Amm" ? std::string("N(-3)") : element) + Lang(" Species:", " Spezies:") + "\t---\t";
+        DashCells(out, last);
+        out += "\n";
         if (sorted) {
             std::map<double, std::string> byAmount;
             for (const auto& s : present)

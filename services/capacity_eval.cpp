@@ -74,23 +74,41 @@ void TakeSpeciation(const SOL& water, CapacityPass& pass)
 
 QString HardnessClass(double th, bool engl)
 {
-    // One table for both languages, so that a water has the same class whatever the language:
-    // the ranges of the German washing and cleaning agents act (WRMG), below 1.5 mmol/L of
-    // calcium carbonate soft, up to 2.5 medium, above hard; in meq/L 3.0 and 5.0.
+    // Each language its own scale, and the scale said: in English the US classes by mg/L of CaCO3
+    // (60, 120 and 180 mg/L: 1.2, 2.4 and 3.6 meq/L), named in the caption; in German the ranges of
+    // the washing and cleaning agents act (1.5 and 2.5 mmol/L of CaCO3: 3.0 and 5.0 meq/L, 8.4 and
+    // 14 degrees dH), the degrees beside the class.
     struct HardnessRange {
         double upTo; // meq/L, inclusive
-        const char* english;
-        const char* german;
+        const char* text;
     };
-    static const HardnessRange ranges[] = {
-        {3.0, "soft water", "\"weich\""},
-        {5.0, "medium hard water", "\"mittel\""},
-        {std::numeric_limits<double>::infinity(), "hard water", "\"hart\""},
+    static const HardnessRange english[] = {
+        {1.2, "soft water"},
+        {2.4, "moderately hard"},
+        {3.6, "hard water"},
+        {std::numeric_limits<double>::infinity(), "very hard water"},
     };
-    for (const HardnessRange& r : ranges)
-        if (th <= r.upTo)
-            return Tr(engl, r.english, r.german);
-    return Tr(engl, ranges[2].english, ranges[2].german);
+    static const HardnessRange german[] = {
+        {3.0, "\"weich\" (bis 8,4 °dH)"},
+        {5.0, "\"mittel\" (8,4 bis 14 °dH)"},
+        {std::numeric_limits<double>::infinity(), "\"hart\" (über 14 °dH)"},
+    };
+    const auto pick = [th](const auto& table) {
+        for (const HardnessRange& r : table)
+            if (th <= r.upTo)
+                return QString::fromUtf8(r.text);
+        return QString::fromUtf8(std::end(table)[-1].text);
+    };
+    return engl ? pick(english) : pick(german);
+}
+
+QString HardnessScaleHint(bool engl)
+{
+    return Tr(engl,
+              " US scale: soft up to 60 mg/L of CaCO3 (1.2 meq/L), moderately hard up to 120, hard up to 180, very "
+              "hard above ",
+              " Härtebereiche nach Wasch- und Reinigungsmittelgesetz: weich bis 1,5 mmol/L CaCO3 (8,4 °dH), mittel bis "
+              "2,5 mmol/L (14 °dH), hart darüber ");
 }
 
 PanelTexts CapacityFixedCaptions(bool engl)
@@ -119,7 +137,7 @@ PanelTexts CapacityFixedCaptions(bool engl)
     set("LGH0", "TH", "GH");
     set("LKH0", "CH", "KH");
     set("LbHdTitle", "Water Hardness:", "Wasserhärte:");
-    set("LbHdWord", "Water Type:", "Das Wasser gehört zum Härtebereich:");
+    set("LbHdWord", "Water Type (US scale):", "Härtebereich:");
     // The form's own captions.
     t[QStringLiteral("LbCO2")] = QStringLiteral("CO2");
     t[QStringLiteral("LbHCO")] = QStringLiteral("HCO3-");
@@ -231,8 +249,9 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
                                           : Tr(engl, " Permanent Hardness (Noncarbonate Hardness) ",
                                                  " Nichtcarbonat-Härte (permanente Härte) ");
     if (solved) {
-        t[QStringLiteral("LbHdWord")] = Tr(engl, "Water Type:", "Das Wasser gehört zum Härtebereich:");
+        t[QStringLiteral("LbHdWord")] = Tr(engl, "Water Type (US scale):", "Härtebereich:");
         t[QStringLiteral("LbHdType")] = HardnessClass(n.th, engl);
+        d.hint[QStringLiteral("LbHdWord")] = d.hint[QStringLiteral("LbHdType")] = HardnessScaleHint(engl);
     } else {
         t[QStringLiteral("LbHdWord")] = NoSolutionText(engl);
         t[QStringLiteral("LbHdType")] = QString();

@@ -85,10 +85,13 @@ inline double CapacityFromReagentChange(double molChange)
 // Takes the speciation run's result: species, pH, pCO2, alkalinity and hardness.
 void TakeSpeciation(const SOL& water, CapacityPass& pass);
 
-// The hardness class of a total hardness in meq/L, the same in both languages: up to 3.0 "soft
-// water" ("weich"), up to 5.0 "medium hard water" ("mittel"), above "hard water" ("hart"); the
-// German words in double quotes.
+// The hardness class of a total hardness in meq/L, each language in its own scale: in English the
+// US classes (up to 1.2 "soft water", 2.4 "moderately hard", 3.6 "hard water", above "very hard
+// water"; the caption says "US scale"); in German the classes of the washing and cleaning agents
+// act with their degrees (up to 3.0 "weich" (bis 8,4 °dH), 5.0 "mittel", above "hart").
 QString HardnessClass(double th, bool engl);
+// The hint of the class: the scale with its ranges.
+QString HardnessScaleHint(bool engl);
 
 // What the panel shows besides the label texts.
 struct CapacityDisplay : PanelTexts {

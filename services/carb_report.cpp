@@ -157,10 +157,11 @@ ReportGrid FillReportConditions(const SOL& input, const SOL& model, bool engl, b
     both(5, "%.1f", input.Eh(), model.Eh());
     g.SetCell(2, 5, QStringLiteral("mV"));
     g.SetCell(6, 5, QStringLiteral("mV"));
-    // The engine's conductivity at the water's temperature; at any other temperature than 25 °C
-    // also its conversion to 25 °C. At 25 °C the conversion would only repeat the first row with
-    // the rounding of the conversion formula (54,284.4 beside 54,286.4 for the sea water).
-    const QString temp = ShowNum("%.0f", input.Const("temp"), sep);
+    // The engine's conductivity at the model water's temperature, named by that temperature to one
+    // decimal as the output table names it; at any other temperature than 25 °C also its
+    // conversion to 25 °C. At 25 °C the conversion would only repeat the first row with the
+    // rounding of the conversion formula (54,284.4 beside 54,286.4 for the sea water).
+    const QString temp = FormatNumber("%.1f", model.Const("temp"), sep);
     g.SetCell(0, 6, (engl ? QStringLiteral("EC at %1 ") : QStringLiteral("LF bei %1 ")).arg(temp) + degrees);
     g.SetCell(5, 6, FormatNumber("%.1f", model.Conductivity(2), sep));
     g.SetCell(6, 6, QStringLiteral("uS/cm"));

@@ -259,7 +259,7 @@ TEST_F(EngineRuns, AcidCapacityIsTheAlkalinityAndBothCapacitiesAddUpToDic)
     EXPECT_NEAR(p.kb82, 0.5, 0.1);
     const CapacityDisplay d = CapacityResultTexts(hard.values, true, false, '.');
     EXPECT_EQ(S(d[QStringLiteral("LGH")]), "5.00 meq/L"); // Ca 2.0 and Mg 0.5 mmol/L: 14.0 degrees dH
-    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "medium hard water"); // 5.0 meq/L: 2.5 mmol/L of CaCO3
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water"); // 5.0 meq/L: 250 mg/L of CaCO3, above 180
     EXPECT_NEAR(p.pCO2, 1.8, 0.15); // free CO2 0.5 mmol/L: 10^-1.8 atm (KH 10^-1.47)
 }
 

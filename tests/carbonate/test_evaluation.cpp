@@ -282,7 +282,7 @@ TEST(Hardness, FromCalciumAndMagnesiumByHand)
     EXPECT_EQ(S(d[QStringLiteral("LKH")]), "4.20 meq/L");
     EXPECT_EQ(S(d[QStringLiteral("LNKH")]), "0.80 meq/L");
     EXPECT_EQ(S(d[QStringLiteral("LNKH0")]), "NCH");
-    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "medium hard water"); // 5.0 meq/L: 2.5 mmol/L of CaCO3
+    EXPECT_EQ(S(d[QStringLiteral("LbHdType")]), "very hard water"); // 5.0 meq/L: 250 mg/L of CaCO3, above 180
     EXPECT_EQ(S(CapacityResultTexts(v, false, false, ',')[QStringLiteral("LGH")]), "5,00 meq/L");
 
     // An alkalinity above the total hardness (sodium bicarbonate): the carbonate hardness is the
@@ -296,9 +296,11 @@ TEST(Hardness, FromCalciumAndMagnesiumByHand)
     EXPECT_EQ(S(p[QStringLiteral("LNKH")]), "2.20 meq/L");
 }
 
-// One table in both languages: the ranges of the German washing and cleaning agents act, soft
-// below 1.5 mmol/L of CaCO3 (3.0 meq/L, 8.4 degrees dH), medium up to 2.5 mmol/L (5.0 meq/L,
-// 14 degrees dH), hard above; a water has the same class in English and in German.
+// Each language names its own scale: the US classes in English (60, 120 and 180 mg/L of CaCO3 at
+// 50.04 mg per meq: 1.2, 2.4 and 3.6 meq/L), the German classes of the washing and cleaning agents
+// act in German (1.5 and 2.5 mmol/L of CaCO3: 3.0 and 5.0 meq/L, at 2.8 degrees dH per meq/L 8.4
+// and 14 degrees dH) with their degrees. 150 mg/L of CaCO3 (3.0 meq/L) is hard in the US and
+// "weich" in Germany, 200 mg/L (4.0 meq/L) very hard and "mittel"; the caption says the scale.
 TEST(Hardness, ClassesOnTheirBoundaries)
 {
     struct Case {
@@ -306,15 +308,24 @@ TEST(Hardness, ClassesOnTheirBoundaries)
         const char *en, *de;
     };
     const Case cases[] = {
-        {0.5, "soft water", "\"weich\""},         {2.0, "soft water", "\"weich\""},
-        {3.0, "soft water", "\"weich\""},         {3.01, "medium hard water", "\"mittel\""},
-        {5.0, "medium hard water", "\"mittel\""}, {5.01, "hard water", "\"hart\""},
-        {124, "hard water", "\"hart\""},
+        {0.5, "soft water", "\"weich\" (bis 8,4 °dH)"},
+        {1.2, "soft water", "\"weich\" (bis 8,4 °dH)"},
+        {1.21, "moderately hard", "\"weich\" (bis 8,4 °dH)"},
+        {2.4, "moderately hard", "\"weich\" (bis 8,4 °dH)"},
+        {150 / 50.04, "hard water", "\"weich\" (bis 8,4 °dH)"},
+        {3.01, "hard water", "\"mittel\" (8,4 bis 14 °dH)"},
+        {200 / 50.04, "very hard water", "\"mittel\" (8,4 bis 14 °dH)"},
+        {5.0, "very hard water", "\"mittel\" (8,4 bis 14 °dH)"},
+        {5.01, "very hard water", "\"hart\" (über 14 °dH)"},
+        {124, "very hard water", "\"hart\" (über 14 °dH)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(S(HardnessClass(c.th, true)), c.en) << c.th;
         EXPECT_EQ(S(HardnessClass(c.th, false)), c.de) << c.th;
     }
+    EXPECT_TRUE(CapacityFixedCaptions(true)[QStringLiteral("LbHdWord")].contains(QStringLiteral("US scale")));
+    EXPECT_TRUE(HardnessScaleHint(false).contains(QStringLiteral("Waschmittel"))
+                || HardnessScaleHint(false).contains(QStringLiteral("Wasch- und Reinigungsmittelgesetz")));
 }
 
 TEST(CapacityTexts, CapacityRows)

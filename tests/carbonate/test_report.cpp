@@ -11,6 +11,7 @@
 #include "report_layout.h"
 #include "sdata.h"
 #include "sol.h"
+#include "sols.h"
 #include "textfile.h"
 
 #include <QFileDialog>
@@ -177,6 +178,57 @@ TEST(ReportGrids, ConditionsOfInputAndModelWater)
     EXPECT_EQ(S(g.Cell(5, 6)), "523.4");
 }
 
+// One temperature label per water: the report names the conductivity of the model column by the
+// model water's own temperature, to one decimal, as the output table names the row of a water at
+// that temperature (the groundwater at 11.5 °C is neither "11 °C" in the table nor "12 °C" in the
+// PDF), in both languages; a model water heated by a reaction is named by its own temperature.
+TEST(ReportGrids, TheConductivityLabelNamesTheModelWatersTemperatureAsTheTableDoes)
+{
+    struct Case {
+        double input, model;
+        bool engl;
+        char sep;
+        const char *report, *table;
+    };
+    const Case cases[] = {
+        {11.5, 11.5, true, '.', "EC at 11.5 °C",
+         "EC at 11.5\xB0"
+         "C"},
+        {11.5, 11.5, false, ',', "LF bei 11,5 °C",
+         "LF (11,5\xB0"
+         "C)"},
+        {11.46, 11.46, true, '.', "EC at 11.5 °C",
+         "EC at 11.5\xB0"
+         "C"},
+        {10.0, 10.0, true, '.', "EC at 10 °C",
+         "EC at 10\xB0"
+         "C"},
+        {12.0, 40.0, true, '.', "EC at 40 °C", nullptr},
+        {24.9, 24.9, false, ',', "LF bei 24,9 °C",
+         "LF (24,9\xB0"
+         "C)"},
+    };
+    const bool english = SOLS::english;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        SOL input, model;
+        input.SetConst("temp", c.input);
+        model.SetConst("temp", c.model);
+        EXPECT_EQ(S(FillReportConditions(input, model, c.engl, false, c.sep).Cell(0, 6)), c.report);
+        if (!c.table)
+            continue;
+        // The output table's row of the same water.
+        SOLS::SetReportLanguage(c.engl);
+        numfmt::SetUserDecimalSeparator(c.sep);
+        SOL* records[1] = {&model};
+        std::string rows;
+        SOLS::WriteParameterRows(rows, records, 0, 2);
+        numfmt::SetUserDecimalSeparator('.');
+        EXPECT_NE(rows.find(std::string("\n") + c.table + "\t"), std::string::npos) << rows;
+    }
+    SOLS::SetReportLanguage(english);
+}
+
 TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
 {
     ElementNames names("Ca S S(6) Mn Mn(2) C(4) Na Cl");
@@ -253,7 +305,7 @@ TEST(ReportGrids, CarbonateGridTakesThePanelTextsAndTheMineralValuesOnlyWhenMine
         EXPECT_EQ(S(g.Cell(0, 5)), minerals ? "*) value for the case when minerals precipitate." : "");
         EXPECT_EQ(S(g.Cell(6, 5)), "2.000 mM");
         EXPECT_EQ(S(g.Cell(5, 7)), "5.000 meq/L");
-        EXPECT_EQ(S(g.Cell(4, 9)), "Water Type:  medium hard water");
+        EXPECT_EQ(S(g.Cell(4, 9)), "Water Type (US scale):  very hard water"); // 5 meq/L: 250 mg/L of CaCO3
     }
 }
 

@@ -208,7 +208,7 @@ TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
     EXPECT_EQ(S(Text(w.FCalc, "LL2_DE")), "calcitlösend.");
     EXPECT_EQ(S(Text(w.FCalc, "LIon_DE")), "Ionenstärke = 8.10 mM");
     EXPECT_EQ(S(Text(w.FCapc, "LS43b")), "KS43 =");
-    EXPECT_EQ(S(Text(w.FCapc, "LbHdType")), "\"mittel\"");
+    EXPECT_EQ(S(Text(w.FCapc, "LbHdType")), "\"mittel\" (8,4 bis 14 °dH)");
     EXPECT_EQ(S(w.BtEnd->text()), "&Fertig");
     Shot(w, "carbonate_de.png");
     // The German report.
@@ -221,8 +221,8 @@ TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
     const std::string text = PdfText(pdf);
     for (const char* t : {"Inputfile:", "Input (Wasseranalyse)", "Modell (chem. Gleichgewicht)", "LF bei 25 °C",
                           "Kationen", "Säurekapazität", "KS43 =", "m-Wert:", "GH:", "(Gesamthärte)",
-                          "Das Wasser gehört zum Härtebereich:", "Calcitsättigung bei 10.0 °C:",
-                          "Das Wasser ist calcitlösend.", "Calcit-Sättigungsindex:", "Calcitlöse- / -abscheidekapazität:"})
+                          "Härtebereich:", "°dH)", "Calcitsättigung bei 10.0 °C:", "Das Wasser ist calcitlösend.",
+                          "Calcit-Sättigungsindex:", "Calcitlöse- / -abscheidekapazität:"})
         EXPECT_NE(text.find(t), std::string::npos) << t;
     EXPECT_EQ(text.find("LSI = pH - pH_S"), std::string::npos);
 }

@@ -79,7 +79,8 @@ std::map<std::string, CellRule> DerivedRows(bool mass)
     std::map<std::string, CellRule> rules;
     rules["Eh"] = [](const SOL& r, int k) { return k == 0 && r.Const("pE") == 0 ? std::string("---") : F(r.Eh(), 6, 3); };
     rules["TDS"] = guarded([](const SOL& r) { return r.TDS(); });
-    rules[en ? "EC at 10\xB0" "C" : "LF (10\xB0" "C)"] = guarded([ec](const SOL& r) { return r.Conductivity(ec); });
+    rules[en ? "EC at T" : "LF (T)"] =
+        guarded([ec](const SOL& r) { return r.Conductivity(ec); }); // 10.5, 12 and 12 degrees C
     rules[en ? "EC_25" : "LF_25"] = guarded([ec](const SOL& r) { return r.ConductivityAtTemp(ec); });
     rules[en ? "Alkalinity" : "Alkalinit\xE4t"] = guarded([m](const SOL& r) { return r.Alkalinity(m); });
     rules[en ? "CH" : "KH"] = guarded([h](const SOL& r) { return r.AlkalinityIn(h); });
@@ -400,23 +401,80 @@ TEST(WordList, SplitsAsLinesOfAStream)
     EXPECT_EQ(WordList(" ", ' ').words, (std::vector<std::string>{""}));
 }
 
+// The conductivity at the waters' own temperatures: a row only when a column is not at 25 degrees C,
+// named by the temperature to one decimal (as the report names it) when the columns share it, and by
+// "T" (each column at its own, the T row) when they differ: a mixing of sea water at 25 degrees C
+// with groundwater at 11.5 degrees C is no water at 11.
 TEST_F(SolsTables, ConductivityRowAtTheWaterTemperature)
 {
     ScopedLocale en("C.UTF-8");
-    struct { double temp; bool english; const char* label; } cases[] = {
-        {25.9, true, nullptr}, {25.0, true, nullptr}, {24.9, true, "\nEC at 24\xB0" "C\tuS/cm\t"},
-        {24.9, false, "\nLF (24\xB0" "C)\tuS/cm\t"}, {-0.5, true, "\nEC at 0\xB0" "C\tuS/cm\t"},
+    struct {
+        std::vector<double> temps;
+        bool english;
+        const char* label;
+    } cases[] = {
+        {{25.0}, true, nullptr},
+        {{24.96, 25.04}, true, nullptr},
+        {{25.9},
+         true,
+         "\nEC at 25.9\xB0"
+         "C\tuS/cm\t"},
+        {{24.9},
+         true,
+         "\nEC at 24.9\xB0"
+         "C\tuS/cm\t"},
+        {{24.9},
+         false,
+         "\nLF (24,9\xB0"
+         "C)\tuS/cm\t"}, // the German separator
+        {{-0.5},
+         true,
+         "\nEC at -0.5\xB0"
+         "C\tuS/cm\t"},
+        {{11.5, 11.5, 11.5},
+         true,
+         "\nEC at 11.5\xB0"
+         "C\tuS/cm\t"},
+        {{10.0, 10.0},
+         false,
+         "\nLF (10\xB0"
+         "C)\tuS/cm\t"},
+        {{11.5, 25.0, 21.6}, true, "\nEC at T\tuS/cm\t"},
+        {{25.0, 11.5, 21.6}, false, "\nLF (T)\tuS/cm\t"},
     };
     for (const auto& c : cases) {
         Language(c.english);
-        Triple t(1);
-        t.Const("temp", {c.temp});
+        Triple t(int(c.temps.size()));
+        t.Const("temp", c.temps);
         std::string out;
-        SOLS::WriteParameterRows(out, t.data(), 0, 2);
+        SOLS::WriteParameterRows(out, t.data(), t.last(), 2);
         const bool any = out.find(c.english ? "\nEC at " : "\nLF (") != std::string::npos;
-        EXPECT_EQ(any, c.label != nullptr) << c.temp;
+        EXPECT_EQ(any, c.label != nullptr) << c.temps[0];
         if (c.label) {
-            EXPECT_NE(out.find(c.label), std::string::npos) << c.temp;
+            EXPECT_NE(out.find(c.label), std::string::npos) << c.temps[0] << "\n" << out;
         }
+    }
+}
+
+// Every species group of the species table by element shows its species, or is left out: the run's
+// Fe(3) holds a total but none of its species is reported, and gets no heading over nothing.
+TEST_F(SolsTables, EverySpeciesGroupShowsItsSpecies)
+{
+    auto t = MakeRunTriple();
+    for (const bool sorted : {false, true}) {
+        std::string out;
+        SOLS::WriteSpeciesByElement(out, t->data(), 2, 2, sorted);
+        const std::vector<std::string> lines = Split(out, "\n");
+        int groups = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(" Species:") == std::string::npos)
+                continue;
+            ++groups;
+            ASSERT_LT(i + 1, lines.size()) << lines[i];
+            EXPECT_EQ(lines[i + 1].find(" Species:"), std::string::npos) << lines[i] << " stands over nothing";
+            EXPECT_FALSE(lines[i + 1].empty()) << lines[i] << " stands over nothing";
+        }
+        EXPECT_GT(groups, 5);
+        EXPECT_EQ(out.find("Fe(3) Species:"), std::string::npos);
     }
 }
