@@ -487,6 +487,19 @@ void TFEdit::WireHandlers()
         connect(e, &QLineEdit::textEdited, this, [this, e] { EdChange(e); });
         e->installEventFilter(this); // click selects all, leaving runs the exit handlers
     }
+    // Typed keys as in every number field of nerix; the editor's own handlers check the changes.
+    const auto keys = [this](QWidget* field, bool minus, std::function<QString()> caption) {
+        new NumFieldCheck(
+            field, Engl, minus, [this] { return MessagePos(); }, std::move(caption), NumFieldCheck::KeysOnly);
+    };
+    keys(EdpH, true, [] { return QStringLiteral("pH"); });
+    keys(EdEh, true, [this] { return LBEh->text().trimmed(); });
+    keys(Edpe, true, [this] { return LBpe->text().trimmed(); });
+    keys(EdT, false, [] { return QStringLiteral("T"); });
+    keys(EdTb, false, [this] { return CLTb->text().trimmed(); });
+    keys(EcAlk, false, [this] { return LbAlk->text().trimmed(); });
+    for (const ElemRow& r : rows_)
+        keys(r.field, false, [this, f = r.field] { return QString::fromStdString(ElementOfField(f)); });
     for (QLineEdit* e : {EdName1, EdName2, EdInpFile})
         e->installEventFilter(this);
     for (const ElemRow& r : rows_) {
@@ -738,12 +751,21 @@ std::vector<std::pair<int, double>> TFEdit::KeptElements() const
     return kept;
 }
 
-QWidget* TFEdit::FirstBadField(QString& caption) const
+QWidget* TFEdit::FirstBadField(QString& caption, NumFault* why) const
 {
-    auto bad = [](const QWidget* w) {
+    // An empty field is no value (the checks of pH and pe name those); a minus alone is one still
+    // being typed where a minus is allowed. A negative value where none is allowed is refused, as
+    // a file's negative amount is: stored, it would be dropped.
+    auto bad = [this, why](const QWidget* w) {
         const QString t = FieldText(w).trimmed();
+        const bool minus = w == EdpH || w == Edpe;
         double v = 0;
-        return !t.isEmpty() && t != QLatin1String("-") && !LocaleToDouble(t, v);
+        if (t.isEmpty() || (minus && t == QLatin1String("-")))
+            return false;
+        const NumFault fault = NumTextFault(t, minus, NumUse(), v);
+        if (why)
+            *why = fault;
+        return fault != NumFault::None;
     };
     struct Named {
         QWidget* field;
@@ -824,14 +846,12 @@ bool TFEdit::StoreToSolution(bool report)
     if (!Loaded || !Sol)
         return false;
     QString caption;
-    if (QWidget* field = FirstBadField(caption)) {
-        // A text that is no number is never stored as 0.
+    NumFault fault = NumFault::None;
+    if (QWidget* field = FirstBadField(caption, &fault)) {
+        // A text that is no number, or a negative amount, is never stored (as 0, or dropped).
         if (!report)
             return false;
-        ShowMessage(Engl ? QStringLiteral("%1: \"%2\" is no number.\nPlease correct the value.")
-                               .arg(caption, FieldText(field))
-                         : QStringLiteral("%1: \"%2\" ist keine Zahl.\nBitte korrigieren Sie den Wert.")
-                               .arg(caption, FieldText(field)));
+        ShowMessage(NumFaultText(Engl, caption, FieldText(field), fault));
         field->setFocus();
         return false;
     }

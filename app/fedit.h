@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+enum class NumFault; // numcheck.h
+
 class NGAS;
 class QCheckBox;
 class QComboBox;
@@ -244,8 +246,10 @@ private:
     void ApplyDensity(double d);
     void SetTag(QWidget* field, int code);
     void ShowMessage(const QString& text);
-    // The first field that holds a text that is no number (null when all are numbers or empty).
-    QWidget* FirstBadField(QString& caption) const;
+    // The first field that holds a text that is no number, or a negative value where none is allowed
+    // (null when all are numbers or empty).
+    // why: its fault (no number, or a negative value where none is allowed).
+    QWidget* FirstBadField(QString& caption, NumFault* why = nullptr) const;
 
     std::vector<ElemRow> rows_;
     // Element values of the record that no field shows, kept over a store.

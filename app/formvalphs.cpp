@@ -44,14 +44,11 @@ TFormValPhs::TFormValPhs(QWidget* owner, bool engl) : QDialog(owner), engl_(engl
     buttons->addWidget(BtOK);
     grid->addLayout(buttons, 3, 0, 1, 2);
 
-    // Key filter (message at the dialog's left + 10, top + 20) and the OK state after each change.
+    // The checks of a number field (messages at the dialog's left + 10, top + 20), named by their
+    // labels; OK names a field whose text cannot be used.
     auto messagePos = [this] { return QPoint(x() + 10, y() + 20); };
-    auto* valKeys = new NumFieldCheck(EdVal, engl_, false, messagePos);
-    auto* siKeys = new NumFieldCheck(EdSI, engl_, true, messagePos);
-    Q_UNUSED(valKeys);
-    Q_UNUSED(siKeys);
-    connect(EdVal, &QLineEdit::textChanged, this, [this] { EdChange(EdVal); });
-    connect(EdSI, &QLineEdit::textChanged, this, [this] { EdChange(EdSI); });
+    new NumFieldCheck(EdVal, engl_, false, messagePos, [this] { return LbVal->text(); });
+    new NumFieldCheck(EdSI, engl_, true, messagePos, [this] { return LbSI->text(); });
     connect(BtOK, &QPushButton::clicked, this, &TFormValPhs::BtOKClick);
     connect(BtEsc, &QPushButton::clicked, this, &TFormValPhs::BtEscClick);
     SetValPhsTexts();
@@ -72,13 +69,11 @@ void TFormValPhs::SetValPhsTexts()
     SetCaptionsBackOk(engl_, BtEsc, BtOK);
 }
 
-void TFormValPhs::EdChange(QLineEdit* edit)
-{
-    BtOK->setEnabled(IsFloatText(edit));
-}
-
 void TFormValPhs::BtOKClick()
 {
+    double v = 0;
+    if (!NumFieldCheck::Of(EdVal)->ValueForUse(v) || !NumFieldCheck::Of(EdSI)->ValueForUse(v))
+        return;
     Accepted = true;
     done(QDialog::Accepted);
 }
@@ -95,10 +90,7 @@ void TFormValPhs::keyPressEvent(QKeyEvent* event)
         return;
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (BtOK->isEnabled())
-            BtOKClick();
-        return;
+    case Qt::Key_Enter: BtOKClick(); return;
     default:
         QDialog::keyPressEvent(event);
     }

@@ -15,7 +15,8 @@ class TFormValPhs : public QDialog {
 public:
     TFormValPhs(QWidget* owner, bool engl);
 
-    void EdChange(QLineEdit* edit);
+    // Accepts the values, or names a field whose text cannot be used (no value, no number, a
+    // negative amount) and stays open.
     void BtOKClick();
     void BtEscClick();
 

@@ -97,8 +97,9 @@ void TFormAdd::BuildControls()
         connect(CBnam[n], &QComboBox::currentIndexChanged, this, [this, n] { CBnameChange(n); });
         connect(CB[n], &QComboBox::activated, this, [this, n] { CBunitChange(n); });
         // Every change of the amount is checked (message at the dialog's left + 10, top + 20).
-        auto* check = new NumFieldCheck(CbW[n], engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
-        connect(check, &NumFieldCheck::checked, this, [this, n] { CBwertChange(n); });
+        new NumFieldCheck(
+            CbW[n], engl_, false, [this] { return QPoint(x() + 10, y() + 20); },
+            [this, n] { return AmountCaption(n); });
     }
     SetLabelColour(Lnam[1], NavyColour());
 
@@ -112,10 +113,12 @@ void TFormAdd::BuildControls()
     CbT = MakeCombo(PanelT, QStringLiteral("CbT"), 252, 4, 80, true);
     LabT2 = MakeLabel(PanelT, QStringLiteral("LabT2"), 338, 6, 40);
     LabT2->setText(QStringLiteral("°C"));
-    for (QComboBox* box : {CbT0, CbT}) {
-        auto* check = new NumFieldCheck(box, engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
-        connect(check, &NumFieldCheck::checked, this, [this] { CbTChange(); });
-    }
+    new NumFieldCheck(
+        CbT0, engl_, false, [this] { return QPoint(x() + 10, y() + 20); },
+        [this] { return Tr(engl_, "Start temperature", "Start-Temperatur"); });
+    new NumFieldCheck(
+        CbT, engl_, false, [this] { return QPoint(x() + 10, y() + 20); },
+        [this] { return Tr(engl_, "Target temperature", "Ziel-Temperatur"); });
 
     CkMore = MakeCheck(this, QStringLiteral("CkMore"), 12, 168, 200);
     CkTemp = MakeCheck(this, QStringLiteral("CkTemp"), 12, 192, 200);
@@ -243,16 +246,27 @@ double TFormAdd::ReactantAmountMmol(int row)
         return -1;
     const LimitedAmount limited = LimitAmount(*mmol, maxAmount_, unit, molarMass_[row]);
     if (limited.clamped) {
+        const QString typed = CbW[row]->currentText();
         CbW[row]->setEditText(LocaleNumberText(limited.shown));
-        ShowResetToMax();
+        ShowResetToMax(row, typed, limited.shown);
     }
     return limited.mmol;
 }
 
-void TFormAdd::ShowResetToMax()
+QString TFormAdd::AmountCaption(int row) const
 {
-    ShowMessage((engl_ ? QStringLiteral("Reset to maximum value %1 mM.") : QStringLiteral("Zurückgesetzt auf Maximalwert %1 mM."))
-                    .arg(ShowNum("%.0f", maxAmount_)));
+    return (engl_ ? QStringLiteral("Amount of %1") : QStringLiteral("Menge an %1")).arg(CBnam[row]->currentText());
+}
+
+void TFormAdd::ShowResetToMax(int row, const QString& typed, double shownMax)
+{
+    NumUse limit;
+    limit.maximum = shownMax;
+    limit.unit = CB[row]->currentText();
+    ShowMessage(NumFaultText(engl_, AmountCaption(row), typed, NumFault::AboveMaximum, limit) + QLatin1Char('\n')
+                + (engl_ ? QStringLiteral("Reset to maximum value %1 mM.")
+                         : QStringLiteral("Zurückgesetzt auf Maximalwert %1 mM."))
+                      .arg(ShowNum("%.0f", maxAmount_)));
 }
 
 void TFormAdd::ShowMessage(const QString& text)
@@ -276,14 +290,6 @@ void TFormAdd::CBunitChange(int row)
     }
     CbW[row]->setEditText(LocaleNumberText(*v));
     unitIndex_[row] = index;
-}
-
-void TFormAdd::CBwertChange(int row)
-{
-    // The field check has validated the text; the amount is held against the maximum in mmol/L,
-    // whatever unit the row shows.
-    BtRun->setEnabled(IsFloatText(CbW[row]) && AmountWithinLimit(TypedAmount(row), QToCp1252(CB[row]->currentText()),
-                                                                 molarMass_[row], maxAmount_));
 }
 
 void TFormAdd::CkClick(int row)
@@ -316,7 +322,6 @@ void TFormAdd::CkMoreClick()
     }
     Lnam[1]->setVisible(!CkMore->isChecked());
     CkTemp->setEnabled(!CkMore->isChecked());
-    BtRun->setEnabled(true);
     Relayout();
 }
 
@@ -341,7 +346,6 @@ void TFormAdd::CkPlotClick()
         ChPHS->setChecked(false);
     // Without curves the charge check takes the place of the mineral switch.
     ChPHS->setVisible(plot && !CkTemp->isChecked());
-    BtRun->setEnabled(true);
     Relayout();
 }
 
@@ -358,7 +362,6 @@ void TFormAdd::CkTempClick()
         CkMore->setChecked(false);
         PanelT->move(PanelT->x(), Panel1->y() + 7);
     }
-    CbTChange();
     Relayout();
 }
 
@@ -367,17 +370,6 @@ void TFormAdd::FillTemperatureBoxes()
     const bool plot = CkPlot->isChecked();
     CbT0->setEditText(LocaleNumberText(plot ? profileStart_ : inputTemp_));
     CbT->setEditText(LocaleNumberText(plot ? profileEnd_ : targetTemp_));
-}
-
-void TFormAdd::CbTChange()
-{
-    if (!CkTemp->isChecked()) {
-        BtRun->setEnabled(true);
-        return;
-    }
-    double target = 0;
-    const bool number = LocaleToDouble(CbT->currentText().trimmed(), target);
-    BtRun->setEnabled(number && target >= 0 && target <= 100.0 && target != inputTemp_);
 }
 
 void TFormAdd::CkAllReacsClick()
@@ -537,8 +529,45 @@ void TFormAdd::SetCaptions()
 
 // ---- Start, back, help ----
 
+bool TFormAdd::FieldsUsable()
+{
+    const auto usable = [](QComboBox* box, const NumUse& use = {}) {
+        double v = 0;
+        return NumFieldCheck::Of(box)->ValueForUse(v, use);
+    };
+    if (CkTemp->isChecked()) {
+        NumUse temperature;
+        temperature.maximum = 100.0;
+        temperature.unit = QStringLiteral("°C");
+        if (CkPlot->isChecked() && !usable(CbT0, temperature))
+            return false;
+        if (!usable(CbT, temperature))
+            return false;
+        // A change to the water's own temperature changes nothing.
+        if (!CkPlot->isChecked() && FieldNumber(CbT) == inputTemp_) {
+            ShowMessage((engl_ ? QStringLiteral("%1: %2 °C is the temperature of the water itself.\nPlease enter "
+                                                "another temperature.")
+                               : QStringLiteral("%1: %2 °C ist die Temperatur des Wassers selbst.\nBitte geben Sie "
+                                                "eine andere Temperatur ein."))
+                            .arg(NumFieldCheck::Of(CbT)->Caption(), CbT->currentText().trimmed()));
+            CbT->setFocus();
+            return false;
+        }
+    } else {
+        for (int n = 1; n <= 4; ++n)
+            if ((n == 1 || (CkMore->isChecked() && Ck[n]->isChecked())) && !usable(CbW[n]))
+                return false;
+    }
+    if (ChPE->isChecked() && !usable(CBpe))
+        return false;
+    return Co2Usable();
+}
+
 void TFormAdd::BtRunClick()
 {
+    // A box whose number cannot be used is named, with the reason, and nothing is written.
+    if (!FieldsUsable())
+        return;
     // A reaction curve runs up to the amount of row 1: nothing to dose is no curve.
     if (CkPlot->isChecked() && !CkTemp->isChecked()) {
         const std::optional<double> max =
@@ -561,9 +590,11 @@ void TFormAdd::WriteReacSettings()
         const std::string name = QToCp1252(CBnam[n]->currentText());
         par.SetVal("REA_UNIT_" + s, TypedAmount(n));
         par.PutStr("REA_UNIT_" + s, QToCp1252(CB[n]->currentText()));
-        par.SetVal("REA_NAME_" + s, std::max(0.0, ReactantAmountMmol(n)));
+        // Limited once: the maximum rewritten into a mass unit need not read back below it.
+        const double mmol = std::max(0.0, ReactantAmountMmol(n));
+        par.SetVal("REA_NAME_" + s, mmol);
         par.PutStr("REA_NAME_" + s, name);
-        par.SetVal("REAC_" + s, std::max(0.0, ReactantAmountMmol(n)));
+        par.SetVal("REAC_" + s, mmol);
         par.PutStr("REAC_" + s, name);
     }
     const bool plot = CkPlot->isChecked();
@@ -582,7 +613,7 @@ void TFormAdd::WriteReacSettings()
     par.SetVal("UNIT", CB[1]->currentText().contains(QStringLiteral("mmol")) ? 0 : 1);
     par.SetVal("PCO2", ChCO2->isChecked() ? 1 : 0);
     par.SetVal("IS_PE_FIX", ChPE->isChecked() ? 1 : 0);
-    par.SetVal("PE_FIX", FieldNumber(CBpe));
+    WriteFixedPe(par);
     par.SetVal("REAC_SETUP", OptionsOpen() ? 1 : 0);
     par.SetVal("REAC_TEMP", temp ? 1 : 0);
     par.SetVal("PHASES_OFF", ChPHS->isChecked() ? 1 : 0);

@@ -31,7 +31,6 @@ public:
     // ---- Handlers (public so that the main window's tests can drive the dialog) ----
     void BtRunClick();
     void CBnameChange(int row);
-    void CBwertChange(int row);
     void CBunitChange(int row);
     void CkClick(int row);
     void CkMoreClick();
@@ -39,10 +38,15 @@ public:
     void CkTempClick();
     void CkAllReacsClick();
     void ChPHSClick();
-    void CbTChange();
+    // True when every box that Start uses holds a number it can use; else the first one is named,
+    // with the reason, in a message.
+    bool FieldsUsable();
+    // The name of row n's amount box in messages: "Amount of HCl" / "Menge an HCl".
+    QString AmountCaption(int row) const;
 
     // The amount of row n (1..4) in mmol/L; above REAC_MAX it is limited, the box rewritten and
-    // the user told. Negative when the row's unit cannot be used with its molar mass.
+    // the user told (the box, the amount typed and the maximum named). Negative when the row's unit cannot be used with
+    // its molar mass.
     double ReactantAmountMmol(int row);
     double MolarMass(int row) const { return molarMass_[row]; }
 
@@ -73,7 +77,7 @@ private:
     void LoadMainReactants(QComboBox* box);
     void SelectReactant(const std::string& name, int row);
     void FillTemperatureBoxes();
-    void ShowResetToMax();
+    void ShowResetToMax(int row, const QString& typed, double shownMax);
     void WriteReacSettings();
     void ShowMessage(const QString& text);
     void UpdateUnitChoice(int row);

@@ -188,8 +188,14 @@ void TFormBf::BuildControls()
 
     connect(Ck0, &QCheckBox::clicked, this, [this] { Ck0Click(); });
     connect(CkS, &QCheckBox::clicked, this, [this] { CkSClick(); });
-    for (QComboBox* box : {CbV0, CbVS})
-        connect(box, &QComboBox::editTextChanged, this, [this, box] { CBwertChange(box, 0); });
+    const std::pair<QComboBox*, std::function<QString()>> waters[] = {
+        {CbV0, [this] { return Tr(engl_, "Volume of H2O", "Volumen H2O"); }},
+        {CbVS, [this] { return Tr(engl_, "Volume of the input water", "Volumen des Inputwassers"); }}};
+    for (const auto& [box, caption] : waters) {
+        auto* check = new NumFieldCheck(
+            box, engl_, false, [this] { return QPoint(x() + 10, y() + 20); }, caption);
+        connect(check, &NumFieldCheck::checked, this, [this, b = box] { CBwertChange(b, 0); });
+    }
     connect(BtRun, &QPushButton::clicked, this, [this] { BtRunClick(); });
     connect(BtBack, &QPushButton::clicked, this, [this] { BtBackClick(); });
     connect(BtHelp, &QPushButton::clicked, this, [this] { BtHelpClick(); });
@@ -212,8 +218,20 @@ void TFormBf::BuildRow(int n, int y)
     connect(Ck[i], &QCheckBox::clicked, this, [this, n] { CkClick(n); });
     connect(CBnam[i], &QComboBox::activated, this, [this, n] { CBnameChange(n); });
     connect(CB[i], &QComboBox::activated, this, [this, n] { CBunitChange(n); });
-    for (QComboBox* box : {CbV[i], CbW[i], CbD[i]})
-        connect(box, &QComboBox::editTextChanged, this, [this, box, n] { CBwertChange(box, n); });
+    const auto caption = [this, i](const char* english, const char* german) {
+        return [this, i, english, german] {
+            return (engl_ ? QString::fromUtf8(english) : QString::fromUtf8(german)).arg(CBnam[i]->currentText());
+        };
+    };
+    const std::pair<QComboBox*, std::function<QString()>> boxes[] = {
+        {CbV[i], caption("Volume of %1", "Volumen von %1")},
+        {CbW[i], caption("Amount of %1", "Menge an %1")},
+        {CbD[i], caption("Density of %1", "Dichte von %1")}};
+    for (const auto& [box, name] : boxes) {
+        auto* check = new NumFieldCheck(
+            box, engl_, false, [this] { return QPoint(x() + 10, this->y() + 20); }, name);
+        connect(check, &NumFieldCheck::checked, this, [this, b = box, n] { CBwertChange(b, n); });
+    }
 }
 
 void TFormBf::BuildOptions()
@@ -236,6 +254,9 @@ void TFormBf::BuildOptions()
     ChPE->setGeometry(8, 36, 200, RowHeight);
     LbPE = MakeRowLabel(PanelC, QStringLiteral("LbPE"), 214, 36, 150);
     CBpe = MakeBox(PanelC, QStringLiteral("CBpe"), 370, 36, 90, true);
+    new NumFieldCheck(
+        CBpe, engl_, true, [this] { return QPoint(x() + 10, y() + 20); },
+        [this] { return Tr(engl_, "pe value", "pe-Wert"); });
     CBpe->addItems({QStringLiteral("-4"), QStringLiteral("-2"), QStringLiteral("-1"), QStringLiteral("0"),
                     QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"),
                     QStringLiteral("10"), QStringLiteral("12")});
@@ -433,8 +454,6 @@ void TFormBf::CBwertChange(QComboBox* box, int n)
     } else {
         LDens->hide();
     }
-    const bool number = ValidateNumEdit(box, engl_, x() + 10, y() + 20, false);
-    BtRun->setEnabled(number && BoxValue(box) > 0);
 }
 
 void TFormBf::ShowChemDensity(int n)
@@ -602,8 +621,41 @@ void TFormBf::WriteBufSettings()
     CheckCharge = ChChrg->isChecked();
 }
 
+bool TFormBf::FieldsUsable()
+{
+    NumUse positive;
+    positive.zeroAllowed = false;
+    const auto usable = [](QComboBox* box, const NumUse& use) {
+        double v = 0;
+        return NumFieldCheck::Of(box)->ValueForUse(v, use);
+    };
+    if (Ck0->isChecked() && !usable(CbV0, positive))
+        return false;
+    for (int n = 1; n <= 4; ++n) {
+        const auto i = static_cast<size_t>(n - 1);
+        if (!Ck[i]->isChecked())
+            continue;
+        NumUse amount = positive;
+        if (RowUnit(n) == BufWeightPercent) {
+            amount.maximum = 100;
+            amount.unit = CB[i]->currentText();
+        }
+        if (!usable(CbV[i], positive) || !usable(CbW[i], amount)
+            || (RowUnit(n) == BufWeightPercent && !usable(CbD[i], positive)))
+            return false;
+    }
+    double pe = 0;
+    if (ChPE->isChecked() && !NumFieldCheck::Of(CBpe)->ValueForUse(pe))
+        return false;
+    // The partial pressure typed last counts, also when its box was not left before Start.
+    return !ChCO2->isChecked() || co2_->ValueChange(x() + 100, y() + 150);
+}
+
 void TFormBf::BtRunClick()
 {
+    // A box whose number cannot be used is named, with the reason, and nothing is written.
+    if (!FieldsUsable())
+        return;
     ComputeBufAmounts();
     WriteBufSettings();
     bool accepted = false;

@@ -46,6 +46,9 @@ public:
     void ChPEClick();
     void ChPHSClick();
     void BtRunClick();
+    // True when every box that Start uses (the switched-on rows, the water, the fixed pe and the
+    // partial pressure) holds a number it can use; else the first one is named, with the reason.
+    bool FieldsUsable();
     void BtBackClick();
     void BtHelpClick();
     void BtSetupClick();

@@ -1,6 +1,7 @@
 #include "formmix.h"
 
 #include "chemserv.h"
+#include "formhelp.h"
 #include "formparts.h"
 #include "formtabm.h"
 #include "numcheck.h"
@@ -63,7 +64,6 @@ TFormMix::TFormMix(QWidget* owner) : QDialog(owner)
     BuildControls();
     SetCaptions();
     files_ = {noFile_, noFile_};
-    BtHelp->hide();
     const int w = Panel1->width() + 2 * Panel1->x();
     const int h = BtRun->geometry().bottom() + 13;
     resize(w, h);
@@ -100,7 +100,12 @@ void TFormMix::BuildControls()
         *labels[k] = label;
         *boxes[k] = box;
         // The services' checks of a number field: keys filtered, every change checked.
-        new NumFieldCheck(box, engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
+        new NumFieldCheck(
+            box, engl_, false, [this] { return QPoint(x() + 10, y() + 20); },
+            [this, k] {
+                return (engl_ ? QStringLiteral("Volume of water %1") : QStringLiteral("Volumen von Wasser %1"))
+                    .arg(k + 1);
+            });
     }
     const int y = Panel2->geometry().bottom() + 12;
     BtEsc = MakeButton(this, QStringLiteral("BtEsc"), 10, y, 110);
@@ -116,8 +121,6 @@ void TFormMix::BuildControls()
 
     connect(B1, &QPushButton::clicked, this, [this] { B1Click(); });
     connect(B2, &QPushButton::clicked, this, [this] { B2Click(); });
-    connect(CB1, &QComboBox::editTextChanged, this, [this] { CB1Change(); });
-    connect(CB2, &QComboBox::editTextChanged, this, [this] { CB2Change(); });
     connect(BtRun, &QPushButton::clicked, this, [this] { BtRunClick(); });
     connect(BtEsc, &QPushButton::clicked, this, [this] { BtEscClick(); });
     connect(BtHelp, &QPushButton::clicked, this, [this] { BtHelpClick(); });
@@ -218,16 +221,6 @@ void TFormMix::B2Click()
     SelectWaterFile(2);
 }
 
-void TFormMix::CB1Change()
-{
-    BtRun->setEnabled(IsFloatText(CB1));
-}
-
-void TFormMix::CB2Change()
-{
-    BtRun->setEnabled(IsFloatText(CB2));
-}
-
 bool TFormMix::IsWaterValid(int i) const
 {
     const QComboBox* box = i == 1 ? CB1 : CB2;
@@ -237,7 +230,16 @@ bool TFormMix::IsWaterValid(int i) const
 
 bool TFormMix::CheckTwoWaters()
 {
-    return IsWaterValid(1) && IsWaterValid(2);
+    for (const QString& path : files_)
+        if (path.isEmpty() || path == noFile_) {
+            ShowMessageAt(Tr(engl_, "Please enter TWO waters.", "Bitte zwei Wässer vorgeben."), x() + 50, y() + 50);
+            return false;
+        }
+    // Both chosen: a volume that cannot be used is named, with the reason.
+    NumUse positive;
+    positive.zeroAllowed = false;
+    double v = 0;
+    return NumFieldCheck::Of(CB1)->ValueForUse(v, positive) && NumFieldCheck::Of(CB2)->ValueForUse(v, positive);
 }
 
 bool TFormMix::CheckReadable(const QString& path)
@@ -275,7 +277,10 @@ void TFormMix::keyPressEvent(QKeyEvent* event)
 
 void TFormMix::BtHelpClick()
 {
-    // The window has no help topic of its own.
+    // The manual describes the mixing; the output table that a mixing opens has its own topics.
+    ShowHelpTopics(this,
+                   {{"Manual", "Handbuch", "H_MAIN_MANUAL"},
+                    {"Structure of the Output Table", "zur Tabellenstruktur", "H_TABM_STRUC"}});
 }
 
 void TFormMix::BtEscClick()
@@ -285,10 +290,8 @@ void TFormMix::BtEscClick()
 
 void TFormMix::BtRunClick()
 {
-    if (!CheckTwoWaters()) {
-        ShowMessageAt(Tr(engl_, "Please enter TWO waters.", "Bitte zwei Wässer vorgeben."), x() + 50, y() + 50);
+    if (!CheckTwoWaters())
         return;
-    }
     // A file that went missing or cannot be read since it was chosen is named; the window stays
     // open so that another one can be chosen.
     if (!CheckReadable(files_[0]) || !CheckReadable(files_[1]))

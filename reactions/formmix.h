@@ -28,8 +28,6 @@ public:
     void FormActivate();
     void B1Click();
     void B2Click();
-    void CB1Change();
-    void CB2Change();
     void BtRunClick();
     void BtEscClick();
     void BtHelpClick();
@@ -61,6 +59,8 @@ private:
     void SetCaptions();
     void ShowWaterPanel(const QString& path, double volume, QFrame* panel, QLabel* label, QComboBox* box);
     void SelectWaterFile(int i);
+    // Both waters chosen and their volumes above 0; else a message names what is missing or the
+    // volume box and why its text cannot be used.
     bool CheckTwoWaters();
     bool CheckReadable(const QString& path);
     int MixWaters(const QString& file1, double v1, const QString& file2, double v2, const std::string& mixName);

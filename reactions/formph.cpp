@@ -77,8 +77,9 @@ void TFormPh::BuildControls()
         CBpe->addItem(QString::fromLatin1(pe));
 
     // Every change of the target is checked (message at the dialog's left + 10, top + 20).
-    auto* targetCheck = new NumFieldCheck(CBpH, engl_, false, [this] { return QPoint(x() + 10, y() + 20); });
-    connect(targetCheck, &NumFieldCheck::checked, this, [this] { CBwertChange(); });
+    new NumFieldCheck(
+        CBpH, engl_, false, [this] { return QPoint(x() + 10, y() + 20); },
+        [this] { return Tr(engl_, "Target pH", "Ziel-pH"); });
     connect(rgButtons_, &QButtonGroup::idClicked, this, [this] { RGClick(); });
     connect(CBname, &QComboBox::currentIndexChanged, this, [this] { CBnameChange(); });
     connect(ChPrecip, &QCheckBox::toggled, this, [this] { ChCO2Click(); });
@@ -190,11 +191,6 @@ void TFormPh::RGClick()
     CBpH->setEditText(LocaleNumberText(DefaultTargetPh(inputPh_, Direction() == 0)));
 }
 
-void TFormPh::CBwertChange()
-{
-    BtRun->setEnabled(IsFloatText(CBpH) && TargetPh() > 0);
-}
-
 void TFormPh::UpdateTitle()
 {
     const QString title = ChCO2->isChecked() || ChPE->isChecked()
@@ -218,6 +214,12 @@ void TFormPh::SetCaptions()
 
 void TFormPh::BtRunClick()
 {
+    // A box whose number cannot be used is named, with the reason, and nothing is written.
+    double target = 0, pe = 0;
+    NumUse positive;
+    positive.zeroAllowed = false;
+    if (!NumFieldCheck::Of(CBpH)->ValueForUse(target, positive))
+        return;
     // The target is a pH a water can have, as the editor checks the water's own pH: a mistyped 82
     // for 8.2, or 15, would be dosed as asked and give an absurd dose.
     if (!PhInRange(TargetPh())) {
@@ -238,6 +240,8 @@ void TFormPh::BtRunClick()
         ShowMessageAt(text, x() + 10, y() + 20);
         return;
     }
+    if ((ChPE->isChecked() && !NumFieldCheck::Of(CBpe)->ValueForUse(pe)) || !Co2Usable())
+        return;
     SavePhSetup();
     RunMode = 1;
     close();
@@ -249,7 +253,7 @@ void TFormPh::SavePhSetup()
         PAR par;
         par.SetVal("PCO2", ChCO2->isChecked() ? 1 : 0);
         par.SetVal("IS_PH_FIX", Direction() == 0 ? 1 : -1);
-        par.SetVal("PE_FIX", FieldNumber(CBpe));
+        WriteFixedPe(par);
         par.SetVal("IS_PE_FIX", ChPE->isChecked() ? 1 : 0);
         par.SetVal("REAC_CHRG", ChChrg->isChecked() ? 1 : 0);
         par.SetVal("IS_PH_FIX_PRECIP", ChPrecip->isChecked() ? 1 : 0);

@@ -30,7 +30,6 @@ public:
 
     // ---- Handlers (public so that the main window's tests can drive the dialog) ----
     void RGClick();
-    void CBwertChange();
     void CBnameChange();
     void BtRunClick();
 

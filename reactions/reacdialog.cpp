@@ -57,7 +57,9 @@ void TReacDialog::BuildButtonsAndOptions(int top, int width)
     ChPE = MakeCheck(PanelC, QStringLiteral("ChPE"), 6, 36, 166);
     LbPE = MakeLabel(PanelC, QStringLiteral("LbPE"), 172, 37, value - 176);
     CBpe = MakeCombo(PanelC, QStringLiteral("CBpe"), value, 35, 70, true);
-    new NumFieldCheck(CBpe, engl_, true, [this] { return QPoint(x() + 10, y() + 20); });
+    new NumFieldCheck(
+        CBpe, engl_, true, [this] { return QPoint(x() + 10, y() + 20); },
+        [this] { return Tr(engl_, "pe value", "pe-Wert"); });
     Line->hide();
 
     gas_ = std::make_unique<NGAS>();
@@ -142,6 +144,20 @@ QString TReacDialog::OptionsSuffix(bool noMinerals) const
     if (noMinerals)
         suffix += engl_ ? QStringLiteral(" | no minerals") : QStringLiteral(" | ohne Minerale");
     return suffix;
+}
+
+void TReacDialog::WriteFixedPe(PAR& par) const
+{
+    // A box without a number leaves the stored pe as it is: it is never written as 0.
+    double pe = 0;
+    if (LocaleToDouble(CBpe->currentText(), pe))
+        par.SetVal("PE_FIX", pe);
+}
+
+bool TReacDialog::Co2Usable()
+{
+    // The partial pressure typed last counts, also when its box was not left before Start.
+    return !ChCO2->isChecked() || gas_->ValueChange(x() + 100, y() + 150);
 }
 
 void TReacDialog::BtBackClick()

@@ -11,6 +11,7 @@
 #include <string>
 
 class NGAS;
+class PAR;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -58,6 +59,11 @@ protected:
     // " | no minerals".
     QString OptionsSuffix(bool noMinerals) const;
     virtual void ShowHelp() = 0;
+    // With the open CO2 system ticked, the partial pressure of its box is stored (true), or its
+    // message is shown (false).
+    bool Co2Usable();
+    // PE_FIX number 1 := the pe of the box (also while the pe is not fixed), when it holds a number.
+    void WriteFixedPe(PAR& par) const;
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

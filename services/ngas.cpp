@@ -159,6 +159,15 @@ void NGAS::Init(QComboBox* unitBox, QComboBox* valueBox, QLabel* caption)
         valueBox_->setEditText(StoredValueText(par.GetVal2("PCO2")));
         engl_ = par.IsSet("ENGL");
     }
+    // Typed keys as in every number field; the value is judged when the box is left.
+    if (!NumFieldCheck::Of(valueBox_)) {
+        QComboBox* box = valueBox_;
+        const bool engl = engl_;
+        new NumFieldCheck(
+            box, engl, false, [box] { return box->window()->pos() + QPoint(10, 20); },
+            [engl] { return engl ? QStringLiteral("CO2 partial pressure") : QStringLiteral("CO2-Partialdruck"); },
+            NumFieldCheck::KeysOnly);
+    }
     if (caption_) {
         caption_->setText(engl_ ? QStringLiteral("CO2 partial pressure") : QStringLiteral("CO2-Partialdruck"));
         caption_->setToolTip(engl_ ? QStringLiteral(" Equilibrium with atmospheric CO2 ")

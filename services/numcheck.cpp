@@ -4,6 +4,7 @@
 #include "ui_modal.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -27,13 +28,14 @@ QString FieldText(QWidget* control)
     return {};
 }
 
-int CaretPosition(QWidget* control)
+// The line edit the user types into: the field itself, or the line edit of an editable combo box.
+QLineEdit* LineOf(QWidget* control)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return edit->cursorPosition();
+        return edit;
     if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
-    return 0;
+        return combo->lineEdit();
+    return nullptr;
 }
 
 } // namespace
@@ -91,37 +93,102 @@ QString SeparatorMeant(const QString& text, bool minusAllowed)
     return LocaleToDouble(converted, meant) && (minusAllowed || meant >= 0) ? converted : QString();
 }
 
-void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed)
+bool IsNumberBeginning(const QString& text, bool minusAllowed)
+{
+    const QChar sep = DecimalSeparator();
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && t.at(i) == QLatin1Char('-')) {
+        if (!minusAllowed)
+            return false;
+        ++i;
+    }
+    int mantissaDigits = 0;
+    bool seenSep = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++mantissaDigits;
+        else if (c == sep && !seenSep)
+            seenSep = true;
+        else
+            break;
+    }
+    if (i == t.size())
+        return true;
+    // An exponent follows a mantissa with a digit: "e", an optional sign, digits.
+    if (mantissaDigits == 0 || (t.at(i) != QLatin1Char('e') && t.at(i) != QLatin1Char('E')))
+        return false;
+    ++i;
+    if (i < t.size() && (t.at(i) == QLatin1Char('-') || t.at(i) == QLatin1Char('+')))
+        ++i;
+    for (; i < t.size(); ++i)
+        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString TextAfterKey(QWidget* control, QChar key)
+{
+    const QLineEdit* line = LineOf(control);
+    if (!line)
+        return QString(key);
+    QString text = line->text();
+    if (line->hasSelectedText())
+        return text.replace(line->selectionStart(), line->selectedText().size(), key);
+    return text.insert(line->cursorPosition(), key);
+}
+
+namespace {
+
+QString MinusRefusedText(bool engl, const QString& caption)
+{
+    if (caption.isEmpty())
+        return engl ? QStringLiteral("This field takes no negative value.\nThe minus was not taken.")
+                    : QStringLiteral("Dieses Feld nimmt keinen negativen Wert an.\nDas Minus wurde nicht übernommen.");
+    return (engl ? QStringLiteral("%1 takes no negative value.\nThe minus was not taken.")
+                 : QStringLiteral("%1 nimmt keinen negativen Wert an.\nDas Minus wurde nicht übernommen."))
+        .arg(caption);
+}
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed, const QString& caption)
 {
     if (key == QLatin1Char(' ')) {
         key = QChar(0);
         return;
     }
-    if (key.unicode() < 32)
+    if (!key.isPrint())
         return;
 
-    const QString text = FieldText(control);
     const QChar sep = DecimalSeparator();
+    // A text that is no number already (pasted, or set so) is the user's to correct: digits and
+    // the separator go in as they are typed, as in any field.
+    const bool correcting = !IsNumberBeginning(FieldText(control), true);
+    const auto fits = [&](QChar typed) {
+        const QString after = TextAfterKey(control, typed);
+        return IsNumberBeginning(after, minusAllowed) || (correcting && (IsDigit(typed) || typed == sep));
+    };
     if (key == OtherSeparator(sep)) {
         // Taken as the separator the user meant, so the number typed on stays the number meant;
-        // left out when the text already has its separator. The message says which.
-        const bool taken = !text.contains(sep);
+        // left out when it would make no number (the text has its separator already). The message
+        // says which.
+        const bool taken = fits(sep);
         ShowMessageAt(SeparatorMessage(engl, sep, taken), x, y);
         key = taken ? sep : QChar(0);
         return;
     }
-    if (key == sep) {
-        if (text.contains(sep))
-            key = QChar(0);
+    if (fits(key))
         return;
-    }
-    if (key == QLatin1Char('-')) {
-        if (!minusAllowed || CaretPosition(control) != 0 || text.contains(QLatin1Char('-')))
-            key = QChar(0);
-        return;
-    }
-    if (key < QLatin1Char('0') || key > QLatin1Char('9'))
-        key = QChar(0);
+    if (key == QLatin1Char('-') && !minusAllowed && IsNumberBeginning(TextAfterKey(control, key), true))
+        ShowMessageAt(MinusRefusedText(engl, caption), x, y);
+    key = QChar(0);
 }
 
 bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed)
@@ -148,14 +215,24 @@ bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowe
         return false;
 
     const QString text = edit ? edit->text() : combo->currentText();
-    if (!CheckDecSep(text, engl, x, y, minusAllowed))
+    if (minusAllowed && text == QLatin1String("-"))
         return true;
+    double v = 0;
+    if (LocaleToDouble(text, v))
+        return minusAllowed || !text.trimmed().startsWith(QLatin1Char('-'));
+    // A number still being typed, or a negative one where none is allowed, stays as it is: cut,
+    // it would become another number ("1e9" was typed as "19", "-1" became "1").
+    if (IsNumberBeginning(text, true))
+        return false;
 
     // A text that is a number once its one separator of the other convention is taken as the
     // user's separator (a pasted "1,5" under a dot locale) becomes that number; anything else
     // loses its last character.
+    const QChar sep = DecimalSeparator();
     const QString meant = SeparatorMeant(text, minusAllowed);
     const bool number = !meant.isEmpty();
+    if (text.contains(OtherSeparator(sep)))
+        ShowMessageAt(SeparatorMessage(engl, sep, number), x, y);
     const QString cut = number ? meant : text.left(text.size() - 1);
     if (edit) {
         const QSignalBlocker block(edit);
@@ -178,17 +255,103 @@ bool IsFloatText(QWidget* control)
     return LocaleToDouble(FieldText(control), v);
 }
 
-NumFieldCheck::NumFieldCheck(QWidget* field, bool engl, bool minusAllowed, std::function<QPoint()> messagePos)
-    : QObject(field), field_(field), engl_(engl), minusAllowed_(minusAllowed), messagePos_(std::move(messagePos))
+NumFault NumTextFault(const QString& text, bool minusAllowed, const NumUse& use, double& value)
 {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return NumFault::Empty;
+    double v = 0;
+    if (!LocaleToDouble(t, v))
+        return NumFault::NoNumber;
+    if (!minusAllowed && (v < 0 || t.startsWith(QLatin1Char('-'))))
+        return NumFault::Negative;
+    if (!use.zeroAllowed && !(v > 0))
+        return NumFault::NotAboveZero;
+    if (v > use.maximum)
+        return NumFault::AboveMaximum;
+    value = v;
+    return NumFault::None;
+}
+
+QString NumFaultText(bool engl, const QString& caption, const QString& text, NumFault fault, const NumUse& use)
+{
+    const QString shown = text.trimmed();
+    switch (fault) {
+    case NumFault::None: break;
+    case NumFault::Empty:
+        return (engl ? QStringLiteral("%1: no value.\nPlease enter a number.")
+                     : QStringLiteral("%1: kein Wert.\nBitte geben Sie eine Zahl ein."))
+            .arg(caption);
+    case NumFault::NoNumber:
+        return (engl ? QStringLiteral("%1: \"%2\" is no number.\nPlease correct the value.")
+                     : QStringLiteral("%1: \"%2\" ist keine Zahl.\nBitte korrigieren Sie den Wert."))
+            .arg(caption, shown);
+    case NumFault::Negative:
+        return (engl ? QStringLiteral("%1: \"%2\" is negative.\nPlease enter a value of 0 or more.")
+                     : QStringLiteral("%1: \"%2\" ist negativ.\nBitte geben Sie einen Wert von 0 oder mehr ein."))
+            .arg(caption, shown);
+    case NumFault::NotAboveZero:
+        return (engl ? QStringLiteral("%1: \"%2\" is not above 0.\nPlease enter a value above 0.")
+                     : QStringLiteral("%1: \"%2\" ist nicht größer als 0.\nBitte geben Sie einen Wert über 0 ein."))
+            .arg(caption, shown);
+    case NumFault::AboveMaximum: {
+        const QString unit = use.unit.isEmpty() ? QString() : QLatin1Char(' ') + use.unit;
+        return (engl ? QStringLiteral("%1: %2 is above the maximum of %3.")
+                     : QStringLiteral("%1: %2 liegt über dem Höchstwert von %3."))
+            .arg(caption, shown + unit, LocaleNumberText(use.maximum) + unit);
+    }
+    }
+    return QString();
+}
+
+NumFieldCheck::NumFieldCheck(QWidget* field, bool engl, bool minusAllowed, std::function<QPoint()> messagePos,
+                             std::function<QString()> caption, Checks checks)
+    : QObject(field), field_(field), engl_(engl), minusAllowed_(minusAllowed), messagePos_(std::move(messagePos)),
+      caption_(std::move(caption))
+{
+    setObjectName(QStringLiteral("NumFieldCheck"));
     if (auto* edit = qobject_cast<QLineEdit*>(field)) {
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, &NumFieldCheck::TextChanged);
+        if (checks == KeysAndChanges)
+            connect(edit, &QLineEdit::textChanged, this, &NumFieldCheck::TextChanged);
     } else if (auto* combo = qobject_cast<QComboBox*>(field)) {
+        // Typed keys reach the combo box (its line edit's focus proxy), which hands them on to its
+        // line edit past that one's event filters; keys sent to the line edit itself are seen there.
+        combo->installEventFilter(this);
         if (combo->lineEdit())
             combo->lineEdit()->installEventFilter(this);
-        connect(combo, &QComboBox::editTextChanged, this, &NumFieldCheck::TextChanged);
+        // An inline completion would put a preset's characters into the text ("0" shown as "0.1").
+        if (combo->completer())
+            combo->setCompleter(nullptr);
+        if (checks == KeysAndChanges)
+            connect(combo, &QComboBox::editTextChanged, this, &NumFieldCheck::TextChanged);
     }
+}
+
+NumFieldCheck* NumFieldCheck::Of(const QWidget* field)
+{
+    return field ? field->findChild<NumFieldCheck*>(QStringLiteral("NumFieldCheck"), Qt::FindDirectChildrenOnly)
+                 : nullptr;
+}
+
+QString NumFieldCheck::Caption() const
+{
+    return caption_ ? caption_() : QString();
+}
+
+bool NumFieldCheck::ValueForUse(double& value, const NumUse& use) const
+{
+    const QString text = FieldText(field_);
+    const NumFault fault = NumTextFault(text, minusAllowed_, use, value);
+    if (fault == NumFault::None)
+        return true;
+    const QPoint pos = messagePos_ ? messagePos_() : QPoint();
+    QString caption = Caption();
+    if (caption.isEmpty())
+        caption = engl_ ? QStringLiteral("Value") : QStringLiteral("Wert");
+    ShowMessageAt(NumFaultText(engl_, caption, text, fault, use), pos.x(), pos.y());
+    field_->setFocus();
+    return false;
 }
 
 bool NumFieldCheck::eventFilter(QObject* watched, QEvent* event)
@@ -199,16 +362,15 @@ bool NumFieldCheck::eventFilter(QObject* watched, QEvent* event)
         if (text.size() == 1) {
             QChar key = text.at(0);
             const QPoint pos = messagePos_ ? messagePos_() : QPoint();
-            NumKeyFilter(field_, key, engl_, pos.x(), pos.y(), minusAllowed_);
+            NumKeyFilter(field_, key, engl_, pos.x(), pos.y(), minusAllowed_, Caption());
             if (key.isNull())
                 return true;
             if (key != text.at(0)) {
-                // The key taken as another character (the separator meant): typed as that one.
-                QLineEdit* line = qobject_cast<QLineEdit*>(field_);
-                if (auto* combo = qobject_cast<QComboBox*>(field_))
-                    line = combo->lineEdit();
-                if (line)
-                    line->insert(QString(key));
+                // The key taken as another character (the separator meant): typed as that one, so
+                // that the field takes it as every typed key.
+                const int code = key == QLatin1Char(',') ? Qt::Key_Comma : Qt::Key_Period;
+                QKeyEvent typed(QEvent::KeyPress, code, keyEvent->modifiers(), QString(key));
+                QCoreApplication::sendEvent(watched, &typed);
                 return true;
             }
         }

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <limits>
 
 class QWidget;
 
@@ -31,21 +32,41 @@ QString SeparatorMessage(bool engl, QChar sep, bool taken);
 // under a dot locale gives "1.5"), when that makes it a number; else empty.
 QString SeparatorMeant(const QString& text, bool minusAllowed);
 
-// Key filter of a numeric field: key is the typed character, set to 0 when it is refused. Blanks
-// and non-digits are refused; the other convention's separator gives a message at (x, y) and is
-// taken as the user's separator (refused when the text holds one already, as a second separator
-// is); "-" unless minus is allowed, the caret is at 0 and the text holds none yet.
-// Keys below 32 (backspace, copy, paste, cut) pass.
-void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed);
+// A text that a number field may hold while the user types it: a number, or the beginning of one
+// ("", "0", "0.", "1e", "1e-", and "-" where a minus is allowed), in the user's format. Blanks
+// around it are allowed; a minus stands first or right after the exponent's "e" only.
+bool IsNumberBeginning(const QString& text, bool minusAllowed);
+
+// The text that a typed character makes of the field's text: the selected part replaced by it, or
+// it inserted at the caret (a line edit, or the line edit of an editable combo box; for other
+// controls the character appended to the empty text).
+QString TextAfterKey(QWidget* control, QChar key);
+
+// Key filter of a numeric field: key is the typed character, set to 0 when it is refused. It
+// judges the text the key produces (a selected part, as an inline completion of a combo box, is
+// replaced by the key): the key passes when that text is a number or the beginning of one,
+// exponents ("1e-3", "4E005") included. Blanks are refused. The other convention's separator gives
+// a message at (x, y) and is taken as the user's separator when that makes such a text (refused
+// when the text holds a separator already). A minus where the field allows none is refused with a
+// message that names the field (caption; "This field" when empty). Other refused keys go without
+// a word. Keys that are no printable characters (backspace, delete, copy, paste, cut) pass; so do
+// digits and separators typed into a text that is no number already (a pasted one), which the
+// user corrects.
+void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed,
+                  const QString& caption = QString());
 
 // True when the text is no number (a lone "-" counts as a number while minus is allowed); a text
 // holding the other convention's separator is reported at (x, y).
 bool CheckDecSep(const QString& text, bool engl, int x, int y, bool minusAllowed);
 
-// Change check of a QLineEdit or QComboBox (exactly those classes): true when the text is a
-// number. A text that is a number once its one separator of the other convention is read as the
-// user's (pasted "1,5" under a dot locale) is written back so, and the result is true; otherwise
-// the text loses its last character, the caret goes to its end and the result is false. Writing the text back raises no change signal, so the check never runs within itself.
+// Change check of a QLineEdit or QComboBox (exactly those classes): true when the text is a number
+// the field takes (a lone "-" while minus is allowed counts, as the user goes on typing). A text
+// that is a number once its one separator of the other convention is read as the user's (pasted
+// "1,5" under a dot locale) is written back so, with a message, and the result is true. A number
+// still being typed ("", "1e", "1e-", "2.") and a negative number where no minus is allowed stay
+// as they are, and the result is false: a run names such a field (NumFieldCheck::ValueForUse).
+// Any other text (pasted) loses its last character, the caret goes to its end and the result is
+// false. Writing the text back raises no change signal, so the check never runs within itself.
 bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowed);
 
 // The pH values a water can have, as the editor and the target-pH dialog accept them: -1 to 14.
@@ -58,13 +79,44 @@ QString PhOutOfRangeText(bool engl, double ph);
 // True when the trimmed text of a line edit or combo box (or a class derived from one) is a number.
 bool IsFloatText(QWidget* control);
 
-// Wires the checks to one field as the windows use them: typed keys through NumKeyFilter (an
-// event filter), every change of the text through ValidateNumEdit, whose result is signalled.
-// Parent of the object is the field; messagePos gives the message position at the time.
+// Why the text of a number field cannot be used by a run, and the bounds it is held to.
+enum class NumFault { None, Empty, NoNumber, Negative, NotAboveZero, AboveMaximum };
+struct NumUse {
+    bool zeroAllowed = true;                                  // false: the number must be above 0
+    double maximum = std::numeric_limits<double>::infinity(); // in the field's unit
+    QString unit;                                             // named after the numbers, when not empty
+};
+
+// The fault of a field's text for a run; value holds the number when there is none.
+NumFault NumTextFault(const QString& text, bool minusAllowed, const NumUse& use, double& value);
+
+// The message for a fault: it names the field (caption), the text as it stands and why it cannot
+// be used, the maximum with it when the number is above it; in English or German.
+QString NumFaultText(bool engl, const QString& caption, const QString& text, NumFault fault, const NumUse& use = {});
+
+// The one check of every number field of nerix, so that no window differs: the field holds exactly
+// the characters the user typed (an editable combo box completes nothing inline: its presets stay
+// in its list, chosen by click or arrow keys), typed keys go through NumKeyFilter (an event
+// filter), and, unless only the keys are checked, every change of the text through
+// ValidateNumEdit, whose result is signalled. The object is a child of the field. messagePos gives
+// the message position at the time; caption the field's name in messages (it may follow the
+// window, as the chemical of a row), in the window's language.
 class NumFieldCheck : public QObject {
     Q_OBJECT
 public:
-    NumFieldCheck(QWidget* field, bool engl, bool minusAllowed, std::function<QPoint()> messagePos);
+    enum Checks { KeysAndChanges, KeysOnly };
+    NumFieldCheck(QWidget* field, bool engl, bool minusAllowed, std::function<QPoint()> messagePos,
+                  std::function<QString()> caption = {}, Checks checks = KeysAndChanges);
+
+    // The check of a field; null when it has none.
+    static NumFieldCheck* Of(const QWidget* field);
+
+    QString Caption() const;
+
+    // The field's number for a run: true with it in value; otherwise false after a message at the
+    // message position that names the field and says why its text cannot be used (no value, no
+    // number, negative, not above 0, above the maximum), and the field has the focus.
+    bool ValueForUse(double& value, const NumUse& use = {}) const;
 
 signals:
     void checked(bool isNumber);
@@ -79,4 +131,5 @@ private:
     bool engl_;
     bool minusAllowed_;
     std::function<QPoint()> messagePos_;
+    std::function<QString()> caption_;
 };

@@ -7,12 +7,14 @@
 #include "fphas.h"
 #include "sol.h"
 #include "textfile.h"
+#include "ui_modal.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -126,18 +128,16 @@ TEST_F(Minerals, TheDialogEditsOneMineral)
     EXPECT_EQ(Row(f, 2), QStringList({"Dolomite", "CaMg(CO3)2", "0", "0", "p"}));
     EXPECT_EQ(ed.Sol->PhaseOptionAt(2), 2);
 
-    // a field that is no number: Enter does nothing, the row stays, nothing is stored
-    answers.other = ValueDialog("", "0", false, Qt::Key_Return);
-    f.LVDblClick();
-    EXPECT_EQ(Row(f, 2), QStringList({"Dolomite", "CaMg(CO3)2", "0", "0", "p"}));
-    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
-
-    // an emptied amount accepted all the same is refused with a message, never stored as 0
-    answers.other = ValueDialog("", "1", false, Qt::Key_Return);
-    f.LVDblClick();
-    EXPECT_EQ(Row(f, 2), QStringList({"Dolomite", "CaMg(CO3)2", "0", "0", "p"}));
-    ASSERT_EQ(answers.messages.size(), 1);
-    answers.messages.clear();
+    // an emptied field: Enter names it, the row stays, nothing is stored (never as 0)
+    for (const auto& [amount, si, says] :
+         {std::tuple {"", "0", "initial amount [mmol/L]: no value.\nPlease enter a number."},
+          std::tuple {"1", "", "saturation index (SI): no value.\nPlease enter a number."}}) {
+        answers.other = ValueDialog(amount, si, false, Qt::Key_Return);
+        f.LVDblClick();
+        EXPECT_EQ(Row(f, 2), QStringList({"Dolomite", "CaMg(CO3)2", "0", "0", "p"}));
+        EXPECT_EQ(answers.messages, QStringList {QString::fromUtf8(says)});
+        answers.messages.clear();
+    }
 
     // ... and a value list that reaches the store with no number is refused with a message
     f.LV->topLevelItem(1)->setText(2, "");
@@ -181,21 +181,28 @@ TEST(PhaseValueDialog, TextsKeysAndTheOkButton)
         EXPECT_EQ(d.BtOK->text(), "OK");
     }
     TFormValPhs d(nullptr, true);
+    QStringList messages;
+    ScopedModalRunner answers([&](QDialog& box) {
+        if (auto* m = qobject_cast<QMessageBox*>(&box))
+            messages << m->text();
+        return int(QDialog::Accepted);
+    });
     d.EdVal->setText("1");
-    EXPECT_TRUE(d.BtOK->isEnabled());
     d.EdSI->setText("x");
-    EXPECT_FALSE(d.BtOK->isEnabled());
-    QTest::keyClick(&d, Qt::Key_Return); // no number: Enter does nothing
+    EXPECT_EQ(d.EdSI->text(), "");       // a pasted "x" loses its last character
+    QTest::keyClick(&d, Qt::Key_Return); // no number: Enter names the field and accepts nothing
     EXPECT_FALSE(d.Accepted);
-    // the key filters: no minus in the amount, a leading minus in the SI
+    EXPECT_EQ(messages, QStringList {"saturation index (SI): no value.\nPlease enter a number."});
+    // the key filters: no minus in the amount (refused with a word), a leading minus in the SI
+    messages.clear();
     d.EdVal->clear();
     d.EdVal->setFocus();
     QTest::keyClicks(d.EdVal, "-2.5");
     EXPECT_EQ(d.EdVal->text(), "2.5");
+    EXPECT_EQ(messages, QStringList {"initial amount [mmol/L] takes no negative value.\nThe minus was not taken."});
     d.EdSI->clear();
     QTest::keyClicks(d.EdSI, "-0.5");
     EXPECT_EQ(d.EdSI->text(), "-0.5");
-    EXPECT_TRUE(d.BtOK->isEnabled());
     QTest::keyClick(&d, Qt::Key_Return);
     EXPECT_TRUE(d.Accepted);
     QTest::keyClick(&d, Qt::Key_Escape);

@@ -75,19 +75,22 @@ TEST_F(FormAddTest, StoredRowsComeBackTickedOrNot)
     EXPECT_TRUE(d.ChChrg->isEnabled());
 }
 
-// 3000 mmol/L with a maximum of 2000: the run goes on with 2000, the box shows it, and the amount
-// as typed is kept for the next opening.
+// 3000 mmol/L with a maximum of 2000: Start stays pressable, the message names the box, the amount
+// typed and the maximum; the run goes on with 2000, the box shows it, and the amount as typed is
+// kept for the next opening.
 TEST_F(FormAddTest, AmountAboveTheMaximumIsLimitedAtStart)
 {
     SetInputFile("gw.sol");
     TFormAdd d(nullptr);
     d.show();
     d.CbW[1]->setEditText("3000");
-    EXPECT_FALSE(d.BtRun->isEnabled()); // above the maximum while typing
+    EXPECT_TRUE(d.BtRun->isEnabled());
     ModalAnswers answers;
     d.BtRunClick();
     ASSERT_EQ(answers.messages.size(), 1u);
-    EXPECT_EQ(answers.messages[0], "Reset to maximum value 2000 mM.");
+    EXPECT_EQ(answers.messages[0],
+              "Amount of HCl: 3000 mmol/L is above the maximum of 2000 mmol/L.\n"
+              "Reset to maximum value 2000 mM.");
     EXPECT_EQ(d.RunMode, 1);
     EXPECT_EQ(Val("REAC_1"), 2000);
     EXPECT_EQ(Val("REA_NAME_1"), 2000);
@@ -131,18 +134,36 @@ TEST_F(FormAddTest, UnitSwitchConvertsAndReturns)
     EXPECT_EQ(d.CbW[1]->currentText(), "2");
 }
 
-// The limit while typing is held in mmol/L: 100 g/L of NaCl are 1711 mmol/L, within 2000.
-TEST_F(FormAddTest, LimitWhileTypingInMmol)
+// The limit is held in mmol/L: 100 g/L of NaCl are 1711 mmol/L, within 2000; 117 g/L are above it,
+// and the message names the maximum in the row's unit (2000 mmol/L x 58.4428 g/mol), told once.
+TEST_F(FormAddTest, LimitInMmolNamedInTheRowsUnit)
 {
     SetInputFile("gw.sol");
-    TFormAdd d(nullptr);
-    d.show();
-    Choose(d.CBnam[1], "NaCl");
-    ChooseUnit(d, 1, "mg/L");
-    d.CbW[1]->setEditText("100000");
-    EXPECT_TRUE(d.BtRun->isEnabled());
-    d.CbW[1]->setEditText("117000");
-    EXPECT_FALSE(d.BtRun->isEnabled());
+    for (const bool german : {false, true}) {
+        SetVal("ENGL", german ? 0 : 1);
+        TFormAdd d(nullptr);
+        d.show();
+        Choose(d.CBnam[1], "NaCl");
+        ChooseUnit(d, 1, "mg/L");
+        d.CbW[1]->setEditText("100000");
+        ModalAnswers answers;
+        d.BtRunClick();
+        EXPECT_TRUE(answers.messages.empty());
+        EXPECT_NEAR(Val("REAC_1"), 1711.07, 0.01);
+        TFormAdd again(nullptr);
+        again.show();
+        Choose(again.CBnam[1], "NaCl");
+        ChooseUnit(again, 1, "mg/L");
+        again.CbW[1]->setEditText("117000");
+        again.BtRunClick();
+        ASSERT_EQ(answers.messages.size(), 1u) << answers.messages.back().toStdString();
+        EXPECT_EQ(answers.messages[0],
+                  german ? "Menge an NaCl: 117000 mg/L liegt über dem Höchstwert von 116885.6 mg/L.\n"
+                           "Zurückgesetzt auf Maximalwert 2000 mM."
+                         : "Amount of NaCl: 117000 mg/L is above the maximum of 116885.6 mg/L.\n"
+                           "Reset to maximum value 2000 mM.");
+        EXPECT_DOUBLE_EQ(Val("REAC_1"), 2000);
+    }
 }
 
 // A chemical without a molar mass (here a name of the user's list of main reactants that no table
@@ -238,12 +259,26 @@ TEST_F(FormAddTest, TemperatureChangeAndProfile)
         EXPECT_TRUE(d.PanelT->isVisible());
         EXPECT_FALSE(d.Panel1->isVisible());
         EXPECT_EQ(d.CbT0->currentText(), "11.5");
-        d.CbT->setEditText("11.5");
-        EXPECT_FALSE(d.BtRun->isEnabled()); // no change of temperature
-        d.CbT->setEditText("101");
-        EXPECT_FALSE(d.BtRun->isEnabled());
+        // A target that cannot be used is named at Start, and nothing is written.
+        const struct {
+            const char* text;
+            const char* says;
+        } refused[] = {
+            {"11.5",
+             "Target temperature: 11.5 °C is the temperature of the water itself.\nPlease enter another "
+             "temperature."},
+            {"101", "Target temperature: 101 °C is above the maximum of 100 °C."},
+            {"", "Target temperature: no value.\nPlease enter a number."},
+        };
+        for (const auto& r : refused) {
+            d.CbT->setEditText(QString::fromUtf8(r.text));
+            ModalAnswers answers;
+            d.BtRunClick();
+            EXPECT_EQ(answers.messages, std::vector<QString> {QString::fromUtf8(r.says)});
+            EXPECT_EQ(d.RunMode, -1);
+            EXPECT_EQ(Val("REAC_TEMP"), 0);
+        }
         d.CbT->setEditText("40");
-        EXPECT_TRUE(d.BtRun->isEnabled());
         d.BtRunClick();
         EXPECT_EQ(d.RunMode, 1);
         EXPECT_EQ(Val("REA_T"), 40);

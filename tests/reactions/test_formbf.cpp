@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -310,7 +311,6 @@ TEST_F(BufDialog, EmptyBoxesAreNotUsedAndNumbersAreChecked)
     TFormBf f(nullptr);
     f.show();
     f.CbW[0]->setEditText("");
-    EXPECT_FALSE(f.BtRun->isEnabled());
     f.CbV0->setEditText("");
     f.CBpe->setEditText("");
     f.ComputeBufAmounts();
@@ -322,17 +322,37 @@ TEST_F(BufDialog, EmptyBoxesAreNotUsedAndNumbersAreChecked)
         EXPECT_DOUBLE_EQ(par.GetVal("PE_FIX"), 6);
         EXPECT_DOUBLE_EQ(par.GetVal("REAC_1"), 0);
     }
-    // A text that is no number loses its last character and keeps Start off, as 0 does; a
-    // positive number turns it on.
+    // A pasted text that is no number loses its last character. Start names a box of a switched-on
+    // row (or the water) that cannot be used, with the reason, and opens nothing.
     f.CbW[0]->setEditText("2x");
     EXPECT_EQ(f.CbW[0]->currentText(), "2");
-    EXPECT_FALSE(f.BtRun->isEnabled());
-    f.CbW[0]->setEditText("2.5");
-    EXPECT_TRUE(f.BtRun->isEnabled());
-    f.CbV[0]->setEditText("0");
-    EXPECT_FALSE(f.BtRun->isEnabled());
-    f.CbV[0]->setEditText("250");
-    EXPECT_TRUE(f.BtRun->isEnabled());
+    const struct {
+        QComboBox* box;
+        const char* text;
+        const char* says;
+    } refused[] = {
+        {f.CbW[0], "", "Amount of HCl: no value.\nPlease enter a number."},
+        {f.CbW[0], "0", "Amount of HCl: \"0\" is not above 0.\nPlease enter a value above 0."},
+        {f.CbV[0], "1e", "Volume of HCl: \"1e\" is no number.\nPlease correct the value."},
+    };
+    for (const auto& r : refused) {
+        f.CbW[0]->setEditText("2.5");
+        f.CbV[0]->setEditText("250");
+        r.box->setEditText(QString::fromLatin1(r.text));
+        QStringList messages;
+        int preparations = 0;
+        ScopedModalRunner answers([&](QDialog& d) {
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                messages << box->text();
+            else
+                ++preparations;
+            return int(QDialog::Rejected);
+        });
+        f.BtRunClick();
+        EXPECT_EQ(messages, QStringList {QString::fromLatin1(r.says)});
+        EXPECT_EQ(preparations, 0);
+        EXPECT_EQ(f.RunMode, -1);
+    }
 }
 
 // ---- Input preparation ------------------------------------------------------------------------

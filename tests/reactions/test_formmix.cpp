@@ -376,10 +376,24 @@ TEST_F(MixWindow, StartNeedsTwoWatersAndNumbers)
     EXPECT_TRUE(mix.isVisible());
     EXPECT_EQ(mix.LastRun(), 1);
     EXPECT_EQ(answers.messages, QStringList{"Please enter TWO waters."});
-    mix.CB1->setEditText("x");
-    EXPECT_FALSE(mix.BtRun->isEnabled());
+    // Both waters chosen: a volume that cannot be used is named, with the reason; nothing runs.
+    answers.nextFile = QString::fromStdString(Inp("seawater.sol"));
+    mix.B2Click();
+    const std::pair<const char*, const char*> refused[] = {
+        {"", "Volume of water 1: no value.\nPlease enter a number."},
+        {"0", "Volume of water 1: \"0\" is not above 0.\nPlease enter a value above 0."},
+        {"2e", "Volume of water 1: \"2e\" is no number.\nPlease correct the value."},
+    };
+    for (const auto& [text, says] : refused) {
+        answers.messages.clear();
+        mix.CB1->setEditText(QString::fromLatin1(text));
+        EXPECT_TRUE(mix.BtRun->isEnabled());
+        mix.BtRunClick();
+        EXPECT_EQ(answers.messages, QStringList {QString::fromLatin1(says)});
+        EXPECT_TRUE(mix.isVisible());
+        EXPECT_EQ(mix.LastRun(), 1);
+    }
     mix.CB1->setEditText("0.5");
-    EXPECT_TRUE(mix.BtRun->isEnabled());
     EXPECT_TRUE(mix.FormKeyDown(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(mix.isVisible());
 }

@@ -146,15 +146,29 @@ TEST_F(FormPhTest, TargetOnTheWrongSideIsRefused)
     numfmt::SetUserDecimalSeparator('.');
 }
 
+// A target that is not above 0, or no number, is named at Start; nothing is written.
 TEST_F(FormPhTest, TargetBoxAcceptsOnlyNumbersAboveZero)
 {
     UseWater("ph72.sol", WaterPh72);
     TFormPh dialog(nullptr);
     dialog.show();
-    dialog.CBpH->setEditText("0");
-    EXPECT_FALSE(dialog.BtRun->isEnabled());
+    for (const auto& [text, says] : {std::pair {"0", "Target pH: \"0\" is not above 0.\nPlease enter a value above 0."},
+                                     std::pair {"", "Target pH: no value.\nPlease enter a number."},
+                                     std::pair {"9e", "Target pH: \"9e\" is no number.\nPlease correct the value."}}) {
+        dialog.CBpH->setEditText(QString::fromLatin1(text));
+        ModalAnswers answers;
+        dialog.BtRunClick();
+        EXPECT_EQ(answers.messages, std::vector<QString> {QString::fromLatin1(says)});
+        EXPECT_EQ(dialog.RunMode, -1);
+        EXPECT_EQ(Val("IS_PH_FIX"), 0);
+    }
     dialog.CBpH->setEditText("9.1");
     EXPECT_TRUE(dialog.BtRun->isEnabled());
+    ModalAnswers answers;
+    dialog.BtRunClick();
+    EXPECT_TRUE(answers.messages.empty());
+    EXPECT_EQ(dialog.RunMode, 1);
+    EXPECT_DOUBLE_EQ(Val("PH_FIX"), 9.1);
 }
 
 // Coming back from the help window keeps what the user changed: the settings are read once.

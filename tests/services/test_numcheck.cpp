@@ -72,14 +72,20 @@ TEST(NumCheck, KeyFilterCases)
         {false, "1.2", 3, '.', false, false, nullptr},
         {false, "12", 2, ' ', false, false, nullptr},
         {false, "12", 2, 'a', false, false, nullptr},
-        {false, "12", 2, 'E', false, false, nullptr},
+        {false, "12", 2, 'E', false, true, nullptr},
+        {false, "12E", 3, '-', false, true, nullptr},
+        {false, "12E-", 4, '-', false, false, nullptr},
+        {false, "1.", 0, 'e', false, false, nullptr},
         {false, "12", 2, '7', false, true, nullptr},
         {false, "12", 2, '\b', false, true, nullptr},
         {false, "12", 0, '-', true, true, nullptr},
         {false, "12", 1, '-', true, false, nullptr},
         {false, "-12", 0, '-', true, false, nullptr},
-        {false, "12", 0, '-', false, false, nullptr},
-        {true, "12", 2, '.', false, true, "Dezimal-Trennzeichen ist das Komma:\nder Punkt wurde als Komma übernommen.", ','},
+        {false, "12", 0, '-', false, false, "This field takes no negative value.\nThe minus was not taken."},
+        {false, "12", 1, '-', false, false, nullptr}, // "1-2" is no number with a minus either
+        {false, "1x", 2, '5', false, true, nullptr},  // a pasted text that is no number: the user corrects it
+        {true, "12", 2, '.', false, true, "Dezimal-Trennzeichen ist das Komma:\nder Punkt wurde als Komma übernommen.",
+         ','},
         {true, "1,2", 3, '.', false, false, "Dezimal-Trennzeichen ist das Komma:\nder Punkt wurde nicht übernommen."},
         {true, "12", 2, ',', false, true, nullptr},
         {true, "1,2", 1, ',', false, false, nullptr},
@@ -102,6 +108,36 @@ TEST(NumCheck, KeyFilterCases)
         } else {
             EXPECT_TRUE(dialogs.texts.isEmpty()) << c.text << " key '" << c.key << "'";
         }
+    }
+    {
+        // The key replaces the selected part: the separator typed over a selected ".1" passes, as
+        // does a separator typed over the one it replaces.
+        ScopedQtLocale en(false);
+        DialogRecorder dialogs;
+        QLineEdit edit("0.1");
+        edit.setSelection(1, 2);
+        for (char c : {'.', '5', 'e'}) {
+            QChar key = QLatin1Char(c);
+            NumKeyFilter(&edit, key, true, 0, 0, false);
+            EXPECT_EQ(key, QLatin1Char(c)) << c;
+        }
+        edit.setText("1.5");
+        edit.setSelection(0, 1);
+        QChar key = QLatin1Char('.');
+        NumKeyFilter(&edit, key, true, 0, 0, false);
+        EXPECT_TRUE(key.isNull()); // ".5" stays, and "..5" is no number
+        edit.setText("2.5");
+        edit.selectAll();
+        key = QLatin1Char('-');
+        NumKeyFilter(&edit, key, false, 0, 0, true, QStringLiteral("pe"));
+        EXPECT_EQ(key, QLatin1Char('-'));
+        key = QLatin1Char('-');
+        NumKeyFilter(&edit, key, false, 0, 0, false, QStringLiteral("Vol [dm³] von Wasser 1"));
+        EXPECT_TRUE(key.isNull());
+        EXPECT_EQ(dialogs.texts,
+                  QStringList {"Vol [dm³] von Wasser 1 nimmt keinen negativen Wert an.\nDas Minus "
+                               "wurde nicht übernommen."});
+        EXPECT_TRUE(dialogs.texts.isEmpty() || dialogs.positions[0] == QPoint(0, 0));
     }
     ScopedQtLocale en(false);
     DialogRecorder dialogs;
@@ -140,11 +176,19 @@ TEST(NumCheck, ValidateNumEditTakesTheSeparatorMeantOrCutsTheLastCharacter)
     edit.setText("");
     EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
     EXPECT_EQ(edit.text(), QString());
-    edit.setText("-");
-    EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false));
-    EXPECT_EQ(edit.text(), QString());
+    // A number still being typed, and a minus where none is allowed, stay as they are: cut, "1e9"
+    // was typed as 19 and "-1" became 1. They are no number for the field.
+    for (const char* kept : {"-", "-1", "1e", "1e-", "2.5E+", "."}) {
+        edit.setText(kept);
+        EXPECT_FALSE(ValidateNumEdit(&edit, true, 5, 6, false)) << kept;
+        EXPECT_EQ(edit.text(), QString(kept));
+    }
     edit.setText("-");
     EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, true));
+    edit.setText("-1");
+    EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, true));
+    edit.setText("4E005");
+    EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, false));
     edit.setText("12.5");
     EXPECT_TRUE(ValidateNumEdit(&edit, true, 5, 6, false));
     edit.setText("1x5");
@@ -179,11 +223,20 @@ TEST(NumCheck, TypedKeystrokesGiveTheNumberMeant)
         int messages;
     };
     const Case cases[] = {
-        {false, "8,2", true, "8.2", 1},       {false, "410,5", false, "410.5", 1},
-        {false, "1,5.2x 5", false, "1.525", 1}, {false, "-7,25", true, "-7.25", 1},
-        {false, "12.5", false, "12.5", 0},    {true, "10.5", false, "10,5", 1},
-        {true, "8.2", true, "8,2", 1},        {true, "1.5,2x 5", false, "1,525", 1},
-        {true, "12,5", false, "12,5", 0},     {true, "-0.5", false, "0,5", 1},
+        {false, "8,2", true, "8.2", 1},
+        {false, "410,5", false, "410.5", 1},
+        {false, "1,5.2x 5", false, "1.525", 1},
+        {false, "-7,25", true, "-7.25", 1},
+        {false, "12.5", false, "12.5", 0},
+        {true, "10.5", false, "10,5", 1},
+        {true, "8.2", true, "8,2", 1},
+        {true, "1.5,2x 5", false, "1,525", 1},
+        {true, "12,5", false, "12,5", 0},
+        {true, "-0.5", false, "0,5", 2},
+        {false, "1e-3", false, "1e-3", 0},
+        {true, "1,5e-3", false, "1,5e-3", 0},
+        {false, "6.6524E-006", true, "6.6524E-006", 0},
+        {false, "1e9", false, "1e9", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.german ? "de " : "en ") + c.keys);
@@ -219,5 +272,100 @@ TEST(NumCheck, PastedTextIsCaughtOnceByTheChangeCheck)
         edit.setText(german ? "2.5.1" : "2,5,1");
         EXPECT_EQ(edit.text(), german ? QString("2.5.") : QString("2,5,"));
         EXPECT_EQ(results, QList<bool>{false});
+    }
+}
+
+// An editable combo box with presets as the dialogs have them, typed into key by key (the keys
+// reach the combo box, as a user's keys do): it holds exactly what was typed, "0" included.
+TEST(NumCheck, ComboBoxWithPresetsHoldsWhatWasTyped)
+{
+    struct Case {
+        bool german;
+        const char* keys;
+        const char* shown;
+        bool number;
+    };
+    const Case cases[] = {
+        {false, "0.5", "0.5", true},   {false, "0.25", "0.25", true},    {false, "0.05", "0.05", true},
+        {false, "0", "0", true},       {false, "2.5", "2.5", true},      {false, "12.5", "12.5", true},
+        {false, "1e-3", "1e-3", true}, {false, "4E005", "4E005", true},  {false, "-1", "1", true},
+        {true, "0,5", "0,5", true},    {true, "1,5e-3", "1,5e-3", true}, {false, "1e", "1e", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.german ? "de " : "en ") + c.keys);
+        ScopedQtLocale locale(c.german);
+        DialogRecorder dialogs;
+        QComboBox box;
+        box.setEditable(true);
+        box.setInsertPolicy(QComboBox::NoInsert);
+        for (const char* preset : {"0.1", "0.2", "0.5", "1", "2", "5", "10", "20", "50", "100"})
+            box.addItem(LocaleNumberText(QString::fromLatin1(preset).toDouble()));
+        box.setEditText(QStringLiteral("1"));
+        auto* check = new NumFieldCheck(
+            &box, !c.german, false, [] { return QPoint(30, 40); }, [] { return QStringLiteral("Vol"); });
+        EXPECT_EQ(box.completer(), nullptr);
+        QList<bool> results;
+        QObject::connect(check, &NumFieldCheck::checked, [&](bool ok) { results.append(ok); });
+        box.show();
+        box.lineEdit()->selectAll();
+        QTest::keyClicks(&box, c.keys);
+        EXPECT_EQ(box.currentText(), QString::fromLatin1(c.shown));
+        ASSERT_FALSE(results.isEmpty());
+        EXPECT_EQ(results.last(), c.number);
+        // The minus is refused with a word, nothing else is.
+        EXPECT_EQ(dialogs.texts.size(), c.keys[0] == '-' ? 1 : 0);
+        double v = 0;
+        EXPECT_EQ(check->ValueForUse(v), c.number);
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(v, QString::fromLatin1(c.shown).replace(',', '.').toDouble());
+        }
+    }
+}
+
+// What a run is told of a field it cannot use: the field named, the text as it stands and why.
+TEST(NumCheck, ValueForUseNamesTheFieldAndWhy)
+{
+    struct Case {
+        bool german;
+        const char* text;
+        NumUse use;
+        const char* message;
+    };
+    NumUse positive;
+    positive.zeroAllowed = false;
+    NumUse limited;
+    limited.maximum = 2000;
+    limited.unit = QStringLiteral("mmol/L");
+    const Case cases[] = {
+        {false, "", {}, "Vol: no value.\nPlease enter a number."},
+        {true, " ", {}, "Vol: kein Wert.\nBitte geben Sie eine Zahl ein."},
+        {false, "1e", {}, "Vol: \"1e\" is no number.\nPlease correct the value."},
+        {true, "-", {}, "Vol: \"-\" ist keine Zahl.\nBitte korrigieren Sie den Wert."},
+        {false, "-2", {}, "Vol: \"-2\" is negative.\nPlease enter a value of 0 or more."},
+        {false, "0", positive, "Vol: \"0\" is not above 0.\nPlease enter a value above 0."},
+        {true, "0,0", positive, "Vol: \"0,0\" ist nicht größer als 0.\nBitte geben Sie einen Wert über 0 ein."},
+        {false, "3000", limited, "Vol: 3000 mmol/L is above the maximum of 2000 mmol/L."},
+        {true, "4E005", limited, "Vol: 4E005 mmol/L liegt über dem Höchstwert von 2000 mmol/L."},
+        {false, "2000", limited, nullptr},
+        {true, "1,5e-3", positive, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.german ? "de " : "en ") + c.text);
+        ScopedQtLocale locale(c.german);
+        DialogRecorder dialogs;
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        edit->setText(QString::fromLatin1(c.text));
+        auto* check = new NumFieldCheck(
+            edit, !c.german, false, [] { return QPoint(7, 8); }, [] { return QStringLiteral("Vol"); });
+        EXPECT_EQ(NumFieldCheck::Of(edit), check);
+        double v = -1;
+        EXPECT_EQ(check->ValueForUse(v, c.use), c.message == nullptr);
+        if (c.message) {
+            EXPECT_EQ(dialogs.texts, QStringList {QString::fromUtf8(c.message)});
+            EXPECT_EQ(dialogs.positions.value(0), QPoint(7, 8));
+        } else {
+            EXPECT_TRUE(dialogs.texts.isEmpty());
+        }
     }
 }
