@@ -23,9 +23,9 @@ SDATA_ROW* SDATA_E::Table(int type)
 int SDATA_E::LastRow(int type)
 {
     switch (type) {
-    case PART_CNS: return 40;
-    case PART_ELM: return 170;
-    case PART_ION: return 737;
+    case PART_CNS: return SDATA_CNS_COUNT - 1;
+    case PART_ELM: return SDATA_ELM_COUNT - 1;
+    case PART_ION: return SDATA_ION_COUNT - 1;
     default: return -1;
     }
 }
@@ -43,9 +43,9 @@ SDATA_ROW* SDATA_P::Table(int type)
 int SDATA_P::LastRow(int type)
 {
     switch (type) {
-    case PART_PHS: return 363;
-    case PART_EXC: return 34;
-    case PART_SUR: return 57;
+    case PART_PHS: return SDATA_PHS_COUNT - 1;
+    case PART_EXC: return SDATA_EXC_COUNT - 1;
+    case PART_SUR: return SDATA_SUR_COUNT - 1;
     default: return -1;
     }
 }
@@ -57,7 +57,7 @@ SDATA_ROW* SDATA_R::Table(int type)
 
 int SDATA_R::LastRow(int type)
 {
-    return type == PART_REA ? 399 : -1;
+    return type == PART_REA ? SDATA_REA_COUNT - 1 : -1;
 }
 
 SDATA_ROW* SDATA::Table(int type)

@@ -3,6 +3,8 @@
 // reactants, surface species). The tables live for the whole process; only the two row writers
 // of the part list (SP::SetMass, SP::SetType) change them at run time.
 #pragma once
+#include "sdata_sizes.h"
+
 #include <string>
 
 // Part types, used everywhere as small integers.
@@ -89,11 +91,12 @@ public:
     static SDATA_ROW* Table(int type);
 };
 
-// The compiled rows (generated into sdata_tables.cpp by tools/sdata/gen_tables.py).
-extern SDATA_ROW SDATA_CNS_ROWS[41];
-extern SDATA_ROW SDATA_ELM_ROWS[171];
-extern SDATA_ROW SDATA_PHS_ROWS[364];
-extern SDATA_ROW SDATA_ION_ROWS[738];
-extern SDATA_ROW SDATA_EXC_ROWS[35];
-extern SDATA_ROW SDATA_REA_ROWS[400];
-extern SDATA_ROW SDATA_SUR_ROWS[58];
+// The compiled rows and their numbers (generated into sdata_tables.cpp and sdata_sizes.h by
+// tools/sdata/gen_tables.py).
+extern SDATA_ROW SDATA_CNS_ROWS[SDATA_CNS_COUNT];
+extern SDATA_ROW SDATA_ELM_ROWS[SDATA_ELM_COUNT];
+extern SDATA_ROW SDATA_PHS_ROWS[SDATA_PHS_COUNT];
+extern SDATA_ROW SDATA_ION_ROWS[SDATA_ION_COUNT];
+extern SDATA_ROW SDATA_EXC_ROWS[SDATA_EXC_COUNT];
+extern SDATA_ROW SDATA_REA_ROWS[SDATA_REA_COUNT];
+extern SDATA_ROW SDATA_SUR_ROWS[SDATA_SUR_COUNT];

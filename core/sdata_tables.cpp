@@ -2,7 +2,7 @@
 // Texts are in code page 1252.
 #include "sdata.h"
 
-SDATA_ROW SDATA_CNS_ROWS[41] = {
+SDATA_ROW SDATA_CNS_ROWS[SDATA_CNS_COUNT] = {
     {"units", "-", "", 0, 0, 0},
     {"temp", "\260C", "", 0, 0, 0},
     {"pH", "-", "", 0, 0, 0},
@@ -46,7 +46,7 @@ SDATA_ROW SDATA_CNS_ROWS[41] = {
     {"#bioB", "mg/L", "", 0, 1, 0},
 };
 
-SDATA_ROW SDATA_ELM_ROWS[171] = {
+SDATA_ROW SDATA_ELM_ROWS[SDATA_ELM_COUNT] = {
     {"H", "H", "", 1.008, 0, 1},
     {"Al", "Al", "", 26.9815, 0, 3},
     {"Ca", "Ca", "", 40.08, 0, 2},
@@ -220,7 +220,7 @@ SDATA_ROW SDATA_ELM_ROWS[171] = {
     {"Ethyleneglycolate", "Ethyleneglycolate", "", 61.0599, 6, 0},
 };
 
-SDATA_ROW SDATA_PHS_ROWS[364] = {
+SDATA_ROW SDATA_PHS_ROWS[SDATA_PHS_COUNT] = {
     {"Gypsum", "CaSO4:2H2O", "", 172.1724, 0, 0},
     {"Calcite", "CaCO3", "", 100.0893, 0, 0},
     {"Al(OH)3(a)", "Al(OH)3", "", 78.0037, 0, 0},
@@ -587,7 +587,7 @@ SDATA_ROW SDATA_PHS_ROWS[364] = {
     {"Radium", "Ra", "", 1, 2, 0},
 };
 
-SDATA_ROW SDATA_ION_ROWS[738] = {
+SDATA_ROW SDATA_ION_ROWS[SDATA_ION_COUNT] = {
     {"H+", "H+", "", 1.008, 0, 0},
     {"OH-", "OH-", "", 17.0074, 0, 0},
     {"H2O", "H2O", "", 18.0154, 0, 0},
@@ -1328,7 +1328,7 @@ SDATA_ROW SDATA_ION_ROWS[738] = {
     {"H6Edta+2", "H6Edta+2", "Edta", 294.25888, 0, 0},
 };
 
-SDATA_ROW SDATA_EXC_ROWS[35] = {
+SDATA_ROW SDATA_EXC_ROWS[SDATA_EXC_COUNT] = {
     {"R(SO4)0.5", "R+ + 0.5 SO4-2 = R(SO4)0.5", "", 48.0308, 1, 0},
     {"RHSO4", "R+ + HSO4- = RHSO4", "", 97.0696, 1, 0},
     {"RCl", "R+ + Cl- = RCl", "", 35.453, 1, 0},
@@ -1366,7 +1366,7 @@ SDATA_ROW SDATA_EXC_ROWS[35] = {
     {"UO2Y2", "UO2+2 + 2Y- = UO2Y2", "", 1, 2, 0},
 };
 
-SDATA_ROW SDATA_REA_ROWS[400] = {
+SDATA_ROW SDATA_REA_ROWS[SDATA_REA_COUNT] = {
     {"H2O", "Wasser", "water", 18.0154, 9, 0},
     {"O2", "Sauerstoff", "oxygen", 31.9988, 9, 0},
     {"H2", "Wasserstoff", "hydrogen", 2.016, 9, 0},
@@ -1769,7 +1769,7 @@ SDATA_ROW SDATA_REA_ROWS[400] = {
     {"Reac_Phas_08", "Mineral", "Mineral", 1, -1, 0},
 };
 
-SDATA_ROW SDATA_SUR_ROWS[58] = {
+SDATA_ROW SDATA_SUR_ROWS[SDATA_SUR_COUNT] = {
     {"Hfo_s", "Hfo_s", "", 0, 0, 0},
     {"Hfo_w", "Hfo_w", "", 0, 0, 0},
     {"Hfo_sOH", "Hfo_sOH", "", 600, 0, 0},

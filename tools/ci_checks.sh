@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks beyond ./test.sh: first the data checks (core/sdata_tables.cpp is what
+# Checks beyond ./test.sh: first the data checks (core/sdata_tables.cpp and core/sdata_sizes.h are what
 # tools/sdata/gen_tables.py makes of its tables; the database files balance and define what they
 # use), then, in one clang build (build-checks/) with warnings as errors: the engine, core and services
 # compiled with the second compiler under AddressSanitizer and UndefinedBehaviorSanitizer (a fault stops

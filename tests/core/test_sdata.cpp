@@ -114,6 +114,15 @@ private:
     std::vector<std::string> tokens_;
 };
 
+// The first row of the table with the name; the row after the last when there is none.
+int RowOf(int type, const std::string& name)
+{
+    int r = 0;
+    while (r <= SDATA::LastRow(type) && SDATA::Table(type)[r].name != name)
+        ++r;
+    return r;
+}
+
 int CountType(int type, int key)
 {
     int n = 0;
@@ -136,15 +145,19 @@ std::vector<std::string> Words(const std::string& text)
 
 TEST(SdataTables, SizesCodesAndHolders)
 {
-    const int last[] = {40, 170, 363, 737, 34, 399, 57};
+    // the numbers of rows that the generator wrote with the tables
+    const int rows[] = {SDATA_CNS_COUNT, SDATA_ELM_COUNT, SDATA_PHS_COUNT, SDATA_ION_COUNT,
+                        SDATA_EXC_COUNT, SDATA_REA_COUNT, SDATA_SUR_COUNT};
+    const SDATA_ROW* first[] = {SDATA_CNS_ROWS, SDATA_ELM_ROWS, SDATA_PHS_ROWS, SDATA_ION_ROWS,
+                                SDATA_EXC_ROWS, SDATA_REA_ROWS, SDATA_SUR_ROWS};
     const char* codes[] = {"CNS", "ELM", "PHS", "ION", "EXC", "REA", "SUR"};
     for (int t = 0; t <= 6; ++t) {
-        EXPECT_EQ(SDATA::LastRow(t), last[t]);
+        EXPECT_EQ(SDATA::LastRow(t), rows[t] - 1);
         EXPECT_STREQ(SDATA::Code(t), codes[t]);
-        ASSERT_NE(SDATA::Table(t), nullptr);
+        ASSERT_EQ(SDATA::Table(t), first[t]);
         int holders = (SDATA_E::LastRow(t) >= 0) + (SDATA_P::LastRow(t) >= 0) + (SDATA_R::LastRow(t) >= 0);
         EXPECT_EQ(holders, 1) << t;
-        for (int r = 0; r <= last[t]; ++r) {
+        for (int r = 0; r < rows[t]; ++r) {
             const SDATA_ROW& row = SDATA::Table(t)[r];
             ASSERT_TRUE(row.name && row.nam2 && row.namE) << Row(t, r);
             EXPECT_NE(std::string(row.name), "") << Row(t, r);
@@ -155,11 +168,11 @@ TEST(SdataTables, SizesCodesAndHolders)
         EXPECT_EQ(SDATA::LastRow(t), -1);
         EXPECT_STREQ(SDATA::Code(t), "NULL");
     }
-    EXPECT_EQ(SDATA_E::LastRow(0), 40);
-    EXPECT_EQ(SDATA_E::LastRow(3), 737);
-    EXPECT_EQ(SDATA_P::LastRow(4), 34);
-    EXPECT_EQ(SDATA_P::LastRow(6), 57);
-    EXPECT_EQ(SDATA_R::LastRow(1), -1);
+    EXPECT_EQ(SDATA_E::LastRow(PART_CNS), SDATA_CNS_COUNT - 1);
+    EXPECT_EQ(SDATA_E::LastRow(PART_ION), SDATA_ION_COUNT - 1);
+    EXPECT_EQ(SDATA_P::LastRow(PART_EXC), SDATA_EXC_COUNT - 1);
+    EXPECT_EQ(SDATA_P::LastRow(PART_SUR), SDATA_SUR_COUNT - 1);
+    EXPECT_EQ(SDATA_R::LastRow(PART_ELM), -1);
 }
 
 TEST(SdataTables, ConstantsTable)
@@ -171,7 +184,7 @@ TEST(SdataTables, ConstantsTable)
     EXPECT_STREQ(c[26].name, "#fixH");
     EXPECT_STREQ(c[26].nam2, "Fix_H");
     EXPECT_STREQ(c[40].name, "#bioB");
-    for (int r = 0; r <= 40; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_CNS); ++r) {
         EXPECT_EQ(c[r].mass, 0) << Row(0, r);
         EXPECT_EQ(c[r].F1, 0) << Row(0, r);
         EXPECT_STREQ(c[r].namE, "") << Row(0, r);
@@ -182,14 +195,30 @@ TEST(SdataTables, ConstantsTable)
 TEST(SdataTables, ElementsTable)
 {
     const SDATA_ROW* e = SDATA::Table(PART_ELM);
-    for (int r = 0; r <= 170; ++r) {
+    std::map<std::string, int> typeOf;
+    for (int r = 0; r <= SDATA::LastRow(PART_ELM); ++r) {
         EXPECT_GT(e[r].mass, 0) << Row(1, r);
         EXPECT_STREQ(e[r].namE, "") << Row(1, r);
+        EXPECT_TRUE(std::set<int>({0, 1, 5, 6, -1}).count(e[r].type)) << Row(1, r);
+        typeOf[e[r].name] = e[r].type;
     }
-    EXPECT_EQ(CountType(PART_ELM, 1), 31);
-    EXPECT_EQ(CountType(PART_ELM, 5), 70);
-    EXPECT_EQ(CountType(PART_ELM, 6), 3);
-    EXPECT_EQ(CountType(PART_ELM, -1), 2);
+    // a redox state is main or trace as its element is; only two chlorine states have a type of their own
+    // (O(0) has no element row)
+    for (auto& [name, type] : typeOf) {
+        const size_t open = name.find('(');
+        if (open != std::string::npos && name != "Cl(-1)" && name != "Cl(1)" && name != "O(0)") {
+            EXPECT_EQ(type, typeOf.at(name.substr(0, open))) << name;
+        }
+    }
+    const std::pair<const char*, int> types[] = {
+        {"Ca", 0}, {"N(5)", 0}, {"Li", 0}, {"Tl(3)", 0}, {"Cyanide", 0}, {"U(6)", 1}, {"Ba", 1}, {"Cr(6)", 1},
+        {"Sn", 1}, {"Cl(-1)", -1}, {"Cl(0)", 0}, {"Cl(1)", -1}, {"Formate", 5}, {"Citrate", 5}, {"Edta", 5},
+        {"Methoxide", 6}, {"Ethyleneglycolate", 6}};
+    for (auto& [name, type] : types)
+        EXPECT_EQ(typeOf.at(name), type) << name;
+    // the organic-acid anions from formate to EDTA, then the alcoholates
+    for (int r = RowOf(PART_ELM, "Formate"); r <= RowOf(PART_ELM, "Ethyleneglycolate"); ++r)
+        EXPECT_EQ(e[r].type, r < RowOf(PART_ELM, "Methoxide") ? 5 : 6) << Row(1, r);
     EXPECT_STREQ(e[170].name, "Ethyleneglycolate");
     EXPECT_STREQ(e[10].nam2, "DIC");
     EXPECT_EQ(SP::TableText(PART_ELM, "Nitrite", 1), "NO2 ");
@@ -198,7 +227,7 @@ TEST(SdataTables, ElementsTable)
     EXPECT_EQ(e[1].F1, 3);    // Al
     EXPECT_EQ(SP::TableText(PART_ELM, "Polyhb", 0), "Polyhb");
     for (const char* big : {"Polyhb", "Biox", "Bior"}) {
-        for (int r = 0; r <= 170; ++r) {
+        for (int r = 0; r <= SDATA::LastRow(PART_ELM); ++r) {
             if (std::string(e[r].name) == big) {
                 EXPECT_EQ(e[r].mass, 1000000);
             }
@@ -211,7 +240,7 @@ TEST(SdataTables, PhasesTable)
     FormulaMass fm;
     const SDATA_ROW* p = SDATA::Table(PART_PHS);
     int extension = 0;
-    for (int r = 0; r <= 363; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_PHS); ++r) {
         std::string name = p[r].name, f = p[r].nam2;
         SCOPED_TRACE(Row(2, r));
         EXPECT_GT(p[r].mass, 0);
@@ -234,8 +263,9 @@ TEST(SdataTables, PhasesTable)
         EXPECT_NEAR(p[r].mass, fm(f), 0.01) << f;
         EXPECT_STREQ(p[r].namE, name == "AlF3" ? "Al F" : "");
     }
-    EXPECT_EQ(extension, 34);
-    EXPECT_EQ(CountType(PART_PHS, 2), 35);
+    // the extension phases and radium are the phases of type 2
+    EXPECT_GT(extension, 0);
+    EXPECT_EQ(CountType(PART_PHS, 2), extension + 1);
     EXPECT_EQ(SP::TableText(PART_PHS, "CO2(g)", 0), "CO2(g)");
     EXPECT_EQ(p[362].type, 4);
     EXPECT_STREQ(p[363].nam2, "Ra");
@@ -284,7 +314,7 @@ TEST(SdataTables, DissolvedSpeciesTable)
 {
     FormulaMass fm;
     const SDATA_ROW* s = SDATA::Table(PART_ION);
-    for (int r = 0; r <= 737; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_ION); ++r) {
         SCOPED_TRACE(Row(3, r));
         EXPECT_GT(s[r].mass, 0);
         EXPECT_EQ(s[r].F1, 0);
@@ -308,24 +338,24 @@ TEST(SdataTables, DissolvedSpeciesTable)
     EXPECT_EQ(SP::TableText(PART_ION, "AmmHFe(Cyanide)6-3", 1), "NH4Fe(CN)6-3");
     EXPECT_EQ(CountType(PART_ION, 6), 6);
     int organic = 0;
-    for (int r = 0; r <= 737; ++r)
+    for (int r = 0; r <= SDATA::LastRow(PART_ION); ++r)
         organic += s[r].type == 5;
     // HFormate .. Tosylate-, without the four phthalate complexes
     int first = 0, last = 0;
-    for (int r = 0; r <= 737; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_ION); ++r) {
         if (std::string(s[r].name) == "HFormate")
             first = r;
         if (std::string(s[r].name) == "Tosylate-")
             last = r;
     }
     EXPECT_EQ(organic, last - first + 1 - 4);
-    EXPECT_EQ(CountType(PART_ION, 0), 738 - organic - 6);
+    EXPECT_EQ(CountType(PART_ION, 0), SDATA_ION_COUNT - organic - 6);
 }
 
 TEST(SdataTables, ExchangeAndSurfaceTables)
 {
     const SDATA_ROW* x = SDATA::Table(PART_EXC);
-    for (int r = 0; r <= 34; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_EXC); ++r) {
         EXPECT_GT(x[r].mass, 0) << Row(4, r);
         EXPECT_GE(x[r].type, 1) << Row(4, r);
         EXPECT_LE(x[r].type, 3) << Row(4, r);
@@ -335,7 +365,7 @@ TEST(SdataTables, ExchangeAndSurfaceTables)
     EXPECT_EQ(x[30].type, 3);
     EXPECT_DOUBLE_EQ(x[7].mass, 411.8398);
     const SDATA_ROW* s = SDATA::Table(PART_SUR);
-    for (int r = 0; r <= 57; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_SUR); ++r) {
         std::string n = s[r].name;
         EXPECT_EQ(std::string(s[r].nam2), n);
         EXPECT_EQ(s[r].mass, (n == "Hfo_sOH" || n == "Hfo_wOH") ? 600 : 0) << n;
@@ -349,7 +379,7 @@ TEST(SdataTables, ReactantsTable)
     FormulaMass fm;
     const SDATA_ROW* a = SDATA::Table(PART_REA);
     const std::set<int> groups = {-1, 0, 1, 2, 3, 5, 6, 9};
-    for (int r = 0; r <= 399; ++r) {
+    for (int r = 0; r <= SDATA::LastRow(PART_REA); ++r) {
         std::string n = a[r].name;
         SCOPED_TRACE(Row(5, r));
         EXPECT_TRUE(groups.count(a[r].type));

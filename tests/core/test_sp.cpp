@@ -295,8 +295,8 @@ TEST(SpTables, StaticLookups)
     EXPECT_EQ(SDATA::LastRow(7), -1);
     EXPECT_EQ(SDATA::Table(7), nullptr);
     EXPECT_EQ(SDATA_E::LastRow(2), -1);
-    EXPECT_EQ(SDATA_P::LastRow(2), 363);
-    EXPECT_EQ(SDATA_R::LastRow(5), 399);
+    EXPECT_EQ(SDATA_P::LastRow(2), SDATA_PHS_COUNT - 1);
+    EXPECT_EQ(SDATA_R::LastRow(5), SDATA_REA_COUNT - 1);
 
     std::string t;
     SP::AppendTableNames(t, PART_REA, 9);
