@@ -4,6 +4,7 @@
 // with '.', whatever locale the stream carries: the engine reads nothing else.
 #include "filenum.h"
 #include "sol.h"
+#include "sol_selout.h"
 
 #include <cstring>
 #include <string>
@@ -279,16 +280,15 @@ void SOL::WriteSelectedOutput(std::ostream& os, const std::string& file, bool fi
     os << "SELECTED_OUTPUT \n";
     if (HighPrecision)
         os << "\t-high_precision \ttrue  \n";
-    os << "\t-distance       \tfalse \n"
-          "\t-time           \tfalse \n"
-          "\t-reaction       \ttrue  \n"
-          "\t-temperature    \ttrue  \n"
-          "\t-alkalinity     \ttrue  \n"
-          "\t-ionic_strength \ttrue  \n"
-          "\t-water          \ttrue  \n"
-          "\t-charge_balance \ttrue  \n"
-          "\t-percent_error  \ttrue  \n"
-          "\t-conductivity   \ttrue  \n";
+    auto option = [&os](const std::string& name, bool on) {
+        os << '\t' << name << std::string(name.size() < 15 ? 15 - name.size() : 0, ' ')
+           << (on ? " \ttrue  \n" : " \tfalse \n");
+    };
+    option("-distance", false);
+    option("-time", false);
+    for (const SelOutColumn& c : kSelOutFixedColumns)
+        if (c.option)
+            option(c.option, true);
     os << "\t-f " << file << '\n';
     os << "\t-t " << parts_[PART_ELM].MainNames() << '\n';
     // Nitrogen that the run may turn into N2 (not decoupled) is asked for where the list keeps N(0)

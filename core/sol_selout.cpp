@@ -5,6 +5,7 @@
 #include "filenum.h"
 #include "sol.h"
 #include "sol_errors.h"
+#include "sol_selout.h"
 #include "textfile.h"
 
 #include <string>
@@ -43,15 +44,10 @@ int SOL::ReadSelOutStrings(const std::string& header, const std::string& values)
     const bool exchange = HeaderHasExchange(header);
 
     std::vector<std::string> words = SplitWords(values);
-    if (words.size() < 3) {
-        SolFileError("Selected output line too short in ReadSelOutStrings().");
-        return -1;
-    }
-    words.erase(words.begin(), words.begin() + 3);
     // An N(0) column that the record asked for beyond its main elements (WriteSelectedOutput)
     // follows them: it is taken out here and stored after the others are read.
     SP& elm = parts_[PART_ELM];
-    const size_t n2Column = 11 + static_cast<size_t>(elm.LastMainIndex() + 1);
+    const size_t n2Column = kSelOutFixedCount + static_cast<size_t>(elm.LastMainIndex() + 1);
     bool n2Total = false;
     if (elm.HasName("N(0)") && elm.Find("N(0)") > elm.LastMainIndex())
         for (const std::string& word : SplitWords(header))
@@ -81,7 +77,7 @@ int SOL::AssignSelOutValues(const std::vector<std::string>& words, bool si, bool
     SP& sur = parts_[PART_SUR];
 
     // How many words the switches ask for; a shorter line is a failed read and changes nothing.
-    size_t need = 11 + static_cast<size_t>(elm.LastMainIndex() + 1) + static_cast<size_t>(ion.LastMainIndex() + 1) +
+    size_t need = kSelOutFixedCount + static_cast<size_t>(elm.LastMainIndex() + 1) + static_cast<size_t>(ion.LastMainIndex() + 1) +
                   2 * static_cast<size_t>(phs.LastMainIndex() + 1);
     if (surface)
         need += static_cast<size_t>(sur.LastIndex() - sur.LastMainIndex()) + static_cast<size_t>(sur.LastMainIndex() + 1);
@@ -105,19 +101,11 @@ int SOL::AssignSelOutValues(const std::vector<std::string>& words, bool si, bool
         last = filenum::Atof(words[k++]);
         return last;
     };
-    auto setConst = [&](const char* cname) { cns.SetValue(cname, next(), UNIT_STORED, 1.0); };
-
-    next(); // step
-    setConst("pH");
-    setConst("pE");
-    next(); // reaction
-    setConst("temp");
-    setConst("#Alk");
-    setConst("#ion");
-    setConst("#mass");
-    setConst("#chrg");
-    setConst("#perc");
-    setConst("#ec");
+    for (const SelOutColumn& c : kSelOutFixedColumns) {
+        const double v = next(); // a column read past may be a word (the state): 0
+        if (c.constant)
+            cns.SetValue(c.constant, v, UNIT_STORED, 1.0);
+    }
 
     for (int i = 0; i <= elm.LastMainIndex(); ++i)
         elm.inp(i, next(), UNIT_MOLL, 1.0);

@@ -1,17 +1,51 @@
 // The engine's selected output read into a record: the column groups and their switches, a
 // too short value line, the carbonate split and the nitrogen names mapped back.
+#include "sol_selout.h"
 #include "sol_test_util.h"
 
 #include <functional>
+#include <map>
 
 using soltest::ScratchDir;
 
 namespace {
 
+// The value of each fixed column in the value lines below: chosen for the known columns, a number of
+// its own for any other.
+std::string FixedValue(size_t column)
+{
+    static const std::map<std::string, std::string> chosen = {
+        {"state", "i_soln"}, {"pH", "7.1"},  {"pe", "4"},          {"temp", "25"},  {"Alk", "0.002"},
+        {"mu", "0.01"},      {"mass_H2O", "1.0"}, {"charge", "1e-5"}, {"pct_err", "0.1"}, {"SC", "450"}};
+    const auto it = chosen.find(kSelOutFixedColumns[column].heading);
+    return it != chosen.end() ? it->second : std::to_string(100 + column);
+}
+
+// The headings and the values of the fixed columns, as the engine writes them.
+std::string FixedHeadings()
+{
+    std::string h;
+    for (const SelOutColumn& c : kSelOutFixedColumns)
+        h += std::string(c.heading) + '\t';
+    return h;
+}
+
+std::string FixedValues()
+{
+    std::string v;
+    for (size_t k = 0; k < kSelOutFixedCount; ++k)
+        v += FixedValue(k) + ' ';
+    return v;
+}
+
 soltest::Names SelNames()
 {
     soltest::Names n;
     n.main[0] = soltest::AllConstants();
+    // every constant that a fixed column fills
+    for (const SelOutColumn& c : kSelOutFixedColumns)
+        if (c.constant && (' ' + n.main[0] + ' ').find(' ' + std::string(c.constant) + ' ') == std::string::npos)
+            n.main[0] += ' ' + std::string(c.constant);
     n.main[1] = "Ca Mg Na";
     n.main[2] = "Calcite";
     n.extra[2] = "Quartz";
@@ -22,8 +56,8 @@ soltest::Names SelNames()
     return n;
 }
 
-const std::string kFixed = "sim\tstate\tsoln\tstep\tpH\tpe\treaction\ttemp\tAlk\tmu\tmass_H2O\tcharge\tpct_err\tSC\t";
-const std::string kFixedValues = "1 i_soln 1 0 7.1 4 0 25 0.002 0.01 1.0 1e-5 0.1 450 ";
+const std::string kFixed = FixedHeadings();
+const std::string kFixedValues = FixedValues();
 
 struct SelCase {
     const char* what;
@@ -40,14 +74,12 @@ double Pco2Third(SOL& s)
 
 void ExpectFixedColumns(SOL& s)
 {
+    for (size_t k = 0; k < kSelOutFixedCount; ++k)
+        if (kSelOutFixedColumns[k].constant) {
+            EXPECT_DOUBLE_EQ(s.Const(kSelOutFixedColumns[k].constant), std::stod(FixedValue(k)))
+                << kSelOutFixedColumns[k].heading;
+        }
     EXPECT_DOUBLE_EQ(s.Const("pH"), 7.1);
-    EXPECT_DOUBLE_EQ(s.Const("pE"), 4);
-    EXPECT_DOUBLE_EQ(s.Const("temp"), 25);
-    EXPECT_DOUBLE_EQ(s.Const("#Alk"), 0.002);
-    EXPECT_DOUBLE_EQ(s.Const("#ion"), 0.01);
-    EXPECT_DOUBLE_EQ(s.Const("#mass"), 1.0);
-    EXPECT_DOUBLE_EQ(s.Const("#chrg"), 1e-5);
-    EXPECT_DOUBLE_EQ(s.Const("#perc"), 0.1);
     EXPECT_DOUBLE_EQ(s.Const("#ec"), 450);
 }
 
@@ -151,6 +183,26 @@ TEST(SelectedOutput, Cases)
         SOL::SetDensityOn(false);
         SOL::SetDensityMethod(6);
     }
+}
+
+// N(0) among the record's extra elements: its total, asked for after the main elements, is taken out
+// of the line, and every later column keeps its place.
+TEST(SelectedOutput, NitrogenGasTotalAfterTheMainElements)
+{
+    ScratchDir dir("n2");
+    soltest::Names n = SelNames();
+    n.extra[1] = "N(0)";
+    soltest::UseNames(n);
+    SOL s;
+    const int r = s.ReadSelOutStrings(kFixed + "Ca\tMg\tNa\tN(0)\tm_HCO3-\tm_CO2\tCalcite\td_Calcite\t",
+                                      kFixedValues + "0.001 0.002 0.0005 0.0049 0.0001 0.0002 0.3 -0.3");
+    EXPECT_EQ(r, 0);
+    ExpectFixedColumns(s);
+    EXPECT_NEAR(s.Elem("Na", UNIT_STORED), 0.5, 1e-12);
+    EXPECT_NEAR(s.Elem("N(0)", UNIT_STORED), 4.9, 1e-12);
+    EXPECT_NEAR(s.Ion("HCO3-", UNIT_STORED), 0.1, 1e-12);
+    EXPECT_NEAR(s.PhaseValueAt(0, UNIT_STORED), 300, 1e-9);
+    EXPECT_EQ(dir.ErrorLog(), "");
 }
 
 TEST(SelectedOutput, CarbonateSplit)
