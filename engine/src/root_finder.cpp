@@ -27,6 +27,16 @@ RootSearch FindRoot(const RootFunction& f, double a, double fa, double b, double
     RootSearch r;
     r.outcome = RootSearch::Outcome::Closed;
     r.last = {b, fb};
+    r.lo = {a, fa};
+    r.hi = {b, fb};
+    // an end that meets the policy is the root: the steps below would take an end of value 0 for one of
+    // either sign and lose it; the function is left at that end
+    if (Met(p, b, fb) || Met(p, a, fa)) {
+        if (!Met(p, b, fb))
+            r.last = {a, f(a)};
+        r.outcome = RootSearch::Outcome::Root;
+        return r;
+    }
     // the values at the ends (regula falsi halves the value it keeps at an end that stays)
     double va = fa, vb = fb;
     int side = 0;
