@@ -447,14 +447,18 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
     sim.hasReaction = true;
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
+        // a line that starts with a number gives steps: a list of amounts, or "x in n steps"
+        double step;
+        if (ParseNumber(w[0], step) || NumberOutOfRange(w[0])) {
+            const bool inSteps = w.size() >= 2 && Lower(w[1]) == "in";
+            errors.push_back(std::string("ERROR: REACTION steps ") +
+                             (inSteps ? "written as \"x in n steps\"" : "in a list") + " are not supported: " +
+                             Echo(line) + Where(num));
+            continue;
+        }
         double amount = 1.0;
         if (w.size() >= 2 && !ParseNumber(w[1], amount)) {
             errors.push_back("ERROR: REACTION amount is " + NotANumber(w[1]) + ": " + Echo(line) + Where(num));
-            continue;
-        }
-        double step;
-        if (ParseNumber(w[0], step) || NumberOutOfRange(w[0])) {
-            errors.push_back("ERROR: REACTION steps in a list are not supported: " + Echo(line) + Where(num));
             continue;
         }
         if (w[0][0] == '-') {
