@@ -59,7 +59,6 @@ private:
         unsigned long long revision = 0;
         std::vector<int> totals, molalities, sis;
     } lookups_;
-    StepMemory lastStep_; // the last reaction step solved, where the next step of a titration starts
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far
 };

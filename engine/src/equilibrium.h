@@ -49,23 +49,20 @@ struct ReactionSetup {
 bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, std::string& error,
               const SolverOptions& opt = {});
 
-/// A solved reaction step kept for the next one: a step of the same mixture with the same reactants and
-/// phases in other amounts (a titration) starts from it.
+/// A solved state of a reaction step, kept to start another solve of the same step from (a dose next to it
+/// on a reagent's titration curve). Nothing of one simulation starts another: each starts from its own input.
 struct StepMemory {
     bool valid = false;
-    std::vector<double> key;          // the mixture: fractions, temperatures and molalities
-    std::vector<std::string> names;   // components, phases and reactants of the step
-    std::vector<double> la;           // log activities of the basis
+    std::vector<double> la; // log activities of the basis
     double mu = 0.0, aw = 1.0, W = 1.0;
     std::vector<double> phaseMoles;
     std::vector<char> phaseActive;
 };
 
-/// Mixes solution states with fractions and reacts them (REACTION, EQUILIBRIUM_PHASES) in one step. With
-/// a memory, a step that matches it starts from the state kept there, and a solved step is kept.
+/// Mixes solution states with fractions and reacts them (REACTION, EQUILIBRIUM_PHASES) in one step, from the
+/// mixture as it is.
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt = {},
-           StepMemory* memory = nullptr);
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt = {});
 
 /// Saturation index of a phase in a state; false when its elements are absent.
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);

@@ -26,17 +26,14 @@ constexpr double kPseudoPhaseMiss = 1e-6;
 constexpr double kFarFromTarget = 10.0;
 // Iterations of the attempt with pe at the target of such a phase.
 constexpr int kRedoxFirstIterations = 60;
-// Iterations of an attempt from the state of the step before (the next step of a titration).
-constexpr int kWarmIterations = 15;
 // Ionic strength (mol/kgw) past which a stage of the additions tells why the whole cannot be solved: the
 // activity coefficients there grow by powers of ten with each unit of ionic strength.
 constexpr double kBeyondActivityModel = 20.0;
 
 class StepDriver {
 public:
-    StepDriver(const Database& db, const ReactionSetup& setup, const StepPlan& plan, StepSolver& solver,
-               StepMemory* memory)
-        : db_(db), setup_(setup), plan_(plan), s_(solver), opt_(solver.Options()), memory_(memory)
+    StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver)
+        : db_(db), plan_(plan), s_(solver), opt_(solver.Options())
     {
     }
 
@@ -46,7 +43,6 @@ public:
     bool Finish(SolutionState& out, std::string& error);
 
 private:
-    void FromMemory();
     void Starts();
     void InStages();
     void RedoxAtTarget();
@@ -60,7 +56,6 @@ private:
         void (StepDriver::*run)();
     };
     static constexpr Strategy kStrategies[] = {
-        {"the step before", &StepDriver::FromMemory},
         {"fresh starts", &StepDriver::Starts},
         {"additions in stages", &StepDriver::InStages},
         {"pe at a redox phase's target", &StepDriver::RedoxAtTarget},
@@ -90,14 +85,9 @@ private:
     std::string FailureReason() const;
 
     const Database& db_;
-    const ReactionSetup& setup_;
     const StepPlan& plan_;
     StepSolver& s_;
     const SolverOptions& opt_;
-    StepMemory* memory_;
-    // the memory's key of this step: the mixture, and the names of its components, phases and reactants
-    std::vector<double> key_;
-    std::vector<std::string> names_;
 
     SolveResult res_;
     int iterations_ = 0;
@@ -110,6 +100,7 @@ private:
     bool curveFollowed_ = false; // the reactant's titration curve was looked at
     std::string beyondReach_;    // found beyond reach by the reactant's titration curve
     std::string route_;          // the strategies tried, with their iterations
+    std::string noWater_;        // why the last state that met the equations was no water
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
@@ -134,6 +125,13 @@ void StepDriver::Judge(SolveResult& r)
     if (std::string what; !s_.Conserved(what)) {
         r.converged = false;
         r.failed = "the balance of " + what + " is not kept";
+        return;
+    }
+    // a state beyond the water's own scale (calcium aluminate hydrated until less than half the water is
+    // left, with more moles dissolved than of water) is no answer, however well it meets the equations
+    if (const std::string why = NoWater(*s_.chem); !why.empty()) {
+        r.converged = false;
+        r.failed = noWater_ = why;
         return;
     }
     ReactionProblem& eq = *s_.eq;
@@ -169,38 +167,6 @@ void StepDriver::Judge(SolveResult& r)
         r.failed = Unreachable(p, "");
         missed_ = r.failed;
     }
-}
-
-void StepDriver::FromMemory()
-{
-    // a step like the one before (the same mixture, reactants and phases: the next step of a titration)
-    // starts where that one ended
-    if (!memory_)
-        return;
-    for (auto& [s, frac] : plan_.mix) {
-        key_.push_back(frac);
-        key_.push_back(s->tempC);
-        key_.push_back(s->massWater);
-        key_.insert(key_.end(), s->molal.begin(), s->molal.end());
-    }
-    for (const Component& c : s_.chem->comps)
-        names_.push_back(c.name);
-    names_.push_back("|");
-    for (const PhasePlan& pp : plan_.phases) {
-        const EquilibriumPhaseInput& p = *pp.in;
-        names_.push_back(p.name + " " + p.alternative + (p.dissolveOnly ? " d" : "") + (p.precipitateOnly ? " p" : ""));
-    }
-    names_.push_back("|");
-    for (const auto& r : setup_.reactants)
-        names_.push_back(r.first);
-    const StepMemory& m = *memory_;
-    if (m.valid && m.key == key_ && m.names == names_ && m.la.size() == s_.chem->la.size() &&
-        m.phaseMoles.size() == plan_.phases.size()) {
-        res_ = s_.SolveFrom(m, kWarmIterations);
-        Add(res_);
-        Judge(res_);
-    }
-    memory_->valid = false;
 }
 
 bool StepDriver::TryUsedUpAsDose()
@@ -386,7 +352,8 @@ void StepDriver::TargetEnds()
     // holds and the target still behind: it cannot be reached.
     if (res_.converged || outOfReach_)
         return;
-    for (size_t k = 0; k < plan_.phases.size() && !res_.converged; ++k)
+    // (once one target is found beyond its reactant, the others' curves, each with it held, tell nothing)
+    for (size_t k = 0; k < plan_.phases.size() && !res_.converged && reachOutSet_ < 0 && beyondReach_.empty(); ++k)
         if (IsPseudo(k) && s_.eq->phases[k].usable)
             EndsOf(k);
 }
@@ -531,19 +498,19 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
         res_.converged = false;
         res_.failed = "numbers out of range";
     }
+    if (const std::string why = res_.converged ? NoWater(*s_.chem) : std::string(); !why.empty()) {
+        res_.converged = false;
+        res_.failed = noWater_ = why;
+    }
     if (!res_.converged) {
         const std::string overflow = s_.chem->OverflowingLogK();
-        error = "the reaction step did not converge: " + (overflow.empty() ? FailureReason() : overflow);
+        const std::string why = overflow.empty() ? FailureReason() : overflow;
+        error = (why == noWater_ ? "the reaction step leaves no water: " : "the reaction step did not converge: ") + why;
         out.valid = false;
         return false;
     }
     out.number = plan_.mix.front().first->number;
     out.note = exhausted_;
-    if (memory_ && exhausted_.empty()) {
-        memory_->key = std::move(key_);
-        memory_->names = std::move(names_);
-        s_.Keep(*memory_);
-    }
     out.phaseMoles.resize(eq.phases.size());
     out.phaseDelta.resize(eq.phases.size());
     for (size_t p = 0; p < eq.phases.size(); ++p) {
@@ -558,8 +525,7 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
 } // namespace step
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt,
-           StepMemory* memory)
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt)
 {
     out = SolutionState{};
     step::StepPlan plan;
@@ -568,7 +534,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     step::StepSolver solver(db, plan, opt);
     if (!solver.Build(error))
         return false;
-    step::StepDriver driver(db, setup, plan, solver, memory);
+    step::StepDriver driver(db, plan, solver);
     driver.Run();
     return driver.Finish(out, error);
 }

@@ -1,6 +1,9 @@
 #include "solution_state.h"
 
+#include "water.h"
+
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace phre33 {
@@ -55,6 +58,54 @@ bool AllFinite(const SolutionState& s)
         if (!std::isfinite(m))
             return false;
     return true;
+}
+
+std::string NoWater(const ChemicalSystem& chem)
+{
+    char why[200];
+    if (!(chem.W > 0) || !std::isfinite(chem.W)) {
+        std::snprintf(why, sizeof why, "its mass of water would fall to %.3g kg", chem.W);
+        return why;
+    }
+    // the solutes, and what of them is hydrogen or oxygen that pe has taken out of the water (H(0), O(0))
+    const Database& db = chem.db;
+    double solutes = 0.0;
+    struct Gas {
+        const char* name;
+        int sp = -1;
+        double atoms = 0.0, total = 0.0;
+    } gases[] = {{"H(0)"}, {"O(0)"}};
+    for (Gas& g : gases) {
+        const int mi = db.FindMaster(g.name);
+        g.sp = mi >= 0 ? db.masters[mi].sp : -1;
+        if (g.sp >= 0)
+            for (auto& [el, n] : db.species[g.sp].elements)
+                g.atoms += n;
+    }
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        if (chem.rows[i].kind != SpeciesKind::Aqueous)
+            continue;
+        solutes += chem.m[i];
+        for (Gas& g : gases)
+            if (chem.rows[i].sp == g.sp)
+                g.total += g.atoms * chem.m[i];
+    }
+    if (solutes >= kWaterMolesPerKg || !std::isfinite(solutes)) {
+        const Gas& g = gases[0].total >= gases[1].total ? gases[0] : gases[1];
+        if (g.sp >= 0 && g.total / g.atoms > 0.5 * solutes)
+            std::snprintf(why, sizeof why, "it would hold %.3g mol/kgw of %s, more moles dissolved than of water", g.total,
+                          g.name);
+        else
+            std::snprintf(why, sizeof why, "its solutes would reach %.3g mol/kgw, more moles than of water (%.1f mol/kg)",
+                          solutes, kWaterMolesPerKg);
+        return why;
+    }
+    if (!(chem.mu <= kWaterMolesPerKg)) {
+        std::snprintf(why, sizeof why, "its ionic strength would reach %.3g mol/kgw, beyond the moles of water itself (%.1f mol/kg)",
+                      chem.mu, kWaterMolesPerKg);
+        return why;
+    }
+    return {};
 }
 
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si)

@@ -10,5 +10,10 @@ namespace phre33 {
 void FillState(const ChemicalSystem& chem, SolutionState& out);
 /// False when any figure of a state is not a finite number.
 bool AllFinite(const SolutionState& s);
+/// Why a state of the equations is no water, or empty where it is one. A water has a mass, and fewer moles
+/// of solutes (dissolved gases included) and an ionic strength below the moles of water in its kilogram:
+/// beyond, the water is no longer the solvent, no activity model describes it, and a target met there (a
+/// saturation index reached with tens of moles of hydrogen pushed into a kilogram of water) is no answer.
+std::string NoWater(const ChemicalSystem& chem);
 
 } // namespace phre33

@@ -512,6 +512,9 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         error = "pe" + InSolution(in) + " is fixed by a phase and by the redox couple " + Echo(in.redox) + ": give one";
         return false;
     }
+    // whether pe enters the dissolution of the phase that fixes it, written in the species of this solution:
+    // with an element given by valence states apart (iron as Fe(2) and Fe(3)), it may not
+    bool peEnters = true;
     if (!in.pePhase.empty()) {
         SaturationTarget t;
         t.name = in.pePhase;
@@ -525,6 +528,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             error = "phase " + Echo(db.phases[phase].name) + " cannot fix pe" + InSolution(in) + ": its elements are missing";
             return false;
         }
+        peEnters = std::any_of(t.reaction.nu.begin(), t.reaction.nu.end(),
+                               [&](const std::pair<int, double>& n) { return n.first == chem.iE && n.second != 0.0; });
         eq.unknowns.push_back({UnknownKind::LogActivity, chem.iE, -1});
         eq.targets.push_back(t);
         eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
@@ -625,6 +630,28 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     if (res.converged && !AllFinite(out)) {
         res.converged = false;
         res.failed = "numbers out of range";
+    }
+    // a state that meets the equations only beyond the water's own scale is no answer: a pe (pH) fixed by a
+    // phase that it cannot bring to its target in a water (pe pushed to where tens of moles of hydrogen
+    // dissolve, which take the activity of water down until the phase is saturated) is refused naming the
+    // phase and why
+    const std::string noWater = res.converged ? NoWater(chem) : std::string();
+    if (!noWater.empty() || (!res.converged && !peEnters)) {
+        std::string what = noWater.empty() ? std::string() : "only a solution that is no water would reach it: " + noWater;
+        if (!in.pePhase.empty()) {
+            if (!peEnters)
+                what = "pe does not enter its dissolution in the species of this solution (an element of it is given by "
+                       "valence states apart)" + (what.empty() ? std::string() : ", and " + what);
+            error = "pe" + InSolution(in) + " cannot be fixed by " + in.pePhase + " at saturation index " +
+                    NumberText(in.peSI) + ": " + what + (noWater.empty() ? "" : " (at pe " + NumberText(out.pe) + ")");
+        } else if (!in.pHPhase.empty()) {
+            error = "pH" + InSolution(in) + " cannot be fixed by " + in.pHPhase + " at saturation index " +
+                    NumberText(in.pHSI) + ": " + what + " (at pH " + NumberText(out.pH) + ")";
+        } else {
+            error = "solution " + std::to_string(in.number) + " is no water: " + noWater;
+        }
+        out.valid = false;
+        return false;
     }
     if (!res.converged && !in.pHPhase.empty()) {
         // a pH fixed by a phase out of reach: where the alkalinity or the carbonate is given, the phase's

@@ -148,6 +148,7 @@ bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionStat
 {
     if (!AddMixture(db, mix, plan, error))
         return false;
+    plan.setup = &setup;
     plan.surfaceArea = setup.surfaceArea;
     if (!AddReactants(db, setup, plan, error))
         return false;

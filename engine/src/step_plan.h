@@ -52,6 +52,7 @@ struct StepPlan {
     std::vector<PhasePlan> phases;
     const SolutionState* main = nullptr;
     std::vector<std::pair<const SolutionState*, double>> mix;
+    const ReactionSetup* setup = nullptr; // what the plan was made of
     double tempC = 25.0;
     double surfaceArea = 0.0;
 

@@ -5,6 +5,7 @@
 
 #include "chemical_system.h"
 #include "reaction_problem.h"
+#include "solution_state.h"
 #include "solve_result.h"
 #include "step_plan.h"
 
@@ -64,11 +65,11 @@ public:
     /// Whether every phase out of the assemblage is where it belongs (Newton holds one out that joined and
     /// left too often, whatever its saturation index); else the name of one that is not.
     bool Settled(std::string& which) const;
-    /// Whether a solve gave a state of the step: converged, its balances kept and its phases settled.
+    /// Whether a solve gave a state of the step: converged, its balances kept, its phases settled and a water.
     bool Solved(const SolveResult& r) const
     {
         std::string w;
-        return r.converged && Conserved(w) && Settled(w);
+        return r.converged && Conserved(w) && Settled(w) && NoWater(*chem).empty();
     }
 
     /// The log activity a phase that holds pH or pe aims at, or NaN.
@@ -76,6 +77,8 @@ public:
     /// The basis entry (H+ or e-) whose activity phase k holds, or -1.
     int HeldBasis(size_t k) const { return HeldActivity(k); }
     const SolverOptions& Options() const { return opt_; }
+    const StepPlan& Plan() const { return plan_; }
+    const Database& Db() const { return db_; }
 
     std::unique_ptr<ChemicalSystem> chem;
     std::unique_ptr<ReactionProblem> eq;

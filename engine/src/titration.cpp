@@ -17,9 +17,18 @@ namespace phre33::step {
 
 namespace {
 
+// A dose of a reactant too small to move the water: the step without it.
+constexpr double kTrace = 1e-12;
+// Distance from the target within which a dose meets it, and the part of such a dose less at which the
+// curve is looked at just below it.
+constexpr double kMet = 1e-6, kJustBelow = 1e-3;
 // Iterations of a dose of a reactant's titration curve from the solved dose nearest to it, before the dose
 // is solved afresh (a decade more of a gas dissolved by the mole is often nearer the start of the mixture).
 constexpr int kNearDoseIterations = 40;
+// Iterations of the fresh solve of a dose inside a bracket that a search narrows, and the doses in it that
+// may fail before the search gives up.
+constexpr int kLightIterations = 60;
+constexpr int kFailedDosesInBracket = 6;
 
 // The doses are solved with the plain line search: which of them can be solved decides the curve's
 // verdict, and the steps a rising residual allows reach states the verdicts were not judged on.
@@ -55,7 +64,7 @@ public:
 protected:
     using Point = std::pair<double, double>; // dose, distance of the target
     /// The distance of the target at dose d, NaN where it cannot be solved.
-    double At(double d, bool freshFirst = false);
+    double At(double d, bool freshFirst = false, bool light = false);
     /// How far the target lies in the solver's state: the held log activity less the goal, or the phase's
     /// saturation index less its target.
     double Distance() const { return b_ >= 0 ? s_.chem->la[b_] - goal_ : s_.eq->Excess(s_.eq->phases[k_]); }
@@ -65,10 +74,24 @@ protected:
         return b_ >= 0 ? -(s + goal_) : s + s_.eq->targets[s_.eq->phases[k_].target].si;
     }
     const char* What() const { return b_ < 0 ? "saturation index" : b_ == s_.chem->iH ? "pH" : "pe"; }
+    /// The distance of the target at a value (the inverse of Value).
+    double DistanceOf(double value) const
+    {
+        return b_ >= 0 ? -value - goal_ : value - s_.eq->targets[s_.eq->phases[k_].target].si;
+    }
+    /// What dose d of the reactant gives as a plain reaction of the step (the phase left out, its reactant
+    /// added), solved as a step of its own: the pH, pe or saturation index a user sees for that dose, NaN
+    /// where the step has no state. The figures a refusal names are these.
+    double PlainValue(double d) const;
     /// The solver's state kept as that of dose d.
     void Keep(double d);
     /// The state kept for dose d, or null.
     const StepMemory* Kept(double d) const;
+    /// Drops the state kept for dose d.
+    void Forget(double d)
+    {
+        std::erase_if(solved_, [d](const std::pair<double, StepMemory>& m) { return m.first == d; });
+    }
     /// The target held from a kept state (the phase back in the assemblage, its amount free), taken where
     /// it is met with a dose between d0 and d1.
     bool HoldFrom(const StepMemory& from, double d0, double d1);
@@ -93,11 +116,13 @@ protected:
     const int rebalance_;
     SolveResult result_;
     int iterations_ = 0;
+    // the smallest dose whose state was no water (HUGE_VAL: none)
+    double noWater_ = HUGE_VAL;
     // the doses solved, each with its state
     std::vector<std::pair<double, StepMemory>> solved_;
 };
 
-double DoseCurve::At(double d, bool freshFirst)
+double DoseCurve::At(double d, bool freshFirst, bool light)
 {
     // Each dose starts from the solved dose nearest to it (a titration step lies near the one before: the
     // redox state of a water whose nitrate or oxygen the reagent has just used up is far from the start
@@ -116,31 +141,64 @@ double DoseCurve::At(double d, bool freshFirst)
         }
     }
     bool cons = false;
+    // a dose whose state meets the equations only beyond the water's own scale is no point of the curve;
+    // the smallest such dose is kept for the verdict
+    auto solved = [&] {
+        if (s_.Solved(result_))
+            return true;
+        if (result_.converged && !NoWater(*s_.chem).empty())
+            noWater_ = std::min(noWater_, std::fabs(d));
+        return false;
+    };
     if (near && !freshFirst) {
         result_ = s_.SolveFrom(*near, kNearDoseIterations, true, rebalance_);
         iterations_ += result_.iterations;
-        cons = s_.Solved(result_);
+        cons = solved();
     }
-    // afresh, the dose as a reaction and then as what the reservoir gave up
+    // afresh, the dose as a reaction and then as what the reservoir gave up (inside a bracket that the
+    // search narrows, where the curve may jump, once: a dose next to the jump that fails from its neighbour
+    // and afresh is no point to spend every fall-back on)
     for (bool shift : {true, false}) {
-        if (cons)
+        if (cons || (light && !shift))
             break;
         s_.shiftPinned = shift;
-        result_ = s_.Solve(attempt_, 1.0, false);
+        Attempt a = attempt_;
+        if (light)
+            a.maxIterations = kLightIterations;
+        result_ = s_.Solve(a, 1.0, false);
         s_.shiftPinned = true;
         iterations_ += result_.iterations;
-        cons = s_.Solved(result_);
+        cons = solved();
     }
     // and from the nearest dose with all the iterations a solve may take
-    if (near && !cons) {
+    if (near && !cons && !light) {
         result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
         iterations_ += result_.iterations;
-        cons = s_.Solved(result_);
+        cons = solved();
     }
     s_.pinned.assign(eq.phases.size(), NAN);
     if (cons)
         Keep(d);
     return cons ? Distance() : NAN;
+}
+
+double DoseCurve::PlainValue(double d) const
+{
+    const StepPlan& plan = s_.Plan();
+    if (!plan.setup || k_ >= plan.setup->phases.size())
+        return NAN;
+    ReactionSetup setup = *plan.setup;
+    const EquilibriumPhaseInput& in = setup.phases[k_];
+    setup.reactants.emplace_back(in.alternative, d);
+    setup.phases.erase(setup.phases.begin() + static_cast<long>(k_));
+    SolutionState st;
+    std::string error;
+    if (!React(s_.Db(), plan.mix, setup, st, error))
+        return NAN;
+    if (b_ >= 0)
+        return b_ == s_.chem->iH ? st.pH : st.pe;
+    double si = NAN;
+    return SaturationIndex(s_.Db(), st, plan.phases[k_].phase, si) ? si : NAN;
 }
 
 void DoseCurve::Keep(double d)
@@ -183,7 +241,15 @@ DoseCurve::Bracketed DoseCurve::Between(double d0, double f0, double d1, double 
     policy.xRel = 1e-10;
     policy.maxSteps = 80;
     policy.retreats = 6;
-    const RootSearch r = FindRoot([this](double d) { return At(d); }, d0, f0, d1, f1, policy);
+    // (doses next to a jump fail from both sides: after a few, the search ends there)
+    int failed = 0;
+    const RootSearch r = FindRoot(
+        [&](double d) {
+            const double f = failed < kFailedDosesInBracket ? At(d, false, true) : NAN;
+            failed += std::isnan(f) ? 1 : 0;
+            return f;
+        },
+        d0, f0, d1, f1, policy);
     jumpLo_ = r.lo;
     jumpHi_ = r.hi;
     if (r.outcome == RootSearch::Outcome::Failed)
@@ -236,6 +302,12 @@ public:
     TitrationVerdict Follow()
     {
         Judge();
+        // a curve that ends where the water does says so
+        if (!v_.limit.empty() && noWater_ < HUGE_VAL) {
+            char text[80];
+            std::snprintf(text, sizeof text, "; with %g mol it leaves no water", noWater_);
+            v_.limit += text;
+        }
         v_.result = result_;
         v_.iterations = iterations_;
         return v_;
@@ -254,8 +326,10 @@ private:
     void RunsOut(double sL);
     void Approaches(double sL, double s1, double s2);
     void AwayFromTarget(const Point& lastDecade);
+    void NoNearerThanCurve(double sL, const Point& lastDecade);
 
-    const double full_, s0_;
+    const double full_;
+    double s0_; // the distance without the reactant
     TitrationVerdict v_;
     std::vector<Point> curve_{{0.0, s0_}};
     std::vector<Point> decades_{{0.0, s0_}}; // the points a decade apart
@@ -366,9 +440,14 @@ void HeldCurve::ComesNoNearer(double sL, const Point& lastDecade)
             i = j;
     if (i + 1 < n && NearestBetweenDecades(i))
         return;
+    NoNearerThanCurve(sL, lastDecade);
+}
+
+void HeldCurve::NoNearerThanCurve(double sL, const Point& lastDecade)
+{
     double nearest = sL;
     for (auto& [d, s] : curve_)
-        if (std::fabs(s) < std::fabs(nearest))
+        if (d > 0.0 && std::fabs(s) < std::fabs(nearest))
             nearest = s;
     if (std::fabs(nearest) > std::fabs(s0_) - 0.01) {
         AwayFromTarget(lastDecade);
@@ -429,7 +508,16 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
 
 void HeldCurve::Judge()
 {
-    if (b_ < 0 || !(full_ > 0) || !std::isfinite(full_) || !(s0_ != 0) || std::isnan(goal_))
+    if (b_ < 0 || !(full_ > 0) || !std::isfinite(full_) || std::isnan(goal_))
+        return;
+    // the curve starts from the step without the reactant (a trace of it): the other reactants and phases
+    // of the step move pH or pe too (portlandite lifts a brine held at pH 7 from its start there)
+    const double none = std::max(kTrace * full_, 1e-13 * std::fabs(n0_));
+    if (const double s = At(none, true); !std::isnan(s)) {
+        s0_ = s;
+        curve_.front().second = decades_.front().second = s;
+    }
+    if (!(s0_ != 0))
         return;
     const Walk walk = WalkDecades();
     if (walk == Walk::Held)
@@ -444,6 +532,12 @@ void HeldCurve::Judge()
     // smaller steps took the curve back away from the target, ends it at the furthest of them (one nearer
     // the target may lie where the water itself is used up: it decides nothing)
     const Point lastDecade = decades_.back();
+    // a curve that ends where the water does, short of the target: the nearest it came within the water
+    // is the reactant's limit
+    if (noWater_ < HUGE_VAL && noWater_ <= full_) {
+        NoNearerThanCurve(lastDecade.second, lastDecade);
+        return;
+    }
     if (curve_.back().first > lastDecade.first && std::fabs(curve_.back().second) > std::fabs(lastDecade.second))
         decades_.push_back(curve_.back());
     // It must have been followed far (to 0.1 mol, or all of the reactant), over three decades at least
@@ -456,9 +550,6 @@ void HeldCurve::Judge()
     else
         Approaches(sL, s1, s2);
 }
-
-// A dose of a reactant too small to move the water: the step without it.
-constexpr double kTrace = 1e-12;
 
 /// A dose of a phase's reactant that reaches its target, or all of the reactant used up on the way: whether
 /// a smaller dose reaches it first. The step without the reactant tells on which side of the target the curve
@@ -479,6 +570,12 @@ private:
     size_t FirstPassed() const;
     bool TurnsBack();
     bool SolveBracket(size_t i);
+    std::string NoStateBetween(double lo, double hi, bool jump);
+    size_t FirstPassedAsPlain();
+    // doses that pass the target on the curve, checked as plain reactions at most
+    static constexpr int kPlainChecks = 3;
+    // halvings of the bracket a refusal names, each a plain reaction
+    static constexpr int kPlainHalvings = 4;
 
     const double dose_;
     double atDose_ = 0.0; // the distance with the dose checked
@@ -557,15 +654,72 @@ bool FirstCrossing::SolveBracket(size_t i)
             if (const StepMemory* m = Kept(end.x); m && HoldFrom(*m, lo.first, hi.first))
                 return true;
     // no state at the target below a dose that passes it: no dose reaches it, though the curve passes it
-    char text[200];
-    if (b == Bracketed::Missed)
-        std::snprintf(text, sizeof text, "the %s jumps past it with %.4g mol, from %.2f to %.2f", What(),
-                      std::fabs(jumpLo_.x), Value(jumpLo_.f), Value(jumpHi_.f));
-    else
-        std::snprintf(text, sizeof text, "%.4g mol take the %s past it, and no state at the target is found with less",
-                      std::fabs(hi.first), What());
-    unreachable_ = text;
+    unreachable_ = NoStateBetween(lo.first, hi.first, b == Bracketed::Missed);
     return false;
+}
+
+namespace {
+
+// A dose written with four significant digits, rounded toward none (down) or away from it (up): the dose a
+// refusal names is the one its figures were computed for.
+double Rounded(double dose, bool up)
+{
+    if (!(dose != 0.0) || !std::isfinite(dose))
+        return dose;
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(dose))) - 3.0);
+    const double n = std::fabs(dose) / unit;
+    return std::copysign((up ? std::ceil(n) : std::floor(n)) * unit, dose);
+}
+
+} // namespace
+
+std::string FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
+{
+    // The refusal names two doses and what each gives as a plain reaction, one short of the target and one
+    // past it: a state that the curve, followed dose by dose, came to may be one that a plain reaction of
+    // that dose does not reach where the water has two (the polysulfides of a sulfide water fold its curve),
+    // and a figure that no run of that dose shows helps nobody. The narrowest bracket whose doses show it.
+    std::vector<std::pair<double, double>> brackets;
+    if (jump)
+        brackets.emplace_back(jumpLo_.x, jumpHi_.x);
+    brackets.emplace_back(lo, hi);
+    char text[240];
+    double passing = NAN, passingValue = NAN;
+    for (auto [x0, x1] : brackets) {
+        x0 = Rounded(x0, false);
+        x1 = Rounded(x1, true);
+        double v1 = PlainValue(x1);
+        if (std::isnan(v1) || !Passed(DistanceOf(v1)))
+            continue;
+        if (std::isnan(passing)) {
+            passing = x1;
+            passingValue = v1;
+        }
+        double v0 = PlainValue(x0);
+        if (std::isnan(v0) || Passed(DistanceOf(v0)))
+            continue;
+        // narrowed by plain reactions, halving the bracket on the log of the dose a few times
+        for (int halving = 0; halving < kPlainHalvings; ++halving) {
+            const double x = Rounded(std::copysign(std::sqrt(x0 * x1), x0), false);
+            if (!(std::fabs(x) > std::fabs(x0) && std::fabs(x) < std::fabs(x1)))
+                break;
+            const double v = PlainValue(x);
+            if (std::isnan(v))
+                break;
+            (Passed(DistanceOf(v)) ? x1 : x0) = x;
+            (Passed(DistanceOf(v)) ? v1 : v0) = v;
+        }
+        std::snprintf(text, sizeof text, "the %s passes it between %.4g mol (%.2f) and %.4g mol (%.2f), and no state at the "
+                      "target is found there", What(), std::fabs(x0), v0, std::fabs(x1), v1);
+        return text;
+    }
+    if (!std::isnan(passing))
+        std::snprintf(text, sizeof text, "%.4g mol take the %s past it (to %.2f), and no state at the target is found "
+                      "with less", std::fabs(passing), What(), passingValue);
+    else
+        std::snprintf(text, sizeof text, "the %s passes it on its curve below %.4g mol, and no state at the target is "
+                      "found with less", What(), std::fabs(Rounded(hi, true)));
+    return text;
 }
 
 CrossingVerdict FirstCrossing::Check()
@@ -590,14 +744,41 @@ bool FirstCrossing::Earlier()
     if (!(start_ != 0.0) || std::isnan(start_))
         return false;
     points_.emplace_back(none, start_);
+    // the curve just below a dose that meets the target: where it comes to the target from the far side
+    // (a pH that a metal salt takes below the target and its fluoride brings back), the dose is a later
+    // crossing, and an earlier one lies below
+    if (std::fabs(atDose_) <= kMet) {
+        const double below = dose_ * (1.0 - kJustBelow);
+        if (const double v = At(below); !std::isnan(v))
+            points_.emplace_back(below, v);
+    }
     WalkBack();
     auto byDose = [](const Point& a, const Point& b) { return std::fabs(a.first) < std::fabs(b.first); };
     std::sort(points_.begin(), points_.end(), byDose);
-    if (FirstPassed() == points_.size() && !TurnsBack())
+    if (FirstPassedAsPlain() == points_.size() && !TurnsBack())
         return false;
     std::sort(points_.begin(), points_.end(), byDose);
-    const size_t i = FirstPassed();
+    const size_t i = FirstPassedAsPlain();
     return i > 0 && i < points_.size() && SolveBracket(i);
+}
+
+size_t FirstCrossing::FirstPassedAsPlain()
+{
+    // A dose of the curve is solved from the dose next to it, and where the water has two states there
+    // (a sulfide water whose polysulfides fold its curve) it may stay on the state of its neighbour that a
+    // plain reaction of that dose does not reach: a dose that passes the target counts where the plain
+    // reaction of it passes it too; else the plain reaction's figure stands for it, and its state is no start.
+    for (int checked = 0; checked < kPlainChecks; ++checked) {
+        const size_t i = FirstPassed();
+        if (i >= points_.size())
+            return i;
+        const double v = PlainValue(points_[i].first);
+        if (std::isnan(v) || Passed(DistanceOf(v)))
+            return i;
+        points_[i].second = DistanceOf(v);
+        Forget(points_[i].first);
+    }
+    return FirstPassed();
 }
 
 } // namespace

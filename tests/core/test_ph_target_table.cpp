@@ -94,7 +94,7 @@ const std::map<std::string, double> kAlkalinity = {
 };
 
 // Parts of a dose that must not yet pass the target.
-constexpr double kParts[] = {0.5, 0.1, 0.01};
+constexpr double kParts[] = {0.03, 0.2, 0.37, 0.64, 0.83, 0.97};
 
 struct Water {
     const char* name;

@@ -13,8 +13,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,14 @@ struct TargetCase {
     const char* assemblage = ""; // further phases of the step, in both runs
 };
 
+// A NaCl brine at pH 7.
+#define NERIX_BRINE                                                                                                   \
+    " pH 7\n Na 0.5736\n Cl 0.6285\n Ca 0.02894\n Mg 4.113e-3\n K 7.511e-3\n Sr 3.177e-4\n Br 3.245e-3\n S(6) 6.35e-3\n" \
+    " Fe 5.263e-5\n C(4) 2.373e-3\n"
+const char* const kBrine25 = NERIX_BRINE;
+const char* const kBrine60 = " temp 60\n" NERIX_BRINE;
+#undef NERIX_BRINE
+
 // Zn(NO3)2, CuSO4 and FeF3: the reference engine's doses (wateq4f.dat, 25 C; the later crossings are at
 // 6.585 mol, 5.93 mol and 1.86e-3 mol). Calcite in a water with 1 mmol calcium and 0.1 mmol carbonate,
 // raised to saturation with NaOH: the saturation index rises to 0.89 near 1 mmol and falls again below 0
@@ -88,6 +98,18 @@ const TargetCase kCases[] = {
     {"KOH into an acid water with a dissolve-only brochantite at 0 C",
      " temp 0\n pH 2.5 charge\n pe 11\n Ca 0.01\n Mg 0.02\n Al 0.012\n Cl 1.3e-3\n S(6) 0.052\n Cu 9e-5\n",
      "Fix_H", "KOH", " Fix_H -5.82 KOH\n", "pH", 5.82, NAN, 0.0, " Brochantite 0 2e-3 dissolve_only\n"},
+    // A brine at pH 7 whose 1 mmol of lime lifts it to pH 9.5 (25 C) or 8.9 (60 C): the bicarbonate brings it
+    // back down, with calcite precipitating by the millimole, without it only by the mole (the ionic strength
+    // of molal NaHCO3 lowers the activity of carbonate). The water starts at the target itself: the curve
+    // starts from the step without the reagent.
+    {"NaHCO3 to pH 7 with lime and calcite in a brine", kBrine25, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH", 7.0,
+     NAN, 0.0, " Portlandite 0 1e-3\n Calcite 0 0\n"},
+    {"NaHCO3 to pH 7 with lime in a brine", kBrine25, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH", 7.0, NAN, 0.0,
+     " Portlandite 0 1e-3\n"},
+    {"NaHCO3 to pH 7 with lime and calcite in a brine at 60 C", kBrine60, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH",
+     7.0, NAN, 0.0, " Portlandite 0 1e-3\n Calcite 0 0\n"},
+    {"NaHCO3 to pH 7 with lime in a brine at 60 C", kBrine60, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH", 7.0, NAN,
+     0.0, " Portlandite 0 1e-3\n"},
 };
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
@@ -112,7 +134,8 @@ TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
         const Outcome before = RunInput(id, head + phases + "END\n");
         ASSERT_TRUE(before.ok) << before.error;
         const double side = before.last.at(c.measure) - c.target;
-        for (const double part : {1.0, 0.5, 0.1}) {
+        // (parts that are none of the engine's own points along the curve)
+        for (const double part : {1.0, 0.03, 0.2, 0.37, 0.64, 0.83, 0.97}) {
             char reaction[120];
             std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\n", c.reagent, part * dose);
             const Outcome plain = RunInput(id, head + reaction + phases + "END\n");
@@ -130,40 +153,73 @@ TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
 
 namespace {
 
-// A target out of reach is refused with what the reagent's curve gave, never a value beyond it: the dose the
-// refusal names lies within the reservoir, and the same dose as a plain reaction gives the pH it names.
-TEST(ReactionTargets, ARefusalNamesOnlyWhatADoseWithinTheReservoirGave)
+// A target out of reach is refused with what the reagent's curve gave, never a value beyond it: the doses the
+// refusal names lie within the reservoir, and each as a plain reaction (an input of its own) gives the pH the
+// refusal names with it. Where the curve passes the target without a state at it (the polysulfides of a
+// sulfide water fold its curve; ammonium carbonate in a gypsum water turns its redox state over), the refusal
+// names a dose short of the target and one past it.
+TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
 {
+    const char* const pure = " pH 7\n";
+    const char* const groundwater = " temp 11.5\n pH 6.9\n Ca 2.103e-3\n Mg 1.049e-3\n Na 3.593e-4\n K 2.992e-5\n"
+                                    " Fe 4.297e-6\n Mn 5.461e-7\n C(4) 7.615e-3\n S(6) 2.311e-4\n Cl 3.610e-4\n"
+                                    " N(5) 4.209e-5\n N(-3) 6.652e-6\n P 6.457e-7\n";
     const struct {
         const char* what;
+        const char* water;
         const char* line;
         const char* reagent;
         double reservoir;
+        const char* wording; // what the refusal says of the curve
+        const char* assemblage = "";
     } cases[] = {
         // sodium sulfate raises the pH of pure water a little (HSO4-), then falls back at molal strengths
-        {"Na2SO4 to pH 4", " Fix_H -4 Na2SO4 10\n", "Na2SO4", 10.0},
-        {"Na2SO4 to pH 4 from a smaller reservoir", " Fix_H -4 Na2SO4 2\n", "Na2SO4", 2.0},
+        {"Na2SO4 to pH 4", pure, " Fix_H -4 Na2SO4 10\n", "Na2SO4", 10.0, "more of it takes the pH away from the target: "},
+        {"Na2SO4 to pH 4 from a smaller reservoir", pure, " Fix_H -4 Na2SO4 2\n", "Na2SO4", 2.0,
+         "more of it takes the pH away from the target: "},
+        // zinc chloride lowers the pH of a bicarbonate water ever more slowly: 5.45 with all of it, 10 mol
+        {"ZnCl2 to pH 4.5 in a bicarbonate water", " pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\n", " Fix_H -4.5 ZnCl2\n",
+         "ZnCl2", 10.0, "the pH moves ever more slowly toward it: "},
+        {"K2SO3 to pH 9 in a groundwater", groundwater, " Fix_H -9 K2SO3\n", "K2SO3", 10.0, "the pH passes it between ",
+         " Calcite 0 0\n Gypsum 0 0\n Fe(OH)3(a) 0 0\n Brucite 0 0\n"},
+        {"(NH4)2CO3 to pH 8.2 in a gypsum water", " pH 7\n Ca 1.5e-2\n S(6) 1.5e-2\n", " Fix_H -8.2 (NH4)2CO3\n",
+         "(NH4)2CO3", 10.0, "the pH passes it between "},
     };
     const int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
     SetSelectedOutputStringOn(id, 1);
     ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
-    const std::string head = "SELECTED_OUTPUT\n -high_precision true\nPHASES\n Fix_H\n H+ = H+\n log_k 0\n"
-                             "SOLUTION 0\n units mol/kgw\n pH 7\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome held = RunInput(id, head + "EQUILIBRIUM_PHASES 1\n" + c.line + "END\n");
+        const std::string head = std::string("SELECTED_OUTPUT\n -high_precision true\nPHASES\n Fix_H\n H+ = H+\n"
+                                             " log_k 0\nSOLUTION 0\n units mol/kgw\n") + c.water;
+        const std::string phases = *c.assemblage ? std::string("EQUILIBRIUM_PHASES 1\n") + c.assemblage : "";
+        const Outcome held = RunInput(id, head + "EQUILIBRIUM_PHASES 1\n" + c.line + c.assemblage + "END\n");
         ASSERT_FALSE(held.ok);
-        ASSERT_NE(held.error.find("cannot be reached with"), std::string::npos) << held.error;
-        double pH = NAN, dose = NAN;
-        const size_t colon = held.error.rfind(": ");
-        ASSERT_EQ(std::sscanf(held.error.c_str() + colon + 2, "%lf with %lf mol", &pH, &dose), 2) << held.error;
-        EXPECT_LE(dose, c.reservoir) << held.error;
-        char reaction[120];
-        std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\nEND\n", c.reagent, dose);
-        const Outcome plain = RunInput(id, head + reaction);
-        ASSERT_TRUE(plain.ok) << plain.error;
-        EXPECT_NEAR(plain.last.at("pH"), pH, 0.006) << held.error;
+        ASSERT_NE(held.error.find(std::string("cannot be reached with ") + c.reagent), std::string::npos) << held.error;
+        const size_t at = held.error.find(c.wording);
+        ASSERT_NE(at, std::string::npos) << held.error;
+        // the doses named, each with its pH
+        std::vector<std::pair<double, double>> named(2, {NAN, NAN});
+        const char* figures = held.error.c_str() + at + std::strlen(c.wording);
+        const int read = std::sscanf(figures, "%lf mol (%lf) and %lf mol (%lf)", &named[0].first, &named[0].second,
+                                     &named[1].first, &named[1].second);
+        if (read != 4) {
+            named.resize(1);
+            ASSERT_EQ(std::sscanf(figures, "%lf with %lf mol", &named[0].second, &named[0].first), 2) << held.error;
+        }
+        for (const auto& [dose, pH] : named) {
+            EXPECT_LE(dose, c.reservoir) << held.error;
+            char reaction[120];
+            std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\n", c.reagent, dose);
+            const Outcome plain = RunInput(id, head + reaction + phases + "END\n");
+            ASSERT_TRUE(plain.ok) << plain.error;
+            EXPECT_NEAR(plain.last.at("pH"), pH, 0.006) << dose << " mol: " << held.error;
+        }
+        if (named.size() == 2) {
+            EXPECT_LT(named[0].first, named[1].first);
+            EXPECT_LT(named[0].second, named[1].second); // short of the target, and past it
+        }
     }
     DestroyIPhreeqc(id);
 }

@@ -2,12 +2,16 @@
 // line, by heading, with the program's own default database and with the reference database the cases
 // were computed with. Each database reports how many cases it reproduces.
 #include "case_compare.h"
+#include "engine_instance.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,125 @@ TEST(ReferenceCases, ReferenceDatabaseReproducesEveryCase)
     if (ref.empty())
         GTEST_SKIP() << "the reference database is not beside the checkout";
     ExpectAllReproduced(ref);
+}
+
+// Blank-separated words of a text, for comparing inputs whatever their spacing.
+std::string Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string w, out;
+    while (in >> w)
+        out += w + " ";
+    return out;
+}
+
+// The simulations of an input, each up to and with its END line.
+std::vector<std::string> Simulations(const std::string& input)
+{
+    std::vector<std::string> sims(1);
+    std::istringstream in(input);
+    std::string line;
+    while (std::getline(in, line)) {
+        sims.back() += line + "\n";
+        std::istringstream w(line);
+        std::string key;
+        if (w >> key && (key == "END" || key == "end"))
+            sims.emplace_back();
+    }
+    if (Words(sims.back()).empty())
+        sims.pop_back();
+    return sims;
+}
+
+// order/NAME: a simulation after others must end in the state it ends in alone. Its last simulation is the
+// last one of a named case (compared by its words), whose reference result its last line must reproduce; the
+// simulations before it may even have no state.
+void ExpectOrderCasesReproduced(const std::string& database)
+{
+    EngineInstance e(database);
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    const std::string dir = casecmp::CasesDir();
+    int compared = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir + "/order")) {
+        if (f.path().extension() != ".pqi")
+            continue;
+        SCOPED_TRACE(f.path().filename().string());
+        const std::string input = casecmp::ReadText(f.path().string());
+        const std::string last = Words(Simulations(input).back());
+        std::string alone;
+        for (const std::string& name : casecmp::CaseNames(false)) {
+            const std::string words = Words(casecmp::ReadText(dir + "/" + name + ".pqi"));
+            if (words.size() >= last.size() && words.compare(words.size() - last.size(), last.size(), last) == 0 &&
+                std::filesystem::exists(dir + "/" + name + ".sel"))
+                alone = name;
+        }
+        ASSERT_FALSE(alone.empty()) << "no named case ends with its last simulation";
+        RunString(e.id, input.c_str());
+        std::vector<std::string> ref;
+        std::istringstream sel(casecmp::ReadText(dir + "/" + alone + ".sel"));
+        for (std::string l; std::getline(sel, l);)
+            if (!casecmp::Trim(l).empty())
+                ref.push_back(l);
+        const int n = GetSelectedOutputStringLineCount(e.id);
+        ASSERT_GE(n, 2);
+        const auto refHead = casecmp::SplitTabs(ref.front()), refLast = casecmp::SplitTabs(ref.back());
+        const auto head = casecmp::SplitTabs(GetSelectedOutputStringLine(e.id, 0));
+        const auto got = casecmp::SplitTabs(GetSelectedOutputStringLine(e.id, n - 1));
+        const std::set<std::string> skipped = casecmp::SkippedColumns(alone);
+        for (size_t c = 0; c < refHead.size() && c < refLast.size(); ++c) {
+            if (refHead[c] == "sim" || skipped.count(refHead[c]))
+                continue; // (the simulation's number is its place in the input)
+            const auto at = std::find(head.begin(), head.end(), refHead[c]);
+            ASSERT_NE(at, head.end()) << refHead[c];
+            const size_t k = static_cast<size_t>(at - head.begin());
+            ASSERT_LT(k, got.size());
+            EXPECT_EQ(casecmp::CompareValue(refHead[c], refLast[c], got[k]), "") << "as " << alone << " alone";
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 1);
+}
+
+TEST(ReferenceCases, ASimulationEndsAsItDoesAloneWhateverRanBefore)
+{
+    ExpectOrderCasesReproduced(ProjectDatabase());
+    if (!ReferenceDatabase().empty())
+        ExpectOrderCasesReproduced(ReferenceDatabase());
+}
+
+// A series written as simulations of one input (a titration curve of a sulfide water over the jump of its
+// Ca(OH)2 curve, where a dose has two states, each simulation with USE of the one water) ends each simulation
+// in the very state that simulation gives as an input of its own.
+TEST(ReferenceCases, ASeriesOfSimulationsEndsEachAsItsRunAlone)
+{
+    EngineInstance e(ProjectDatabase());
+    ASSERT_EQ(e.loaded, 0);
+    const std::string head = "SELECTED_OUTPUT\n -high_precision true\n -t Ca S(-2) S(6)\n -m HS- S2-2\n";
+    const std::string water = "SOLUTION 1\n units mol/kgw\n pH 7.0\n pe -3.5\n Na 3e-3 charge\n Cl 1e-3\n"
+                              " S(-2) 1e-3\n S(6) 5e-4\n C(4) 1e-3\nEND\n";
+    // doses on either side of the jump (pH 7.8 below 1.9016e-4, 10.2 above), each next to one of the other
+    const std::vector<double> doses = {1.902e-4, 1.90005e-4, 1.9018e-4, 1.901e-4, 1.91e-4, 1.9e-4, 1.95e-4, 1.89e-4, 1.5e-4};
+    std::string series = head + water;
+    std::vector<std::string> alone;
+    for (double d : doses) {
+        char step[120];
+        std::snprintf(step, sizeof step, "USE solution 1\nREACTION 1\n Ca(OH)2 %.10e\nEND\n", d);
+        series += step;
+        alone.push_back(head + water + step);
+    }
+    ASSERT_EQ(e.Errors(series), "");
+    std::vector<std::string> lines;
+    for (int i = 1; i < GetSelectedOutputStringLineCount(e.id); ++i)
+        lines.emplace_back(GetSelectedOutputStringLine(e.id, i));
+    ASSERT_EQ(lines.size(), 1 + doses.size());
+    // each line without its simulation number (the first field)
+    auto rest = [](const std::string& l) { return l.substr(l.find('\t') + 1); };
+    for (size_t k = 0; k < doses.size(); ++k) {
+        SCOPED_TRACE(doses[k]);
+        ASSERT_EQ(e.Errors(alone[k]), "");
+        const int n = GetSelectedOutputStringLineCount(e.id);
+        EXPECT_EQ(rest(lines[k + 1]), rest(GetSelectedOutputStringLine(e.id, n - 1)));
+    }
 }
 
 // Inputs paired with databases of the standard format other than the project's: databases/INPUT.DB.sel
