@@ -681,6 +681,9 @@ void TFormMain::BtH2OClick()
 
 void TFormMain::BtOpenClick()
 {
+    // The water opened replaces the edits of the water shown: they go only when the user agrees.
+    if (!MayDiscardWater())
+        return;
     bool refused = false;
     OpenInputWater(Engl, &refused);
     if (refused) {
@@ -776,6 +779,12 @@ void TFormMain::FormClose()
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    // End and the close box: edits of the water that no file keeps go only when the user agrees;
+    // No keeps the water and the program open.
+    if (!closed_ && !MayDiscardWater()) {
+        event->ignore();
+        return;
+    }
     if (!closed_)
         FormClose();
     event->accept();

@@ -242,7 +242,11 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesWrittenOutsideTheInputFolder)
     w.Editor->EcChange(w.Editor->EcNa);
     ASSERT_TRUE(w.Editor->SaveSolution(0));
     ASSERT_TRUE(fs::exists(own / "see.tmp.sol"));
-    w.close();
+    {
+        // The edits kept only in the working copy go when the user agrees.
+        ScopedModalRunner yes([](QDialog&) { return int(QMessageBox::Yes); });
+        w.close();
+    }
     EXPECT_FALSE(fs::exists(own / "see.tmp.sol"));
     EXPECT_TRUE(fs::exists(own / "see.sol"));
     EXPECT_TRUE(fs::exists(own / "brunnen.tmp.sol"));
@@ -590,3 +594,83 @@ TEST_F(StartUpTest, ProgramStartsOnAnEmptyHomeFolder)
 }
 
 } // namespace
+
+// Open, End and the close box drop the water shown: edits not yet saved go only when the user
+// agrees (Yes); No keeps the water, its edits and the program open. A water without edits is not
+// asked for. In both languages.
+TEST_F(MainWindowTest, OpenEndAndCloseAskBeforeTheyDropAnEditedWater)
+{
+    enum Command { Open, End, CloseBox };
+    const std::pair<Command, const char*> commands[] = {{Open, "Open"}, {End, "End"}, {CloseBox, "close box"}};
+    for (const bool engl : {true, false}) {
+        for (const auto& [command, what] : commands) {
+            for (const bool edited : {true, false}) {
+                for (const bool yes : {true, false}) {
+                    if (!edited && !yes)
+                        continue; // nothing asked: one case suffices
+                    SCOPED_TRACE(std::string(what) + (engl ? "" : " (German)") + (edited ? " edited" : "")
+                                 + (yes ? " yes" : " no"));
+                    {
+                        PAR par;
+                        par.SetVal("ENGL", engl ? 1 : 0);
+                        par.SetStr("FILENAME", "seawater.sol");
+                    }
+                    TFormMain w;
+                    w.show();
+                    if (edited) { // typed, as a user types
+                        w.Editor->EcNa->lineEdit()->selectAll();
+                        QTest::keyClicks(w.Editor->EcNa, QStringLiteral("2"));
+                        ASSERT_EQ(w.Editor->EcNa->currentText(), "2");
+                    }
+                    const QString typed = w.Editor->EcNa->currentText();
+                    QStringList questions;
+                    ScopedModalRunner runner([&](QDialog& d) -> int {
+                        if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                            questions << box->text();
+                            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+                            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), engl ? "&Yes" : "&Ja");
+                            EXPECT_EQ(box->button(QMessageBox::No)->text(), engl ? "&No" : "&Nein");
+                            return yes ? QMessageBox::Yes : QMessageBox::No;
+                        }
+                        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                            files->selectFile(QString::fromStdString(w.DirInp + "/gw.sol"));
+                            return int(QDialog::Accepted);
+                        }
+                        return int(QDialog::Rejected);
+                    });
+                    if (command == Open)
+                        w.BtOpenClick();
+                    else if (command == End)
+                        w.BtEndClick();
+                    else
+                        w.close();
+                    if (edited) {
+                        ASSERT_EQ(questions.size(), 1);
+                        EXPECT_EQ(questions[0],
+                                  engl ? "The water \"seawater\" has changes that are not saved.\nDiscard them?"
+                                       : "Das Wasser \"seawater\" hat Änderungen, die nicht gespeichert sind.\n"
+                                         "Verwerfen?");
+                    } else {
+                        EXPECT_TRUE(questions.isEmpty()) << questions.join("|").toStdString();
+                    }
+                    const bool dropped = !edited || yes;
+                    if (command == Open) {
+                        EXPECT_EQ(Str("FILENAME"), dropped ? "gw.sol" : "seawater.sol");
+                        EXPECT_EQ(w.Editor->IsChanged(), !dropped);
+                        if (!dropped) {
+                            EXPECT_EQ(w.Editor->EcNa->currentText(), typed);
+                        }
+                        EXPECT_TRUE(w.isVisible());
+                    } else {
+                        EXPECT_EQ(w.isVisible(), !dropped);
+                        if (!dropped) {
+                            EXPECT_EQ(w.Editor->EcNa->currentText(), typed);
+                            EXPECT_TRUE(w.Editor->IsChanged());
+                            EXPECT_TRUE(w.BtEnd->isEnabled());
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
