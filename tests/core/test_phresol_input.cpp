@@ -3,6 +3,7 @@
 // engine that is not asked (bad range, missing database).
 #include "phresol.h"
 #include "sol.h"
+#include "sol_selout.h"
 #include "sol_test_util.h"
 #include "test_locale.h"
 
@@ -62,16 +63,15 @@ protected:
                         "SELECTED_OUTPUT \n"
                         "\t-high_precision \ttrue  \n"
                         "\t-distance       \tfalse \n"
-                        "\t-time           \tfalse \n"
-                        "\t-reaction       \ttrue  \n"
-                        "\t-temperature    \ttrue  \n"
-                        "\t-alkalinity     \ttrue  \n"
-                        "\t-ionic_strength \ttrue  \n"
-                        "\t-water          \ttrue  \n"
-                        "\t-charge_balance \ttrue  \n"
-                        "\t-percent_error  \ttrue  \n"
-                        "\t-conductivity   \ttrue  \n"
-                        "\t-f " + dir_.Path("phre.txt") + "\n"
+                        "\t-time           \tfalse \n";
+        // the fixed columns that need their option, each name filled to 15 characters
+        for (const SelOutColumn& c : kSelOutFixedColumns)
+            if (c.option) {
+                std::string option = c.option;
+                option.resize(std::max<size_t>(option.size(), 15), ' ');
+                s += "\t" + option + " \ttrue  \n";
+            }
+        s += "\t-f " + dir_.Path("phre.txt") + "\n"
                         "\t-t Ca Mg Na Cl C(4) S(6) N(-3) \n"
                         "\t-e Gypsum Calcite \n"
                         "\t-m SO4-2 HCO3- CO2 \n"
