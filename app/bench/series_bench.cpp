@@ -11,7 +11,10 @@
 //                         prints the window's time, the engine's share of it, the time the same
 //                         engine inputs take when they run back to back on one engine instance
 //                         that loaded the database, and the length of the engine input at the
-//                         series' first and last step.
+//                         series' first and last step; and the time the same inputs take back to back
+//                         in a process of the engine alone (phre33_bench replay, beside this program),
+//                         which the two before should come near: the window's code must not slow the
+//                         engine down.
 //
 // It starts like nerix in a fresh temporary data folder: settings from LIB/kv.ini next to this
 // program, the working database with all add-ons, the lists, the example waters.
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,9 +73,38 @@ double Median(std::vector<double> v)
 // run takes a copy of the water under a name of its own (the name stands in the engine input), so
 // that no solved state of an earlier run stands in for the work; a first run, not counted, loads
 // the database.
+// The inputs run back to back in a process of the engine alone, after `first` untimed: milliseconds, or NaN
+// when that process cannot be run.
+double InPlainProcess(const std::string& first, const std::vector<std::string>& inputs)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("series_bench_" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(dir);
+    std::string command = "'" + QCoreApplication::applicationDirPath().toStdString() + "/phre33_bench' replay '" +
+                          PHRE::DatabasePath + "'";
+    for (size_t i = 0; i <= inputs.size(); ++i) {
+        const std::filesystem::path file = dir / ("in_" + std::to_string(i) + ".pqi");
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        if (!f)
+            return NAN;
+        const std::string& text = i == 0 ? first : inputs[i - 1];
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        command += " '" + file.string() + "'";
+    }
+    double ms = NAN;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        if (std::fscanf(p, "replay %lf ms", &ms) != 1)
+            ms = NAN;
+        pclose(p);
+    }
+    std::filesystem::remove_all(dir);
+    return ms;
+}
+
 int Window(int runs, const std::string& inp)
 {
-    std::vector<double> window, engine, backToBack;
+    std::vector<double> window, engine, backToBack, plain;
     size_t firstLength = 0, lastLength = 0;
     int steps = 0;
     std::string lastInput;
@@ -115,6 +148,7 @@ int Window(int runs, const std::string& inp)
             RunString(id, text.c_str());
         backToBack.push_back(MsSince(t1));
         DestroyIPhreeqc(id);
+        plain.push_back(InPlainProcess(lastInput.empty() ? inputs.back() : lastInput, inputs));
         lastInput = inputs.empty() ? std::string() : inputs.back();
         steps = static_cast<int>(inputs.size());
         // The steps of the curve follow the two runs of the initial check.
@@ -126,15 +160,18 @@ int Window(int runs, const std::string& inp)
             window.clear();
             engine.clear();
             backToBack.clear();
+            plain.clear();
             continue;
         }
-        std::printf("run %d: window %.1f ms, the engine in it %.1f ms, the same %d inputs back to back %.1f ms\n",
-                    i + 1, window.back(), engine.back(), steps, backToBack.back());
+        std::printf("run %d: window %.1f ms, the engine in it %.1f ms, the same %d inputs back to back %.1f ms, "
+                    "in a process without Qt %.1f ms\n",
+                    i + 1, window.back(), engine.back(), steps, backToBack.back(), plain.back());
     }
     std::printf("100-step NaOH titration of the groundwater through the series window, %d runs: median %.1f ms; "
-                "the engine in the window %.1f ms; the same %d inputs back to back on one engine %.1f ms; "
-                "engine input %zu characters at step 1, %zu at step 100\n",
-                runs, Median(window), Median(engine), steps, Median(backToBack), firstLength, lastLength);
+                "the engine in the window %.1f ms; the same %d inputs back to back on one engine %.1f ms; in a "
+                "process without Qt %.1f ms; engine input %zu characters at step 1, %zu at step 100\n",
+                runs, Median(window), Median(engine), steps, Median(backToBack), Median(plain), firstLength,
+                lastLength);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 // run's time is reading the input and writing the output.
 //
 // Usage: phre33_bench [database] [runs per case] [titration input]
+//        phre33_bench replay DATABASE FIRST [INPUT...] (see Replay)
 #include "phre33.h"
 #include "profile.h"
 
@@ -253,8 +254,37 @@ std::string Joined(const std::vector<int>& v)
 
 } // namespace
 
+// phre33_bench replay DATABASE FIRST INPUT...: the database loaded, FIRST run untimed, then the INPUTs back to
+// back, timed together; prints "replay <ms> ms". The series benchmark of the program runs the inputs of its
+// series window so, in a process of the engine alone.
+int Replay(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: phre33_bench replay DATABASE FIRST [INPUT...]\n");
+        return 2;
+    }
+    const int id = CreateIPhreeqc();
+    SetSelectedOutputStringOn(id, 1);
+    if (LoadDatabase(id, argv[2]) != 0) {
+        std::fprintf(stderr, "%s", GetErrorString(id));
+        return 1;
+    }
+    std::vector<std::string> inputs;
+    for (int i = 4; i < argc; ++i)
+        inputs.push_back(ReadFile(argv[i]));
+    RunString(id, ReadFile(argv[3]).c_str());
+    const auto a = Clock::now();
+    for (const std::string& text : inputs)
+        RunString(id, text.c_str());
+    std::printf("replay %.3f ms\n", Ms(a, Clock::now()));
+    DestroyIPhreeqc(id);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "replay")
+        return Replay(argc, argv);
     const std::string db = argc > 1 ? argv[1] : NERIX_SOURCE_DIR "/data/LIB/wateq4f.dat";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
     const std::string titrationPath =

@@ -79,12 +79,30 @@ std::shared_ptr<Instance> Find(int id)
 
 const char* Empty() { return ""; }
 
+// The program that calls the engine may leave the upper halves of the vector registers in use (code built
+// for AVX that does not clear them); the engine's SSE code and the math library's exp and log then pay a
+// transition penalty on every vector instruction, three to four times the work's time. Every entry point
+// clears them first, on processors that have them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ZeroUpper() { __builtin_ia32_vzeroupper(); }
+
+void ClearVectorState()
+{
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    if (avx)
+        ZeroUpper();
+}
+#else
+void ClearVectorState() {}
+#endif
+
 } // namespace
 
 extern "C" {
 
 int CreateIPhreeqc(void)
 {
+    ClearVectorState();
     try {
         Registry& r = Reg();
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -100,6 +118,7 @@ int CreateIPhreeqc(void)
 
 int DestroyIPhreeqc(int id)
 {
+    ClearVectorState();
     Registry& r = Reg();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.instances.erase(id) ? 0 : -1;
@@ -107,6 +126,7 @@ int DestroyIPhreeqc(int id)
 
 int LoadDatabase(int id, const char* path)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in)
         return -1;
@@ -123,6 +143,7 @@ int LoadDatabase(int id, const char* path)
 
 int RunString(int id, const char* input)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in)
         return -1;
@@ -140,6 +161,7 @@ int RunString(int id, const char* input)
 
 int GetErrorStringLineCount(int id)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in)
         return -1;
@@ -148,6 +170,7 @@ int GetErrorStringLineCount(int id)
 
 const char* GetErrorString(int id)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in || !in->errorStringOn)
         return Empty();
@@ -156,6 +179,7 @@ const char* GetErrorString(int id)
 
 const char* GetErrorStringLine(int id, int n)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in || !in->errorStringOn || n < 0 || n >= static_cast<int>(in->errorLines.size()))
         return Empty();
@@ -164,12 +188,14 @@ const char* GetErrorStringLine(int id, int n)
 
 const char* GetLogString(int id)
 {
+    ClearVectorState();
     auto in = Find(id);
     return in ? in->logText.c_str() : Empty();
 }
 
 int GetSelectedOutputStringLineCount(int id)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in)
         return -1;
@@ -178,6 +204,7 @@ int GetSelectedOutputStringLineCount(int id)
 
 const char* GetSelectedOutputStringLine(int id, int n)
 {
+    ClearVectorState();
     auto in = Find(id);
     if (!in || !in->selectedStringOn || n < 0 || n >= static_cast<int>(in->engine.out.selected.size()))
         return Empty();
@@ -187,6 +214,7 @@ const char* GetSelectedOutputStringLine(int id, int n)
 #define PHRE33_SET(fn, field, type, conv)                                                                              \
     int fn(int id, type v)                                                                                            \
     {                                                                                                                 \
+        ClearVectorState();                                                                                           \
         auto in = Find(id);                                                                                           \
         if (!in)                                                                                                      \
             return -1;                                                                                                \
@@ -206,6 +234,10 @@ PHRE33_SET(SetLogFileOn, logFileOn, int, v != 0)
 PHRE33_SET(SetOutputFileName, outputFile, const char*, std::string(v ? v : ""))
 PHRE33_SET(SetOutputFileOn, outputFileOn, int, v != 0)
 
-const char* Dll_VERS(void) { return "phre33 1.0"; }
+const char* Dll_VERS(void)
+{
+    ClearVectorState();
+    return "phre33 1.0";
+}
 
 } // extern "C"
