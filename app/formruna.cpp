@@ -1,5 +1,7 @@
 #include "formruna.h"
 
+#include "engine_refusal.h"
+
 #include "chemserv.h"
 #include "fi1.h"
 #include "fi2.h"
@@ -102,8 +104,11 @@ int TFormRunA::RunEquilibrium()
     }
     if (RunError == -2)
         return RunError; // the water file was refused with its reason
-    if (RunError != 0)
-        return ShowNoSolution(reason);
+    if (RunError != 0) {
+        RefusalContext input;
+        input.waters = {waterName_};
+        return ShowNoSolution(reason, input);
+    }
     if (phTarget_)
         RunError = RunPhTarget();
     if (RunError == 0)
@@ -242,11 +247,11 @@ TFMsg* TFormRunA::MessageFrameForFailure()
     return fmsg_;
 }
 
-int TFormRunA::ShowNoSolution(const std::string& reason)
+int TFormRunA::ShowNoSolution(const std::string& reason, const RefusalContext& context)
 {
     TFMsg* frame = MessageFrameForFailure();
     frame->L1->setText(Tr(engl_, "No numerical solution possible.", "Keine numerische Lösung gefunden."));
-    frame->L2->setText(QFromCp1252(reason));
+    frame->L2->setText(reason.empty() ? QString() : EngineRefusalText(reason, engl_, context));
     return -1;
 }
 
@@ -257,8 +262,8 @@ int TFormRunA::ShowRunFailure(const RunOutcome& run)
     if (run.code == RunCode::ChargeBalanceImpossible)
         return ShowChargeBalanceFailure();
     if (run.code == RunCode::SolverFailure)
-        return ShowNoSolution(run.engineError);
-    return ShowNoSolution(run.detail);
+        return ShowNoSolution(run.engineError, run.refusal);
+    return ShowNoSolution(run.detail, run.refusal);
 }
 
 int TFormRunA::ShowPhFixFailure()

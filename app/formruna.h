@@ -63,7 +63,8 @@ private:
     void PrepareRun() const;
     void StoreReactantEntry(SOL& record) const;
     TFMsg* MessageFrameForFailure();
-    int ShowNoSolution(const std::string& reason = std::string());
+    // reason: the engine's (or the composer's) reason, shown in the user's words (engine_refusal.h).
+    int ShowNoSolution(const std::string& reason = std::string(), const RefusalContext& context = {});
     int ShowRunFailure(const RunOutcome& run);
     int ShowPhFixFailure();
     int ShowChargeBalanceFailure();

@@ -1,5 +1,7 @@
 #include "formstart.h"
 
+#include "engine_refusal.h"
+
 #include "chemserv.h"
 #include "cstr.h"
 #include "formhelp.h"
@@ -307,8 +309,11 @@ int TFormStart::EvaluateChargeBalance()
     const int read = RunChrgInput(*engine_, *result_, inputPath_, waterName_, &reason);
     if (read == -2)
         return -1; // the water file was refused with its reason
-    if (read != 0)
-        return ShowNoSolution(TD, engl_, QFromCp1252(reason));
+    if (read != 0) {
+        RefusalContext input;
+        input.waters = {waterName_};
+        return ShowNoSolution(TD, engl_, EngineRefusalText(reason, engl_, input));
+    }
     const double cbe = result_->Const("#perc");
     const int kind = ChargeBalanceClass(cbe);
     if (kind == 0)

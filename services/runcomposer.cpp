@@ -6,6 +6,7 @@
 #include "par.h"
 #include "phresol.h"
 #include "sol.h"
+#include "textfile.h"
 
 #include <filesystem>
 
@@ -68,6 +69,20 @@ std::string EngineWarning(const std::string& log)
         return {};
     const size_t end = log.find_first_of("\r\n", at);
     return log.substr(at + Mark.size(), end == std::string::npos ? std::string::npos : end - at - Mark.size());
+}
+
+// The name of an input water as the user knows it: the name the run gives it, else its file's stem,
+// else its first name line.
+std::string WaterName(const RunWater& given, const SOL& water, const std::string& name)
+{
+    if (!name.empty())
+        return name;
+    // A working copy of the program (".tmp") is no name the user knows.
+    const std::filesystem::path file(given.file);
+    if (!given.file.empty() && file.extension() != ".tmp")
+        return Utf8ToCp1252(file.stem().string());
+    const std::string title = water.Text(PART_CNS, "#name1");
+    return title.size() > 1 ? title : std::string();
 }
 
 bool FileExists(const std::string& path)
@@ -247,6 +262,11 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
         result = out.own.get();
     }
     out.result = result;
+    for (int i = 0; i < count; ++i)
+        out.refusal.waters.push_back(WaterName(*given[i], *waters[i], i == 0 ? run.waterName : std::string()));
+    out.refusal.fixPh = run.fixPh;
+    out.refusal.fixPe = run.fixPe;
+    out.refusal.fixCalcite = run.fixCalcite;
     SetTargets(engine, run);
     out.engineResult = engine.Run(*result, waters, count, run.label);
     if (out.engineResult == 0) {
@@ -256,6 +276,7 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             // the target was not reached (its reagent ran out first): the state is not the one asked for
             out.code = RunCode::SolverFailure;
             out.engineError = "ERROR: " + out.engineNote;
+            AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
             result->name = "no_convergence";
             return out;
         }
@@ -270,6 +291,9 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
         out.detail = "bad range of input records";
     } else {
         out.code = ClassifyEngineError(engine.ErrorText(), out.engineError, out.chargeName);
+        // The windows tell the reason in the user's words; the engine's own stays in the error log.
+        if (!out.engineError.empty())
+            AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
         if (!engine.DatabaseLoadError().empty()) {
             // The run had no database: its own errors would only repeat that.
             std::string none;

@@ -113,6 +113,14 @@ struct EngineRun {
 
 enum class RunCode { Ok, ChargeBalanceImpossible, SolverFailure, NoDatabase, Other };
 
+// What a refusal of the engine is about, in the user's terms (engine_refusal.h): the waters by the
+// engine's solution numbers (their names as the user knows them, code page 1252) and the targets
+// as the run asked for them.
+struct RefusalContext {
+    std::vector<std::string> waters;
+    std::optional<Target> fixPh, fixPe, fixCalcite;
+};
+
 struct RunOutcome {
     RunCode code = RunCode::Other;
     int engineResult = 0;     // PHRESOL::Run: 0, > 0 error lines, -99, -1
@@ -125,6 +133,7 @@ struct RunOutcome {
     double dosageH = 0;       // pH target: reagent added, mmol/L ("#fixH")
     double dosageE = 0;       // pe target ("#fixE")
     std::array<std::string, 4> engineNames; // reactant names as the engine saw them
+    RefusalContext refusal;                 // the waters and targets, for the user's text of a failure
     bool chargeElementAbsent = false;       // the water held the balancing element at 0 or below
     SOL* result = nullptr;
     std::unique_ptr<SOL> own;               // the result record when the caller gave none

@@ -1,5 +1,7 @@
 #include "ui_dialogs.h"
 
+#include "engine_refusal.h"
+
 #include "appinfo.h"
 #include "qcp1252.h"
 
@@ -66,10 +68,11 @@ void ShowWarning(QMessageBox* dialog, const QString& caption, const QString& tex
 
 int ShowNoSolution(QMessageBox* dialog, bool engl, const QString& reason)
 {
+    // The engine's reason in the user's words; the engine's own text is in the error log.
     ShowWarning(dialog, QStringLiteral(" Message from Numerical Solver (%1)").arg(QLatin1String(appinfo::EngineName)),
                 engl ? QStringLiteral("No numerical solution possible.")
                      : QStringLiteral("Keine numerische Lösung gefunden."),
-                reason);
+                reason.isEmpty() ? reason : EngineRefusalText(QToCp1252(reason), engl));
     return -1;
 }
 

@@ -192,12 +192,13 @@ TEST_F(RunWindows, AWaterTheEngineRefusesIsRefusedWithTheEnginesReason)
         EXPECT_EQ(start.EvalResult, -1);
     }
     ASSERT_EQ(footers.size(), 1);
-    EXPECT_TRUE(footers[0].startsWith("No numerical solution possible.|ERROR: temperature 105")) << footers[0].toStdString();
-    EXPECT_TRUE(footers[0].contains("0 to 100")) << footers[0].toStdString();
+    // The reason in the user's words: the water by its name, no "solution 0".
+    const QString reason = QString::fromUtf8(
+        "The temperature of 105 °C of the water \"hot\" lies outside the range the engine can compute (0 to 100 °C).");
+    EXPECT_EQ(footers[0], "No numerical solution possible.|" + reason);
     TFormRunA run(nullptr, RunWindowSwitches{});
     EXPECT_EQ(run.RunEquilibrium(), -1);
-    EXPECT_TRUE(run.MessageFrame()->L2->text().startsWith("ERROR: temperature 105"))
-        << run.MessageFrame()->L2->text().toStdString();
+    EXPECT_EQ(run.MessageFrame()->L2->text(), reason);
 }
 
 TEST_F(RunWindows, EvaluationRunsOnceAndTheUsersTickStays)
@@ -360,7 +361,11 @@ TEST_F(RunWindows, ASolverFailureShowsTheEnginesReasonNotTheChargeBalance)
     ASSERT_EQ(run.RunEquilibrium(), -1);
     Shot(&run, "solver_failure.png");
     EXPECT_EQ(run.MessageFrame()->L1->text(), "No numerical solution possible.");
-    EXPECT_TRUE(run.MessageFrame()->L2->text().startsWith("ERROR")) << run.MessageFrame()->L2->text().toStdString();
+    // The target, the reagent and the water as the user set them up, not the engine's Fix_H.
+    EXPECT_TRUE(
+        run.MessageFrame()->L2->text().startsWith("The target pH 2 cannot be reached with NaOH in the water "
+                                                  "\"H2O\": more of it takes the pH away from the target"))
+        << run.MessageFrame()->L2->text().toStdString();
     EXPECT_FALSE(run.BtRun->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(Key("FILE_SOL_C")));
 }

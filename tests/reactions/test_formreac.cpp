@@ -70,5 +70,6 @@ TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
     series.FormActivate();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], "No numerical solution possible.");
-    EXPECT_TRUE(footers[0].startsWith("ERROR: ")) << footers[0].toStdString();
+    // The engine's reason in the user's words: the pe target and its reagent, no "Fix_e".
+    EXPECT_EQ(footers[0], "The target pe is not reached: all of O2 is used up before it.");
 }
