@@ -55,22 +55,28 @@ protected:
         w.SetText(PART_CNS, "#name1", "tap water");
     }
 
-    std::string SelectedOutput(bool si) const
+    // The head of the SELECTED_OUTPUT block up to its file: the options of the fixed columns (each name
+    // filled to 15 characters) taken from their list.
+    static std::string SelectedOutputHead()
     {
-        std::string s = "#---------------------------------------------------------\n"
-                        "PRINT \n"
+        std::string s = "PRINT \n"
                         "\t-reset false \n"
                         "SELECTED_OUTPUT \n"
                         "\t-high_precision \ttrue  \n"
                         "\t-distance       \tfalse \n"
                         "\t-time           \tfalse \n";
-        // the fixed columns that need their option, each name filled to 15 characters
         for (const SelOutColumn& c : kSelOutFixedColumns)
             if (c.option) {
                 std::string option = c.option;
                 option.resize(std::max<size_t>(option.size(), 15), ' ');
                 s += "\t" + option + " \ttrue  \n";
             }
+        return s;
+    }
+
+    std::string SelectedOutput(bool si) const
+    {
+        std::string s = "#---------------------------------------------------------\n" + SelectedOutputHead();
         s += "\t-f " + dir_.Path("phre.txt") + "\n"
                         "\t-t Ca Mg Na Cl C(4) S(6) N(-3) \n"
                         "\t-e Gypsum Calcite \n"
@@ -283,21 +289,7 @@ TEST_F(PhresolInput, UserPhasesAndExchangeSpeciesFromTheDataFiles)
     e.SetEquiPhases(false);
     const std::string sep = "#---------------------------------------------------------\n";
     EXPECT_EQ(e.BuildInput(&w, 0, 0, "Exch"),
-              "TITLE\tExch (0)\n" + sep +
-                  "PRINT \n"
-                  "\t-reset false \n"
-                  "SELECTED_OUTPUT \n"
-                  "\t-high_precision \ttrue  \n"
-                  "\t-distance       \tfalse \n"
-                  "\t-time           \tfalse \n"
-                  "\t-reaction       \ttrue  \n"
-                  "\t-temperature    \ttrue  \n"
-                  "\t-alkalinity     \ttrue  \n"
-                  "\t-ionic_strength \ttrue  \n"
-                  "\t-water          \ttrue  \n"
-                  "\t-charge_balance \ttrue  \n"
-                  "\t-percent_error  \ttrue  \n"
-                  "\t-conductivity   \ttrue  \n"
+              "TITLE\tExch (0)\n" + sep + SelectedOutputHead() +
                   "\t-f " + dir_.Path("phre.txt") + "\n"
                   "\t-t Ca Na Cl \n"
                   // lists read from the data files end in two blanks, as the record stores them
