@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,16 +36,29 @@ bool GivesWateqParameters(const std::string& text)
 
 const ActivityModelRange& DatabaseActivityModel(const std::string& databasePath)
 {
-    static std::map<std::string, const ActivityModelRange*> known;
-    const auto it = known.find(databasePath);
-    if (it != known.end())
-        return *it->second;
+    // The decision is kept for the database file as it is now: its path, identity, size and time
+    // of change. A working database rebuilt under the same path (another base or add-on) is read
+    // again, so a result is judged by the model of the database that computed it.
+    struct Known {
+        std::string stamp;
+        const ActivityModelRange* model = nullptr;
+    };
+    static std::map<std::string, Known> known;
+    struct stat st { };
+    const bool exists = ::stat(databasePath.c_str(), &st) == 0;
+    const std::string stamp = exists
+        ? std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) + ':'
+            + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec)
+        : std::string();
+    Known& k = known[databasePath];
+    if (k.model && k.stamp == stamp)
+        return *k.model;
     std::string text;
-    const ActivityModelRange* model = &Wateq; // a database that cannot be read: the program's own
-    if (ReadFileBytes(databasePath, text))
-        model = GivesWateqParameters(text) ? &Wateq : &Davies;
-    known[databasePath] = model;
-    return *model;
+    k.model = &Wateq; // a database that cannot be read: the program's own
+    if (exists && ReadFileBytes(databasePath, text))
+        k.model = GivesWateqParameters(text) ? &Wateq : &Davies;
+    k.stamp = stamp;
+    return *k.model;
 }
 
 ModelRangeCheck CheckModelRange(double ionicStrength, double dose)

@@ -16,7 +16,8 @@ struct ActivityModelRange {
 };
 
 // The activity model of a database: WATEQ Debye-Hückel when it gives species "-gamma" parameters,
-// else Davies. The database is read once per path.
+// else Davies. The database is read again whenever its file changed (a working database rebuilt
+// under the same path), so a result is judged by the database that computed it.
 const ActivityModelRange& DatabaseActivityModel(const std::string& databasePath);
 
 // The largest dose (mmol/L) whose result is not marked.
