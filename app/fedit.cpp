@@ -337,7 +337,7 @@ std::string TFEdit::ElementName(const ElemRow& row) const
 void TFEdit::BuildControls()
 {
     FieldCompleter = new QCompleter(this);
-    auto label = [this](QWidget* parent, const QString& text, int x, int y, int w = 80) {
+    auto label = [](QWidget* parent, const QString& text, int x, int y, int w = 80) {
         auto* l = new QLabel(text, parent);
         l->setGeometry(x, y, w, 20);
         return l;
