@@ -223,7 +223,7 @@ void TFormPh::BtRunClick()
     // The target is a pH a water can have, as the editor checks the water's own pH: a mistyped 82
     // for 8.2, or 15, would be dosed as asked and give an absurd dose.
     if (!PhInRange(TargetPh())) {
-        ShowMessageAt(PhOutOfRangeText(engl_, TargetPh()), x() + 10, y() + 20);
+        ShowMessageAt(Tr(engl_, "Target pH: ", "Ziel-pH: ") + PhOutOfRangeText(engl_, TargetPh()), x() + 10, y() + 20);
         return;
     }
     // A target on the other side of the water's pH cannot be reached by the chosen direction.

@@ -204,8 +204,9 @@ bool NGAS::ValueChange(int x, int y)
             return true;
         }
     }
-    ShowMessageAt(engl_ ? QStringLiteral("Value should be greater than zero.")
-                        : QStringLiteral("Wert muss größer Null sein."),
+    // The box is named: the dialogs have other number boxes beside it.
+    ShowMessageAt(engl_ ? QStringLiteral("CO2 partial pressure:\nValue should be greater than zero.")
+                        : QStringLiteral("CO2-Partialdruck:\nWert muss größer Null sein."),
                   x, y);
     {
         // Back to pCO2 without running the change of unit; the presets follow the unit shown.

@@ -86,7 +86,14 @@ TEST_F(FormAddTest, AmountAboveTheMaximumIsLimitedAtStart)
     d.CbW[1]->setEditText("3000");
     EXPECT_TRUE(d.BtRun->isEnabled());
     ModalAnswers answers;
-    d.BtRunClick();
+    {
+        ScopedModalRunner shot([&](QDialog& box) {
+            answers.messages.push_back(static_cast<QMessageBox&>(box).text());
+            Shot(&box, "reac_above_maximum_message.png");
+            return int(QMessageBox::Ok);
+        });
+        d.BtRunClick();
+    }
     ASSERT_EQ(answers.messages.size(), 1u);
     EXPECT_EQ(answers.messages[0],
               "Amount of HCl: 3000 mmol/L is above the maximum of 2000 mmol/L.\n"

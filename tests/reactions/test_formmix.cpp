@@ -12,12 +12,15 @@
 #include "test_files.h"
 #include "textfile.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -407,4 +410,51 @@ TEST_F(MixWindow, GermanScreenshot)
     EXPECT_EQ(mix.windowTitle(), "  Mischen von 2 Wässern");
     EXPECT_EQ(mix.L2->text(), "Bitte File öffnen ...");
     Shot(&mix, "mix_window_de.png");
+}
+
+// "0.5 : 1" typed key by key into the volume box (a box with presets, given the focus as a click
+// gives it): the box holds 0.5, the mixture is one of 0.5 and 1 dm3. An emptied volume is named
+// at Start, in both languages. F1 opens the window's help, as the help button does.
+TEST_F(MixWindow, TypedVolumesAndTheMessageOfAnEmptyOne)
+{
+    StoreMixing(Inp("seawater.sol"), 1, Inp("gw.sol"), 1);
+    for (const bool engl : {true, false}) {
+        SetEnglish(engl);
+        QStringList messages, windows;
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                messages << box->text();
+                Shot(box, engl ? "mix_empty_volume_message.png" : "mix_empty_volume_message_de.png");
+                return int(QMessageBox::Ok);
+            }
+            windows << d.metaObject()->className();
+            return int(QDialog::Rejected);
+        });
+        TFormMix mix(nullptr);
+        mix.show();
+        QApplication::setActiveWindow(&mix);
+        mix.CB1->setFocus();
+        mix.CB1->lineEdit()->selectAll();
+        QTest::keyClicks(mix.CB1, "0.5");
+        EXPECT_EQ(mix.CB1->currentText(), "0.5");
+        EXPECT_EQ(mix.CB2->currentText(), "1");
+        if (engl)
+            Shot(&mix, "mix_typed_0_5_to_1.png");
+        EXPECT_TRUE(mix.BtHelp->isVisibleTo(&mix));
+        QTest::keyClick(&mix, Qt::Key_F1);
+        EXPECT_EQ(windows, QStringList {"TFormHelp"});
+        mix.CB2->lineEdit()->selectAll();
+        QTest::keyClick(mix.CB2, Qt::Key_Backspace);
+        EXPECT_EQ(mix.CB2->currentText(), "");
+        mix.BtRunClick();
+        EXPECT_EQ(messages,
+                  QStringList {engl ? "Volume of water 2: no value.\nPlease enter a number."
+                                    : "Volumen von Wasser 2: kein Wert.\nBitte geben Sie eine Zahl ein."});
+        EXPECT_TRUE(mix.isVisible());
+        QTest::keyClick(mix.CB2, Qt::Key_1);
+        mix.BtRunClick();
+        ASSERT_EQ(mix.LastRun(), 0);
+        const SOL water(Key("FILE_SOL_D"));
+        EXPECT_DOUBLE_EQ(water.Const("#Vol"), 1.5);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "fdiag.h"
 #include "fedit.h"
+#include "fi1.h"
 #include "fi2.h"
 #include "formadd.h"
 #include "formgraf1.h"
@@ -14,20 +15,23 @@
 #include "formreac.h"
 #include "formruna.h"
 #include "formtabm.h"
-#include "sol.h"
 #include "phre.h"
 #include "phre33.h"
 #include "reacseries.h"
+#include "sol.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <cmath>
 #include <filesystem>
@@ -184,6 +188,78 @@ TEST_F(ReactionRoad, GermanTitrationCurveOfAWaterNamedWithUmlauts)
         EXPECT_NEAR(road.curve.back().y(), 20, 0.2);
     }
     QLocale::setDefault(old);
+}
+
+// "0.5" typed key by key into the amount box of "Reac" (FeCl3 into the groundwater), as a user
+// types it into a box with presets, in English and on a German desktop: the run window and the
+// output table show the 0.5 mmol/L that was typed, and the run is that of 0.5 mmol/L: the
+// reference engine gives pH 6.611 for the reaction (5 mmol/L would give 3.635).
+TEST_F(ReactionRoad, AmountTypedInReacIsTheAmountRun)
+{
+    for (const bool german : {false, true}) {
+        SCOPED_TRACE(german ? "German" : "English");
+        const QLocale old;
+        if (german)
+            QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        {
+            PAR par;
+            par.SetVal("ENGL", german ? 0 : 1);
+            par.SetVal("REAC_CHRG", 0);
+        }
+        TFormMain w;
+        w.show();
+        UseWater(w, "gw.sol");
+        QString typed, runAmount, runName, tableAmount;
+        double ph = 0;
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* add = qobject_cast<TFormAdd*>(&d)) {
+                add->show();
+                Choose(add->CBnam[1], "FeCl3");
+                QApplication::setActiveWindow(add);
+                add->CbW[1]->setFocus();
+                add->CbW[1]->lineEdit()->selectAll();
+                QTest::keyClicks(add->CbW[1], german ? "0,5" : "0.5");
+                typed = add->CbW[1]->currentText();
+                if (german)
+                    Shot(add, "reac_typed_0_5_de.png");
+                else
+                    Shot(add, "reac_typed_0_5.png");
+                add->BtRunClick();
+                return QDialog::Accepted;
+            }
+            if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+                run->show();
+                QApplication::processEvents();
+                if (TFI1* fi1 = run->ResultFrame())
+                    for (size_t i = 0; i < fi1->Rea.amount.size(); ++i)
+                        if (fi1->Rea.amount[i]->isVisibleTo(fi1)) {
+                            runAmount = fi1->Rea.amount[i]->text();
+                            runName = fi1->Rea.name[i]->text().trimmed();
+                        }
+                ph = run->Records()[1]->Const("pH"); // the reaction, minerals kept out
+                Shot(run, german ? "reac_0_5_run_de.png" : "reac_0_5_run.png");
+                run->BtRunClick();
+                return QDialog::Accepted;
+            }
+            if (auto* table = qobject_cast<TFormTabM*>(&d)) {
+                table->ChMol->setChecked(true); // mmol/L
+                for (int r = 0; r < table->Gd->rowCount(); ++r)
+                    if (table->Gd->item(r, 0) && table->Gd->item(r, 0)->text().trimmed() == "FeCl3")
+                        tableAmount = table->Gd->item(r, 3)->text().trimmed();
+                return QDialog::Rejected;
+            }
+            return QDialog::Rejected;
+        });
+        w.BtReacClick();
+        const QString half = german ? "0,5" : "0.5";
+        EXPECT_EQ(typed, half);
+        EXPECT_DOUBLE_EQ(Val("REAC_1"), 0.5);
+        EXPECT_EQ(runName, "FeCl3");
+        EXPECT_EQ(runAmount, german ? "0,5000" : "0.5000");
+        EXPECT_EQ(tableAmount, half);
+        EXPECT_NEAR(ph, 6.611, 0.03);
+        QLocale::setDefault(old);
+    }
 }
 
 // A temperature profile whose pe (20, held with oxygen) no run can reach: the series stops after
@@ -389,7 +465,7 @@ TEST_F(TargetPhRoad, TargetPhAbove14IsRefused)
     const Dosage d = Run("gw.sol", "NaOH", "15", false, "dosage_naoh_15");
     EXPECT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "QMessageBox"}));
     ASSERT_EQ(d.messages.size(), 1u);
-    EXPECT_EQ(d.messages[0], "Wrong pH value: pH 15.\nPlease enter a pH value between -1 and 14.");
+    EXPECT_EQ(d.messages[0], "Target pH: Wrong pH value: pH 15.\nPlease enter a pH value between -1 and 14.");
 }
 
 // NaOH to pH 13 in the groundwater (11.5 degrees C, DIC 7.4 mmol/L). By hand: pKw 14.48 at

@@ -152,7 +152,7 @@ TEST_F(NgasWindow, RefusedValuesResetToTheStoredPco2)
         EXPECT_EQ(Val("PCO2", 2), 3.5) << text;
     }
     ASSERT_EQ(dialogs.texts.size(), 5);
-    EXPECT_EQ(dialogs.texts[0], QString("Value should be greater than zero."));
+    EXPECT_EQ(dialogs.texts[0], QString("CO2 partial pressure:\nValue should be greater than zero."));
     EXPECT_EQ(dialogs.positions[0], QPoint(100, 150));
 }
 
@@ -173,7 +173,7 @@ TEST_F(NgasWindow, GermanTextsAndNumbers)
     EXPECT_EQ(Val("PCO2", 2), 1.5);
     value.setEditText("1.5"); // never read as 1 or 15
     EXPECT_FALSE(german.ValueChange(0, 0));
-    EXPECT_EQ(dialogs.texts.value(0), QString("Wert muss größer Null sein."));
+    EXPECT_EQ(dialogs.texts.value(0), QString("CO2-Partialdruck:\nWert muss größer Null sein."));
     EXPECT_EQ(Val("PCO2", 2), 1.5);
 }
 
