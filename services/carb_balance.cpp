@@ -11,7 +11,17 @@ DicBalance::Kind JudgeDicBalance(double analysedDic, double balancedDic)
                                                                                  : DicBalance::Kind::TooLarge;
 }
 
-QString DicBalanceNote(const DicBalance& b, bool engl, char sep)
+namespace {
+
+// A figure keeps its unit on its line where the note wraps.
+QString UnitsKept(QString note)
+{
+    for (const char* unit : {" %", " mmol/L"})
+        note.replace(QString::fromLatin1(unit), QChar(0x00A0) + QString::fromLatin1(unit + 1));
+    return note;
+}
+
+QString Paragraph(const DicBalance& b, bool engl, char sep)
 {
     if (!b.Declined())
         return QString();
@@ -46,4 +56,11 @@ QString DicBalanceNote(const DicBalance& b, bool engl, char sep)
              "Den Ionenbilanzfehler von %1 auszugleichen, würde DIC von %2 auf %3 mmol/L ändern (%4). ")
               .arg(error, dic(b.analysedDic), dic(b.balancedDic), change)
         + asAnalysed + QLatin1Char('.');
+}
+
+} // namespace
+
+QString DicBalanceNote(const DicBalance& b, bool engl, char sep)
+{
+    return UnitsKept(Paragraph(b, engl, sep));
 }

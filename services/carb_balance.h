@@ -37,6 +37,6 @@ struct DicBalance {
 // DicBalanceLimit).
 DicBalance::Kind JudgeDicBalance(double analysedDic, double balancedDic);
 
-// Why the charge was not balanced on DIC, one paragraph in the chosen language; empty unless
-// Declined().
+// Why the charge was not balanced on DIC, one paragraph in the chosen language (each figure bound to
+// its unit by a no-break space); empty unless Declined().
 QString DicBalanceNote(const DicBalance& b, bool engl, char sep = numfmt::UserDecimalSeparator());
