@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -70,18 +71,21 @@ struct Seen {
 
 class DicBalanceTable : public FreshStart {
 protected:
-    // The standard run of the water with the charge choice ("no" or the first offered, pH), then the
-    // carbonate window; its texts and report in both languages.
-    Seen Run(const std::string& water, bool balance)
+    // The standard run of the water file with the charge choice ("no" or the first offered, pH) up
+    // to the carbonate window, which is handed to onWindow; a print of it goes to pdf. False when no
+    // carbonate window came.
+    bool ToCarbonateWindow(const std::string& water, bool balance, const std::function<void(TFormRunC&)>& onWindow,
+                           const fs::path& pdf = {})
     {
         TFormMain w;
+        if (!fs::exists(fs::path(w.DirInp) / water))
+            fs::copy_file(fs::path(w.DirInp) / "seawater.sol", fs::path(w.DirInp) / water); // a name of its own
         {
             PAR par;
             par.SetStr("FILENAME", water);
         }
         w.Editor->LoadSolution();
-        w.BatchRun = false;
-        Seen seen;
+        bool seen = false;
         ScopedModalRunner runner([&](QDialog& d) -> int {
             if (auto* start = qobject_cast<TFormStart*>(&d)) {
                 start->Cchrg->setChecked(balance);
@@ -89,21 +93,34 @@ protected:
             } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
                 run->BtRunClick();
             } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
-                carbonate->CkDig->setChecked(true); // the texts of a print
-                seen.capacity = carbonate->FCapc->Values();
-                seen.calcite = carbonate->FCalc->Result();
-                EXPECT_TRUE(carbonate->LoadReportSolutions());
-                // The German user's texts with the decimal comma.
-                for (const bool engl : {false, true}) {
-                    carbonate->Engl = carbonate->FCapc->Engl = carbonate->FCalc->Engl = engl;
-                    numfmt::SetUserDecimalSeparator(engl ? '.' : ',');
-                    seen.panel[engl] = carbonate->FCapc->Texts(false);
-                    seen.report[engl] = carbonate->FillReport();
-                }
+                seen = true;
+                onWindow(*carbonate);
+            } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                files->selectFile(QString::fromStdString(pdf.string()));
             }
             return int(QDialog::Accepted);
         });
         w.MenuCalcClick();
+        return seen;
+    }
+
+    // The carbonate window's texts and report in both languages.
+    Seen Run(const std::string& water, bool balance)
+    {
+        Seen seen;
+        EXPECT_TRUE(ToCarbonateWindow(water, balance, [&](TFormRunC& carbonate) {
+            carbonate.CkDig->setChecked(true); // the texts of a print
+            seen.capacity = carbonate.FCapc->Values();
+            seen.calcite = carbonate.FCalc->Result();
+            EXPECT_TRUE(carbonate.LoadReportSolutions());
+            // The German user's texts with the decimal comma.
+            for (const bool engl : {false, true}) {
+                carbonate.Engl = carbonate.FCapc->Engl = carbonate.FCalc->Engl = engl;
+                numfmt::SetUserDecimalSeparator(engl ? '.' : ',');
+                seen.panel[engl] = carbonate.FCapc->Texts(false);
+                seen.report[engl] = carbonate.FillReport();
+            }
+        }));
         // Output 1 of the run, the water of the output table's middle column.
         seen.tableAlkalinity = SOL(Str("FILE_SOL_C")).Alkalinity(0);
         return seen;
@@ -246,50 +263,31 @@ TEST_F(DicBalanceTable, TheWindowShowsItsNoteWholeInBothLanguages)
                 par.SetVal("ENGL", engl ? 1 : 0);
             }
             numfmt::SetUserDecimalSeparator(engl ? '.' : ',');
-            TFormMain w;
-            if (file == longName && !fs::exists(fs::path(w.DirInp) / file))
-                fs::copy_file(fs::path(w.DirInp) / "seawater.sol", fs::path(w.DirInp) / file);
-            {
-                PAR par;
-                par.SetStr("FILENAME", file);
-            }
-            w.Editor->LoadSolution();
             const std::string stem = (file == longName ? std::string("long_name") : fs::path(file).stem().string()) +
                                      (engl ? "_en" : "_de");
             const fs::path pdf = dir / ("dic_balance_" + stem + ".pdf");
             fs::remove(pdf);
-            bool seen = false;
-            ScopedModalRunner runner([&](QDialog& d) -> int {
-                if (auto* start = qobject_cast<TFormStart*>(&d)) {
-                    start->Cchrg->setChecked(false);
-                    start->BtRunClick();
-                } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
-                    run->BtRunClick();
-                } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
-                    seen = true;
-                    carbonate->show();
+            EXPECT_TRUE(ToCarbonateWindow(
+                file, false,
+                [&](TFormRunC& carbonate) {
+                    carbonate.show();
                     QApplication::processEvents();
-                    carbonate->grab().save(QString::fromStdString((dir / ("dic_balance_" + stem + ".png")).string()));
-                    const QLabel* note = carbonate->FCapc->Find(QStringLiteral("LDicNote"));
+                    carbonate.grab().save(QString::fromStdString((dir / ("dic_balance_" + stem + ".png")).string()));
+                    const QLabel* note = carbonate.FCapc->Find(QStringLiteral("LDicNote"));
                     const bool declined = file != "gw.sol";
                     // The headline with the water's name stays within the panel.
-                    const QLabel* head = carbonate->FCapc->Find(QStringLiteral("LHead"));
-                    EXPECT_LE(head->geometry().right(), carbonate->FCapc->width()) << S(head->text());
+                    const QLabel* head = carbonate.FCapc->Find(QStringLiteral("LHead"));
+                    EXPECT_LE(head->geometry().right(), carbonate.FCapc->width()) << S(head->text());
                     EXPECT_EQ(note->isVisible(), declined);
                     if (declined) {
-                        EXPECT_LE(note->geometry().bottom(), carbonate->FCapc->height());
+                        EXPECT_LE(note->geometry().bottom(), carbonate.FCapc->height());
                         EXPECT_GE(note->height(), note->heightForWidth(note->width()));
                     }
-                    EXPECT_GE(carbonate->Panel3->y(), carbonate->FCapc->geometry().bottom());
-                    EXPECT_GE(carbonate->height(), carbonate->Panel3->geometry().bottom());
-                    carbonate->BtPrnClick();
-                } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
-                    files->selectFile(QString::fromStdString(pdf.string()));
-                }
-                return int(QDialog::Accepted);
-            });
-            w.MenuCalcClick();
-            EXPECT_TRUE(seen);
+                    EXPECT_GE(carbonate.Panel3->y(), carbonate.FCapc->geometry().bottom());
+                    EXPECT_GE(carbonate.height(), carbonate.Panel3->geometry().bottom());
+                    carbonate.BtPrnClick();
+                },
+                pdf));
             EXPECT_TRUE(fs::exists(pdf));
         }
     }
