@@ -14,6 +14,7 @@
 #include "qcp1252.h"
 #include "sol.h"
 #include "textfile.h"
+#include "ui_modal.h"
 #include "ui_solfile.h"
 
 #include <QCheckBox>
@@ -22,9 +23,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -51,6 +56,30 @@ std::string WithoutTmp(std::string stem)
     while (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".tmp") == 0)
         stem.erase(stem.size() - 4);
     return stem;
+}
+
+// Asks whether the water shown shall replace the file that could not be read when it was loaded.
+bool ReplaceRefusedFile(QWidget* owner, const std::string& path, bool engl)
+{
+    const QString name = QPathText(std::filesystem::path(path).filename().string());
+    QMessageBox box(owner);
+    box.setObjectName(QStringLiteral("TDReplaceRefused"));
+    box.setWindowTitle(QStringLiteral(" nerix"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(engl ? QStringLiteral("\"%1\" could not be read when it was loaded: the water shown is not its "
+                                      "analysis, and saving it there replaces that analysis.\n"
+                                      "Replace \"%1\" all the same?")
+                           .arg(name)
+                     : QStringLiteral("\"%1\" konnte beim Laden nicht gelesen werden: das gezeigte Wasser ist nicht "
+                                      "seine Analyse, und es dort zu speichern, ersetzt diese Analyse.\n"
+                                      "\"%1\" trotzdem ersetzen?")
+                           .arg(name));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(engl ? QStringLiteral("&Replace") : QStringLiteral("&Ersetzen"));
+    box.button(QMessageBox::No)->setText(engl ? QStringLiteral("&No") : QStringLiteral("&Nein"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return RunModal(box) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -112,8 +141,13 @@ void TFEdit::LoadSolution()
         SolFileFault fault;
         const int r = Sol->ReadSolFile(path, &fault);
         LoadError = r < 0 && r != -60 ? SolFileFaultText(fault, path, Engl) : QString();
-        // A file that is there but was not read keeps its analysis: no save may replace it.
-        RefusedFile = LoadError.isEmpty() || fault.kind == SolFileFault::Missing ? std::string() : path;
+        // A file that is there but was not read keeps its analysis: no save may replace it without
+        // asking. The refusal stays through the working copy (a Start saves the edited water there
+        // and reloads it), any reload and a save under another name, until the file reads.
+        if (!LoadError.isEmpty() && fault.kind != SolFileFault::Missing)
+            RefusedFile = path;
+        else if (!RefusedFile.empty() && SamePath(path, RefusedFile))
+            RefusedFile.clear();
         if (!LoadError.isEmpty())
             Sol->SetConst("pE", -999);
         if (!LoadError.isEmpty() && fault.kind != SolFileFault::Missing)
@@ -248,8 +282,10 @@ bool TFEdit::SaveSolution(int mode)
         }
         if (!DirCur.empty())
             QDir::setCurrent(QPathText(DirCur));
-        const QString why = chosen.isEmpty() ? QString() : SaveRefusal(QPathBytes(chosen));
-        if (chosen.isEmpty() || !why.isEmpty()) {
+        // The file that could not be read is replaced only when the user says so, asked by its name.
+        const bool refused = !chosen.isEmpty() && IsRefusedFile(QPathBytes(chosen));
+        const QString why = chosen.isEmpty() || refused ? QString() : SaveRefusal(QPathBytes(chosen));
+        if (chosen.isEmpty() || !why.isEmpty() || (refused && !ReplaceRefusedFile(this, QPathBytes(chosen), Engl))) {
             if (!why.isEmpty())
                 ShowMessage(why);
             // Cancelled or refused: nothing is written, the current water stays as it was.
@@ -279,9 +315,25 @@ bool TFEdit::SaveSolution(int mode)
     if (!HasAnalytes(*Sol) && Sol->Const("pH") == 7.0)
         Sol->SetConst("pH", 6.999765); // a pure water is saved with this pH
     Sol->ClearChargeBalance();
+    // A temperature at which no density can be computed (far beyond any water's) would be saved as
+    // "#dens nan", which no reader takes: the water would be lost at the next load.
+    const double density = Sol->Const("#dens");
+    if (DensOn && !(std::isfinite(density) && density > 0)) {
+        ShowMessage(Engl ? QStringLiteral("The density of the water cannot be computed at the temperature %1 \u00B0C.\n"
+                                          "The water was not saved; please enter another temperature.")
+                               .arg(EdT->text().trimmed())
+                         : QStringLiteral("Die Dichte des Wassers l\u00E4sst sich bei der Temperatur %1 \u00B0C nicht "
+                                          "berechnen.\nDas Wasser wurde nicht gespeichert; bitte geben Sie eine andere "
+                                          "Temperatur ein.")
+                               .arg(EdT->text().trimmed()));
+        keepFileName();
+        return false;
+    }
     if (Sol->WriteSolFile(FileSolA, true, true) != 1) {
-        ShowMessage(Engl ? QStringLiteral("The water could not be written:\n%1").arg(QPathText(FileSolA))
-                         : QStringLiteral("Das Wasser konnte nicht geschrieben werden:\n%1").arg(QPathText(FileSolA)));
+        const QString why = SaveFailureReason(errno, Engl);
+        ShowMessage(Engl ? QStringLiteral("The water could not be written:\n%1\n(%2)").arg(QPathText(FileSolA), why)
+                         : QStringLiteral("Das Wasser konnte nicht geschrieben werden:\n%1\n(%2)")
+                               .arg(QPathText(FileSolA), why));
         keepFileName();
         return false;
     }

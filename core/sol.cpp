@@ -4,6 +4,7 @@
 #include "textfile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <fstream>
 #include <locale>
@@ -599,12 +600,16 @@ const char* SOL::UnitName(int code)
 
 int SOL::UnitCode(const std::string& text)
 {
-    std::string head = text.substr(0, 3);
-    if (head == "mol")
+    // Compared whole and in any case, as the engine reads a unit: "mg/m3" or "mol/mL" is no mg/L or
+    // mol/L (the engine refuses them), "MG/L" is.
+    std::string unit = text;
+    for (char& c : unit)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (unit == "mol/l" || unit == "mol/kgw")
         return 1;
-    if (head == "mmo")
+    if (unit == "mmol/l" || unit == "mmol/kgw")
         return 2;
-    if (head == "mg/" || head == "ppm")
+    if (unit == "mg/l" || unit == "mg/kgw" || unit == "ppm")
         return -2;
     SolError(30, text);
     return 1;

@@ -152,7 +152,8 @@ public:
     static int SolError(int code, const std::string& text);
 
     // ---- Solution files ----
-    // 1 written; -11 when the file could not be written (error line; an old file stays whole).
+    // 1 written; -11 when the file could not be written (error line; an old file stays whole; errno
+    // holds the reason).
     int WriteSolFile(const std::string& path, bool all, bool phases);
     // 1 read; -60 pH of -1.5 or less (error 60; the values stay read). A file that cannot be read
     // leaves the record unchanged, logs its error and gives a code below 0 with the reason in

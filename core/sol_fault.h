@@ -15,14 +15,27 @@ struct SolFileFault {
         Negative,
         UnknownUnit,
         NothingKnown,
-        OtherMass
+        OtherMass,
+        NoPh,          // no line gives the pH
+        UnknownWord,   // a first word that is no element, setting or block of a water file
+        NotRead,       // an option of the engine's input that nerix does not read (density, water ...)
+        UnitOnLine,    // a unit after the value of an element (the file's unit is that of its units line)
+        UnexpectedWord, // another word after the value of an element (a phase it is to be fixed by ...)
+        SecondWater,   // a second SOLUTION block
+        OtherBlock,    // a keyword block that is no part of a water file
+        AfterEnd,      // a line of a water after END
+        UnitsTwice     // a second units line with another unit
     };
     Kind kind = None;
-    int line = 0;                // NulByte, NoNumber, NoValue, Negative, UnknownUnit, OtherMass: 1-based line
-    std::string key;             // NoNumber, NoValue, Negative, UnknownUnit, OtherMass: the line's first word
-    std::string text;            // NoNumber: the word that is no number; Negative: the amount; UnknownUnit:
-                                 // the unit (empty when none is given); OtherMass: "as X" or "gfw x"
+    int line = 0;                // every kind of a line: its 1-based number
+    std::string key;             // every kind of a line: the line's first word
+    std::string text;            // NoNumber: the word that is no number; Negative: the amount; UnknownUnit,
+                                 // UnitsTwice: the unit (empty when none is given); OtherMass: "as X" or
+                                 // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value
+    std::string hint;            // UnknownWord: the name nerix reads that the word may mean ("Ca" for "ca",
+                                 // "Ca+2", "temp" for "Temp"); UnitsTwice: the unit of the first units line
     std::string massOf;          // OtherMass: what a mass of the element is read as ("DIC", "SO4")
     double molarMass = 0;        // OtherMass: its molar mass (g/mol)
+    bool notListed = false;      // UnknownWord: an element nerix knows that its element list does not hold
     unsigned long long size = 0; // TooLarge: the file's size in bytes
 };

@@ -6,7 +6,6 @@
 #include "qcp1252.h"
 #include "sol.h"
 #include "textfile.h"
-#include "tools.h"
 #include "ui_modal.h"
 
 #include <QFile>
@@ -14,6 +13,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -39,10 +39,12 @@ bool CopyFileIfExists(const std::string& source, const std::string& target, File
 bool CopySolFile(const std::string& source, const std::string& target, PAR& par, FileOf of)
 {
     if (!CopyFileIfExists(source, target, of)) {
+        const int error = errno;
         const bool engl = par.IsSet("ENGL");
+        const QString why = SaveFailureReason(error, engl);
         const QString file = QPathText(target);
-        ShowFileError(engl ? QStringLiteral("The file could not be saved:\n%1").arg(file)
-                           : QStringLiteral("Die Datei konnte nicht gespeichert werden:\n%1").arg(file));
+        ShowFileError(engl ? QStringLiteral("The file could not be saved:\n%1\n(%2)").arg(file, why)
+                           : QStringLiteral("Die Datei konnte nicht gespeichert werden:\n%1\n(%2)").arg(file, why));
         return false;
     }
     const std::filesystem::path path(target);
@@ -57,6 +59,33 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par,
         CopyFileIfExists(source, JoinPath(par.Text("DIR_TMP"), name), FileOf::Nerix);
     }
     return true;
+}
+
+QString SaveFailureReason(int error, bool english)
+{
+    struct Reason {
+        int error;
+        const char* en;
+        const char* de;
+    };
+    static const Reason reasons[] = {
+        {ENOSPC, "the disk is full", "der Datentr\u00E4ger ist voll"},
+        {EDQUOT, "the disk quota is used up", "das Speicherkontingent ist ersch\u00F6pft"},
+        {EROFS, "the drive is read-only", "das Laufwerk ist schreibgesch\u00FCtzt"},
+        {EACCES, "no permission to write there", "keine Berechtigung, dort zu schreiben"},
+        {EPERM, "no permission to write there", "keine Berechtigung, dort zu schreiben"},
+        {ENOENT, "the folder does not exist", "das Verzeichnis existiert nicht"},
+        {ENOTDIR, "the folder does not exist", "das Verzeichnis existiert nicht"},
+        {ENAMETOOLONG, "the file name is too long", "der Dateiname ist zu lang"},
+        {EISDIR, "a folder has this name", "ein Verzeichnis hat diesen Namen"},
+        {ELOOP, "the name is a loop of links", "der Name ist eine Schleife von Verkn\u00FCpfungen"},
+        {EIO, "the drive could not be written", "der Datentr\u00E4ger konnte nicht beschrieben werden"},
+    };
+    for (const Reason& r : reasons)
+        if (r.error == error)
+            return QString::fromUtf8(english ? r.en : r.de);
+    // Any other reason as the system words it.
+    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
 }
 
 QString SaveTargetRefusal(const std::string& path, bool english)
@@ -175,6 +204,77 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                     : QStringLiteral("%1 \"%2\": nerix liest eine Masse von %1 als %3 (%4 g/mol).\n"
                                                      "Bitte die Masse von %1 als %3 angeben."))
                                .arg(key, text, QFromCp1252(fault.massOf), QLocale().toString(fault.molarMass, 'f', 3)));
+    case SolFileFault::NoPh:
+        return english ? QStringLiteral("The water file \"%1\":\nno line gives the pH.\nThe water was not loaded.").arg(file)
+                       : QStringLiteral("Wasserdatei \"%1\":\nkeine Zeile gibt den pH-Wert an.\nDas Wasser wurde nicht "
+                                        "geladen.")
+                             .arg(file);
+    case SolFileFault::UnknownWord: {
+        QString why = fault.notListed
+            ? (english ? QStringLiteral("the element \"%1\" is not in nerix's element list (CONFIG/elem.ini): the water "
+                                        "would be computed without it.")
+                       : QStringLiteral("das Element \"%1\" steht nicht in der Elementliste von nerix (CONFIG/elem.ini): "
+                                        "das Wasser w\u00FCrde ohne es berechnet."))
+                  .arg(key)
+            : (english ? QStringLiteral("\"%1\" is no word of a water file that nerix reads: no element of its element "
+                                        "list, no setting (units, temp, pH, pe) and no block.")
+                       : QStringLiteral("\"%1\" ist kein Wort einer Wasserdatei, das nerix liest: kein Element seiner "
+                                        "Elementliste, keine Angabe (units, temp, pH, pe) und kein Block."))
+                  .arg(key);
+        if (!fault.hint.empty())
+            why += (english ? QStringLiteral("\nElement names are written as in the list: \"%1\".")
+                            : QStringLiteral("\nElementnamen werden wie in der Liste geschrieben: \"%1\"."))
+                       .arg(QFromCp1252(fault.hint));
+        return LineRefusal(english, file, fault.line, why);
+    }
+    case SolFileFault::NotRead:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("nerix does not read the option \"%1\": the water would be "
+                                                     "computed without it.")
+                                    : QStringLiteral("die Angabe \"%1\" liest nerix nicht: das Wasser w\u00FCrde ohne "
+                                                     "sie berechnet."))
+                               .arg(key));
+    case SolFileFault::UnitOnLine:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\": nerix reads no unit after a value, but every value "
+                                                     "of a water file in the unit of its units line.\nPlease give %1 "
+                                                     "in that unit.")
+                                    : QStringLiteral("%1 \"%2\": nerix liest keine Einheit nach einem Wert, sondern "
+                                                     "jeden Wert einer Wasserdatei in der Einheit ihrer Zeile units.\n"
+                                                     "Bitte %1 in dieser Einheit angeben."))
+                               .arg(key, text));
+    case SolFileFault::UnexpectedWord:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1: nerix does not read \"%2\" after the value (a phase that "
+                                                     "fixes the amount, or another word).")
+                                    : QStringLiteral("%1: \"%2\" nach dem Wert liest nerix nicht (eine Phase, die "
+                                                     "die Menge festlegt, oder ein anderes Wort)."))
+                               .arg(key, text));
+    case SolFileFault::SecondWater:
+        return LineRefusal(english, file, fault.line,
+                           english ? QStringLiteral("a second water (SOLUTION) begins here: nerix reads one water "
+                                                    "from a file.")
+                                   : QStringLiteral("hier beginnt ein zweites Wasser (SOLUTION): nerix liest ein "
+                                                    "Wasser aus einer Datei."));
+    case SolFileFault::OtherBlock:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("the block %1 is no part of a water file: nerix reads the blocks "
+                                                     "SOLUTION, EQUILIBRIUM_PHASES and EXCHANGE.")
+                                    : QStringLiteral("der Block %1 geh\u00F6rt nicht in eine Wasserdatei: nerix liest "
+                                                     "die Bl\u00F6cke SOLUTION, EQUILIBRIUM_PHASES und EXCHANGE."))
+                               .arg(key));
+    case SolFileFault::AfterEnd:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("\"%1\" comes after END: a water file ends with END.")
+                                    : QStringLiteral("\"%1\" steht nach END: eine Wasserdatei endet mit END."))
+                               .arg(key));
+    case SolFileFault::UnitsTwice:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("a second units line with the unit \"%1\" (the first gave "
+                                                     "\"%2\"): a water has one unit.")
+                                    : QStringLiteral("eine zweite Zeile units mit der Einheit \"%1\" (die erste "
+                                                     "nannte \"%2\"): ein Wasser hat eine Einheit."))
+                               .arg(text, QFromCp1252(fault.hint)));
     case SolFileFault::None: break;
     }
     return QString();
@@ -186,15 +286,6 @@ QString WaterFileRefusal(SOL& record, const std::string& path, bool english)
     record.ReadSolFile(path, &fault);
     if (fault.kind != SolFileFault::None)
         return SolFileFaultText(fault, path, english);
-    if (!TOOLS::IsWordInFile(path, "pH")) {
-        const QString file = QPathText(path);
-        return english
-            ? QStringLiteral("The water file \"%1\":\nno line gives the pH.\nThe water was not loaded.").arg(file)
-            : QStringLiteral(
-                  "Wasserdatei \"%1\":\nkeine Zeile gibt den pH-Wert an.\nDas Wasser wurde nicht "
-                  "geladen.")
-                  .arg(file);
-    }
     return QString();
 }
 

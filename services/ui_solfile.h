@@ -20,7 +20,13 @@ bool CopyFileIfExists(const std::string& source, const std::string& target, File
 // source is also copied to DIR_TMP). A copy that fails is reported in a message (language of
 // ENGL) and writes no key; the result is then false.
 // The target is a file the user chose unless `of` says it is one of nerix's own (a working copy).
+// The message of a failed copy names the file and the system's reason (no space left, read-only
+// file system, permission denied).
 bool CopySolFile(const std::string& source, const std::string& target, PAR& par, FileOf of = FileOf::User);
+
+// The system's reason for a failed write (errno), as the message of a failed save gives it, in
+// English or German.
+QString SaveFailureReason(int error, bool english);
 
 // Why a water must not be saved as `path`, for a message: an example water of the input folder
 // (written anew at every start) or a file in the temporary folder (cleared at every start); empty

@@ -5,6 +5,7 @@
 #include "examples.h"
 #include "initsettings.h"
 #include "par.h"
+#include "test_saved_waters.h"
 #include "test_settings.h"
 #include "sol.h"
 #include "textfile.h"
@@ -89,6 +90,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every water that nerix saved reads back.
+        ExpectSavedWatersReadBack(inp, tmp);
+        ExpectSavedWatersReadBack(tmp, tmp);
         SOL::SetDensityOn(false);
         for (auto& [name, value] : saved_) {
             if (value)

@@ -3,6 +3,7 @@
 #pragma once
 #include "initsettings.h"
 #include "par.h"
+#include "test_saved_waters.h"
 #include "test_settings.h"
 #include "ui_modal.h"
 
@@ -33,6 +34,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every water that nerix saved reads back.
+        ExpectSavedWatersReadBack(DataDir() / "INP", DataDir() / "TEMP");
+        ExpectSavedWatersReadBack(DataDir() / "TEMP", DataDir() / "TEMP");
         // Whatever the test made nerix write into its temporary folder is of nerix's names: the
         // next start would refuse the folder otherwise.
         std::error_code dirError;

@@ -132,6 +132,45 @@ TEST_F(EditorFiles, SaveWithTheDialog)
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
 }
 
+// With the density on, a temperature at which no density can be computed (1e104 degrees C) was
+// saved as "#dens -nan", which the reader then refused, and the next save wrote an empty water: such
+// a save is refused naming the temperature, and nothing is written. A save that fails names the
+// system's reason.
+TEST_F(EditorFiles, ASaveRefusesATemperatureWithoutADensityAndSaysWhyASaveFailed)
+{
+    Answers answers;
+    SetVal("DENS", 1);
+    SOL::SetDensityOn(true);
+    fs::copy_file(inp + "/seawater.sol", inp + "/lake.sol");
+    SetKey("FILENAME", "lake.sol");
+    const std::string before = Read(inp + "/lake.sol");
+    {
+        TFEdit ed;
+        ed.EdT->setText("1e104");
+        ed.Changed = true;
+        EXPECT_FALSE(ed.SaveSolution(0));
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_EQ(answers.messages[0], "The density of the water cannot be computed at the temperature 1e104 \u00B0C.\n"
+                                       "The water was not saved; please enter another temperature.");
+        EXPECT_FALSE(fs::exists(inp + "/lake.tmp.sol"));
+        EXPECT_EQ(Key("FILENAME"), "lake.sol");
+        ed.EdT->setText("25");
+        EXPECT_TRUE(ed.SaveSolution(0)); // a temperature of a water: saved
+    }
+    EXPECT_EQ(Read(inp + "/lake.sol"), before);
+    SetVal("DENS", 0);
+    SOL::SetDensityOn(false);
+
+    answers.messages.clear();
+    answers.chosen = QString::fromStdString(inp + "/no such folder/river.sol");
+    TFEdit ed;
+    ed.Changed = true;
+    EXPECT_FALSE(ed.SaveSolution(1));
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_EQ(answers.messages[0], QString::fromStdString("The file could not be saved:\n" + inp +
+                                                          "/no such folder/river.sol\n(the folder does not exist)"));
+}
+
 TEST_F(EditorFiles, AnExampleFileIsNeverTheTargetOfASave)
 {
     Answers answers;

@@ -8,7 +8,10 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "rundriver.h"
+#include "examples.h"
+#include "sol.h"
 #include "test_files.h"
+#include "test_saved_waters.h"
 #include "textfile.h"
 #include "ui_modal.h"
 
@@ -21,6 +24,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,19 @@ std::vector<Refusal> Refusals()
          "Zeile 5:\nMg \"-0.5\" ist eine negative Menge."},
         {"a pH without its number", "SOLUTION 1\r\n\tunits\tmg/L\r\n\tpH\r\n\tCa\t40.08\r\nEND\r\n",
          "line 3:\npH has no value.", "Zeile 3:\npH hat keinen Wert."},
+        {"an option nerix does not read", "SOLUTION 1\r\n\tunits\tmg/L\r\n\t-pHx\t6.9\r\n\tCa\t40.08\r\nEND\r\n",
+         "line 3:\nnerix does not read the option \"-pHx\"", "Zeile 3:\ndie Angabe \"-pHx\" liest nerix nicht"},
+        // The engine computes it at pH 7; the editor showed 7 and computed it at 0.
+        {"no pH line", "SOLUTION 1\r\n\tunits\tmg/L\r\n\tCa\t40.08\r\nEND\r\n", "no line gives the pH",
+         "keine Zeile gibt den pH-Wert an"},
+        {"a unit on an element line", water + "\tMg\t2.1\tmmol/L\r\nEND\r\n",
+         "line 5:\nMg \"mmol/L\": nerix reads no unit after a value",
+         "Zeile 5:\nMg \"mmol/L\": nerix liest keine Einheit nach einem Wert"},
+        {"an element in another case", water + "\tmg\t2.1\r\nEND\r\n",
+         "line 5:\n\"mg\" is no word of a water file that nerix reads",
+         "Zeile 5:\n\"mg\" ist kein Wort einer Wasserdatei, das nerix liest"},
+        {"two waters", water + "SOLUTION 2\r\n\tpH\t8\r\nEND\r\n", "line 5:\na second water (SOLUTION) begins here",
+         "Zeile 5:\nhier beginnt ein zweites Wasser (SOLUTION)"},
     };
 }
 
@@ -208,7 +225,7 @@ TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)
     ScopedModalRunner runner(Answer(w));
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains("line 3:\npH \"7,8\" is no number.")) << messages[0].toStdString();
-    w.Editor->EdpH->setText("7.8");
+    w.Editor->EdpH->setText("8"); // no decimal separator: the same on a German desktop
     w.Editor->Edpe->setText("4");
 
     // Proposed: a name of its own beside it.
@@ -242,6 +259,131 @@ TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)
         << messages[0].toStdString();
     EXPECT_EQ(FileBytes(refused), bytes);
     EXPECT_EQ(PAR().Text("FILENAME"), "Messung 3.sol");
+}
+
+// A file refused at loading stays refused when a Start saves the edited water to its working copy and
+// reloads it: the next save proposes another name, and choosing the refused file asks, naming it as
+// the file that could not be read (No writes nothing; Replace writes it).
+TEST_F(RefusedOpen, ARefusalLastsThroughTheWorkingCopyOfAStart)
+{
+    struct Start : ChargeBalanceStep {
+        void BtRunClick() override { }
+        void ShowModal() override { }
+        bool GoOn() const override { return false; }
+    };
+    StandardRunWindows fake;
+    fake.chargeBalance = [](QWidget*, const QRect&) { return std::make_unique<Start>(); };
+    fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
+    const StandardRunWindows before = SetStandardRunWindows(fake);
+
+    const fs::path inp = DataDir() / "INP";
+    const fs::path refused = inp / "Messung 4.sol";
+    const std::string bytes = Refusals()[0].bytes; // decimal commas
+    ASSERT_TRUE(WriteFileAtomic(refused.string(), bytes));
+    {
+        PAR par;
+        par.SetStr("FILENAME", "Messung 4.sol");
+    }
+    std::unique_ptr<TFormMain> started;
+    {
+        ScopedModalRunner atStart([](QDialog&) { return int(QDialog::Accepted); });
+        started = std::make_unique<TFormMain>();
+    }
+    TFormMain& w = *started;
+    TFEdit& editor = *w.Editor;
+    ScopedModalRunner runner(Answer(w));
+    editor.EdpH->setText("8"); // numbers without a decimal separator: the same on a German desktop
+    editor.Edpe->setText("4");
+    editor.EcCa->setEditText("40");
+    editor.EcChange(editor.EcCa);
+
+    messages.clear();
+    w.BtStartClick();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_EQ(PAR().Text("FILENAME"), "Messung 4.tmp.sol"); // the working copy, read back
+    EXPECT_EQ(FileBytes(refused), bytes);
+
+    saved.clear();
+    w.BtSaveClick();
+    EXPECT_EQ(saved, QString::fromStdString((inp / "Messung 4_1.sol").string()));
+    EXPECT_EQ(FileBytes(refused), bytes);
+
+    // The refused file chosen all the same: asked by name.
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        QStringList asked;
+        ScopedModalRunner choose([&](QDialog& d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                fd->selectFile(QString::fromStdString(refused.string()));
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&d)) {
+                asked << box->text();
+                return int(replace ? QMessageBox::Yes : QMessageBox::No);
+            }
+            return int(QDialog::Accepted);
+        });
+        editor.EcCa->setEditText("20");
+        editor.EcChange(editor.EcCa);
+        EXPECT_EQ(editor.SaveSolution(1), replace);
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].startsWith("\"Messung 4.sol\" could not be read when it was loaded"))
+            << asked[0].toStdString();
+        EXPECT_TRUE(asked[0].contains("Replace \"Messung 4.sol\" all the same?")) << asked[0].toStdString();
+        if (!replace) {
+            EXPECT_EQ(FileBytes(refused), bytes);
+        } else {
+            EXPECT_NE(FileBytes(refused).find("Ca\t4.99002"), std::string::npos) << FileBytes(refused);
+        }
+    }
+    SetStandardRunWindows(before);
+}
+
+// The reader refuses what the engine would read otherwise, but no example water that nerix writes:
+// each, in either language and with the lists of a start, reads as its lines stand (every element
+// line in the file's unit, pH, temperature and pe) and back from a file nerix writes of it.
+TEST_F(RefusedOpen, EveryExampleWaterReadsAsItsLinesStand)
+{
+    TFormMain w; // the working database and the element, phase and exchange lists of a start
+    const fs::path folder = root / "examples";
+    for (const bool engl : {true, false}) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteExampleFiles(engl, folder.string());
+        WriteTestSolHaldeD(engl, folder.string());
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(folder)) {
+            ++files;
+            ExpectWaterReadsBack(e.path());
+            SOL water;
+            ASSERT_EQ(water.ReadSolFile(e.path().string()), 1) << e.path();
+            // The file's own lines, read word by word: "name number".
+            std::vector<std::string> lines;
+            ASSERT_TRUE(ReadTextLines(e.path().string(), lines));
+            int unit = UNIT_MMOLL;
+            size_t values = 0;
+            for (const std::string& line : lines) {
+                std::istringstream words(line);
+                std::string name, number;
+                words >> name >> number;
+                if (name == "units")
+                    unit = number == "mg/L" ? UNIT_MGL : number.rfind("mol/", 0) == 0 ? UNIT_MOLL : UNIT_MMOLL;
+                double v = 0;
+                if (number.empty() || !(std::istringstream(number) >> v))
+                    continue;
+                const std::string key = name == "pE" ? "pE" : name;
+                if (key == "pH" || key == "temp" || key == "pE") {
+                    EXPECT_DOUBLE_EQ(water.Const(key), v) << e.path() << " " << line;
+                    ++values;
+                } else if (water.HasName(PART_ELM, name)) {
+                    EXPECT_NEAR(water.Elem(name, unit), v, v * 1e-9) << e.path() << " " << line;
+                    ++values;
+                }
+            }
+            EXPECT_GE(values, 2u) << e.path();
+        }
+        EXPECT_GE(files, 23u);
+    }
 }
 
 // The temporary folder is cleared at every start: a water is not saved there, in either language.

@@ -265,16 +265,17 @@ TEST_F(SolTest, UnitTexts)
     EXPECT_EQ(SOL::UnitName(4), nullptr);
     EXPECT_EQ(SOL::UnitName(-4), nullptr);
 
+    // Compared whole and in any case, as the engine reads units.
     const std::pair<const char*, int> codes[] = {{"mol/kgw", 1}, {"mmol/kgw", 2}, {"mmol/L", 2}, {"mg/L", -2},
-                                                 {"ppm", -2}, {"mol/L", 1}};
+                                                 {"ppm", -2},    {"mol/L", 1},    {"Mg/L", -2},   {"MMOL/l", 2}};
     for (auto& [text, code] : codes)
         EXPECT_EQ(SOL::UnitCode(text), code) << text;
     EXPECT_TRUE(SolLines().empty());
     EXPECT_EQ(SOL::UnitCode("umol/L"), 1);
-    EXPECT_EQ(SOL::UnitCode("Mg/L"), 1);
+    EXPECT_EQ(SOL::UnitCode("mg/m3"), 1);
     EXPECT_EQ(SOL::UnitCode(""), 1);
     std::vector<std::string> want = {">>> ERROR: wrong unit  umol/L\t[class SOL]",
-                                     ">>> ERROR: wrong unit  Mg/L\t[class SOL]",
+                                     ">>> ERROR: wrong unit  mg/m3\t[class SOL]",
                                      ">>> ERROR: wrong unit  \t[class SOL]"};
     EXPECT_EQ(SolLines(), want);
 }

@@ -3,9 +3,12 @@
 #include "sol_test_util.h"
 #include "test_locale.h"
 
+#include "phre33.h"
+
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 using soltest::ScratchDir;
 
@@ -172,19 +175,22 @@ std::vector<ReadCase> ReadCases()
              EXPECT_NEAR(s.Elem("Ca", UNIT_STORED), 1.0 / WaterDensity25(), 1e-12);
              EXPECT_NEAR(s.Elem("Ca", UNIT_MGL), 40.08, 1e-9); // read back with the density
          }},
-        {"units line after the values has no effect on them", "Ca 2\nunits mol/kgw\nMg 0.001\n", "Ca Mg", nullptr,
-         [](SOL& s, int, const std::string&) {
-             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
+        // The engine reads one unit for the whole water, wherever its line stands.
+        {"a units line after the values holds for them too", "Ca 0.002\nunits mol/kgw\nMg 0.001\npH 7\n", "Ca Mg",
+         nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_NEAR(s.Elem("Ca", UNIT_STORED), 2, 1e-12);
              EXPECT_NEAR(s.Elem("Mg", UNIT_STORED), 1, 1e-12);
          }},
-        {"Amm, Nzero and Nitrite into the standard states", "Amm 0.5\nNzero 0.25\nNitrite 0.125\n",
+        {"Amm, Nzero and Nitrite into the standard states", "pH 7\nAmm 0.5\nNzero 0.25\nNitrite 0.125\n",
          "Ca N(-3) N(0) N(3)", nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_DOUBLE_EQ(s.Elem("N(-3)", UNIT_STORED), 0.5);
              EXPECT_DOUBLE_EQ(s.Elem("N(0)", UNIT_STORED), 0.25);
              EXPECT_DOUBLE_EQ(s.Elem("N(3)", UNIT_STORED), 0.125);
          }},
-        {"standard states into Amm, Nzero and Nitrite", "N(-3) 0.5\nN(0) 0.25\nN(3) 0.125\n", "Ca Amm Nzero Nitrite",
+        {"standard states into Amm, Nzero and Nitrite", "pH 7\nN(-3) 0.5\nN(0) 0.25\nN(3) 0.125\n", "Ca Amm Nzero Nitrite",
          nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_DOUBLE_EQ(s.Elem("Amm", UNIT_STORED), 0.5);
@@ -209,7 +215,7 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(r, 1);
              EXPECT_EQ(errors, "");
          }},
-        {"quoted texts", "#name1 0 \"two words\"\n#name2 0 two words\n#name3 0 \"open end\n#head1 0 \"\"\n", "Ca",
+        {"quoted texts", "pH 7\n#name1 0 \"two words\"\n#name2 0 two words\n#name3 0 \"open end\n#head1 0 \"\"\n", "Ca",
          nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_EQ(s.Text(PART_CNS, "#name1"), "two words");
@@ -218,7 +224,7 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(s.Text(PART_CNS, "#head1"), "kept"); // an empty quoted text leaves the old one
          }},
         {"phase line with dissolve_only",
-         "units mol/kgw\nCalcite 0.5 0.001 \"dissolve_only\"\nGypsum -1 0 precipitate_only\n", "Ca", nullptr,
+         "units mol/kgw\npH 7\nCalcite 0.5 0.001 \"dissolve_only\"\nGypsum -1 0 precipitate_only\n", "Ca", nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_TRUE(s.SiTargetsOn);
              EXPECT_DOUBLE_EQ(s.PhaseSI("Calcite"), 0.5);
@@ -227,7 +233,7 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(s.Part(PART_PHS)->OptionAt(s.Part(PART_PHS)->elem("Gypsum")), 2);
          }},
         {"a long line is read whole and the reading goes on",
-         "Ca 1\n" + longLine + "\n#head2 0 " + longWord + "\nMg 3\n", "Ca Mg", nullptr,
+         "pH 7\nCa 1\n# " + longLine + "\n#head2 0 " + longWord + "\nMg 3\n", "Ca Mg", nullptr,
          [longWord](SOL& s, int r, const std::string&) {
              EXPECT_EQ(r, 1);
              EXPECT_DOUBLE_EQ(s.Elem("Mg", UNIT_STORED), 3);
@@ -249,11 +255,11 @@ std::vector<ReadCase> ReadCases()
              EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
              EXPECT_DOUBLE_EQ(s.Elem("Mg", UNIT_STORED), 0.5);
          }},
-        {"name from a TITLE line", "TITLE Spring water\nSOLUTION 1\n", "Ca", nullptr,
+        {"name from a TITLE line", "TITLE Spring water\nSOLUTION 1\npH 7\n", "Ca", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Spring water"); }},
-        {"#charge line", "#charge Mg\n", "Ca Mg", nullptr,
+        {"#charge line", "#charge Mg\npH 7\n", "Ca Mg", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), 1); }},
-        {"#charge pH", "#charge pH\n", "Ca Mg", nullptr,
+        {"#charge pH", "#charge pH\npH 7\n", "Ca Mg", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), -2); }},
         {"a unit the reader does not know is refused, not read as mol", "units umol/L\nCa 0.002\n", "Ca", nullptr,
          [](SOL& s, int r, const std::string& errors) {
@@ -261,12 +267,12 @@ std::vector<ReadCase> ReadCases()
              EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 0);
              EXPECT_NE(errors.find("line 1: units \"umol/L\" is no unit of water files"), std::string::npos);
          }},
-        {"the density of a molar file is kept", "units mmol/L\nCa 2\n#dens 1.0213\n", "Ca", nullptr,
+        {"the density of a molar file is kept", "units mmol/L\npH 7\nCa 2\n#dens 1.0213\n", "Ca", nullptr,
          [](SOL& s, int r, const std::string&) {
              EXPECT_EQ(r, 1);
              EXPECT_DOUBLE_EQ(s.StoredDensity, 1.0213);
          }},
-        {"a mass file keeps no density: the reader divides by one of its own", "units mg/L\nCa 40\n#dens 1.0213\n",
+        {"a mass file keeps no density: the reader divides by one of its own", "units mg/L\npH 7\nCa 40\n#dens 1.0213\n",
          "Ca", nullptr, [](SOL& s, int, const std::string&) { EXPECT_DOUBLE_EQ(s.StoredDensity, 0); }},
     };
 }
@@ -399,11 +405,11 @@ TEST(SolFileRead, PhaseAmountThatIsNoNumber)
     soltest::Names n = FileNames();
     n.main[2] = "Calcite";
     soltest::UseNames(n);
-    dir.Write("in.sol", "EQUILIBRIUM_PHASES 1\n Calcite 0 0,5\n");
+    dir.Write("in.sol", "SOLUTION 1\n pH 7\nEQUILIBRIUM_PHASES 1\n Calcite 0 0,5\n");
     SOL s;
     SolFileFault fault;
     EXPECT_EQ(s.ReadSolFile(dir.Path("in.sol"), &fault), -14);
-    EXPECT_EQ(fault.line, 2);
+    EXPECT_EQ(fault.line, 4);
     EXPECT_EQ(fault.text, "0,5");
 }
 
@@ -521,6 +527,139 @@ TEST(SolFileRead, UnitsNegativeAmountsAndAPhWithoutValue)
         EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5); // nothing of the file was taken
         EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 0);
         EXPECT_NE(dir.ErrorLog().find("line 4: " + std::string(c.key)), std::string::npos);
+    }
+}
+
+// What the engine reads of a water: pH, pe, temperature and calcium (mmol per kg of water), or
+// nothing when it refuses the water.
+struct EngineReading {
+    bool read = false;
+    double pH = 0, pe = 0, temp = 0, ca = 0;
+    std::string errors;
+};
+
+EngineReading EngineReads(const std::string& block)
+{
+    EngineReading r;
+    const int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    SetSelectedOutputStringOn(id, 1);
+    const std::string database = std::string(NERIX_SOURCE_DIR) + "/data/LIB/wateq4f.dat";
+    EXPECT_EQ(LoadDatabase(id, database.c_str()), 0);
+    const std::string input =
+        block + "SELECTED_OUTPUT\n -reset false\n -pH\n -pe\n -temperature\n -totals Ca\nEND\n";
+    r.read = RunString(id, input.c_str()) == 0 && GetSelectedOutputStringLineCount(id) >= 2;
+    r.errors = GetErrorString(id);
+    if (r.read) {
+        std::istringstream values(GetSelectedOutputStringLine(id, 1));
+        values >> r.pH >> r.pe >> r.temp >> r.ca;
+        r.ca *= 1000;
+    }
+    DestroyIPhreeqc(id);
+    return r;
+}
+
+// Lines of a water file as the engine reads them: the units (compared whole, in any case, wherever the
+// line stands, with or without its dash), the options in any case and with a dash, a unit on an
+// element line, lines without their number, words that are no names, a second water. The reader reads
+// each as the engine does, or refuses it naming the line; what the engine refuses it refuses too. (A
+// non-breaking space, as a copy from a web page puts it, is read as the blank it stands for.)
+TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
+{
+    using K = SolFileFault::Kind;
+    struct Case {
+        const char* lines; // of the SOLUTION block, in place of "@"
+        K refused;         // None: read
+        int line;          // of the refusal
+        double ca;         // mmol/L as read
+        double pH = 7, temp = 25, pe = 4;
+        const char* hint = "";
+        bool asMeant = false; // read as meant where the engine refuses
+    };
+    const Case cases[] = {
+        // units lines
+        {"units mg/L\npH 7\nCa 40.08\n", K::None, 0, 1},
+        {"units MG/L\npH 7\nCa 40.08\n", K::None, 0, 1},
+        {"units mmol/kgw\npH 7\nCa 2\n", K::None, 0, 2},
+        {"-units mg/L\npH 7\nCa 40.08\n", K::None, 0, 1},
+        {"pH 7\nCa 40.08\nunits mg/L\n", K::None, 0, 1},
+        {"units mg/m3\npH 7\nCa 40080\n", K::UnknownUnit, 2, 0},
+        {"units mol/m3\npH 7\nCa 1\n", K::UnknownUnit, 2, 0},
+        {"units mg/dL\npH 7\nCa 4\n", K::UnknownUnit, 2, 0},
+        {"units mg/mL\npH 7\nCa 0.04\n", K::UnknownUnit, 2, 0},
+        {"units mol/mL\npH 7\nCa 1e-6\n", K::UnknownUnit, 2, 0},
+        {"units mg/g\npH 7\nCa 0.04\n", K::UnknownUnit, 2, 0},
+        {"units ppmv\npH 7\nCa 40\n", K::UnknownUnit, 2, 0},
+        {"units ug/L\npH 7\nCa 40080\n", K::UnknownUnit, 2, 0},
+        {"units mg/L\npH 7\nCa 40.08\nunits mmol/L\n", K::UnitsTwice, 5, 0, 7, 25, 4, "mg/L"},
+        // a unit on an element line is no unit: the engine takes it for a phase
+        {"units mg/L\npH 7\nCa 2.1 mmol/L\n", K::UnitOnLine, 4, 0},
+        {"units mg/L\npH 7\nCa 84300 ug/L\n", K::UnitOnLine, 4, 0},
+        {"pH 7\nCa 1 Calcite 0\n", K::UnexpectedWord, 3, 0},
+        {"pH 7\nCa 1 # 40 ppm\n", K::None, 0, 1},
+        // options in any case, with a dash
+        {"-pH 6.9\nCa 1\n", K::None, 0, 1, 6.9},
+        {"PH 6.9\nCa 1\n", K::None, 0, 1, 6.9},
+        {"pH 7\nTemp 12\nCa 1\n", K::None, 0, 1, 7, 12},
+        {"pH 7\ntemperature 12\nCa 1\n", K::None, 0, 1, 7, 12},
+        {"pH 7\n-t 12\nCa 1\n", K::None, 0, 1, 7, 12},
+        {"pH 7\npe 6\nCa 1\n", K::None, 0, 1, 7, 25, 6},
+        {"pH 7\n-pe 6\nCa 1\n", K::None, 0, 1, 7, 25, 6},
+        {"Ca 1\n", K::NoPh, 0, 0},
+        // lines without their number
+        {"pH 7\nCa\n", K::NoValue, 3, 0},
+        {"pH 7\ntemp\nCa 1\n", K::NoValue, 3, 0},
+        {"pH 7\npE\nCa 1\n", K::NoValue, 3, 0},
+        {"-pH\nCa 1\n", K::NoValue, 2, 0},
+        // first words that are no names
+        {"pH 7\nca 1\n", K::UnknownWord, 3, 0, 7, 25, 4, "Ca"},
+        {"pH 7\nCa+2 1\n", K::UnknownWord, 3, 0, 7, 25, 4, "Ca"},
+        {"pH 7\nCalcium 1\n", K::UnknownWord, 3, 0},
+        {"pH 7\nCa\xA0" "1\n", K::None, 0, 1, 7, 25, 4, "", true},
+        {"pH 7\nCa\xA0 1\n", K::None, 0, 1, 7, 25, 4, "", true},
+        {"pH 7\n-isotope 13C 1\nCa 1\n", K::NotRead, 3, 0},
+        {"pH 7\ndensity 1.02\nCa 1\n", K::NotRead, 3, 0},
+        {"pH 7\nwater 0.5\nCa 1\n", K::NotRead, 3, 0},
+        // a second water, another block, a water after END
+        {"pH 7\nCa 1\nSOLUTION 2\npH 8\nCa 2\n", K::SecondWater, 4, 0},
+        {"pH 7\nCa 1\nREACTION 1\nNaCl 1\n", K::OtherBlock, 4, 0},
+        {"pH 7\nCa 1\nEND\nCa 3\n", K::AfterEnd, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ScratchDir dir("solfile_engine");
+        soltest::Names n = FileNames();
+        n.main[2] = "Calcite";
+        soltest::UseNames(n);
+        SOL::SetChargeName("no");
+        const std::string block = std::string("SOLUTION 1\n") + c.lines;
+        dir.Write("in.sol", block + "END\n");
+        SOL s;
+        s.SetConst("pH", 8.5);
+        SolFileFault fault;
+        const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
+        EXPECT_EQ(fault.kind, c.refused);
+        const EngineReading engine = EngineReads(block);
+        if (c.refused != K::None) {
+            EXPECT_LT(r, 0);
+            EXPECT_EQ(fault.line, c.line);
+            EXPECT_EQ(fault.hint, c.hint);
+            EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5); // nothing of the file was taken
+            continue;
+        }
+        EXPECT_EQ(r, 1);
+        EXPECT_NEAR(s.Elem("Ca", UNIT_MMOLL), c.ca, 1e-9);
+        EXPECT_DOUBLE_EQ(s.Const("pH"), c.pH);
+        EXPECT_DOUBLE_EQ(s.Const("temp"), c.temp); // 25 degrees C where no line gives it, as in the engine
+        // The engine reads the same water (molal, so within the mass of the solutes), or refuses a
+        // water that nerix reads as meant.
+        EXPECT_EQ(engine.read, !c.asMeant) << engine.errors;
+        if (engine.read) {
+            EXPECT_NEAR(engine.ca, c.ca, c.ca * 1e-3);
+            EXPECT_DOUBLE_EQ(engine.pH, c.pH);
+            EXPECT_DOUBLE_EQ(engine.temp, c.temp);
+            EXPECT_DOUBLE_EQ(engine.pe, c.pe);
+        }
     }
 }
 
