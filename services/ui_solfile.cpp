@@ -222,8 +222,8 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                         "Elementliste, keine Angabe (units, temp, pH, pe) und kein Block."))
                   .arg(key);
         if (!fault.hint.empty())
-            why += (english ? QStringLiteral("\nElement names are written as in the list: \"%1\".")
-                            : QStringLiteral("\nElementnamen werden wie in der Liste geschrieben: \"%1\"."))
+            why += (english ? QStringLiteral("\nElement names are written as in the element list, here \"%1\".")
+                            : QStringLiteral("\nElementnamen werden wie in der Elementliste geschrieben, hier \"%1\"."))
                        .arg(QFromCp1252(fault.hint));
         return LineRefusal(english, file, fault.line, why);
     }
