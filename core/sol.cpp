@@ -4,11 +4,11 @@
 #include "textfile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <array>
-#include <fstream>
+#include <cctype>
 #include <locale>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -696,9 +696,7 @@ void SOL::SumRedoxStates()
 
 void SOL::WriteDump(const std::string& path) const
 {
-    std::ofstream os(path, std::ios::binary | std::ios::trunc);
-    if (!os)
-        return;
+    std::ostringstream os;
     os.imbue(std::locale::classic()); // numbers in files use '.' under every locale
     os << "TITLE:\t" << name << "\n";
     os << "bDENS = " << (bDENS ? 1 : 0) << "\t" << "iDENS = " << iDENS << "\n";
@@ -707,6 +705,7 @@ void SOL::WriteDump(const std::string& path) const
         parts_[k].DumpPart(os, 1);
         parts_[k].DumpPart(os, 2);
     }
+    WriteFileAtomic(path, os.str()); // a file of nerix's own: never through a link at its name
 }
 
 int SOL::SolError(int code, const std::string& text)

@@ -24,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SOL read;
     SolFileFault fault;
     const int r = read.ReadSolFile(in, &fault);
-    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -19 && fault.kind != SolFileFault::None),
+    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -23 && fault.kind != SolFileFault::None),
                 "the reader reads, refuses the pH, or refuses the file with a reason");
     if (r == -14)
         fuzz::Check(fault.line > 0 && !fault.key.empty() && !fault.text.empty(), "a value that is no number is named");
+    if (r <= -21 && r >= -23)
+        fuzz::Check(fault.line > 0 && !fault.key.empty(), "a line that is not read is named");
     fuzz::Check(read.WriteSolFile(first, true, true) == 1, "the record is saved");
 
     // The first save fixes the values to the digits of the file; from then on a round trip is exact.
