@@ -120,9 +120,10 @@ protected:
                 seen.panel[engl] = carbonate.FCapc->Texts(false);
                 seen.report[engl] = carbonate.FillReport();
             }
+            // Output 1 of the run, the water of the output table's middle column, read with the
+            // element list of the run (the main window's, gone after it closed).
+            seen.tableAlkalinity = SOL(Str("FILE_SOL_C")).Alkalinity(0);
         }));
-        // Output 1 of the run, the water of the output table's middle column.
-        seen.tableAlkalinity = SOL(Str("FILE_SOL_C")).Alkalinity(0);
         return seen;
     }
     // The row of the element grid whose name holds the text, or -1.
