@@ -71,8 +71,7 @@ void TFormValPhs::SetValPhsTexts()
 
 void TFormValPhs::BtOKClick()
 {
-    double v = 0;
-    if (!NumFieldCheck::Of(EdVal)->ValueForUse(v) || !NumFieldCheck::Of(EdSI)->ValueForUse(v))
+    if (!NumFieldCheck::Usable(EdVal) || !NumFieldCheck::Usable(EdSI))
         return;
     Accepted = true;
     done(QDialog::Accepted);

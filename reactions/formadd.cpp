@@ -531,10 +531,7 @@ void TFormAdd::SetCaptions()
 
 bool TFormAdd::FieldsUsable()
 {
-    const auto usable = [](QComboBox* box, const NumUse& use = {}) {
-        double v = 0;
-        return NumFieldCheck::Of(box)->ValueForUse(v, use);
-    };
+    const auto usable = [](QComboBox* box, const NumUse& use = {}) { return NumFieldCheck::Usable(box, use); };
     if (CkTemp->isChecked()) {
         NumUse temperature;
         temperature.maximum = 100.0;

@@ -623,29 +623,20 @@ void TFormBf::WriteBufSettings()
 
 bool TFormBf::FieldsUsable()
 {
-    NumUse positive;
-    positive.zeroAllowed = false;
-    const auto usable = [](QComboBox* box, const NumUse& use) {
-        double v = 0;
-        return NumFieldCheck::Of(box)->ValueForUse(v, use);
-    };
+    const NumUse positive = NumUse::Positive();
+    const auto usable = [](QComboBox* box, const NumUse& use) { return NumFieldCheck::Usable(box, use); };
     if (Ck0->isChecked() && !usable(CbV0, positive))
         return false;
     for (int n = 1; n <= 4; ++n) {
         const auto i = static_cast<size_t>(n - 1);
         if (!Ck[i]->isChecked())
             continue;
-        NumUse amount = positive;
-        if (RowUnit(n) == BufWeightPercent) {
-            amount.maximum = 100;
-            amount.unit = CB[i]->currentText();
-        }
-        if (!usable(CbV[i], positive) || !usable(CbW[i], amount)
-            || (RowUnit(n) == BufWeightPercent && !usable(CbD[i], positive)))
+        const bool percent = RowUnit(n) == BufWeightPercent;
+        const NumUse amount = percent ? NumUse::Positive(100, CB[i]->currentText()) : positive;
+        if (!usable(CbV[i], positive) || !usable(CbW[i], amount) || (percent && !usable(CbD[i], positive)))
             return false;
     }
-    double pe = 0;
-    if (ChPE->isChecked() && !NumFieldCheck::Of(CBpe)->ValueForUse(pe))
+    if (ChPE->isChecked() && !NumFieldCheck::Usable(CBpe))
         return false;
     // The partial pressure typed last counts, also when its box was not left before Start.
     return !ChCO2->isChecked() || co2_->ValueChange(x() + 100, y() + 150);

@@ -236,10 +236,7 @@ bool TFormMix::CheckTwoWaters()
             return false;
         }
     // Both chosen: a volume that cannot be used is named, with the reason.
-    NumUse positive;
-    positive.zeroAllowed = false;
-    double v = 0;
-    return NumFieldCheck::Of(CB1)->ValueForUse(v, positive) && NumFieldCheck::Of(CB2)->ValueForUse(v, positive);
+    return NumFieldCheck::Usable(CB1, NumUse::Positive()) && NumFieldCheck::Usable(CB2, NumUse::Positive());
 }
 
 bool TFormMix::CheckReadable(const QString& path)

@@ -215,10 +215,7 @@ void TFormPh::SetCaptions()
 void TFormPh::BtRunClick()
 {
     // A box whose number cannot be used is named, with the reason, and nothing is written.
-    double target = 0, pe = 0;
-    NumUse positive;
-    positive.zeroAllowed = false;
-    if (!NumFieldCheck::Of(CBpH)->ValueForUse(target, positive))
+    if (!NumFieldCheck::Usable(CBpH, NumUse::Positive()))
         return;
     // The target is a pH a water can have, as the editor checks the water's own pH: a mistyped 82
     // for 8.2, or 15, would be dosed as asked and give an absurd dose.
@@ -240,7 +237,7 @@ void TFormPh::BtRunClick()
         ShowMessageAt(text, x() + 10, y() + 20);
         return;
     }
-    if ((ChPE->isChecked() && !NumFieldCheck::Of(CBpe)->ValueForUse(pe)) || !Co2Usable())
+    if ((ChPE->isChecked() && !NumFieldCheck::Usable(CBpe)) || !Co2Usable())
         return;
     SavePhSetup();
     RunMode = 1;

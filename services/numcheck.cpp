@@ -170,7 +170,7 @@ void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool mi
     const QChar sep = DecimalSeparator();
     // A text that is no number already (pasted, or set so) is the user's to correct: digits and
     // the separator go in as they are typed, as in any field.
-    const bool correcting = !IsNumberBeginning(FieldText(control), true);
+    const bool correcting = !IsNumberBeginning(FieldText(control), minusAllowed);
     const auto fits = [&](QChar typed) {
         const QString after = TextAfterKey(control, typed);
         return IsNumberBeginning(after, minusAllowed) || (correcting && (IsDigit(typed) || typed == sep));
@@ -352,6 +352,13 @@ bool NumFieldCheck::ValueForUse(double& value, const NumUse& use) const
     ShowMessageAt(NumFaultText(engl_, caption, text, fault, use), pos.x(), pos.y());
     field_->setFocus();
     return false;
+}
+
+bool NumFieldCheck::Usable(const QWidget* field, const NumUse& use)
+{
+    double value = 0;
+    const NumFieldCheck* check = Of(field);
+    return check && check->ValueForUse(value, use);
 }
 
 bool NumFieldCheck::eventFilter(QObject* watched, QEvent* event)

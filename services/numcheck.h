@@ -47,11 +47,11 @@ QString TextAfterKey(QWidget* control, QChar key);
 // replaced by the key): the key passes when that text is a number or the beginning of one,
 // exponents ("1e-3", "4E005") included. Blanks are refused. The other convention's separator gives
 // a message at (x, y) and is taken as the user's separator when that makes such a text (refused
-// when the text holds a separator already). A minus where the field allows none is refused with a
-// message that names the field (caption; "This field" when empty). Other refused keys go without
-// a word. Keys that are no printable characters (backspace, delete, copy, paste, cut) pass; so do
-// digits and separators typed into a text that is no number already (a pasted one), which the
-// user corrects.
+// when the text holds a separator already). A leading minus where the field allows none is refused
+// with a message that names the field (caption; "This field" when empty). Other refused keys go
+// without a word. Keys that are no printable characters (backspace, delete, copy, paste, cut)
+// pass; so do digits and separators typed into a text that the field cannot take already (a
+// pasted one), which the user corrects.
 void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool minusAllowed,
                   const QString& caption = QString());
 
@@ -82,6 +82,11 @@ bool IsFloatText(QWidget* control);
 // Why the text of a number field cannot be used by a run, and the bounds it is held to.
 enum class NumFault { None, Empty, NoNumber, Negative, NotAboveZero, AboveMaximum };
 struct NumUse {
+    // A number above 0; with the maximum and its unit, when one is given.
+    static NumUse Positive(double maximum = std::numeric_limits<double>::infinity(), QString unit = {})
+    {
+        return {false, maximum, std::move(unit)};
+    }
     bool zeroAllowed = true;                                  // false: the number must be above 0
     double maximum = std::numeric_limits<double>::infinity(); // in the field's unit
     QString unit;                                             // named after the numbers, when not empty
@@ -117,6 +122,8 @@ public:
     // message position that names the field and says why its text cannot be used (no value, no
     // number, negative, not above 0, above the maximum), and the field has the focus.
     bool ValueForUse(double& value, const NumUse& use = {}) const;
+    // The same for a field with a check, when only whether it can be used counts.
+    static bool Usable(const QWidget* field, const NumUse& use = {});
 
 signals:
     void checked(bool isNumber);

@@ -41,12 +41,6 @@ LimitedAmount LimitAmount(double mmol, double maxMmol, std::string_view unit, do
     return r;
 }
 
-bool AmountWithinLimit(double typed, std::string_view unit, double molarMass, double maxMmol)
-{
-    const std::optional<double> mmol = AmountMmol(typed, unit, molarMass);
-    return mmol && *mmol >= 0 && *mmol <= maxMmol;
-}
-
 double DefaultTargetPh(double inputPh, bool neutralise)
 {
     const double t = std::trunc(inputPh + 0.001);

@@ -34,10 +34,6 @@ struct LimitedAmount {
 };
 LimitedAmount LimitAmount(double mmol, double maxMmol, std::string_view unit, double molarMass);
 
-// The amount check of a row while the user types: a number whose amount in mmol/L lies between 0
-// and the maximum (both included).
-bool AmountWithinLimit(double typed, std::string_view unit, double molarMass, double maxMmol);
-
 // ---- Target pH ----
 
 // The target proposed for an input pH: t = the input pH + 0.001 truncated to an integer; t + 1 to

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -176,17 +177,24 @@ TEST_F(BufferRoad, MixOpensTheMixingWindowWithTheButtonsOff)
     EXPECT_TRUE(w.BtMix->isEnabled());
 }
 
-// Buffer and pure water start from a new water: edits not yet saved go only when the user agrees
-// (Yes), No keeps the edited water and cancels the command; a water without edits is not asked for.
-TEST_F(BufferRoad, BufferAndPureWaterAskBeforeTheyDiscardAnEditedWater)
+// Every command that drops the water shown asks first: pure water and buffer start from a new
+// water, Open loads another, End and the close box end the program. Edits not yet saved go only
+// when the user agrees (Yes); No keeps the edited water and cancels the command (the program stays
+// open); a water without edits is not asked for. In both languages.
+TEST_F(BufferRoad, CommandsThatDropTheWaterAskBeforeTheyDiscardAnEditedWater)
 {
     struct Command {
         const char* what;
-        void (TFormMain::*run)();
-        bool opensDialog;
+        std::function<void(TFormMain&)> run;
+        const char* fileAfter; // FILENAME once the water is dropped
+        bool opensDialog;      // the buffer dialog
+        bool ends;             // the main window closes
     };
-    const Command commands[] = {{"pure water", &TFormMain::BtH2OClick, false},
-                                {"buffer", &TFormMain::MenuBufClick, true}};
+    const Command commands[] = {{"pure water", [](TFormMain& w) { w.BtH2OClick(); }, "new.sol", false, false},
+                                {"buffer", [](TFormMain& w) { w.MenuBufClick(); }, "new.sol", true, false},
+                                {"Open", [](TFormMain& w) { w.BtOpenClick(); }, "gw.sol", false, false},
+                                {"End", [](TFormMain& w) { w.BtEndClick(); }, "seawater.sol", false, true},
+                                {"close box", [](TFormMain& w) { w.close(); }, "seawater.sol", false, true}};
     for (const bool engl : {true, false}) {
         for (const Command& c : commands) {
             for (const bool edited : {true, false}) {
@@ -213,33 +221,38 @@ TEST_F(BufferRoad, BufferAndPureWaterAskBeforeTheyDiscardAnEditedWater)
                         if (auto* box = qobject_cast<QMessageBox*>(&d)) {
                             questions << box->text();
                             EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
-                            EXPECT_EQ(box->button(QMessageBox::Yes)->text(),
-                                      engl ? QStringLiteral("&Yes") : QStringLiteral("&Ja"));
+                            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), engl ? "&Yes" : "&Ja");
+                            EXPECT_EQ(box->button(QMessageBox::No)->text(), engl ? "&No" : "&Nein");
                             return yes ? QMessageBox::Yes : QMessageBox::No;
+                        }
+                        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                            files->selectFile(QString::fromStdString(w.DirInp + "/gw.sol"));
+                            return int(QDialog::Accepted);
                         }
                         if (qobject_cast<TFormBf*>(&d))
                             dialogShown = true;
                         return int(QDialog::Rejected);
                     });
-                    (w.*c.run)();
+                    c.run(w);
                     if (edited) {
-                        ASSERT_EQ(questions.size(), 1);
-                        EXPECT_TRUE(questions[0].contains(QStringLiteral("\"seawater\"")))
-                            << questions[0].toStdString();
-                        EXPECT_TRUE(questions[0].contains(engl ? QStringLiteral("not saved")
-                                                               : QStringLiteral("nicht gespeichert")))
-                            << questions[0].toStdString();
+                        EXPECT_EQ(questions,
+                                  QStringList {engl ? "The water \"seawater\" has changes that are not "
+                                                      "saved.\nDiscard them?"
+                                                    : "Das Wasser \"seawater\" hat Änderungen, die nicht "
+                                                      "gespeichert sind.\nVerwerfen?"});
                     } else {
                         EXPECT_TRUE(questions.isEmpty()) << questions.join("|").toStdString();
                     }
                     const bool discarded = !edited || yes;
                     EXPECT_EQ(dialogShown, c.opensDialog && discarded);
+                    EXPECT_EQ(w.isVisible(), !(c.ends && discarded));
                     if (discarded) {
-                        EXPECT_EQ(Str("FILENAME"), "new.sol");
+                        EXPECT_EQ(Str("FILENAME"), c.fileAfter);
                     } else {
                         EXPECT_EQ(Str("FILENAME"), "seawater.sol");
                         EXPECT_EQ(w.Editor->EdName1->text(), name);
                         EXPECT_TRUE(w.Editor->IsChanged());
+                        EXPECT_TRUE(w.BtEnd->isEnabled());
                     }
                     EXPECT_TRUE(w.BtStart->isEnabled());
                 }

@@ -4,6 +4,7 @@
 // number typed, or a message names the box and why it cannot use it.
 #include "../app/mainwin_fixture.h"
 
+#include "../services/ui_test_helpers.h"
 #include "editconv.h"
 #include "fedit.h"
 #include "formadd.h"
@@ -17,7 +18,6 @@
 #include "numcheck.h"
 #include "qcp1252.h"
 #include "sol.h"
-#include "test_locale.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,23 +62,13 @@ const Typed Sequences[] = {
     {true, "1,5e-3", "1,5e-3", "1,5e-3", 1.5e-3, 1.5e-3},
 };
 
-// A German desktop: Qt's number format and the C locale of the program.
+// A German desktop: Qt's number format, the C locale of the program and German texts.
 class Desktop {
 public:
-    explicit Desktop(bool german) : old_(QLocale())
-    {
-        if (german)
-            c_ = std::make_unique<ScopedLocale>("de_DE.UTF-8");
-        QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany)
-                                   : QLocale(QLocale::English, QLocale::UnitedStates));
-        PAR par;
-        par.SetVal("ENGL", german ? 0 : 1);
-    }
-    ~Desktop() { QLocale::setDefault(old_); }
+    explicit Desktop(bool german) : locale_(german) { SetEnglish(!german); }
 
 private:
-    QLocale old_;
-    std::unique_ptr<ScopedLocale> c_;
+    ScopedQtLocale locale_;
 };
 
 // Answers every modal window: message boxes are recorded; the input preparation of the buffer

@@ -35,7 +35,6 @@ TEST(ReacAmount, MassUnitNeedsAMolarMassAboveZero)
         EXPECT_FALSE(AmountMmol(5, UnitMg, mass)) << mass;
         EXPECT_FALSE(ConvertAmount(5, UnitMmol, UnitMg, mass)) << mass;
         EXPECT_FALSE(ConvertAmount(5, UnitMg, UnitMmol, mass)) << mass;
-        EXPECT_FALSE(AmountWithinLimit(5, UnitMg, mass, 2000)) << mass;
     }
 }
 
@@ -65,22 +64,6 @@ TEST(ReacAmount, AmountAboveTheMaximumIsLimited)
     const LimitedAmount ok = LimitAmount(2000, 2000, UnitMg, 58.443);
     EXPECT_FALSE(ok.clamped);
     EXPECT_EQ(ok.mmol, 2000);
-}
-
-// The check while typing compares in mmol/L: 100 g/L of NaCl is 1711 mmol/L, within 2000.
-TEST(ReacAmount, LimitWhileTypingIsComparedInMmol)
-{
-    struct Case {
-        double typed;
-        const char* unit;
-        bool ok;
-    };
-    const Case cases[] = {
-        {100000, UnitMg, true}, {117000, UnitMg, false}, {2000, UnitMmol, true},
-        {2000.5, UnitMmol, false}, {0, UnitMmol, true}, {-1, UnitMmol, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(AmountWithinLimit(c.typed, c.unit, 58.443, 2000), c.ok) << c.typed << " " << c.unit;
 }
 
 TEST(ReacAmount, DefaultTargetPh)
