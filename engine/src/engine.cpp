@@ -101,6 +101,7 @@ int Engine::LoadDatabaseText(const std::string& text)
         e = CutLongWords(e);
     out.errors = errors;
     speciated_.clear();
+    crossings_ = CrossingMemory{};
     if (!errors.empty())
         return static_cast<int>(errors.size());
     db_ = std::move(db);
@@ -333,7 +334,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     bool reacted;
     {
         const ProfileScope timed(SolvePart::Other);
-        reacted = React(*db, mix, setup, st, err);
+        reacted = React(*db, mix, setup, st, err, SolverOptions{}, &crossings_);
     }
     if (!st.route.empty())
         out.log += "  reaction step: tried " + st.route + "\n";

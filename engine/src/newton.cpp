@@ -76,6 +76,12 @@ constexpr double kClipBelow = 0.05;
 
 // A damped step that leaves more than this fraction of the squared residual counts as a stall.
 constexpr double kSlowProgress = 0.9;
+// The fraction of the squared residual that iterations must come down to, within so many iterations, to
+// count as progress (a solve that crawls toward a hard state may take dozens of iterations to halve it).
+constexpr double kNoProgress = 0.5;
+constexpr int kNoProgressIterations = 60;
+// Iterations in a row, each with a higher squared residual than the one before, that end a solve.
+constexpr int kRisingIterations = 15;
 
 // A step of Levenberg and Marquardt: (J'J + mu D) dx = -J'f with D the diagonal of J'J, mu rising a decade at
 // a time from a step near Newton's toward one along the steepest descent of the residual, scaled per unknown.
@@ -125,6 +131,10 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
     SolveResult result;
     std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs;
     int stalls = 0;
+    // the residual at the start of the iterations since it last fell to kNoProgress of it, their number,
+    // and the number of unknowns then (a phase that joins or leaves makes another problem)
+    double windowMerit = HUGE_VAL, lastMerit = HUGE_VAL;
+    int sinceProgress = 0, lastSize = -1, rising = 0;
     for (int it = 0; it < options.maxIterations; ++it) {
         const int n = problem.Size();
         x.resize(n);
@@ -156,6 +166,19 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
             return result;
         }
         const double merit0 = Merit(f);
+        // steps taken that bring the residual no lower for many iterations, or that raise it iteration after
+        // iteration (a rising residual may be accepted where it shortens Newton's step): no progress either
+        rising = n == lastSize && merit0 >= lastMerit ? rising + 1 : 0;
+        lastMerit = merit0;
+        if (n != lastSize || !(merit0 >= kNoProgress * windowMerit)) {
+            windowMerit = merit0;
+            sinceProgress = 0;
+            lastSize = n;
+        } else if (++sinceProgress > kNoProgressIterations || rising > kRisingIterations) {
+            result.failed = problem.Describe(Worst(f));
+            result.residual = std::fabs(f[Worst(f)]);
+            return result;
+        }
         double lambda = std::min(1.0, problem.StepLimit(x.data(), dx.data()));
         x0 = x;
         ftrial.resize(n);

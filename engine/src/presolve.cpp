@@ -15,7 +15,7 @@ constexpr double kMaxSweepStep = 50.0;
 // start is left to Newton. The components are rebalanced to the resolution for each trial value.
 constexpr double kShiftTolerance = 1e-7;
 constexpr double kShiftNotNeeded = 1e-6;
-constexpr int kRebalancePasses = 6;
+constexpr int kRebalancePasses = 3;
 // A shift of pH (log10 units) in a sweep of the pre-solve beyond which pH counts as still on its way.
 constexpr double kCreepingShift = 0.01;
 

@@ -32,8 +32,8 @@ constexpr double kBeyondActivityModel = 20.0;
 
 class StepDriver {
 public:
-    StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver)
-        : db_(db), plan_(plan), s_(solver), opt_(solver.Options())
+    StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver, CrossingMemory* crossings)
+        : db_(db), plan_(plan), s_(solver), opt_(solver.Options()), crossings_(crossings)
     {
     }
 
@@ -83,11 +83,17 @@ private:
     }
     double StartOf(int b) const { return b == s_.chem->iH ? -plan_.main->pH : -plan_.main->pe; }
     std::string FailureReason() const;
+    CrossingFloor KnownFloor(size_t k, CrossingMemory& key) const;
+    double TargetLevel(size_t k) const
+    {
+        return s_.HeldBasis(k) >= 0 ? s_.HeldGoal(k) : s_.eq->targets[s_.eq->phases[k].target].si;
+    }
 
     const Database& db_;
     const StepPlan& plan_;
     StepSolver& s_;
     const SolverOptions& opt_;
+    CrossingMemory* crossings_;
 
     SolveResult res_;
     int iterations_ = 0;
@@ -101,6 +107,7 @@ private:
     std::string beyondReach_;    // found beyond reach by the reactant's titration curve
     std::string route_;          // the strategies tried, with their iterations
     std::string noWater_;        // why the last state that met the equations was no water
+    bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
@@ -136,9 +143,11 @@ void StepDriver::Judge(SolveResult& r)
     }
     ReactionProblem& eq = *s_.eq;
     // a phase held out after joining and leaving too often must still be where it belongs
+    unsettled_ = false;
     if (std::string which; !s_.Settled(which)) {
         r.converged = false;
         r.failed = "the phase assemblage did not settle (" + which + ")";
+        unsettled_ = true;
     }
     for (size_t p = 0; p < eq.phases.size(); ++p) {
         const AssemblagePhase& ph = eq.phases[p];
@@ -216,6 +225,7 @@ void StepDriver::Starts()
     // comes next
     bool redoxFirst = false, triedUsedUp = false;
     int attempt = 0;
+    std::string lastUnsettled;
     for (const Attempt& a : ladder) {
         if (res_.converged)
             break;
@@ -230,6 +240,12 @@ void StepDriver::Starts()
         res_ = s_.Solve(a, 1.0, false);
         Add(res_);
         Judge(res_);
+        // two starts that each met the equations with the same phase held out of place: the starts after
+        // them land there too, the additions in stages are the way
+        if (unsettled_ && res_.failed == lastUnsettled)
+            break;
+        lastUnsettled = unsettled_ ? res_.failed : std::string();
+
         if (!res_.converged && s_.outOfReach >= 0)
             break; // the titration of the reactant showed it: no other start changes that
         if (res_.converged)
@@ -382,7 +398,8 @@ void StepDriver::CurveVerdict()
     StepMemory kept;
     s_.Keep(kept);
     const double n0 = s_.eq->phases[k].n0, lo = s_.eq->phases[k].lo;
-    const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), n0, n0 - lo);
+    // (the state with all of it added, where it ran out, starts that dose of the curve)
+    const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), n0, n0 - lo, usedUp >= 0 ? &kept : nullptr);
     iterations_ += v.iterations;
     if (v.reached || v.usedUp) {
         res_ = v.result;
@@ -434,7 +451,9 @@ void StepDriver::FirstCrossings()
         if (!(dose != 0.0) || !(reached || usedUp))
             continue;
         const StepSolver::State kept = s_.Save();
-        const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose);
+        CrossingMemory now;
+        const CrossingFloor floor = KnownFloor(k, now);
+        const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose, floor);
         iterations_ += v.iterations;
         if (!v.unreachable.empty()) {
             // the later dose is no answer
@@ -445,12 +464,57 @@ void StepDriver::FirstCrossings()
         }
         if (!v.earlier) {
             s_.Restore(kept);
-            continue;
+        } else {
+            res_ = v.result;
+            missed_.clear();
+            Judge(res_);
         }
-        res_ = v.result;
-        missed_.clear();
-        Judge(res_);
+        // the dose that met the target first, for the next step of a series
+        if (crossings_ && res_.converged && reached && v.startSide != 0) {
+            now.dose = s_.eq->phases[k].n0 - s_.eq->phases[k].n;
+            now.startSide = v.startSide;
+            now.valid = std::fabs(s_.eq->Excess(s_.eq->phases[k])) <= kPseudoPhaseMiss || s_.eq->phases[k].active;
+            *crossings_ = std::move(now);
+        }
     }
+}
+
+CrossingFloor StepDriver::KnownFloor(size_t k, CrossingMemory& key) const
+{
+    // the step as the memory keys it: the mixture, the reactants with their amounts, the phases with their
+    // targets, the held phase's target apart
+    key.key.push_back(static_cast<double>(db_.revision));
+    for (auto& [sol, frac] : plan_.mix) {
+        key.key.push_back(frac);
+        key.key.push_back(sol->tempC);
+        key.key.push_back(sol->massWater);
+        key.key.insert(key.key.end(), sol->molal.begin(), sol->molal.end());
+    }
+    char amount[64];
+    for (const auto& [name, n] : plan_.setup->reactants) {
+        std::snprintf(amount, sizeof amount, " %.17g", n);
+        key.names.push_back(name + amount);
+    }
+    for (size_t j = 0; j < plan_.phases.size(); ++j) {
+        const EquilibriumPhaseInput& in = *plan_.phases[j].in;
+        std::snprintf(amount, sizeof amount, " %.17g %.17g", j == k ? 0.0 : in.si, in.amount);
+        key.names.push_back(in.name + " " + in.alternative + amount + (in.dissolveOnly ? " d" : "") +
+                            (in.precipitateOnly ? " p" : ""));
+    }
+    key.phase = k;
+    key.level = TargetLevel(k);
+    // a floor where the memory holds the same step with its target between the start and this one: every
+    // dose below the one that met that target first lies on the start's side of it, and so of this target
+    CrossingFloor floor;
+    const CrossingMemory* m = crossings_;
+    if (!m || !m->valid || m->phase != k || m->key != key.key || m->names != key.names)
+        return floor;
+    const double distance = m->level - key.level; // of this target, at the dose that met that one
+    if (distance != 0.0 && (distance > 0 ? 1 : -1) == m->startSide) {
+        floor.floor = m->dose;
+        floor.floorDistance = distance;
+    }
+    return floor;
 }
 
 std::string StepDriver::FailureReason() const
@@ -525,7 +589,8 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
 } // namespace step
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt)
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt,
+           CrossingMemory* crossings)
 {
     out = SolutionState{};
     step::StepPlan plan;
@@ -534,7 +599,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     step::StepSolver solver(db, plan, opt);
     if (!solver.Build(error))
         return false;
-    step::StepDriver driver(db, plan, solver);
+    step::StepDriver driver(db, plan, solver, crossings);
     driver.Run();
     return driver.Finish(out, error);
 }

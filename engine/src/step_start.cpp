@@ -20,6 +20,9 @@ constexpr int kHoldingRounds = 4;
 // Saturation index below its target by which a phase dissolved whole in the start must stay: nearer the
 // target, whether it dissolves whole is Newton's to find from its initial amount.
 constexpr double kWellBelowTarget = 0.5;
+// Saturation index above its target that a phase's bound after dissolving whole must pass for the pre-solve
+// of that start to be left out: the bound leaves out what complexes and the pH take up.
+constexpr double kClearlyNotBelow = 3.0;
 
 } // namespace
 
@@ -253,9 +256,9 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
     // extrapolating toward the root no further than ten times the last step, within bounds
     RootPolicy policy;
     policy.fAbs = 1e-21;
-    policy.fPerStep = 1e-9;
+    policy.fPerStep = 1e-6;
     policy.origin = n0;
-    policy.xRel = 1e-12;
+    policy.xRel = 1e-8;
     policy.maxSteps = 40;
     policy.extrapolation = 10.0;
     const RootSearch r = SeekRoot(h, n0, h0, x1, nMin, nMax, policy);
@@ -482,6 +485,24 @@ void StepSolver::DissolveWhole(size_t k, int sweeps, double resolution)
     // (a phase that holds a target with a reagent adds the reagent: how much, the target says)
     AssemblagePhase& p = eq->phases[k];
     if (eq->holding[k] || !plan_.phases[k].in->alternative.empty() || !(p.n > p.lo) || !(eq->Excess(p) < 0))
+        return;
+    // a bound first, without a pre-solve: what it gives up raises the activity of each of its components by
+    // about the growth of the component's amount in the solution; where that raises its saturation index
+    // past the margin by far (ten moles of calcite against a millimole of calcium), it does not start
+    // dissolved whole
+    double rise = 0.0;
+    for (auto& [b, nu] : eq->targets[p.target].reaction.nu) {
+        if (b >= static_cast<int>(chem->comps.size()) || nu <= 0.0)
+            continue;
+        double atoms = 0.0;
+        for (auto& [c, cnt] : p.comp)
+            if (c == b)
+                atoms += cnt;
+        const double held = eq->Held(b);
+        if (atoms > 0.0 && held > 0.0)
+            rise += nu * std::log10((held + (p.n - p.lo) * atoms) / held);
+    }
+    if (eq->Excess(p) + rise > kClearlyNotBelow)
         return;
     const State kept = Save();
     p.n = p.lo;

@@ -118,6 +118,8 @@ protected:
     int iterations_ = 0;
     // the smallest dose whose state was no water (HUGE_VAL: none)
     double noWater_ = HUGE_VAL;
+    // the doses that could not be solved afresh
+    std::vector<double> freshFailed_;
     // the doses solved, each with its state
     std::vector<std::pair<double, StepMemory>> solved_;
 };
@@ -158,8 +160,10 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     // afresh, the dose as a reaction and then as what the reservoir gave up (inside a bracket that the
     // search narrows, where the curve may jump, once: a dose next to the jump that fails from its neighbour
     // and afresh is no point to spend every fall-back on)
+    // (a dose solved afresh once and failed fails so again: only a nearer start is new)
+    const bool failedAfresh = std::find(freshFailed_.begin(), freshFailed_.end(), d) != freshFailed_.end();
     for (bool shift : {true, false}) {
-        if (cons || (light && !shift))
+        if (cons || (light && !shift) || failedAfresh)
             break;
         s_.shiftPinned = shift;
         Attempt a = attempt_;
@@ -170,6 +174,8 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
         iterations_ += result_.iterations;
         cons = solved();
     }
+    if (!cons && !failedAfresh && !light)
+        freshFailed_.push_back(d);
     // and from the nearest dose with all the iterations a solve may take
     if (near && !cons && !light) {
         result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
@@ -298,6 +304,9 @@ public:
         : DoseCurve(s, k, n0, true, 0), full_(full), s0_(start - goal_)
     {
     }
+
+    /// A dose whose state is known: its solve starts there.
+    void Known(double d, const StepMemory& m) { solved_.emplace_back(d, m); }
 
     TitrationVerdict Follow()
     {
@@ -559,7 +568,10 @@ void HeldCurve::Judge()
 /// doses, the curve turned back there, and the nearest it comes is searched, which may pass the target.
 class FirstCrossing : public DoseCurve {
 public:
-    FirstCrossing(StepSolver& s, size_t k, double n0, double dose) : DoseCurve(s, k, n0, false, 4), dose_(dose) {}
+    FirstCrossing(StepSolver& s, size_t k, double n0, double dose, const CrossingFloor& known)
+        : DoseCurve(s, k, n0, false, 4), dose_(dose), known_(known)
+    {
+    }
 
     CrossingVerdict Check();
 
@@ -578,6 +590,7 @@ private:
     static constexpr int kPlainHalvings = 4;
 
     const double dose_;
+    const CrossingFloor known_;
     double atDose_ = 0.0; // the distance with the dose checked
     double start_ = 0.0;  // the distance without the reactant
     double trace_ = 0.0;  // the dose that stands for none
@@ -592,7 +605,7 @@ void FirstCrossing::WalkBack()
     int unsolved = 0;
     for (int j = 0; j <= kDecades; ++j) {
         const double d = j == 0 ? 0.5 * dose_ : dose_ * std::pow(10.0, -j);
-        if (std::fabs(d) <= 10.0 * std::fabs(trace_))
+        if (std::fabs(d) <= 10.0 * std::fabs(trace_) || std::fabs(d) <= std::fabs(known_.floor))
             break;
         const double v = At(d);
         if (std::isnan(v)) {
@@ -729,6 +742,7 @@ CrossingVerdict FirstCrossing::Check()
     v.unreachable = unreachable_;
     v.result = result_;
     v.iterations = iterations_;
+    v.startSide = start_ > 0 ? 1 : start_ < 0 ? -1 : 0;
     return v;
 }
 
@@ -740,10 +754,14 @@ bool FirstCrossing::Earlier()
     // amount left in the phase can tell from none)
     const double none = std::max(kTrace * std::fabs(dose_), 1e-13 * std::fabs(n0_)) * (dose_ > 0 ? 1.0 : -1.0);
     trace_ = none;
-    start_ = At(none, true);
+    // below a floor known not to pass the target (the dose that met a nearer target of a series from the
+    // same start), the curve is not followed again: the floor stands for the start
+    const bool floored = std::fabs(known_.floor) > 0.0 && std::fabs(known_.floor) < std::fabs(dose_) &&
+                         (known_.floor > 0) == (dose_ > 0) && known_.floorDistance != 0.0;
+    start_ = floored ? known_.floorDistance : At(none, true);
     if (!(start_ != 0.0) || std::isnan(start_))
         return false;
-    points_.emplace_back(none, start_);
+    points_.emplace_back(floored ? known_.floor : none, start_);
     // the curve just below a dose that meets the target: where it comes to the target from the far side
     // (a pH that a metal salt takes below the target and its fluoride brings back), the dose is a later
     // crossing, and an earlier one lies below
@@ -783,14 +801,17 @@ size_t FirstCrossing::FirstPassedAsPlain()
 
 } // namespace
 
-TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full)
+TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full, const StepMemory* atFull)
 {
-    return HeldCurve(s, k, start, n0, full).Follow();
+    HeldCurve curve(s, k, start, n0, full);
+    if (atFull)
+        curve.Known(full, *atFull);
+    return curve.Follow();
 }
 
-CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose)
+CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose, const CrossingFloor& known)
 {
-    return FirstCrossing(s, k, n0, dose).Check();
+    return FirstCrossing(s, k, n0, dose, known).Check();
 }
 
 bool MoreMovesToward(StepSolver& s, size_t k, int& iterations)

@@ -21,8 +21,17 @@ struct TitrationVerdict {
 };
 
 /// Follows the curve of the reactant of phase k (which holds pH or pe, `full` moles of it at hand, n0 in
-/// the phase) from the water as it is, whose log activity is `start`, toward its goal.
-TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full);
+/// the phase) from the water as it is, whose log activity is `start`, toward its goal. `atFull`, when
+/// given, is the state with all of it added, solved already.
+TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full,
+                             const StepMemory* atFull = nullptr);
+
+/// What is known of the curve below a dose before it is followed back: no dose below `floor` passes the
+/// target, and `floorDistance` is the target's distance at that dose (its sign the side the curve starts
+/// on). A floor of 0: nothing is known, the curve is followed back to the step without the reactant.
+struct CrossingFloor {
+    double floor = 0.0, floorDistance = NAN;
+};
 
 /// What following the curve back from a dose that reaches a target (or uses up its reactant) found.
 struct CrossingVerdict {
@@ -32,12 +41,15 @@ struct CrossingVerdict {
     /// A smaller dose passes the target, but no state at the target is found there (the curve jumps past
     /// it): why no dose reaches it. Empty otherwise.
     std::string unreachable;
+    /// The side of the target the curve starts on: the sign of its distance without the reactant (0: not
+    /// known).
+    int startSide = 0;
 };
 
 /// Whether `dose` of the reactant of phase k (which holds a target with it; n0 in the phase) is the smallest
 /// that reaches the target, the curve followed back from it toward the water as it is. The solver's state is
 /// that of the last dose solved.
-CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose);
+CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose, const CrossingFloor& known = {});
 
 /// A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.

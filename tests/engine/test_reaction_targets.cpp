@@ -225,3 +225,48 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
 }
 
 } // namespace
+
+namespace {
+
+// The steps of a pH series, each a run of its own on one engine (the same water to a pH further on each
+// time): the check of a step's first crossing follows the curve back only to the dose that met the pH
+// before, yet every step ends exactly as it does run alone on an engine of its own.
+TEST(ReactionTargets, APhSeriesEndsEachStepAsItsRunAlone)
+{
+    const std::string input = casecmp::ReadText(casecmp::CasesDir() + "/react_NaOH.pqi");
+    const std::string head = input.substr(0, input.find("REACTION"));
+    const std::string phases = input.substr(input.find("EQUILIBRIUM_PHASES"), input.find("END") - input.find("EQUILIBRIUM_PHASES"));
+    auto step = [&](double pH) {
+        char line[64];
+        std::snprintf(line, sizeof line, " Fix_H %.2f NaOH\nEND\n", -pH);
+        return "PHASES\n Fix_H\n H+ = H+\n log_k 0\n" + head + phases + line;
+    };
+    auto crossingIterations = [](int id) {
+        const std::string log = GetLogString(id);
+        const size_t at = log.find("the first crossing ");
+        return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + std::strlen("the first crossing "));
+    };
+    const int series = CreateIPhreeqc();
+    SetSelectedOutputStringOn(series, 1);
+    ASSERT_EQ(LoadDatabase(series, kDatabase.c_str()), 0);
+    int inSeries = 0, alone = 0;
+    for (double pH = 7.4; pH < 10.0; pH += 0.2) {
+        SCOPED_TRACE(pH);
+        ASSERT_EQ(RunString(series, step(pH).c_str()), 0) << GetErrorString(series);
+        inSeries += crossingIterations(series);
+        const int own = CreateIPhreeqc();
+        SetSelectedOutputStringOn(own, 1);
+        ASSERT_EQ(LoadDatabase(own, kDatabase.c_str()), 0);
+        ASSERT_EQ(RunString(own, step(pH).c_str()), 0) << GetErrorString(own);
+        alone += crossingIterations(own);
+        const int n = GetSelectedOutputStringLineCount(own);
+        ASSERT_EQ(GetSelectedOutputStringLineCount(series), n);
+        EXPECT_STREQ(GetSelectedOutputStringLine(series, n - 1), GetSelectedOutputStringLine(own, n - 1));
+        DestroyIPhreeqc(own);
+    }
+    // the series' checks did less
+    EXPECT_LT(inSeries, alone);
+    DestroyIPhreeqc(series);
+}
+
+} // namespace
