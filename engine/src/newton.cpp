@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace phre33 {
@@ -252,6 +253,7 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
     const int n = problem.Size();
     f.resize(n);
     problem.Evaluate(f.data(), nullptr);
+    result.ranOut = true;
     result.failed = n ? problem.Describe(Worst(f)) : "no unknowns";
     result.residual = n ? std::fabs(f[Worst(f)]) : 0.0;
     return result;

@@ -26,6 +26,8 @@ constexpr double kPseudoPhaseMiss = 1e-6;
 constexpr double kFarFromTarget = 10.0;
 // Iterations of the attempt with pe at the target of such a phase.
 constexpr int kRedoxFirstIterations = 60;
+// Iterations the quick attempt may go on for where it ran out of its own.
+constexpr int kGoOnIterations = 30;
 // Ionic strength (mol/kgw) past which a stage of the additions tells why the whole cannot be solved: the
 // activity coefficients there grow by powers of ten with each unit of ionic strength.
 constexpr double kBeyondActivityModel = 20.0;
@@ -240,6 +242,13 @@ void StepDriver::Starts()
         res_ = s_.Solve(a, 1.0, false);
         Add(res_);
         Judge(res_);
+        if (attempt == 1 && res_.ranOut) {
+            // the quick attempt ran out of iterations on its way (the phases of the assemblage joining one
+            // after the other): it goes on from where it stands before any start afresh
+            res_ = s_.Solve({opt_.maxLogStep, true, 0, kGoOnIterations}, 1.0, true);
+            Add(res_);
+            Judge(res_);
+        }
         // two starts that each met the equations with the same phase held out of place: the starts after
         // them land there too, the additions in stages are the way
         if (unsettled_ && res_.failed == lastUnsettled)

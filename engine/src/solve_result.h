@@ -12,6 +12,8 @@ struct SolveResult {
     std::string failed;
     /// Largest residual at the end, in units of its tolerance (1 = just converged).
     double residual = 0.0;
+    /// Not converged only because the iterations the solve was given ran out.
+    bool ranOut = false;
 };
 
 } // namespace phre33

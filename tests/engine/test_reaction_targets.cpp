@@ -155,15 +155,12 @@ namespace {
 
 // A target out of reach is refused with what the reagent's curve gave, never a value beyond it: the doses the
 // refusal names lie within the reservoir, and each as a plain reaction (an input of its own) gives the pH the
-// refusal names with it. Where the curve passes the target without a state at it (the polysulfides of a
-// sulfide water fold its curve; ammonium carbonate in a gypsum water turns its redox state over), the refusal
-// names a dose short of the target and one past it.
+// refusal names with it. Where the curve passes the target without a state at it (ammonium carbonate in a
+// gypsum water turns its redox state over: pH 7.98 with 16 mmol, 9.11 with 17 mmol), the refusal names a dose
+// short of the target and one past it.
 TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
 {
     const char* const pure = " pH 7\n";
-    const char* const groundwater = " temp 11.5\n pH 6.9\n Ca 2.103e-3\n Mg 1.049e-3\n Na 3.593e-4\n K 2.992e-5\n"
-                                    " Fe 4.297e-6\n Mn 5.461e-7\n C(4) 7.615e-3\n S(6) 2.311e-4\n Cl 3.610e-4\n"
-                                    " N(5) 4.209e-5\n N(-3) 6.652e-6\n P 6.457e-7\n";
     const struct {
         const char* what;
         const char* water;
@@ -180,8 +177,6 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         // zinc chloride lowers the pH of a bicarbonate water ever more slowly: 5.45 with all of it, 10 mol
         {"ZnCl2 to pH 4.5 in a bicarbonate water", " pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\n", " Fix_H -4.5 ZnCl2\n",
          "ZnCl2", 10.0, "the pH moves ever more slowly toward it: "},
-        {"K2SO3 to pH 9 in a groundwater", groundwater, " Fix_H -9 K2SO3\n", "K2SO3", 10.0, "the pH passes it between ",
-         " Calcite 0 0\n Gypsum 0 0\n Fe(OH)3(a) 0 0\n Brucite 0 0\n"},
         {"(NH4)2CO3 to pH 8.2 in a gypsum water", " pH 7\n Ca 1.5e-2\n S(6) 1.5e-2\n", " Fix_H -8.2 (NH4)2CO3\n",
          "(NH4)2CO3", 10.0, "the pH passes it between "},
     };

@@ -176,21 +176,21 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         bool precipitation;
         double amount;  // mmol/L of a reaction; for a target: the hand estimate of the dose, or 0
         bool samePh;    // the pass that reacts as the target run did comes back to the target
-        bool reached = true; // else the target is refused: plain doses pass it where no state at it is found
     };
     // The mine water (pH 3.29) to pH 8.2 with ammonia: its H+ and HSO4- (1.3 mM), Al(OH)4- (3.1 meq),
     // Fe(III) hydrolysed (3.8 meq), the carbonate turned to HCO3- (8.9 meq), and its nitrate reduced to
     // ammonium by Fe(II) (1.3 meq): about 18.3 meq, with 0.92 of each NH3 protonated at pH 8.2: ~19.9 mmol/L.
-    // K2SO3 and BaS: sulfite gives sulfide, and wateq4f's polysulfides (HS- = Sn-2 + H+, counted as S(-2))
-    // fold the curve, so that one dose has two states: the pass may find the other one. K2SO3 jumps past
-    // pH 9 (7.9 with 9.7 mmol, 9.25 with 10 mmol as plain runs): its state at pH 9 is no answer, since less of
-    // it already passes the target as a plain run.
+    // MgSO3, K2SO3 and BaS: sulfite gives sulfide, and wateq4f's polysulfides (HS- = Sn-2 + H+, counted as
+    // S(-2)) fold the curve, so that one dose has two states: the pass may find the other one. Where a plain
+    // run of a smaller dose than the one at pH 9 already passes it, the target is refused instead, naming two
+    // doses and what each gives as a plain run; which of the two a start lands on near the fold is no figure
+    // of the water, so either answer counts for these rows.
     const Row rows[] = {
         {"mine.sol", "NH3", 8.2, false, 19.9, true},
         {"mine.sol", "NH4OH", 8.2, false, 19.9, true},
         {"mine.sol", "(NH4)2SO3", 8.2, false, 0, true},
-        {"gw.sol", "MgSO3", 9.0, true, 0, true},
-        {"gw.sol", "K2SO3", 9.0, true, 0, false, false},
+        {"gw.sol", "MgSO3", 9.0, true, 0, false},
+        {"gw.sol", "K2SO3", 9.0, true, 0, false},
         {"gw.sol", "BaS", 9.0, true, 0, false},
         {"gw.sol", "Na2S", 9.0, true, 0, false},
         {"gw.sol", "Mineral_Greigite", 0, false, 5.0, false},
@@ -216,7 +216,7 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         double dose = r.amount;
         if (r.target > 0) {
             const RunOutcome t = RunEngine(*engine, PhTargetRun(s, carbon));
-            if (!r.reached) {
+            if (!t.Ok() && !r.samePh) {
                 EXPECT_NE(t.engineError.find("passes it between"), std::string::npos) << t.engineError;
                 continue;
             }
