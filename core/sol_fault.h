@@ -24,14 +24,16 @@ struct SolFileFault {
         SecondWater,   // a second SOLUTION block
         OtherBlock,    // a keyword block that is no part of a water file
         AfterEnd,      // a line of a water after END
-        UnitsTwice     // a second units line with another unit
+        UnitsTwice,    // a second units line with another unit
+        AlkalinityAndC4 // an Alkalinity line beside a C(4) (or C) amount
     };
     Kind kind = None;
     int line = 0;                // every kind of a line: its 1-based number
     std::string key;             // every kind of a line: the line's first word
     std::string text;            // NoNumber: the word that is no number; Negative: the amount; UnknownUnit,
                                  // UnitsTwice: the unit (empty when none is given); OtherMass: "as X" or
-                                 // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value
+                                 // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value;
+                                 // AlkalinityAndC4: the carbon given beside the alkalinity
     std::string hint;            // UnknownWord: the name nerix reads that the word may mean ("Ca" for "ca",
                                  // "Ca+2", "temp" for "Temp"); UnitsTwice: the unit of the first units line
     std::string massOf;          // OtherMass: what a mass of the element is read as ("DIC", "SO4")

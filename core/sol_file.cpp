@@ -69,7 +69,7 @@ namespace {
 
 // What a line of a water file is, by its first word; the one classification of the reader.
 enum class LineKind {
-    Other,     // a comment, a blank line, an Alkalinity or redox line: nothing of it is read
+    Other,     // a comment, a blank line, a redox line: nothing of it is read
     Heading,   // EQUILIBRIUM_PHASES, EXCHANGE
     End,       // END
     Title,     // TITLE or COMMENT: the rest of its block is text
@@ -80,6 +80,7 @@ enum class LineKind {
     Phase,
     Exchange,
     Constant,  // temp, pH, pe (any case, with or without dashes) and nerix's "#" keys
+    Alkalinity, // Alkalinity: the carbonate of a water given as its alkalinity
     Block,     // a keyword block of the engine's input that is no part of a water file
     NotRead,   // an option of the engine's SOLUTION block that nerix does not read
     Unknown    // any other word
@@ -176,10 +177,12 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
             return {LineKind::Constant, c[1], true};
     if (o == "t" && dashed && cns.HasName("temp"))
         return {LineKind::Constant, "temp", true};
-    // The redox couple and the alkalinity are nerix's settings ("#Alk" holds the alkalinity): their
-    // lines are written for the engine and not read back.
-    if (o == "redox" || (!dashed && (o == "alkalinity" || o == "alk")))
+    // The redox couple is nerix's setting: its line is written for the engine and not read back. The
+    // alkalinity of nerix's own files is held by "#Alk"; a file without it gives its alkalinity here.
+    if (o == "redox")
         return {};
+    if (!dashed && (o == "alkalinity" || o == "alk"))
+        return {LineKind::Alkalinity, "#Alk", true};
     if (dashed || o == "density" || o == "dens" || o == "water" || o == "pressure" || o == "press" ||
         o == "isotope" || o == "isotope_uncertainty" || o == "uncertainty" || o == "uncertainties")
         return {LineKind::NotRead, std::string(), false};
@@ -276,6 +279,8 @@ bool LooksLikeUnit(const std::string& word)
 // White space of a water file: blanks and tabs, and the non-breaking space that a copy from a web
 // page puts between a name and its number (code page 1252).
 constexpr std::string_view kBlanks = " \t\r\n\v\f\xA0";
+// Grams of an alkalinity given as a mass per equivalent: as CaCO3, as the engine reads it.
+constexpr double kAlkalinityGramsPerEq = 50.04;
 
 } // namespace
 
@@ -363,6 +368,11 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     bool massUnit = false;
     int unit = UNIT_MMOLL;
     std::string unitText;
+    // An Alkalinity line (the last one, as the engine reads it) and the grams per equivalent of a mass
+    // given of it; nerix's own "#Alk" line, when there is one, holds the alkalinity instead.
+    size_t alkalinityAt = lines.size();
+    double alkalinityGfw = kAlkalinityGramsPerEq;
+    bool ownAlkalinity = false;
     for (size_t n = 0; n < lines.size(); ++n) {
         std::string line = lines[n];
         // A non-breaking space as UTF-8 in a file read as code page 1252: a blank all the same.
@@ -424,7 +434,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
         if (c.needsValue && v.size() < 2)
             return refuse(n, SolFileFault::NoValue, std::string(), "has no value", -19);
         const size_t numbers = c.kind == LineKind::Phase ? 3
-                               : c.kind == LineKind::Element || c.kind == LineKind::Exchange || c.kind == LineKind::Constant
+                               : c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
+                                       c.kind == LineKind::Constant || c.kind == LineKind::Alkalinity
                                    ? 2
                                    : 1;
         for (size_t k = 1; k < numbers && k < v.size(); ++k) {
@@ -436,6 +447,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             phGiven = true;
         if (c.kind == LineKind::Constant && c.target == "temp")
             tempGiven = true;
+        if (c.kind == LineKind::Constant && c.target == "#Alk")
+            ownAlkalinity = true;
         if (c.kind == LineKind::Units) {
             // Another unit (meq/L, g/L, ug/L, mg/m3, ppb) read as mol/L or mg/L would be another water.
             const std::string given = v.size() > 1 ? v[1] : std::string();
@@ -451,11 +464,36 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             massUnit = unit < 0;
         }
         // A negative amount is no amount: the run would go on without it.
-        const size_t amountWord = c.kind == LineKind::Phase                             ? 2
-                                  : c.kind == LineKind::Element || c.kind == LineKind::Exchange ? 1
-                                                                                              : 0;
+        const size_t amountWord = c.kind == LineKind::Phase ? 2
+                                  : c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
+                                          c.kind == LineKind::Alkalinity
+                                      ? 1
+                                      : 0;
         if (amountWord > 0 && amountWord < v.size() && filenum::Atof(v[amountWord]) < 0)
             return refuse(n, SolFileFault::Negative, v[amountWord], "is a negative amount", -18);
+        if (c.kind == LineKind::Alkalinity) {
+            // "as CaCO3" (the engine's default) or "gfw x" after the value; any other formula would
+            // need its equivalents, which nerix does not read.
+            alkalinityAt = n;
+            alkalinityGfw = kAlkalinityGramsPerEq;
+            for (size_t k = 2; k < v.size(); ++k) {
+                const std::string lw = Lower(v[k]);
+                double gfw = 0;
+                if (lw == "as" && k + 1 < v.size() && v[k + 1] == "CaCO3") {
+                    ++k;
+                    continue;
+                }
+                if (lw == "gfw" && k + 1 < v.size() && filenum::Parse(v[k + 1], gfw) && gfw > 0) {
+                    alkalinityGfw = gfw;
+                    ++k;
+                    continue;
+                }
+                if (LooksLikeUnit(v[k]))
+                    return refuse(n, SolFileFault::UnitOnLine, v[k], "is a unit after the value", -22);
+                return refuse(n, SolFileFault::UnexpectedWord, v[k], "after the value is not read", -22);
+            }
+            continue;
+        }
         if (c.kind != LineKind::Element)
             continue;
         // The words after an element's value, as the engine reads them: "charge", "as formula",
@@ -481,6 +519,13 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     }
     if (unknownAt < lines.size())
         return refuse(unknownAt, SolFileFault::UnknownWord, std::string(), std::string(), -21);
+    // The engine takes the carbonate of a water from its alkalinity or from its C(4), never from both.
+    if (alkalinityAt < lines.size() && !ownAlkalinity)
+        for (size_t n = 0; n < lines.size(); ++n)
+            if (kinds[n].kind == LineKind::Element && (kinds[n].target == "C(4)" || kinds[n].target == "C") &&
+                read[n].size() > 1 && filenum::Atof(read[n][1]) > 0)
+                return refuse(alkalinityAt, SolFileFault::AlkalinityAndC4, kinds[n].target,
+                              "is given beside the alkalinity", -24);
     // The engine computes a water without a pH at pH 7: nerix would show one and compute another.
     if (!phGiven && cns.HasName("pH")) {
         f.kind = SolFileFault::NoPh;
@@ -576,6 +621,15 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             break;
         case LineKind::Exchange:
             exc.SetValue(c.target, x, unit, 1.0);
+            break;
+        case LineKind::Alkalinity:
+            // In eq/L, as "#Alk" holds it: equivalents of a molar unit, a mass per equivalent of a
+            // mass unit.
+            if (!ownAlkalinity && n == alkalinityAt && cns.HasName("#Alk")) {
+                const double eq = massUnit ? x / 1000 / alkalinityGfw : unit == UNIT_MMOLL ? x / 1000 : x;
+                cns.SetValue("#Alk", eq, UNIT_STORED, 1.0);
+                cns.SetTextByName("#Alk", "ON");
+            }
             break;
         case LineKind::Constant: {
             const std::string& key = c.target;

@@ -275,6 +275,14 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                     : QStringLiteral("eine zweite Zeile units mit der Einheit \"%1\" (die erste "
                                                      "nannte \"%2\"): ein Wasser hat eine Einheit."))
                                .arg(text, QFromCp1252(fault.hint)));
+    case SolFileFault::AlkalinityAndC4:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("the alkalinity is given beside %1: the carbonate of a water is "
+                                                     "given either as its alkalinity or as its %1, not both.")
+                                    : QStringLiteral("die Alkalinit\u00E4t steht neben %1: das Carbonat eines Wassers "
+                                                     "wird entweder als Alkalinit\u00E4t oder als %1 angegeben, nicht "
+                                                     "beides."))
+                               .arg(text));
     case SolFileFault::None: break;
     }
     return QString();

@@ -663,6 +663,68 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
     }
 }
 
+// An Alkalinity line gives the carbonate of a water that holds no "#Alk" line of nerix's: read into
+// "#Alk" (eq/L) as the engine reads it (equivalents of a molar unit, a mass as CaCO3 or per the gfw
+// given), or refused where the engine refuses (beside a C(4) amount) or nerix cannot follow (a mass
+// as another formula). The Alkalinity line of nerix's own file is the engine's copy of its "#Alk".
+TEST(SolFileRead, AnAlkalinityLineIsReadAsTheEngineReadsIt)
+{
+    using K = SolFileFault::Kind;
+    struct Case {
+        const char* lines;
+        K refused;
+        double alk; // eq/L as read
+    };
+    const Case cases[] = {
+        {"units mmol/L\npH 7\nAlkalinity 2.5\n", K::None, 2.5e-3},
+        {"units mol/kgw\npH 7\nAlk 0.0025\n", K::None, 2.5e-3},
+        {"units mg/L\npH 7\nAlkalinity 125.1\n", K::None, 2.5e-3},
+        {"units mg/L\npH 7\nAlkalinity 125.1 as CaCO3\n", K::None, 2.5e-3},
+        {"units ppm\npH 7\nAlkalinity 152.55 gfw 61.02\n", K::None, 2.5e-3},
+        {"units mg/L\npH 7\nAlkalinity 152.55 as HCO3\n", K::UnexpectedWord, 0},
+        {"units mg/L\npH 7\nAlkalinity 2.5 mmol/L\n", K::UnitOnLine, 0},
+        {"units mmol/L\npH 7\nAlkalinity\n", K::NoValue, 0},
+        {"units mmol/L\npH 7\nAlkalinity -2.5\n", K::Negative, 0},
+        {"units mmol/L\npH 7\nC(4) 2\nAlkalinity 2.5\n", K::AlkalinityAndC4, 0},
+        {"units mg/L\npH 7\n#Alk 0.002 ON\nAlkalinity 100.08\n", K::None, 2e-3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ScratchDir dir("solfile_alkalinity");
+        soltest::UseNames(FileNames());
+        SOL::SetChargeName("no");
+        dir.Write("in.sol", std::string("SOLUTION 1\n") + c.lines + "END\n");
+        SOL s;
+        SolFileFault fault;
+        const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
+        EXPECT_EQ(fault.kind, c.refused);
+        if (c.refused != K::None) {
+            EXPECT_LT(r, 0);
+            EXPECT_GT(fault.line, 0);
+            continue;
+        }
+        EXPECT_EQ(r, 1);
+        EXPECT_NEAR(s.Const("#Alk"), c.alk, c.alk * 1e-4);
+        EXPECT_EQ(s.Text(PART_CNS, "#Alk"), "ON");
+    }
+    // Where the engine reads an Alkalinity line itself, it reads the same alkalinity (eq/kgw, so within
+    // the mass of the solutes); beside C(4) it refuses too.
+    for (const char* lines : {"units mmol/L\npH 7\nAlkalinity 2.5\n", "units mg/L\npH 7\nAlkalinity 125.1\n",
+                              "units ppm\npH 7\nAlkalinity 152.55 gfw 61.02\n"}) {
+        SCOPED_TRACE(lines);
+        const int id = CreateIPhreeqc();
+        const std::string database = std::string(NERIX_SOURCE_DIR) + "/data/LIB/wateq4f.dat";
+        ASSERT_EQ(LoadDatabase(id, database.c_str()), 0);
+        SetSelectedOutputStringOn(id, 1);
+        const std::string input =
+            std::string("SOLUTION 1\n") + lines + "SELECTED_OUTPUT\n -reset false\n -alkalinity\nEND\n";
+        ASSERT_EQ(RunString(id, input.c_str()), 0) << GetErrorString(id);
+        EXPECT_NEAR(std::stod(GetSelectedOutputStringLine(id, 1)), 2.5e-3, 2.5e-6);
+        DestroyIPhreeqc(id);
+    }
+    EXPECT_FALSE(EngineReads("SOLUTION 1\nunits mmol/L\npH 7\nC(4) 2\nAlkalinity 2.5\n").read);
+}
+
 } // namespace
 
 // A mass given as another substance than the one this program reads a mass of the element as
