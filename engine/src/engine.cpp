@@ -338,6 +338,8 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     }
     if (!st.route.empty())
         out.log += "  reaction step: tried " + st.route + "\n";
+    if (!st.twoStates.empty())
+        out.log += "  reaction step: " + st.twoStates + "\n";
     if (!reacted) {
         out.errors.push_back("ERROR: " + err);
         return;

@@ -35,6 +35,8 @@ struct SolutionState {
     std::string note;
     /// The strategies a reaction step tried, each with the Newton iterations it took (for the log).
     std::string route;
+    /// A dose the step met with two states of the water, and both (for the log; empty: none seen).
+    std::string twoStates;
 };
 
 /// The additions of a batch-reaction step.

@@ -109,6 +109,7 @@ private:
     std::string beyondReach_;    // found beyond reach by the reactant's titration curve
     std::string route_;          // the strategies tried, with their iterations
     std::string noWater_;        // why the last state that met the equations was no water
+    std::string twoStates_;      // a dose seen with two states of the water
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
@@ -464,6 +465,8 @@ void StepDriver::FirstCrossings()
         const CrossingFloor floor = KnownFloor(k, now);
         const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose, floor);
         iterations_ += v.iterations;
+        if (!v.twoStates.empty())
+            twoStates_ = v.twoStates;
         if (!v.unreachable.empty()) {
             // the later dose is no answer
             res_.converged = false;
@@ -562,6 +565,7 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
     FillState(*s_.chem, out);
     out.iterations = iterations_;
     out.route = route_;
+    out.twoStates = twoStates_;
     std::string what;
     if (res_.converged && !s_.Conserved(what)) {
         res_.converged = false;

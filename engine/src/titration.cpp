@@ -594,7 +594,7 @@ private:
     double atDose_ = 0.0; // the distance with the dose checked
     double start_ = 0.0;  // the distance without the reactant
     double trace_ = 0.0;  // the dose that stands for none
-    std::string unreachable_;
+    std::string unreachable_, twoStates_;
     std::vector<Point> points_;
 };
 
@@ -743,6 +743,7 @@ CrossingVerdict FirstCrossing::Check()
     v.result = result_;
     v.iterations = iterations_;
     v.startSide = start_ > 0 ? 1 : start_ < 0 ? -1 : 0;
+    v.twoStates = twoStates_;
     return v;
 }
 
@@ -793,6 +794,10 @@ size_t FirstCrossing::FirstPassedAsPlain()
         const double v = PlainValue(points_[i].first);
         if (std::isnan(v) || Passed(DistanceOf(v)))
             return i;
+        char text[160];
+        std::snprintf(text, sizeof text, "with %.4g mol the water has two states: %s %.2f along the curve, %.2f as a plain "
+                      "reaction", std::fabs(points_[i].first), What(), Value(points_[i].second), v);
+        twoStates_ = text;
         points_[i].second = DistanceOf(v);
         Forget(points_[i].first);
     }

@@ -44,6 +44,9 @@ struct CrossingVerdict {
     /// The side of the target the curve starts on: the sign of its distance without the reactant (0: not
     /// known).
     int startSide = 0;
+    /// Where a dose of the curve, followed dose by dose, has another state than the same dose as a plain
+    /// reaction: the dose and the two (empty: none seen).
+    std::string twoStates;
 };
 
 /// Whether `dose` of the reactant of phase k (which holds a target with it; n0 in the phase) is the smallest
