@@ -192,8 +192,8 @@ TEST_F(ReactionRoad, GermanTitrationCurveOfAWaterNamedWithUmlauts)
 
 // "0.5" typed key by key into the amount box of "Reac" (FeCl3 into the groundwater), as a user
 // types it into a box with presets, in English and on a German desktop: the run window and the
-// output table show the 0.5 mmol/L that was typed, and the run is that of 0.5 mmol/L: the
-// reference engine gives pH 6.611 for the reaction (5 mmol/L would give 3.635).
+// output table show the 0.5 mmol/L that was typed, and the run is that of 0.5 mmol/L: 1.5 mmol/L
+// of chloride more, and the reference engine's pH 6.611 for the reaction (5 mmol/L: 3.635).
 TEST_F(ReactionRoad, AmountTypedInReacIsTheAmountRun)
 {
     for (const bool german : {false, true}) {
@@ -210,7 +210,7 @@ TEST_F(ReactionRoad, AmountTypedInReacIsTheAmountRun)
         w.show();
         UseWater(w, "gw.sol");
         QString typed, runAmount, runName, tableAmount;
-        double ph = 0;
+        double ph = 0, chloride = 0;
         ScopedModalRunner runner([&](QDialog& d) -> int {
             if (auto* add = qobject_cast<TFormAdd*>(&d)) {
                 add->show();
@@ -237,12 +237,16 @@ TEST_F(ReactionRoad, AmountTypedInReacIsTheAmountRun)
                             runName = fi1->Rea.name[i]->text().trimmed();
                         }
                 ph = run->Records()[1]->Const("pH"); // the reaction, minerals kept out
+                chloride = run->Records()[1]->Elem("Cl", 2) - run->Records()[0]->Elem("Cl", 2);
                 Shot(run, german ? "reac_0_5_run_de.png" : "reac_0_5_run.png");
                 run->BtRunClick();
                 return QDialog::Accepted;
             }
             if (auto* table = qobject_cast<TFormTabM*>(&d)) {
                 table->ChMol->setChecked(true); // mmol/L
+                table->show();
+                QApplication::processEvents();
+                Shot(table, german ? "reac_0_5_table_de.png" : "reac_0_5_table.png");
                 for (int r = 0; r < table->Gd->rowCount(); ++r)
                     if (table->Gd->item(r, 0) && table->Gd->item(r, 0)->text().trimmed() == "FeCl3")
                         tableAmount = table->Gd->item(r, 3)->text().trimmed();
@@ -258,6 +262,7 @@ TEST_F(ReactionRoad, AmountTypedInReacIsTheAmountRun)
         EXPECT_EQ(runAmount, german ? "0,5000" : "0.5000");
         EXPECT_EQ(tableAmount, half);
         EXPECT_NEAR(ph, 6.611, 0.03);
+        EXPECT_NEAR(chloride, 1.5, 1e-6); // 3 x 0.5 mmol/L of chloride added
         QLocale::setDefault(old);
     }
 }
