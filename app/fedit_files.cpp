@@ -14,7 +14,7 @@
 #include "qcp1252.h"
 #include "sol.h"
 #include "textfile.h"
-#include "ui_modal.h"
+#include "ui_dialogs.h"
 #include "ui_solfile.h"
 
 #include <QCheckBox>
@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -62,24 +61,17 @@ std::string WithoutTmp(std::string stem)
 bool ReplaceRefusedFile(QWidget* owner, const std::string& path, bool engl)
 {
     const QString name = QPathText(std::filesystem::path(path).filename().string());
-    QMessageBox box(owner);
-    box.setObjectName(QStringLiteral("TDReplaceRefused"));
-    box.setWindowTitle(QStringLiteral(" nerix"));
-    box.setIcon(QMessageBox::Warning);
-    box.setText(engl ? QStringLiteral("\"%1\" could not be read when it was loaded: the water shown is not its "
-                                      "analysis, and saving it there replaces that analysis.\n"
-                                      "Replace \"%1\" all the same?")
-                           .arg(name)
-                     : QStringLiteral("\"%1\" konnte beim Laden nicht gelesen werden: das gezeigte Wasser ist nicht "
-                                      "seine Analyse, und es dort zu speichern, ersetzt diese Analyse.\n"
-                                      "\"%1\" trotzdem ersetzen?")
-                           .arg(name));
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(engl ? QStringLiteral("&Replace") : QStringLiteral("&Ersetzen"));
-    box.button(QMessageBox::No)->setText(engl ? QStringLiteral("&No") : QStringLiteral("&Nein"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return RunModal(box) == QMessageBox::Yes;
+    return AskTwoWay(owner, QStringLiteral("TDReplaceRefused"), true,
+                     engl ? QStringLiteral("\"%1\" could not be read when it was loaded: the water shown is not "
+                                           "its analysis, and saving it there replaces that analysis.\n"
+                                           "Replace \"%1\" all the same?")
+                                .arg(name)
+                          : QStringLiteral("\"%1\" konnte beim Laden nicht gelesen werden: das gezeigte Wasser ist "
+                                           "nicht seine Analyse, und es dort zu speichern, ersetzt diese Analyse.\n"
+                                           "\"%1\" trotzdem ersetzen?")
+                                .arg(name),
+                     engl ? QStringLiteral("&Replace") : QStringLiteral("&Ersetzen"),
+                     engl ? QStringLiteral("&No") : QStringLiteral("&Nein"));
 }
 
 } // namespace

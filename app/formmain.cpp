@@ -649,19 +649,13 @@ bool TFormMain::MayDiscardWater()
     }
     while (stem.ends_with(".tmp"))
         stem.erase(stem.size() - 4);
-    QMessageBox box(this);
-    box.setObjectName(QStringLiteral("TDDiscard"));
-    box.setWindowTitle(QStringLiteral(" nerix"));
-    box.setIcon(QMessageBox::Question);
-    box.setText(Engl ? QStringLiteral("The water \"%1\" has changes that are not saved.\nDiscard them?").arg(QPathText(stem))
-                     : QStringLiteral("Das Wasser \"%1\" hat Änderungen, die nicht gespeichert sind.\nVerwerfen?")
-                           .arg(QPathText(stem)));
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(Engl ? QStringLiteral("&Yes") : QStringLiteral("&Ja"));
-    box.button(QMessageBox::No)->setText(Engl ? QStringLiteral("&No") : QStringLiteral("&Nein"));
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return RunModal(box) == QMessageBox::Yes;
+    return AskTwoWay(this, QStringLiteral("TDDiscard"), false,
+                     Engl ? QStringLiteral("The water \"%1\" has changes that are not saved.\nDiscard them?")
+                                .arg(QPathText(stem))
+                          : QStringLiteral("Das Wasser \"%1\" hat Änderungen, die nicht gespeichert sind.\nVerwerfen?")
+                                .arg(QPathText(stem)),
+                     Engl ? QStringLiteral("&Yes") : QStringLiteral("&Ja"),
+                     Engl ? QStringLiteral("&No") : QStringLiteral("&Nein"));
 }
 
 void TFormMain::NewPureWater()

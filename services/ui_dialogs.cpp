@@ -9,6 +9,7 @@
 #include "ui_modal.h"
 #include "ui_solfile.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,22 @@ void ResetTaskDialog(QMessageBox* dialog)
     dialog->setDetailedText(QString());
     dialog->setWindowTitle(QStringLiteral(" nerix"));
     dialog->setIcon(QMessageBox::NoIcon);
+}
+
+bool AskTwoWay(QWidget* owner, const QString& name, bool warning, const QString& text, const QString& yes,
+               const QString& no)
+{
+    QMessageBox box(owner);
+    box.setObjectName(name);
+    box.setWindowTitle(QStringLiteral(" nerix"));
+    box.setIcon(warning ? QMessageBox::Warning : QMessageBox::Question);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(yes);
+    box.button(QMessageBox::No)->setText(no);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return RunModal(box) == QMessageBox::Yes;
 }
 
 namespace {

@@ -23,6 +23,11 @@ void CenterTaskDialog(QWidget* dialog, int left, int top, int width, int height)
 // Empties text, footer (informative text) and details, removes buttons and icon, caption " nerix".
 void ResetTaskDialog(QMessageBox* dialog);
 
+// A question with the caption " nerix" and two buttons, the second the default and the answer of Esc:
+// true when the first was chosen. `name` is the box's object name, by which tests answer it.
+bool AskTwoWay(QWidget* owner, const QString& name, bool warning, const QString& text, const QString& yes,
+               const QString& no);
+
 // " Message from Numerical Solver (PhreeqC)": "No numerical solution possible." with a warning
 // icon, shown modally on the dialog (a temporary one when null); the engine's reason, when given,
 // below it. Returns -1, the error result that the callers pass on.
