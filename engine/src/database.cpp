@@ -733,6 +733,8 @@ void Database::Derive(std::vector<std::string>& errors)
     core.hplus = FindSpecies("H+");
     core.electron = FindSpecies("e-");
     core.water = FindSpecies("H2O");
+    if (const double w = FormulaWeight("H2O"); w > 0)
+        core.waterPerKg = 1000.0 / w;
     if (core.hplus < 0 || core.electron < 0 || core.water < 0)
         errors.push_back("ERROR: the database must define H+, e- and H2O");
 

@@ -102,6 +102,9 @@ struct Composition {
 /// Index constants of the species every calculation needs.
 struct CoreSpecies {
     int hplus = -1, electron = -1, water = -1;
+    /// Moles of water in a kilogram, by the database's weights of hydrogen and oxygen (as every formula
+    /// weight of the engine): the mass of water a reaction step leaves follows from its oxygen.
+    double waterPerKg = 1.0 / 0.01801528;
 };
 
 struct SpeciesListStore;

@@ -415,14 +415,14 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 absExtra += std::fabs(p.n * per);
             }
             if (water) {
-                extra += W * kWaterMolesPerKg;
-                absExtra += W * kWaterMolesPerKg;
+                extra += W * chem.db.core.waterPerKg;
+                absExtra += W * chem.db.core.waterPerKg;
             }
             const double s =
                 frozen(tol * std::max({scale + absExtra, std::fabs(total), kTinyScale}) + 1e-14 * rounding);
             f[r] = (value + extra - total) / s;
             if (row && water && wCol_ >= 0)
-                row[wCol_] += kWaterMolesPerKg;
+                row[wCol_] += chem.db.core.waterPerKg;
             scaleRow(1.0 / s);
             if (row)
                 for (size_t p = 0; p < phases.size(); ++p)

@@ -445,15 +445,33 @@ void ReadMix(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     sim.hasReaction = true;
+    const size_t first = sim.reaction.size();
+    double step = 1.0;
+    bool stepGiven = false;
     for (auto& [num, line] : b.lines) {
         const auto w = Words(line);
-        // a line that starts with a number gives steps: a list of amounts, or "x in n steps"
-        double step;
-        if (ParseNumber(w[0], step) || NumberOutOfRange(w[0])) {
+        // a line that starts with a number gives the moles of the step, by which the amounts of the lines
+        // are multiplied (one number); several numbers, or "x in n steps", would be steps of their own
+        double x;
+        if (ParseNumber(w[0], x) || NumberOutOfRange(w[0])) {
             const bool inSteps = w.size() >= 2 && Lower(w[1]) == "in";
-            errors.push_back(std::string("ERROR: REACTION steps ") +
-                             (inSteps ? "written as \"x in n steps\"" : "in a list") + " are not supported: " +
-                             Echo(line) + Where(num));
+            double second;
+            if (inSteps || (w.size() >= 2 && ParseNumber(w[1], second))) {
+                errors.push_back(std::string("ERROR: REACTION steps ") +
+                                 (inSteps ? "written as \"x in n steps\"" : "in a list") + " are not supported: " +
+                                 Echo(line) + Where(num));
+            } else if (w.size() > 1) {
+                errors.push_back("ERROR: unexpected word " + Echo(w[1]) + " after the amount of the REACTION step: " +
+                                 Echo(line) + Where(num));
+            } else if (NumberOutOfRange(w[0])) {
+                errors.push_back("ERROR: REACTION amount is out of range: " + Echo(line) + Where(num));
+            } else if (stepGiven) {
+                errors.push_back("ERROR: a second amount line in REACTION (the step is given once): " + Echo(line) +
+                                 Where(num));
+            } else {
+                step = x;
+                stepGiven = true;
+            }
             continue;
         }
         double amount = 1.0;
@@ -471,6 +489,8 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
         }
         sim.reaction.emplace_back(w[0], amount);
     }
+    for (size_t k = first; k < sim.reaction.size(); ++k)
+        sim.reaction[k].second *= step;
 }
 
 // "phase SI [amount] [alternative [amount]] [dissolve_only | precipitate_only]"

@@ -8,6 +8,7 @@
 #include "step_plan.h"
 #include "step_solver.h"
 #include "titration.h"
+#include "water.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,11 @@ private:
     }
     double StartOf(int b) const { return b == s_.chem->iH ? -plan_.main->pH : -plan_.main->pe; }
     std::string FailureReason() const;
+    /// The water the step would leave (kg) if what the additions take out of oxygen were water.
+    double WaterLeft() const
+    {
+        return plan_.solutions.water + std::min(0.0, plan_.added.oxygen) / db_.core.waterPerKg;
+    }
     CrossingFloor KnownFloor(size_t k, CrossingMemory& key) const;
     double TargetLevel(size_t k) const
     {
@@ -214,6 +220,10 @@ bool StepDriver::RedoxPhaseFarFromTarget() const
 
 void StepDriver::Starts()
 {
+    // most of the water taken out (an evaporation to a brine): no start from the water as it was reaches the
+    // brine, the stages do
+    if (WaterLeft() < plan_.solutions.water / 2)
+        return;
     // the ladder of fall-backs: each attempt starts afresh
     const Attempt ladder[] = {
         // one sweep of the pre-solve: a water near its new state (a titration step, a mineral near
@@ -276,14 +286,25 @@ void StepDriver::InStages()
     // the additions stepped up, each stage from the one before: a decade a stage from 1e-4 to 0.1, then
     // on to the whole; where that fails (a redox state that flips, as when sulfur has reduced all the
     // nitrate), again in finer stages
-    for (int stagesPerDecade : {1, 4, 12}) {
+    // Where most of the water is taken out (an evaporation to a brine), the stages halve what is left of it,
+    // each brine near the one before, down to the last percent: first these alone, then with the others.
+    const double water0 = plan_.solutions.water, water1 = WaterLeft();
+    const bool evaporation = water1 < water0 / 2;
+    for (int stagesPerDecade : {0, 1, 4, 12}) {
         if (res_.converged || outOfReach_)
             break;
+        if (stagesPerDecade == 0 && !evaporation)
+            continue;
         std::vector<double> fractions;
-        for (int k = 0; k <= 3 * stagesPerDecade; ++k)
+        for (int k = 0; stagesPerDecade > 0 && k <= 3 * stagesPerDecade; ++k)
             fractions.push_back(std::pow(10.0, -4.0 + static_cast<double>(k) / stagesPerDecade));
-        for (double f : {0.3, 0.6, 1.0})
-            fractions.push_back(f);
+        for (double f : {0.3, 0.6})
+            if (stagesPerDecade > 0)
+                fractions.push_back(f);
+        fractions.push_back(1.0);
+        for (double left = water0 / 2; evaporation && left > water1; left /= 2)
+            fractions.push_back((water0 - left) / (water0 - water1));
+        std::sort(fractions.begin(), fractions.end());
         bool first = true;
         for (double f : fractions) {
             res_ = s_.Solve({1.0, false, 12, opt_.maxIterations}, f, !first);

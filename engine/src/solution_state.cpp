@@ -108,6 +108,25 @@ std::string NoWater(const ChemicalSystem& chem)
     return {};
 }
 
+std::string BeyondWaterStability(const Database& db, const SolutionState& s, double logPressure)
+{
+    const struct {
+        const char *phase, *gas, *state, *turns;
+    } gases[] = {{"H2(g)", "hydrogen", "H(0)", "reduced"}, {"O2(g)", "oxygen", "O(0)", "oxidised"}};
+    for (const auto& g : gases) {
+        double si = 0.0;
+        // (a gas held at that pressure itself lies on the bound, within the rounding of its target)
+        if (!SaturationIndex(db, s, db.FindPhase(g.phase), si) || !(si > logPressure + 1e-6))
+            continue;
+        char why[200];
+        std::snprintf(why, sizeof why, "the water would hold %s at 10^%.1f atm (%.3g mol/kgw of %s); beyond %.3g atm "
+                      "the water itself is %s to %s", g.gas, si, ElementTotal(db, s, g.state), g.state,
+                      std::pow(10.0, logPressure), g.turns, g.gas);
+        return why;
+    }
+    return {};
+}
+
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si)
 {
     if (phase < 0 || !s.valid)

@@ -410,6 +410,104 @@ bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReact
     return true;
 }
 
+// The pressure of the water (log10 atm): 1 atm, or the highest partial pressure a gas fixing a value of the
+// analysis holds it at.
+double LogPressure(const Database& db, const SolutionInput& in)
+{
+    double p = 0.0;
+    auto held = [&](const std::string& name, double si) {
+        const int phase = name.empty() ? -1 : db.FindPhase(name);
+        if (phase >= 0 && db.phases[phase].gas)
+            p = std::max(p, si);
+    };
+    held(in.pePhase, in.peSI);
+    held(in.pHPhase, in.pHSI);
+    for (const SolutionEntry& e : in.entries)
+        held(e.phase, e.si);
+    return p;
+}
+
+// Why a phase cannot fix pe (or pH) at its saturation index, found by speciating the analysis with plain
+// values of pe (pH) over the range of water: for pe, where the water is stable (its dissolved hydrogen and
+// oxygen below its pressure), for pH the range of water. Empty when the index reaches the target somewhere
+// in that range (the phase can fix the value; a failure lies elsewhere).
+std::string PhaseTargetOutOfReach(const Database& db, const SolutionInput& in, bool pe, double logPressure,
+                                  const SolverOptions& opt)
+{
+    const std::string& name = pe ? in.pePhase : in.pHPhase;
+    const double target = pe ? in.peSI : in.pHSI;
+    const int phase = db.FindPhase(name);
+    if (phase < 0)
+        return {};
+    SolutionInput plain = in;
+    plain.pePhase.clear();
+    plain.pHPhase.clear();
+    SolutionState st;
+    std::string ignored;
+    auto at = [&](double x) {
+        (pe ? plain.pe : plain.pH) = x;
+        return Speciate(db, plain, st, ignored, opt);
+    };
+    double low = kLowestPH + 1, high = kHighestPH - 1;
+    if (pe) {
+        // the pe where hydrogen, and where oxygen, reaches the pressure of the water (the index of H2(g)
+        // falls 2 per unit of pe, that of O2(g) rises 4), estimated at the pH given (the hydrogen electrode's
+        // pe = -pH at 1 atm, oxygen's 20.78 - pH at 25 C) and placed by the indices there
+        const int h2 = db.FindPhase("H2(g)"), o2 = db.FindPhase("O2(g)");
+        double si;
+        low = -in.pH - logPressure / 2;
+        high = 20.78 - in.pH + logPressure / 4;
+        if (at(low) && SaturationIndex(db, st, h2, si))
+            low += (si - logPressure) / 2;
+        if (at(high) && SaturationIndex(db, st, o2, si))
+            high -= (si - logPressure) / 4;
+        if (!(low < high))
+            return {};
+    }
+    // the index along the range, a point every two units of pe (one of pH) or closer
+    const int points = std::max(3, static_cast<int>(std::ceil((high - low) / (pe ? 2.0 : 1.0))) + 1);
+    double least = HUGE_VAL, most = -HUGE_VAL, xLeast = 0.0, xMost = 0.0;
+    SolutionState atMost;
+    for (int k = 0; k < points; ++k) {
+        const double x = low + (high - low) * k / (points - 1);
+        double si;
+        if (!at(x) || !SaturationIndex(db, st, phase, si))
+            continue;
+        if (si < least) {
+            least = si;
+            xLeast = x;
+        }
+        if (si > most) {
+            most = si;
+            xMost = x;
+            atMost = st;
+        }
+    }
+    constexpr double kReached = 1e-3;
+    if (least > most || (target >= least - kReached && target <= most + kReached))
+        return {};
+    const char* var = pe ? "pe" : "pH";
+    std::string why = std::string("at no ") + var + (pe ? " where the water is stable (" : " of water (") +
+                      NumberText(low) + " to " + NumberText(high) + (pe ? " at pH " + NumberText(in.pH) : std::string()) +
+                      ") does its saturation index come " + (target > most ? "up" : "down") + " to " +
+                      NumberText(target) + ": it is " +
+                      (target > most ? NumberText(most) + " at the most (at " + var + " " + NumberText(xMost)
+                                     : NumberText(least) + " at the least (at " + var + " " + NumberText(xLeast)) +
+                      ")";
+    if (target > most) {
+        // too little of the phase's elements: name what the water holds of them
+        std::string held;
+        for (auto& [element, n] : db.phases[phase].elements) {
+            if (element == "H" || element == "O" || db.BaseMaster(element) < 0)
+                continue;
+            held += (held.empty() ? "" : ", ") + element + " " + NumberText(ElementTotal(db, atMost, element)) + " mol/kgw";
+        }
+        if (!held.empty())
+            why += ", with the water's " + held;
+    }
+    return why;
+}
+
 } // namespace
 
 bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, std::string& error,
@@ -548,6 +646,29 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     eq.equations.push_back({EquationKind::WaterActivity, -1, -1});
     eq.Prepare();
 
+    // a pe fixed by a phase is an answer only within the stability of water. Where the solve fails or lands
+    // beyond it, plain values of pe (of pH, for a pH fixed by a phase) over the range of water tell whether
+    // the phase can fix it at all: a phase that only a pe beyond it saturates (goethite at pH 9, where the pe
+    // must dissolve tens of moles of hydrogen), or no pe saturates (a gas that needs more sulfur than the
+    // water holds), is refused by name. A phase whose dissolution pe does not enter (an element of it given
+    // by valence states apart) is looked at so before the solve.
+    const double logPressure = LogPressure(db, in);
+    auto outOfReach = [&](bool pe, const std::string& tail) {
+        const std::string why = PhaseTargetOutOfReach(db, in, pe, logPressure, opt);
+        if (why.empty())
+            return false;
+        error = std::string(pe ? "pe" : "pH") + InSolution(in) + " cannot be fixed by " + (pe ? in.pePhase : in.pHPhase) +
+                " at saturation index " + NumberText(pe ? in.peSI : in.pHSI) + ": " +
+                (pe && !peEnters ? "pe does not enter its dissolution in the species of this solution (an element of "
+                                   "it is given by valence states apart), and "
+                                 : "") +
+                why + tail;
+        out.valid = false;
+        return true;
+    };
+    if (!in.pePhase.empty() && !peEnters && outOfReach(true, ""))
+        return false;
+
     // fall-backs: the same start with ever smaller steps
     SolveResult res;
     int iterations = 0;
@@ -571,6 +692,14 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     out.charge *= in.water;
     if (!in.redox.empty())
         out.pe = in.pe;
+    // (a pe fixed by a phase: within the stability of water, or refused naming why; a pe given stays the
+    // user's, whatever pH a phase fixes with it)
+    std::string noWater = res.converged ? NoWater(chem) : std::string();
+    if (noWater.empty() && res.converged && !in.pePhase.empty())
+        noWater = BeyondWaterStability(db, out, logPressure);
+    if (!in.pePhase.empty() && (!res.converged || !noWater.empty()) &&
+        outOfReach(true, noWater.empty() ? "" : "; only pe " + NumberText(out.pe) + " would reach it, where " + noWater))
+        return false;
     // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
     // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
     // the range of water
@@ -635,7 +764,6 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     // phase that it cannot bring to its target in a water (pe pushed to where tens of moles of hydrogen
     // dissolve, which take the activity of water down until the phase is saturated) is refused naming the
     // phase and why
-    const std::string noWater = res.converged ? NoWater(chem) : std::string();
     if (!noWater.empty() || (!res.converged && !peEnters)) {
         std::string what = noWater.empty() ? std::string() : "only a solution that is no water would reach it: " + noWater;
         if (!in.pePhase.empty()) {
@@ -690,6 +818,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             }
         }
     }
+    if (!res.converged && !in.pHPhase.empty() && outOfReach(false, ""))
+        return false;
     if (!res.converged) {
         const std::string overflow = chem.OverflowingLogK();
         error = "solution " + std::to_string(in.number) + " did not converge: " +

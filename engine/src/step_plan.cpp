@@ -3,6 +3,8 @@
 
 #include "water.h"
 
+#include <cstdio>
+
 namespace phre33 {
 
 bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, std::string& error)
@@ -35,7 +37,7 @@ void AddSolution(const Database& db, const SolutionState& s, double frac, System
     const double wk = frac * s.massWater;
     t.water += wk;
     t.tempSum += wk * s.tempC;
-    t.oxygen += wk * kWaterMolesPerKg;
+    t.oxygen += wk * db.core.waterPerKg;
     for (const int i : s.present) {
         const double m = s.molal[i];
         const Species& sp = db.species[i];
@@ -155,6 +157,18 @@ bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionStat
     for (auto& p : setup.phases)
         if (!AddPhase(db, p, plan, error))
             return false;
+    // water is what is left of the oxygen: reactants that take out as much as the mixture holds (more water
+    // removed than there is) leave none, whatever the step does
+    const double oxygen = plan.solutions.oxygen + plan.added.oxygen;
+    if (!(oxygen > 0)) {
+        char why[200];
+        std::snprintf(why, sizeof why,
+                      "the reaction step leaves no water: its reactants take out %.4g mol of oxygen (as water or "
+                      "in their formulas) where the water and its solutes hold %.4g mol",
+                      -plan.added.oxygen, plan.solutions.oxygen);
+        error = why;
+        return false;
+    }
     return true;
 }
 

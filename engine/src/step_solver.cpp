@@ -362,7 +362,7 @@ bool StepSolver::Conserved(std::string& what) const
     const ChemicalSystem& ch = *chem;
     const int nc = static_cast<int>(ch.comps.size());
     std::vector<double> have(nc, 0.0), scale(nc, 0.0);
-    double h = 0, e = 0, o = ch.W * kWaterMolesPerKg, hs = 0, es = 0, os = o;
+    double h = 0, e = 0, o = ch.W * ch.db.core.waterPerKg, hs = 0, es = 0, os = o;
     for (size_t i = 0; i < ch.rows.size(); ++i) {
         const ChemicalSystem::Row& r = ch.rows[i];
         const double moles = ch.m[i] * (r.kind == SpeciesKind::Exchange ? 1.0 : ch.W);

@@ -64,12 +64,17 @@ TEST_P(DatabaseCase, WithAllAddOnsReproducesTheReference)
     // 1.3 mmol/kgw more sodium than chloride (pH 11) it takes 5.8 umol of the 1.19 mmol of hydroxide, 0.5 %:
     // the pH lies 0.0021 lower, just beyond the 0.002 of the rule. It must lie within 0.004.
     const bool pHShiftedByNaOH = GetParam() == "units_ppt";
+    // In a water of sodium chloride alone, balanced on pH, the two pairs are all that moves the pH: evaporated
+    // to 6.5 mol/kgw they hold 2.1e-8 and 2.6e-8 mol/kgw next to 1.5e-7 of hydroxide, and the pH lies 0.0075
+    // lower (0.0033 higher at 0.5 mol/kgw). It must lie within 0.01.
+    const bool pHOfNaClByPairs = GetParam() == "evaporate_nacl_99pct";
     for (const std::string& d : casecmp::RunCase(e.id, GetParam())) {
         if (alkShiftedByHCl && d.find(": Alk: ") != std::string::npos)
             continue;
         double pH = 0, reference = 0;
-        if (pHShiftedByNaOH && std::sscanf(d.c_str(), "line %*d: pH: %lf (reference %lf)", &pH, &reference) == 2 &&
-            std::fabs(pH - reference) < 0.004)
+        if ((pHShiftedByNaOH || pHOfNaClByPairs) &&
+            std::sscanf(d.c_str(), "line %*d: pH: %lf (reference %lf)", &pH, &reference) == 2 &&
+            std::fabs(pH - reference) < (pHOfNaClByPairs ? 0.01 : 0.004))
             continue;
         ADD_FAILURE() << GetParam() << ": " << d;
     }

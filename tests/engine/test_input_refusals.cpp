@@ -86,6 +86,8 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         {water + "REACTION 1\n NaCl 0.001 mol\nEND\n", "mol"},
         {water + "REACTION 1\n NaOH 1.0\n 4e-4 in 4 steps\nEND\n", "steps written as \"x in n steps\" are not supported"},
         {water + "REACTION 1\n NaOH 1.0\n 1e-4 2e-4 4e-4\nEND\n", "steps in a list are not supported"},
+        {water + "REACTION 1\n NaOH 1.0\n 1e-4 mmol\nEND\n", "unexpected word mmol after the amount"},
+        {water + "REACTION 1\n NaOH 1.0\n 1e-4\n 2e-4\nEND\n", "a second amount line in REACTION"},
         {water + "EXCHANGE 1\n X 0.001 extra\nEND\n", "X 0.001 extra"},
         {water + "END\nUSE exchange 1\nEND\n", "USE"},
         {water + "END\nUSE solution x\nEND\n", "USE"},
@@ -102,6 +104,32 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         const std::string errors = e.Errors(c.input);
         EXPECT_NE(errors.find(c.names), std::string::npos) << "input:\n" << c.input << "errors:\n" << errors;
         EXPECT_EQ(GetSelectedOutputStringLineCount(e.id) > 2, false) << c.input;
+    }
+}
+
+// A line of one number in REACTION gives the moles of the step: the amounts of the lines are multiplied by it,
+// as if each had been written with its share of the step.
+TEST(Reaction, OneAmountLineGivesTheMolesOfTheStep)
+{
+    Engine e;
+    ASSERT_EQ(e.loaded, 0) << GetErrorString(e.id);
+    const std::string head = "SELECTED_OUTPUT\n -high_precision true\n -t Na Cl S(6)\nSOLUTION 1\n pH 7\nREACTION 1\n";
+    const struct {
+        const char* lines;
+        double na, cl, s6;
+    } cases[] = {
+        {" NaOH 2.0\n 0.0005\n", 1e-3, 0, 0},
+        {" Na2SO4 1\n NaCl 0.5\n 2e-3\n", 5e-3, 1e-3, 2e-3},
+        {" 2e-3\n NaCl\n", 2e-3, 2e-3, 0}, // the amount line may stand first; a line without amount counts 1
+        {" NaCl 3e-3\n", 3e-3, 3e-3, 0},  // no amount line: the amounts are the moles
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ASSERT_EQ(e.Errors(head + c.lines + "END\n"), "");
+        // (per kg of water, whose mass the step changes by parts per million)
+        EXPECT_NEAR(e.Last("Na"), c.na, 1e-5 * c.na + 1e-15);
+        EXPECT_NEAR(e.Last("Cl"), c.cl, 1e-5 * c.cl + 1e-15);
+        EXPECT_NEAR(e.Last("S(6)"), c.s6, 1e-5 * c.s6 + 1e-15);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -475,6 +476,63 @@ TEST(RobustReactionStep, UnsolvableStatesAreRefusedWithTheirChemicalReason)
         EXPECT_LT(part, 1.0) << error;
         EXPECT_NEAR(mu, 2.0 * part * c.moleO2, 0.1 * mu) << error;
         EXPECT_GT(mu, 20.0) << error;
+    }
+    DestroyIPhreeqc(id);
+}
+
+} // namespace
+
+namespace {
+
+// The reference cases that must be refused, each with the cause its message must name. A pe fixed by a phase is
+// looked for only where the water is stable: from the pe where dissolved hydrogen reaches 1 atm, pe = -pH by the
+// convention of the hydrogen electrode, to where oxygen does. The figures are hand estimates.
+TEST(RobustSpeciation, RefusalsOfTheReferenceCasesNameTheirCause)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> says;
+        const char* figureAfter = nullptr; // a figure in the message, within [low, high]
+        double low = 0, high = 0;
+    } cases[] = {
+        // pyrite, goethite and hematite reach saturation only at pe far below the water's, where the water would
+        // hold tens of mol/kgw of hydrogen: refused, saying where the water ends
+        {"error_pe_by_pyrite_split_sulfur",
+         {"cannot be fixed by Pyrite", "where the water is stable (-7 to ", "the water itself is reduced to hydrogen"}},
+        {"error_pe_by_goethite_iron_total_ph9",
+         {"cannot be fixed by Goethite", "where the water is stable (-9 to ", "the water itself is reduced to hydrogen"}},
+        {"error_pe_by_hematite_iron_total_ph85",
+         {"cannot be fixed by Hematite", "(-8.5 to ", "come down to 0", "the water itself is reduced to hydrogen"}},
+        {"error_pe_by_goethite_split_iron",
+         {"cannot be fixed by Goethite", "pe does not enter its dissolution", "(-2.9 to "}},
+        // 0.1 atm of H2S(g) needs more sulfur than the water holds: with all of its 1 mmol of sulfur as sulfide (at
+        // the hydrogen line) and pK1 7.05 at 20 C, H2S is 10^-3.38 mol/kgw at pH 7.2, and log K of the gas's
+        // solution about -0.95: saturation index -2.43 at the most, short of -1
+        {"error_pe_by_h2s_gas_too_little_sulfur",
+         {"cannot be fixed by H2S(g)", "come up to -1", "S 0.001 mol/kgw"},
+         "it is ", -2.6, -2.3},
+        // gypsum's index hardly moves with pH: at no pH does it come near 0
+        {"error_ph_by_gypsum", {"pH in solution 0 cannot be fixed by Gypsum", "at no pH of water", "come up to 0"}},
+        // 66.6 mol of water taken out of the 55.5 of a kilogram
+        {"error_remove_more_water_than_held", {"leaves no water", "66.61 mol", "55.5"}},
+    };
+    int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = casecmp::ReadText(kCases + "/" + c.name + ".pqi");
+        ASSERT_NE(RunString(id, input.c_str()), 0);
+        const std::string error = GetErrorString(id);
+        for (const char* s : c.says)
+            EXPECT_NE(error.find(s), std::string::npos) << s << "\n" << error;
+        if (!c.figureAfter)
+            continue;
+        const size_t at = error.find(c.figureAfter);
+        ASSERT_NE(at, std::string::npos) << error;
+        const double figure = std::stod(error.substr(at + std::strlen(c.figureAfter)));
+        EXPECT_GE(figure, c.low) << error;
+        EXPECT_LE(figure, c.high) << error;
     }
     DestroyIPhreeqc(id);
 }
