@@ -87,6 +87,7 @@ TFCalc::TFCalc(QWidget* owner) : QFrame(owner)
         Engl = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
         charge_ = par.Text("CHRG");
+        analysedFile_ = par.Text("FILE_SOL_B");
     }
     resize(PanelWidth, PanelHeight);
     PanEN = MakePanel(this, QStringLiteral("PanEN"));
@@ -175,7 +176,7 @@ int TFCalc::Calculate(const std::string& solutionFile, const std::string& dumpFo
     QApplication::setOverrideCursor(Qt::WaitCursor);
     result_ = CalciteResult();
     if (Evaluation())
-        result_ = Evaluation()(solutionFile, charge_, testMode_);
+        result_ = Evaluation()(solutionFile, charge_, testMode_, analysedFile_);
     QApplication::restoreOverrideCursor();
     int r = 1;
     switch (result_.outcome) {

@@ -15,8 +15,10 @@
 
 class QLabel;
 
-// The five calcite runs of a water file: charge element (CHRG) and test mode (engine prints).
-using CalciteEvaluation = std::function<CalciteResult(const std::string& file, const std::string& charge, bool testMode)>;
+// The five calcite runs of a water file: charge element (CHRG), test mode (engine prints) and the
+// analysed water of the run (FILE_SOL_B), whose pH is the input water's.
+using CalciteEvaluation = std::function<CalciteResult(const std::string& file, const std::string& charge, bool testMode,
+                                                      const std::string& analysedFile)>;
 // Installs the evaluation of the panels (tests install stand-ins); returns the one before.
 CalciteEvaluation SetCalciteEvaluation(CalciteEvaluation evaluation);
 
@@ -58,4 +60,5 @@ private:
     int number_ = 0;
     bool testMode_ = false;
     std::string charge_;
+    std::string analysedFile_; // FILE_SOL_B
 };

@@ -30,7 +30,7 @@ constexpr int ValueColumn = 150;
 
 const Place Places[] = {
     {"LHead", 8, 8, false, true},
-    {"LpH", 20, 32, true, true},
+    {"LpH", 20, 32, true, true}, {"LpHm", 0, 32, false},
     {"LS43a", 20, 58, false}, {"LS43b", 135, 58, false}, {"LS43", 0, 58, true}, {"LS43p", 290, 58, true},
     {"LS82a", 20, 78, false}, {"LS82b", 135, 78, false}, {"LS82", 0, 78, true}, {"LS82p", 290, 78, true},
     {"LB43a", 20, 98, false}, {"LB43b", 135, 98, false}, {"LB43", 0, 98, true}, {"LB43p", 290, 98, true},
@@ -172,6 +172,7 @@ void TFCapc::LayoutRows(const CapacityDisplay& d)
     PlaceRightOf(f("Latm3"), f("Latm"), 8);
     PlaceRightOf(f("LCO2g"), f("Latm3"), 5);
     PlaceRightOf(f("LDICm"), f("LDIC"), 12);
+    PlaceRightOf(f("LpHm"), f("LpH"), 12);
     // The panel grows by the note when there is one.
     QLabel* note = f("LDicNote");
     const bool noted = !note->text().isEmpty();

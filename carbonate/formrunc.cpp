@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <exception>
 
 
 namespace {
@@ -274,8 +275,11 @@ bool TFormRunC::PrintResultsToPdf()
         TFormPrint print(this, QPathText(FileStem));
         print.PlaceOver(x(), y(), width(), height());
         return print.PrintToPdf(grids);
+    } catch (const std::exception& e) {
+        // The window stays open; the message says what happened, and why where that is known.
+        ShowError(QStringLiteral("Sorry. There is an Error while creating the PDF.\n") + QString::fromLocal8Bit(e.what()));
+        return false;
     } catch (...) {
-        // The window stays open; the message below says what happened.
     }
     ShowError(QStringLiteral("Sorry. There is an Error while creating the PDF."));
     return false;

@@ -44,6 +44,25 @@ CalciteVerdict JudgeCalcite(double pH, double pHC)
     return CalciteVerdict::Equilibrium;
 }
 
+CalciteVerdict JudgeCalcite(double pH, double pHC, double si)
+{
+    const CalciteVerdict byPH = JudgeCalcite(pH, pHC);
+    if (byPH != CalciteVerdict::Equilibrium)
+        return byPH;
+    if (si > SaturationIndexTolerance)
+        return CalciteVerdict::ScaleFormingBySI;
+    if (si < -SaturationIndexTolerance)
+        return CalciteVerdict::CorrosiveBySI;
+    return byPH;
+}
+
+void TakeAnalysedWater(const SOL& analysed, CalciteValues& v)
+{
+    v.pH0 = analysed.Const("pH");
+    v.tIn = analysed.Const("temp");
+    v.inputRead = true;
+}
+
 double SumBicarbonateSpecies(const SOL& water)
 {
     double s = 0;
@@ -130,24 +149,41 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     t[QStringLiteral("LIon_DE")] = U("Ionenstärke = ") + num("%.2f", v.ionicStrength) + QStringLiteral(" mM");
 
     // Verdict: LL1_EN, LL2_EN, LL3_EN, LL1_DE, LL2_DE, LL3_DE.
-    static const char* const verdicts[4][6] = {
+    static const char* const verdicts[6][6] = {
         {"The water tends", "to be corrosive.", "=           < -0.03", "Das Wasser ist", "calcitlösend.",
          "pH < pH_C - 0.03"},
         {"The water tends", "to be scale forming.", "=           > 0.03", "Das Wasser ist", "calcitabscheidend.",
          "pH > pH_C + 0.03"},
         {"Water in equilibrium", "with calcite.", "=", "Das Wasser ist", "calcitgesättigt.", "pH = pH_C ± 0.03"},
+        {"The water tends", "to be corrosive (SI).", "=           ±0.03, but SI < 0", "Das Wasser ist",
+         "calcitlösend (nach SI).", "pH = pH_C ± 0.03, aber SI < 0"},
+        {"The water tends", "to be scale forming (SI).", "=           ±0.03, but SI > 0", "Das Wasser ist",
+         "calcitabscheidend (nach SI).", "pH = pH_C ± 0.03, aber SI > 0"},
         {"No numerical solution", "for calcite saturation.", "=", "Keine numerische Lösung", "zur Calcitsättigung.", ""},
     };
-    const int verdict = v.saturationSolved ? static_cast<int>(JudgeCalcite(v.pH, v.pHC)) : 3;
+    const int verdict = v.saturationSolved ? static_cast<int>(JudgeCalcite(v.pH, v.pHC, v.si)) : 5;
     static const char* const verdictLabels[6] = {"LL1_EN", "LL2_EN", "LL3_EN", "LL1_DE", "LL2_DE", "LL3_DE"};
     for (int i = 0; i < 6; ++i)
         t[QString::fromLatin1(verdictLabels[i])] = U(verdicts[verdict][i]);
 
     // Temperatures of the pH rows.
-    t[QStringLiteral("LbpH0_EN")] = QStringLiteral("=            at ") + num("%.1f", v.tIn) + U(" °C  (input water)");
-    t[QStringLiteral("LbpH_EN")] = QStringLiteral("=            at ") + temp;
-    t[QStringLiteral("LbpH0_DE")] = QStringLiteral("=            bei T = ") + num("%.1f", v.tIn) + U(" °C");
-    t[QStringLiteral("LbpH_DE")] = QStringLiteral("=            bei T = ") + temp;
+    // The pH row names what made the evaluated water differ from the analysis; the pH_0 row is the
+    // analysis only when the analysed water was read.
+    const QString madeEN = v.reacted && v.balancedOnPH ? QStringLiteral("  (after reactions, charge balance)")
+                           : v.reacted                 ? QStringLiteral("  (after reactions)")
+                           : v.balancedOnPH            ? QStringLiteral("  (after charge balance)")
+                                                       : QString();
+    const QString madeDE = v.reacted && v.balancedOnPH ? QStringLiteral("  (nach Reaktionen, Ladungsausgleich)")
+                           : v.reacted                 ? QStringLiteral("  (nach Reaktionen)")
+                           : v.balancedOnPH            ? QStringLiteral("  (nach Ladungsausgleich)")
+                                                       : QString();
+    const QString tIn = num("%.1f", v.tIn) + U(" °C");
+    const bool pH0Analysed = v.inputRead || madeEN.isEmpty();
+    t[QStringLiteral("LbpH0_EN")] =
+        QStringLiteral("=            at ") + tIn + (pH0Analysed ? QStringLiteral("  (input water)") : madeEN);
+    t[QStringLiteral("LbpH_EN")] = QStringLiteral("=            at ") + temp + madeEN;
+    t[QStringLiteral("LbpH0_DE")] = QStringLiteral("=            bei T = ") + tIn + (pH0Analysed ? QString() : madeDE);
+    t[QStringLiteral("LbpH_DE")] = QStringLiteral("=            bei T = ") + temp + madeDE;
 
     // pH values and the saturation index; a run that did not solve shows its failure.
     both("LpH0", num(p, v.pH0));

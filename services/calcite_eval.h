@@ -35,6 +35,11 @@ struct CalciteValues {
     bool co2ExchangeSolved = true; // pH_A and the equilibrium CO2
     bool langelierSolved = true;   // pH_L
     DicBalance dicBalance;         // the first run's charge balance on DIC (CHRG "no"), or why not
+    // The evaluated water differs from the analysis: its pH balances its charge, or reactions were
+    // added. pH0 and tIn are then the analysis's (inputRead) and the pH row says which water it is.
+    bool balancedOnPH = false;
+    bool reacted = false;
+    bool inputRead = true; // pH0 and tIn are the analysed water's, not the evaluated one's
 };
 
 // How an evaluation ended: done (runs 1 and 2 solved; runs 3 to 5 carry their own flags), refused
@@ -50,11 +55,22 @@ struct CalciteResult {
 // calcium is not above 0, else Done.
 CalciteOutcome CalciteRefusal(const SOL& water);
 
-enum class CalciteVerdict { Corrosive = 0, ScaleForming = 1, Equilibrium = 2 };
+// The last two: the Langelier index reads as equilibrium while the saturation index says the
+// water is clearly over- or undersaturated (a water with little calcium beside much carbonate:
+// what can precipitate does not move the pH).
+enum class CalciteVerdict { Corrosive = 0, ScaleForming = 1, Equilibrium = 2, CorrosiveBySI = 3, ScaleFormingBySI = 4 };
 
 // Corrosive when pH < pH_C - 0.03, scale forming when pH > pH_C + 0.03, else in equilibrium
 // (a difference of exactly 0.03 is equilibrium).
 CalciteVerdict JudgeCalcite(double pH, double pHC);
+
+// Beyond this saturation index a water is not shown as in equilibrium with calcite.
+inline constexpr double SaturationIndexTolerance = 0.1;
+
+// The verdict of pH and pH_C, unless that is equilibrium while the saturation index lies beyond
+// SaturationIndexTolerance: then the side the saturation index gives (CorrosiveBySI,
+// ScaleFormingBySI), so the verdict never contradicts the index and the amount shown beside it.
+CalciteVerdict JudgeCalcite(double pH, double pHC, double si);
 
 // The Langelier index as the panel defines it: pH - pH_C.
 inline double LangelierIndex(double pH, double pHC)
@@ -64,6 +80,9 @@ inline double LangelierIndex(double pH, double pHC)
 
 // Sum of the dissolved species whose name holds "HCO3" (main and extra entries), mmol/L.
 double SumBicarbonateSpecies(const SOL& water);
+
+// Takes from the analysed water (the run's input water) the pH and temperature of the pH_0 row.
+void TakeAnalysedWater(const SOL& analysed, CalciteValues& v);
 
 // Takes the water at the evaluation temperature (the second run's result): molar masses, free
 // CO2, the parts of the bound CO2, pH, calcite saturation index and ionic strength.

@@ -169,6 +169,9 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
     static_cast<PanelTexts&>(d) = CapacityFixedCaptions(engl);
     auto& t = d.text;
     auto num = [sep](const char* format, double x) { return ShowNum(format, x, sep); };
+    // Concentrations, alkalinity and hardness: a small figure never reads as none (a hardness of 0
+    // would read as a water without hardness).
+    auto figure = [sep](const char* format, double x) { return ShowNumNonZero(format, x, sep); };
     const CapacityPass& n = v.pass[0];
     const CapacityPass& w = v.pass[1];
     const bool solved = n.speciationSolved;
@@ -184,7 +187,7 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
 
     // Carbonate species; the complexes are what DIC leaves beside CO2, CO3-2 and HCO3-.
     const char* fs = n.dic < 10 ? f2 : f1;
-    auto species = [&](double x) { return solved ? num(fs, x) : failed; };
+    auto species = [&](double x) { return solved ? figure(fs, x) : failed; };
     t[QStringLiteral("LDIC")] = species(n.dic);
     // The DIC that balances the water's charge (its own did not) is marked, short enough for the
     // panel; a balance on DIC that was asked for and not made is said, with its reason below.
@@ -198,8 +201,11 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
     t[QStringLiteral("LCO2")] = species(n.co2);
     t[QStringLiteral("LHCO")] = species(n.hco3);
     t[QStringLiteral("LCO3")] = species(n.co3);
-    t[QStringLiteral("LCmp")] = species(std::max(0.0, n.dic - n.co2 - n.co3 - n.hco3));
+    // The complexes are a difference: what rounding leaves of it is shown as the format rounds it.
+    t[QStringLiteral("LCmp")] = solved ? num(fs, std::max(0.0, n.dic - n.co2 - n.co3 - n.hco3)) : failed;
     t[QStringLiteral("LpH")] = solved ? QStringLiteral("pH = ") + num("%.2f", n.pH) : QStringLiteral("pH = ") + failed;
+    // A pH that balances the water's charge is marked as the DIC that does.
+    t[QStringLiteral("LpHm")] = solved && n.balancedOnPH ? Tr(engl, "\u2190 charge balance", "\u2190 Ladungsausgleich") : QString();
 
     // Capacities, each judged by its own titration.
     d.withMinerals = w.minerals;
@@ -234,14 +240,14 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
 
     // Alkalinity: P alkalinity is M alkalinity less DIC.
     const char* fa = n.mAlk < 10 ? m2 : m1;
-    t[QStringLiteral("LMAlk1")] = solved ? num(fa, n.mAlk) + meq : failed;
-    t[QStringLiteral("LPAlk1")] = solved ? num(fa, n.mAlk - n.dic) + meq : failed;
+    t[QStringLiteral("LMAlk1")] = solved ? figure(fa, n.mAlk) + meq : failed;
+    t[QStringLiteral("LPAlk1")] = solved ? figure(fa, n.mAlk - n.dic) + meq : failed;
 
     // Hardness and its class.
     const char* fh = n.th < 10 && n.kh < 10 ? m2 : m1;
-    t[QStringLiteral("LGH")] = solved ? num(fh, n.th) + meq : failed;
-    t[QStringLiteral("LKH")] = solved ? num(fh, n.kh) + meq : failed;
-    t[QStringLiteral("LNKH")] = solved ? num(fh, std::fabs(n.nch)) + meq : failed;
+    t[QStringLiteral("LGH")] = solved ? figure(fh, n.th) + meq : failed;
+    t[QStringLiteral("LKH")] = solved ? figure(fh, n.kh) + meq : failed;
+    t[QStringLiteral("LNKH")] = solved ? figure(fh, std::fabs(n.nch)) + meq : failed;
     d.pseudoHardness = solved && n.nch < 0;
     t[QStringLiteral("LNKH0")] = d.pseudoHardness ? Tr(engl, "PsH", "SH") : Tr(engl, "NCH", "NKH");
     d.hint[QStringLiteral("LNKH0")] = d.pseudoHardness

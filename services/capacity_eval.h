@@ -35,6 +35,7 @@ struct CapacityPass {
     double nch = 0;  // th - alkalinity: non-carbonate hardness, or pseudo hardness when negative
     bool minerals = false; // a mineral precipitated in the NaOH titration to pH 8.2
     bool speciationSolved = false;
+    bool balancedOnPH = false; // the water's pH is the one that balances its charge, not the analysed one
     DicBalance dicBalance; // whether the DIC is the one that balances the water's charge, and why not
     // When the balance was made: that balanced water itself (the speciation run's result, marked as
     // balanced on C(4)), so that a report can print its figures beside its DIC.

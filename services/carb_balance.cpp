@@ -25,7 +25,7 @@ QString Paragraph(const DicBalance& b, bool engl, char sep)
 {
     if (!b.Declined())
         return QString();
-    auto dic = [sep](double v) { return ShowNum(v < 10 ? "%.2f" : "%.1f", v, sep); };
+    auto dic = [sep](double v) { return ShowNumNonZero(v < 10 ? "%.2f" : "%.1f", v, sep); };
     const QString error = ShowNum("%.2f", b.chargeError, sep) + QStringLiteral(" %");
     const QString head = Tr(engl, "The charge was not balanced on DIC: ", "Kein Ladungsausgleich über DIC: ");
     const QString asAnalysed =

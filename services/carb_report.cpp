@@ -219,11 +219,12 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
     double modelSums[2] = {0, 0};
     for (const bool cations : {true, false}) {
         g.SetCell(0, row, cations ? Tr(engl, "Cations", "Kationen") : Tr(engl, "Anions", "Anionen"));
+        // Sums of charges: meq/L, beside the elements' mmol/L.
         g.SetCell(1, row, FormatNumber("%.3f", AnalysisChargeSum(input, cations), sep));
-        g.SetCell(2, row, QStringLiteral("mM"));
+        g.SetCell(2, row, QStringLiteral("meq/L"));
         modelSums[cations ? 0 : 1] = ModelChargeSum(input, model, cations);
         g.SetCell(5, row, FormatNumber("%.3f", modelSums[cations ? 0 : 1], sep));
-        g.SetCell(6, row, QStringLiteral("mM"));
+        g.SetCell(6, row, QStringLiteral("meq/L"));
         ++row;
     }
     // A model water that the engine computed balanced has equal sums: the change of its own ions counts the

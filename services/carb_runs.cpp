@@ -1,5 +1,6 @@
 #include "carb_runs.h"
 
+#include "carb_report.h"
 #include "chemserv.h"
 #include "phresol.h"
 #include "runcomposer.h"
@@ -67,12 +68,16 @@ bool BalancesOnDic(const std::string& charge)
     return charge.find("no") != std::string::npos;
 }
 
-CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode)
+CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode,
+                                   const std::string& analysedFile)
 {
     CalciteResult result;
     CalciteValues& v = result.values;
     if (!Readable(file))
         return result; // NoSolution: there is no water to evaluate
+    // The evaluated water's own pH and temperature, from which its pH at the evaluation temperature
+    // follows.
+    double pHOwn = 0, tOwn = 0;
     {
         LoadChemLists();
         const SOL water(file);
@@ -83,6 +88,14 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
         v.tIn = water.Const("temp");
         const double t = water.Const("#temp");
         v.t = t >= 1.0 ? t : v.tIn;
+        v.balancedOnPH = water.ChargeName() == "pH";
+        v.reacted = ReactionsPresent(water);
+        v.inputRead = false;
+        pHOwn = v.pH0;
+        tOwn = v.tIn;
+        // The pH_0 row shows the analysed water's pH at its temperature.
+        if (Readable(analysedFile))
+            TakeAnalysedWater(SOL(analysedFile), v);
     }
     std::unique_ptr<PHRESOL> engine = NewEngine();
     // Every record of the runs holds a Calcite phase entry: the composer adds the name for each
@@ -114,7 +127,7 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
     // and after calcite equilibrium need.
     const bool asAnalysed = v.dicBalance.Declined();
     const std::string balance = asAnalysed ? "no" : "pH";
-    if (asAnalysed && std::fabs(v.t - v.tIn) > 0.05) {
+    if (asAnalysed && std::fabs(v.t - tOwn) > 0.05) {
         // Its pH at the evaluation temperature: the analysed pH moved by what the temperature moves
         // the pH of the water balanced on pH.
         double pHAt[2] = {0, 0};
@@ -122,7 +135,7 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
             EngineRun r = describe("CalcGG_2/5", 2);
             r.water.record = o1.own.get();
             r.charge = "pH";
-            r.temperature = k == 0 ? v.tIn : v.t;
+            r.temperature = k == 0 ? tOwn : v.t;
             RunOutcome o = RunEngine(*engine, r);
             if (!o.Ok()) {
                 result.outcome = CalciteOutcome::NoSolution;
@@ -130,7 +143,7 @@ CalciteResult RunCalciteSaturation(const std::string& file, const std::string& c
             }
             pHAt[k] = o.own->Const("pH");
         }
-        o1.own->SetConst("pH", v.pH0 + pHAt[1] - pHAt[0]);
+        o1.own->SetConst("pH", pHOwn + pHAt[1] - pHAt[0]);
     }
 
     // 2: the water at the evaluation temperature. Every later run starts from it, so a failure
@@ -211,6 +224,7 @@ int RunCapacityPass(const std::string& file, int p, const std::string& charge, b
     }
     TakeSpeciation(*speciation.own, pass);
     pass.speciationSolved = true;
+    pass.balancedOnPH = !BalancesOnDic(charge) && speciation.input->ChargeName() == "pH";
 
     // The water as read for the speciation run, with its CO2(g) entry; the titrations change it
     // one after the other as the pass prescribes. A water balanced on its DIC is titrated with

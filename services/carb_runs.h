@@ -14,8 +14,11 @@
 #include <string>
 
 // charge: CHRG of the standard run ("no": the first run balances on C(4) where the carbonate can
-// carry the charge error, carb_balance.h); testMode: the engine prints "calc1" .. "calc5".
-CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode);
+// carry the charge error, carb_balance.h); testMode: the engine prints "calc1" .. "calc5";
+// analysedFile: the run's input water (FILE_SOL_B), whose pH and temperature are the pH_0 row's
+// (when it cannot be read, the evaluated water's are, and the row says so).
+CalciteResult RunCalciteSaturation(const std::string& file, const std::string& charge, bool testMode,
+                                   const std::string& analysedFile = {});
 
 // charge: CHRG of the standard run ("no": the water is balanced on C(4) first where the calcite
 // saturation balances it, and titrated with that DIC); testMode: the engine prints "capc" and the

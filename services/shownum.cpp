@@ -2,7 +2,10 @@
 
 #include "filenum.h"
 
+#include <QRegularExpression>
+
 #include <cctype>
+#include <cmath>
 
 QString ShowNum(const char* format, double v, char sep)
 {
@@ -46,4 +49,15 @@ QString ShowFixed(double v, int decimals, char sep)
 {
     const std::string format = "%." + std::to_string(decimals < 0 ? 0 : decimals) + "f";
     return ShowNum(format.c_str(), v, sep);
+}
+
+QString ShowNumNonZero(const char* format, double v, char sep)
+{
+    const QString text = ShowNum(format, v, sep);
+    const double size = std::fabs(v);
+    if (!(size >= SmallestShownFigure) || text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        return text;
+    // Decimals enough for two significant digits: 0.0041 to four decimals.
+    const int decimals = static_cast<int>(std::ceil(-std::log10(size))) + 1;
+    return ShowFixed(v, decimals, sep);
 }

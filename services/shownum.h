@@ -13,3 +13,11 @@ QString ShowNum(const char* format, double v, char sep = numfmt::UserDecimalSepa
 
 // "%.<decimals>f" of ShowNum.
 QString ShowFixed(double v, int decimals, char sep = numfmt::UserDecimalSeparator());
+
+// Below this size a figure is shown as the format rounds it (0), as noise of a computation.
+inline constexpr double SmallestShownFigure = 1e-6;
+
+// ShowNum, except that a value which the format would show as 0 (0.0041 with "%.2f") shows two
+// significant digits (0.0041), so a small figure never reads as none; values below
+// SmallestShownFigure and 0 itself show as the format has them.
+QString ShowNumNonZero(const char* format, double v, char sep = numfmt::UserDecimalSeparator());

@@ -59,20 +59,46 @@ TEST(CalciteVerdict, ToleranceOfThreeHundredthsIsEquilibriumOnItsEdges)
         EXPECT_EQ(JudgeCalcite(c.pH, c.pHC), c.verdict) << c.pH << " against " << c.pHC;
 }
 
+// Where pH_C lies within 0.03 of the pH but the saturation index is clearly off (a water with
+// little calcium beside much carbonate: what precipitates does not move the pH), the verdict takes
+// the side of the saturation index and the amount shown beside it.
+TEST(CalciteVerdict, TheSaturationIndexOverrulesAnEquilibriumOfThePhOnly)
+{
+    struct Case {
+        double pH, pHC, si;
+        CalciteVerdict verdict;
+    };
+    const Case cases[] = {
+        {9.60, 9.60, 1.048, CalciteVerdict::ScaleFormingBySI}, // the soda lake water
+        {7.50, 7.48, 0.10, CalciteVerdict::Equilibrium},       {7.50, 7.48, 0.11, CalciteVerdict::ScaleFormingBySI},
+        {7.50, 7.52, -0.10, CalciteVerdict::Equilibrium},      {7.50, 7.52, -0.4, CalciteVerdict::CorrosiveBySI},
+        // The pH alone decides where it is off already.
+        {7.40, 7.50, -0.02, CalciteVerdict::Corrosive},        {7.60, 7.50, 0.02, CalciteVerdict::ScaleForming},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JudgeCalcite(c.pH, c.pHC, c.si), c.verdict) << c.pH << " against " << c.pHC << ", SI " << c.si;
+}
+
 TEST(CalciteTexts, VerdictLinesInBothLanguages)
 {
     struct Case {
-        double pH;
+        double pH, si;
         const char *ll1en, *ll2en, *ll3en, *ll2de, *ll3de;
     };
     const Case cases[] = {
-        {7.40, "The water tends", "to be corrosive.", "=           < -0.03", "calcitlösend.", "pH < pH_C - 0.03"},
-        {7.60, "The water tends", "to be scale forming.", "=           > 0.03", "calcitabscheidend.", "pH > pH_C + 0.03"},
-        {7.47, "Water in equilibrium", "with calcite.", "=", "calcitgesättigt.", "pH = pH_C ± 0.03"},
+        {7.40, 0.01, "The water tends", "to be corrosive.", "=           < -0.03", "calcitlösend.", "pH < pH_C - 0.03"},
+        {7.60, 0.01, "The water tends", "to be scale forming.", "=           > 0.03", "calcitabscheidend.",
+         "pH > pH_C + 0.03"},
+        {7.47, 0.01, "Water in equilibrium", "with calcite.", "=", "calcitgesättigt.", "pH = pH_C ± 0.03"},
+        {7.47, 1.05, "The water tends", "to be scale forming (SI).", "=           ±0.03, but SI > 0",
+         "calcitabscheidend (nach SI).", "pH = pH_C ± 0.03, aber SI > 0"},
+        {7.47, -0.5, "The water tends", "to be corrosive (SI).", "=           ±0.03, but SI < 0", "calcitlösend (nach SI).",
+         "pH = pH_C ± 0.03, aber SI < 0"},
     };
     for (const Case& c : cases) {
         CalciteValues v = Water();
         v.pH = c.pH;
+        v.si = c.si;
         const CalciteDisplay d = CalciteResultTexts(v, false, '.');
         EXPECT_EQ(S(d[QStringLiteral("LL1_EN")]), c.ll1en);
         EXPECT_EQ(S(d[QStringLiteral("LL2_EN")]), c.ll2en);
@@ -108,6 +134,46 @@ TEST(CalciteTexts, HeadlinePhRowsIndexAndPrecision)
     const CalciteDisplay de = CalciteResultTexts(v, false, ',');
     EXPECT_EQ(S(de[QStringLiteral("LpH_DE")]), "7,86");
     EXPECT_EQ(S(de[QStringLiteral("LHead_DE")]), "  Calcitsättigung bei 10,0 °C");
+}
+
+// The pH_0 row is the analysed water's; the pH row names what made the evaluated water differ
+// from it (a balance on pH, reactions). Where the analysed water could not be read, the pH_0 row is
+// the evaluated water's and says so instead of "(input water)".
+TEST(CalciteTexts, ThePhRowsSayWhichWaterTheyAre)
+{
+    struct Case {
+        bool balanced, reacted, inputRead;
+        const char *pH0en, *pHen, *pH0de, *pHde;
+    };
+    const Case cases[] = {
+        {false, false, true, "=            at 12.0 °C  (input water)", "=            at 25.0 °C",
+         "=            bei T = 12.0 °C", "=            bei T = 25.0 °C"},
+        {true, false, true, "=            at 12.0 °C  (input water)", "=            at 25.0 °C  (after charge balance)",
+         "=            bei T = 12.0 °C", "=            bei T = 25.0 °C  (nach Ladungsausgleich)"},
+        {false, true, true, "=            at 12.0 °C  (input water)", "=            at 25.0 °C  (after reactions)",
+         "=            bei T = 12.0 °C", "=            bei T = 25.0 °C  (nach Reaktionen)"},
+        {true, true, true, "=            at 12.0 °C  (input water)",
+         "=            at 25.0 °C  (after reactions, charge balance)", "=            bei T = 12.0 °C",
+         "=            bei T = 25.0 °C  (nach Reaktionen, Ladungsausgleich)"},
+        {true, false, false, "=            at 12.0 °C  (after charge balance)",
+         "=            at 25.0 °C  (after charge balance)", "=            bei T = 12.0 °C  (nach Ladungsausgleich)",
+         "=            bei T = 25.0 °C  (nach Ladungsausgleich)"},
+        // Nothing changed the water: its own pH is the analysed one.
+        {false, false, false, "=            at 12.0 °C  (input water)", "=            at 25.0 °C",
+         "=            bei T = 12.0 °C", "=            bei T = 25.0 °C"},
+    };
+    for (const Case& c : cases) {
+        CalciteValues v = Water();
+        v.balancedOnPH = c.balanced;
+        v.reacted = c.reacted;
+        v.inputRead = c.inputRead;
+        const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+        SCOPED_TRACE(std::to_string(c.balanced) + std::to_string(c.reacted) + std::to_string(c.inputRead));
+        EXPECT_EQ(S(d[QStringLiteral("LbpH0_EN")]), c.pH0en);
+        EXPECT_EQ(S(d[QStringLiteral("LbpH_EN")]), c.pHen);
+        EXPECT_EQ(S(d[QStringLiteral("LbpH0_DE")]), c.pH0de);
+        EXPECT_EQ(S(d[QStringLiteral("LbpH_DE")]), c.pHde);
+    }
 }
 
 TEST(CalciteTexts, DissolutionCapacityAndAmountLine)
@@ -405,6 +471,44 @@ TEST(CapacityTexts, SpeciesAlkalinityAndPressureFromValues)
     EXPECT_EQ(S(d[QStringLiteral("Latm")]), "");
 }
 
+// A boiler-feed water: alkalinity, hardness and DIC far below the formats' last place show their
+// significant digits, never 0 (a hardness of 0 would read as hardness-free); its pH, balancing
+// the charge, is marked as a balancing DIC is.
+TEST(CapacityTexts, SmallFiguresKeepTheirDigitsAndABalancingPhIsMarked)
+{
+    CapacityValues v;
+    CapacityPass& n = v.pass[0];
+    n.speciationSolved = true;
+    n.pH = 8.9;
+    n.dic = 0.0046;
+    n.hco3 = 0.0039;
+    n.co3 = 0.00021;
+    n.co2 = 0.0000004; // below what is shown at all
+    n.mAlk = 0.0041;
+    n.th = 0.0012;
+    n.kh = 0.0012;
+    n.nch = 0.0012 - 0.0041;
+    n.balancedOnPH = true;
+    struct Case {
+        const char* label;
+        const char* en;
+    };
+    const Case cases[] = {
+        {"LMAlk1", "0.0041 meq/L"}, {"LPAlk1", "-0.00050 meq/L"}, {"LGH", "0.0012 meq/L"},
+        {"LKH", "0.0012 meq/L"},    {"LNKH", "0.0029 meq/L"},     {"LDIC", "0.0046"},
+        {"LHCO", "0.0039"},         {"LCO3", "0.00021"},          {"LCO2", "0.00"},
+        {"LpHm", "\u2190 charge balance"},
+    };
+    const CapacityDisplay d = CapacityResultTexts(v, true, false, '.');
+    for (const Case& c : cases)
+        EXPECT_EQ(S(d[QString::fromLatin1(c.label)]), c.en) << c.label;
+    const CapacityDisplay de = CapacityResultTexts(v, false, false, ',');
+    EXPECT_EQ(S(de[QStringLiteral("LGH")]), "0,0012 meq/L");
+    EXPECT_EQ(S(de[QStringLiteral("LpHm")]), "\u2190 Ladungsausgleich");
+    n.balancedOnPH = false;
+    EXPECT_EQ(S(CapacityResultTexts(v, true, false, '.')[QStringLiteral("LpHm")]), "");
+}
+
 TEST(CapacityTexts, PseudoHardnessAndAFailedSpeciation)
 {
     CapacityValues v;
@@ -442,4 +546,40 @@ TEST(ShownNumbers, PrintfFormatsWithTheUsersSeparator)
     EXPECT_EQ(S(ShowNum("%.0f", -0.0, '.')), "0");
     EXPECT_EQ(S(ShowNum("%.2f", -0.005001, '.')), "-0.01");
     EXPECT_EQ(S(ShowFixed(-1e-9, 1, ',')), "0,0");
+}
+
+// The note on a balance on DIC that was not made: the DIC of a boiler-feed water keeps its
+// significant digits (it read "from 0.00 to 0.01 mmol/L").
+TEST(DicBalanceNote, ASmallDicKeepsItsDigits)
+{
+    DicBalance b;
+    b.kind = DicBalance::Kind::TooLarge;
+    b.analysedDic = 0.0046;
+    b.balancedDic = 0.0049;
+    b.pH = 8.9;
+    b.chargeError = 3.0;
+    b.chargedShare = 0.95;
+    const QString nbsp(QChar(0x00A0));
+    EXPECT_TRUE(DicBalanceNote(b, true, '.').contains(QStringLiteral("from 0.0046 to 0.0049") + nbsp +
+                                                       QStringLiteral("mmol/L (+7") + nbsp + QStringLiteral("%)")))
+        << S(DicBalanceNote(b, true, '.'));
+    EXPECT_TRUE(DicBalanceNote(b, false, ',').contains(QStringLiteral("von 0,0046 auf 0,0049") + nbsp))
+        << S(DicBalanceNote(b, false, ','));
+}
+
+TEST(ShownNumbers, ASmallFigureShowsTwoSignificantDigitsNeverZero)
+{
+    struct Case {
+        const char* format;
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"%.2f", 0.0041, "0.0041"}, {"%.2f", 0.001, "0.0010"}, {"%.2f", 0.0049, "0.0049"},
+        {"%.2f", 0.005, "0.01"},    {"%.2f", 1.234, "1.23"},   {"%.1f", -0.02, "-0.020"},
+        {"%.2f", 0.0, "0.00"},      {"%.2f", 4e-7, "0.00"}, // below what is shown at all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(S(ShowNumNonZero(c.format, c.v, '.')), c.text) << c.v;
+    EXPECT_EQ(S(ShowNumNonZero("%.2f", 0.0041, ',')), "0,0041");
 }

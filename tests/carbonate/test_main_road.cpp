@@ -3,6 +3,7 @@
 // In a batch run the window is built (its evaluations run) but never shown; every shipped example
 // water completes or shows the panel's message; the command is enabled.
 #include "../app/mainwin_fixture.h"
+#include "pdf_tools.h"
 #include "fcalc.h"
 #include "fcapc.h"
 #include "fedit.h"
@@ -12,22 +13,31 @@
 #include "formstart.h"
 #include "textfile.h"
 #include "rundriver.h"
+#include "sol.h"
 #include "stdrun.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLocale>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string S(const QString& s)
+{
+    return s.toStdString();
+}
 
 class CalciteCommand : public FreshStart {
 protected:
@@ -36,8 +46,8 @@ protected:
         FreshStart::SetUp();
         // The program's evaluations, watched: what each returned.
         realCalc = SetCalciteEvaluation({});
-        SetCalciteEvaluation([this](const std::string& f, const std::string& c, bool t) {
-            calcite.push_back(realCalc(f, c, t));
+        SetCalciteEvaluation([this](const std::string& f, const std::string& c, bool t, const std::string& a) {
+            calcite.push_back(realCalc(f, c, t, a));
             return calcite.back();
         });
         realCapc = SetCapacityEvaluation({});
@@ -106,8 +116,12 @@ TEST_F(CalciteCommand, EveryExampleWaterCompletesOrShowsThePanelsMessage)
         if (c.outcome == CalciteOutcome::Done) {
             EXPECT_TRUE(c.values.saturationSolved);
             EXPECT_GT(c.values.pH, 0.0);
-            // The model water is already balanced: at its own temperature its pH stays.
-            EXPECT_NEAR(c.values.pH0, c.values.pH, c.values.t == c.values.tIn ? 0.02 : 1.0);
+            // The model water is already balanced: at its own temperature its pH stays. The pH_0
+            // row is the analysed water's (the run's input water).
+            const SOL model(Str("FILE_SOL_C"));
+            EXPECT_NEAR(model.Const("pH"), c.values.pH, c.values.t == c.values.tIn ? 0.02 : 1.0);
+            EXPECT_EQ(c.values.pH0, SOL(Str("FILE_SOL_B")).Const("pH"));
+            EXPECT_TRUE(c.values.inputRead);
         }
         // In a water of 4.3 < pH < 8.2 the acid capacity to pH 4.3 is its alkalinity. (Its sum with
         // the base capacity to pH 8.2 exceeds DIC by the end points' errors and, in these waters,
@@ -230,6 +244,133 @@ TEST_F(CalciteCommand, ReportSumsOfTheModelWaterFollowItsOwnIons)
             // them up, bound the change; 2 % covers the ions the model's list leaves out.
             const double moved = 1000 * std::fabs(std::pow(10.0, -pHIn) - std::pow(10.0, -pHModel));
             EXPECT_NEAR(model, in, 3 * moved + 0.02 * in) << e.Cell(0, r).toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Waters as engineers type them (mmol/L): a karst spring whose analysis leaves a charge error of
+// about +7 %, an estuary water of about -0.5 % (much salt beside little alkalinity) and a soda lake
+// water with little calcium beside 29 meq/L of alkalinity.
+struct FieldWater {
+    const char* file;
+    double pH;
+    const char* body;
+};
+const FieldWater FieldWaters[] = {
+    {"karst.sol", 7.2,
+     "\ttemp\t10\n\tpH\t7.2\n\tpE\t4\nCa\t2.8\nMg\t0.6\nNa\t0.4\nK\t0.05\nS(6)\t0.25\nC(4)\t5.9\nCl\t0.6\nN(5)\t0.15\n"},
+    {"estuary.sol", 7.8,
+     "\ttemp\t15\n\tpH\t7.8\n\tpE\t4\nNa\t160\nMg\t18\nCa\t3.5\nK\t3.4\nSr\t0.03\nCl\t187\nS(6)\t9.5\nBr\t0.28\n"
+     "B\t0.14\nC(4)\t2.2\n"},
+    {"soda.sol", 9.6,
+     "\ttemp\t25\n\tpH\t9.6\n\tpE\t4\nNa\t30\nK\t0.5\nCa\t0.1\nMg\t0.05\nCl\t1.5\nS(6)\t0.5\nC(4)\t23.5\n"},
+};
+
+void WriteFieldWater(const std::string& folder, const FieldWater& w)
+{
+    const std::string text = std::string("SOLUTION 1 # ") + w.file + "\n#name1\t0\t\"" + w.file +
+                             "\"\n\tunits\tmmol/L\n" + w.body + "END\n";
+    ASSERT_TRUE(WriteFileAtomic(folder + "/" + w.file, text));
+}
+
+QString Label(const QWidget* root, const char* name)
+{
+    const auto* l = root->findChild<const QLabel*>(QString::fromLatin1(name));
+    EXPECT_NE(l, nullptr) << name;
+    return l ? l->text() : QString();
+}
+
+} // namespace
+
+// The carbonate window of the three waters, with the charge balance as the start window offers it
+// (on pH) and without one: the pH_0 row is the typed pH, "(input water)"; a pH that balances the
+// charge is marked in both panels and the report; the verdict never says the opposite of the
+// saturation index and the amount beside it. Pictures and reports are kept under shots/.
+TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSaturationIndex)
+{
+    {
+        PAR par;
+        par.SetVal("ENGL", 1);
+    }
+    const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+    fs::create_directories(shots);
+    for (const FieldWater& water : FieldWaters) {
+        for (const bool balance : {true, false}) {
+            const std::string stem = fs::path(water.file).stem().string() + (balance ? "_pH" : "_none");
+            SCOPED_TRACE(stem);
+            TFormMain w;
+            WriteFieldWater(w.DirInp, water);
+            Open(w, water.file);
+            const fs::path pdf = shots / ("field_" + stem + ".pdf");
+            fs::remove(pdf);
+            std::map<std::string, QString> calc, capc;
+            ScopedModalRunner runner([&](QDialog& d) -> int {
+                if (auto* start = qobject_cast<TFormStart*>(&d)) {
+                    if (!balance)
+                        start->Cchrg->setChecked(false);
+                    start->BtRunClick();
+                } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+                    run->BtRunClick();
+                } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
+                    carbonate->show();
+                    QApplication::processEvents();
+                    carbonate->grab().save(QString::fromStdString((shots / ("field_" + stem + ".png")).string()));
+                    for (const char* n : {"LpH0_EN", "LbpH0_EN", "LpH_EN", "LbpH_EN", "LSI_EN", "LL1_EN", "LL2_EN",
+                                          "LLphas_EN"})
+                        calc[n] = Label(carbonate->FCalc, n);
+                    for (const char* n : {"LpH", "LpHm"})
+                        capc[n] = Label(carbonate->FCapc, n);
+                    carbonate->BtPrnClick();
+                } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                    files->selectFile(QString::fromStdString(pdf.string()));
+                }
+                return int(QDialog::Accepted);
+            });
+            w.MenuCalcClick();
+            ASSERT_FALSE(calc.empty());
+            ASSERT_EQ(calcite.back().outcome, CalciteOutcome::Done);
+            const CalciteValues& v = calcite.back().values;
+
+            // The pH_0 row is the pH as typed, the input water's.
+            EXPECT_EQ(calc["LpH0_EN"].toDouble(), water.pH);
+            EXPECT_TRUE(calc["LbpH0_EN"].endsWith(QStringLiteral("(input water)"))) << S(calc["LbpH0_EN"]);
+            // The pH row: the balanced pH, marked, or the typed pH unmarked.
+            const bool moved = std::fabs(v.pH - water.pH) > 0.005;
+            EXPECT_EQ(v.balancedOnPH, balance);
+            EXPECT_EQ(calc["LbpH_EN"].endsWith(QStringLiteral("(after charge balance)")), balance) << S(calc["LbpH_EN"]);
+            EXPECT_EQ(!capc["LpHm"].isEmpty(), balance) << S(capc["LpHm"]);
+            if (!balance) {
+                EXPECT_FALSE(moved) << v.pH;
+            }
+
+            // The verdict agrees with the saturation index and the amount beside it.
+            const QString verdict = calc["LL1_EN"] + QLatin1Char(' ') + calc["LL2_EN"];
+            if (v.si > SaturationIndexTolerance) {
+                EXPECT_TRUE(verdict.contains(QStringLiteral("scale forming"))) << S(verdict);
+                EXPECT_EQ(S(calc["LLphas_EN"]), "calcite precipitates.");
+            } else if (v.si < -SaturationIndexTolerance) {
+                EXPECT_TRUE(verdict.contains(QStringLiteral("corrosive"))) << S(verdict);
+                EXPECT_EQ(S(calc["LLphas_EN"]), "calcite dissolves.");
+            }
+
+            // The report says the same: the analysed pH as the input water's, the balanced one
+            // marked, the verdict of the panel; the charge sums in meq/L.
+            ASSERT_TRUE(fs::exists(pdf));
+            const std::string text = PdfText(pdf);
+            EXPECT_NE(text.find("(input water)"), std::string::npos);
+            EXPECT_EQ(text.find("(after charge balance)") != std::string::npos, balance);
+            EXPECT_NE(text.find(S(verdict)), std::string::npos) << S(verdict);
+            for (const char* sum : {"Cations", "Anions"}) {
+                const size_t at = text.find(sum);
+                ASSERT_NE(at, std::string::npos) << sum;
+                const std::string line = text.substr(at, text.find('\n', at) - at);
+                EXPECT_NE(line.find("meq/L"), std::string::npos) << line;
+                EXPECT_EQ(line.find("mM"), std::string::npos) << line;
+            }
+            std::printf("%s: pH %.2f -> %.2f, SI %.3f, pH_C %.2f, dCa %.4f mmol/L: %s\n", stem.c_str(), water.pH,
+                        v.pH, v.si, v.pHC, v.dCa, S(verdict).c_str());
         }
     }
 }

@@ -260,7 +260,7 @@ TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
     // cations 1.005 + 2 x 2.0 (Ca) + 2 x 0.01 (Mn) - 2 x 2.1 = 0.825; anions 0.995 + 2 x 1.0 (SO4)
     // + 1.5 (Cl) + 0 (no alkalinity given) - 2.8 (alkalinity) = 1.695. The model's balance error
     // follows from those two sums: 100 x (0.825 - 1.695) / 2.52 = -34.52 %.
-    EXPECT_EQ(Row(g, 6), (std::vector<std::string>{"Cations", "1.005", "mM", "", "", "0.825", "mM", ""}));
+    EXPECT_EQ(Row(g, 6), (std::vector<std::string>{"Cations", "1.005", "meq/L", "", "", "0.825", "meq/L", ""}));
     EXPECT_EQ(S(g.Cell(1, 7)), "0.995");
     EXPECT_EQ(S(g.Cell(5, 7)), "1.695");
     EXPECT_EQ(Row(g, 8), (std::vector<std::string>{"CBE", "0.5 %", "(charge balance error)", "", "", "-34.52 %", "", ""}));

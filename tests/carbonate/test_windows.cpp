@@ -96,7 +96,7 @@ protected:
         par.SetVal("NUMB", 3);
         calcite = Corrosive();
         capacities = Capacities();
-        oldCalc = SetCalciteEvaluation([this](const std::string& file, const std::string&, bool) {
+        oldCalc = SetCalciteEvaluation([this](const std::string& file, const std::string&, bool, const std::string&) {
             files.push_back(file);
             CalciteResult r;
             r.outcome = outcome;
