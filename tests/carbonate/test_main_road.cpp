@@ -374,3 +374,46 @@ TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSatu
         }
     }
 }
+
+// A German user's soda lake water: the verdict follows the saturation index in German too, and
+// the balancing pH is marked in both panels with the decimal comma.
+TEST_F(CalciteCommand, TheGermanPanelsOfTheSodaLakeWater)
+{
+    {
+        PAR par;
+        par.SetVal("ENGL", 0);
+    }
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    numfmt::SetUserDecimalSeparator(',');
+    TFormMain w;
+    WriteFieldWater(w.DirInp, FieldWaters[2]);
+    Open(w, FieldWaters[2].file);
+    std::map<std::string, QString> seen;
+    ScopedModalRunner runner([&](QDialog& d) -> int {
+        if (auto* start = qobject_cast<TFormStart*>(&d)) {
+            start->BtRunClick();
+        } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+            run->BtRunClick();
+        } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
+            carbonate->show();
+            QApplication::processEvents();
+            const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+            fs::create_directories(shots);
+            carbonate->grab().save(QString::fromStdString((shots / "field_soda_pH_de.png").string()));
+            for (const char* n : {"LpH0_DE", "LbpH_DE", "LL2_DE", "LL3_DE", "LLphas_DE"})
+                seen[n] = Label(carbonate->FCalc, n);
+            seen["LpHm"] = Label(carbonate->FCapc, "LpHm");
+        }
+        return int(QDialog::Accepted);
+    });
+    w.MenuCalcClick();
+    QLocale::setDefault(old);
+    numfmt::SetUserDecimalSeparator('.');
+    EXPECT_EQ(S(seen["LpH0_DE"]), "9,60");
+    EXPECT_TRUE(seen["LbpH_DE"].endsWith(QStringLiteral("(nach Ladungsausgleich)"))) << S(seen["LbpH_DE"]);
+    EXPECT_EQ(S(seen["LL2_DE"]), "calcitabscheidend (nach SI).");
+    EXPECT_EQ(S(seen["LL3_DE"]), "pH = pH_C ± 0.03, aber SI > 0");
+    EXPECT_EQ(S(seen["LLphas_DE"]), "Calcit fällt aus.");
+    EXPECT_EQ(S(seen["LpHm"]), "\u2190 Ladungsausgleich");
+}
