@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,31 @@ protected:
             par.SetStr("FILENAME", water);
         }
         w.Editor->LoadSolution();
+    }
+
+    // The calcite-carbonate command on the open water as a user goes through it: the start window
+    // with the charge balance it offers (or none), the run window, then onWindow with the carbonate
+    // window; the save dialog of a print takes pdf.
+    void RunToCarbonateWindow(TFormMain& w, bool balance, const std::function<void(TFormRunC&)>& onWindow,
+                              const fs::path& pdf = {})
+    {
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* start = qobject_cast<TFormStart*>(&d)) {
+                if (!balance)
+                    start->Cchrg->setChecked(false);
+                start->BtRunClick();
+            } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
+                run->BtRunClick(); // "next >>"
+            } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
+                carbonate->show();
+                QApplication::processEvents();
+                onWindow(*carbonate);
+            } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                files->selectFile(QString::fromStdString(pdf.string()));
+            }
+            return int(QDialog::Accepted);
+        });
+        w.MenuCalcClick();
     }
 
     CalciteEvaluation realCalc;
@@ -201,25 +227,16 @@ TEST_F(CalciteCommand, ReportSumsOfTheModelWaterFollowItsOwnIons)
         const fs::path pdf = fs::path(NERIX_BUILD_DIR) / "shots" / ("report_" + fs::path(water).stem().string() + ".pdf");
         fs::create_directories(pdf.parent_path());
         fs::remove(pdf);
-        ScopedModalRunner runner([&](QDialog& d) -> int {
-            if (auto* start = qobject_cast<TFormStart*>(&d)) {
-                start->BtRunClick();
-            } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
-                run->BtRunClick();
-            } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
-                carbonate->show();
-                QApplication::processEvents();
-                carbonate->grab().save(QString::fromStdString(
+        RunToCarbonateWindow(
+            w, true,
+            [&](TFormRunC& carbonate) {
+                carbonate.grab().save(QString::fromStdString(
                     (pdf.parent_path() / ("carbonate_window_" + fs::path(water).stem().string() + ".png")).string()));
-                EXPECT_TRUE(carbonate->LoadReportSolutions());
-                grids = carbonate->FillReport();
-                carbonate->BtPrnClick();
-            } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
-                files->selectFile(QString::fromStdString(pdf.string()));
-            }
-            return int(QDialog::Accepted);
-        });
-        w.MenuCalcClick();
+                EXPECT_TRUE(carbonate.LoadReportSolutions());
+                grids = carbonate.FillReport();
+                carbonate.BtPrnClick();
+            },
+            pdf);
         EXPECT_TRUE(fs::exists(pdf));
         EXPECT_EQ(grids[0].Cell(0, 2).toStdString(), "Input file:");
         EXPECT_EQ(grids[0].Cell(1, 2).toStdString(), water);
@@ -306,29 +323,18 @@ TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSatu
             const fs::path pdf = shots / ("field_" + stem + ".pdf");
             fs::remove(pdf);
             std::map<std::string, QString> calc, capc;
-            ScopedModalRunner runner([&](QDialog& d) -> int {
-                if (auto* start = qobject_cast<TFormStart*>(&d)) {
-                    if (!balance)
-                        start->Cchrg->setChecked(false);
-                    start->BtRunClick();
-                } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
-                    run->BtRunClick();
-                } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
-                    carbonate->show();
-                    QApplication::processEvents();
-                    carbonate->grab().save(QString::fromStdString((shots / ("field_" + stem + ".png")).string()));
+            RunToCarbonateWindow(
+                w, balance,
+                [&](TFormRunC& carbonate) {
+                    carbonate.grab().save(QString::fromStdString((shots / ("field_" + stem + ".png")).string()));
                     for (const char* n : {"LpH0_EN", "LbpH0_EN", "LpH_EN", "LbpH_EN", "LSI_EN", "LL1_EN", "LL2_EN",
                                           "LLphas_EN"})
-                        calc[n] = Label(carbonate->FCalc, n);
+                        calc[n] = Label(carbonate.FCalc, n);
                     for (const char* n : {"LpH", "LpHm"})
-                        capc[n] = Label(carbonate->FCapc, n);
-                    carbonate->BtPrnClick();
-                } else if (auto* files = qobject_cast<QFileDialog*>(&d)) {
-                    files->selectFile(QString::fromStdString(pdf.string()));
-                }
-                return int(QDialog::Accepted);
-            });
-            w.MenuCalcClick();
+                        capc[n] = Label(carbonate.FCapc, n);
+                    carbonate.BtPrnClick();
+                },
+                pdf);
             ASSERT_FALSE(calc.empty());
             ASSERT_EQ(calcite.back().outcome, CalciteOutcome::Done);
             const CalciteValues& v = calcite.back().values;
@@ -390,24 +396,14 @@ TEST_F(CalciteCommand, TheGermanPanelsOfTheSodaLakeWater)
     WriteFieldWater(w.DirInp, FieldWaters[2]);
     Open(w, FieldWaters[2].file);
     std::map<std::string, QString> seen;
-    ScopedModalRunner runner([&](QDialog& d) -> int {
-        if (auto* start = qobject_cast<TFormStart*>(&d)) {
-            start->BtRunClick();
-        } else if (auto* run = qobject_cast<TFormRunA*>(&d)) {
-            run->BtRunClick();
-        } else if (auto* carbonate = qobject_cast<TFormRunC*>(&d)) {
-            carbonate->show();
-            QApplication::processEvents();
-            const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
-            fs::create_directories(shots);
-            carbonate->grab().save(QString::fromStdString((shots / "field_soda_pH_de.png").string()));
-            for (const char* n : {"LpH0_DE", "LbpH_DE", "LL2_DE", "LL3_DE", "LLphas_DE"})
-                seen[n] = Label(carbonate->FCalc, n);
-            seen["LpHm"] = Label(carbonate->FCapc, "LpHm");
-        }
-        return int(QDialog::Accepted);
+    RunToCarbonateWindow(w, true, [&](TFormRunC& carbonate) {
+        const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+        fs::create_directories(shots);
+        carbonate.grab().save(QString::fromStdString((shots / "field_soda_pH_de.png").string()));
+        for (const char* n : {"LpH0_DE", "LbpH_DE", "LL2_DE", "LL3_DE", "LLphas_DE"})
+            seen[n] = Label(carbonate.FCalc, n);
+        seen["LpHm"] = Label(carbonate.FCapc, "LpHm");
     });
-    w.MenuCalcClick();
     QLocale::setDefault(old);
     numfmt::SetUserDecimalSeparator('.');
     EXPECT_EQ(S(seen["LpH0_DE"]), "9,60");
