@@ -236,8 +236,11 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     // Parts of the carbonic acid.
     const double aggressive = v.freeCO2 - v.equilibriumCO2;
     const bool excess = !v.co2ExchangeSolved || aggressive >= 0;
-    const QString freeValue = num("%.1f", v.freeCO2) + QStringLiteral(" mg/L");
-    const QString eqValue = v.co2ExchangeSolved ? num("%.1f", v.equilibriumCO2) + QStringLiteral(" mg/L") : FailedValue;
+    // The engine's own figures never read as 0 when they are small (a boiler-feed water); the
+    // differences (excess, firmly bound) are shown as the format rounds them.
+    auto figure = [sep](double mg) { return ShowNumNonZero("%.1f", mg, sep) + QStringLiteral(" mg/L"); };
+    const QString freeValue = figure(v.freeCO2);
+    const QString eqValue = v.co2ExchangeSolved ? figure(v.equilibriumCO2) : FailedValue;
     const double difference = std::fabs(aggressive);
     const QString diffValue = v.co2ExchangeSolved ? num("%.1f", difference) + QStringLiteral(" mg/L") : FailedValue;
     const QString freeEN = QStringLiteral("free CO2"), freeDE = U("freie Kohlensäure");
@@ -253,7 +256,7 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     both("L3B", diffValue);
     t[QStringLiteral("L4A_EN")] = QStringLiteral("half bound CO2");
     t[QStringLiteral("L4A_DE")] = QStringLiteral("halb gebundene Kohlensäure");
-    both("L4B", num("%.1f", v.halfBoundCO2) + QStringLiteral(" mg/L"));
+    both("L4B", figure(v.halfBoundCO2));
     t[QStringLiteral("L5A_EN")] = QStringLiteral("firmly bound CO2");
     t[QStringLiteral("L5A_DE")] = QStringLiteral("ganz gebundene Kohlensäure");
     both("L5B", num("%.1f", v.firmlyBoundCO2) + QStringLiteral(" mg/L"));

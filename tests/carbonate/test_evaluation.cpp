@@ -242,6 +242,23 @@ TEST(CalciteTexts, CarbonicAcidRowsFollowTheSignOfTheExcessAndTakeTheDifferenceO
     EXPECT_EQ(S(d.hint[QStringLiteral("L3A_DE")]), " CO2-Defizit ");
 }
 
+// A boiler-feed water's carbonic acid: free, equilibrium and half-bound CO2 keep their significant
+// digits; the excess, a difference of the shown figures, and the firmly bound rest are rounded.
+TEST(CalciteTexts, SmallCarbonicAcidFiguresKeepTheirDigits)
+{
+    CalciteValues v = Water();
+    v.freeCO2 = 0.00053;
+    v.equilibriumCO2 = 0.0021;
+    v.halfBoundCO2 = 0.04;
+    v.firmlyBoundCO2 = 0.007;
+    const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+    EXPECT_EQ(S(d[QStringLiteral("L1B_EN")]), "0.0021 mg/L"); // a deficit: equilibrium CO2 first
+    EXPECT_EQ(S(d[QStringLiteral("L2B_EN")]), "0.00053 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L3B_EN")]), "0.0 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L4B_DE")]), "0.040 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L5B_DE")]), "0.0 mg/L");
+}
+
 TEST(CalciteTexts, VisibilityOfTheCarbonicAcidPanelAndThePhARow)
 {
     CalciteValues v = Water();

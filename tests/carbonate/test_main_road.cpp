@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdio>
@@ -283,6 +284,9 @@ const FieldWater FieldWaters[] = {
      "B\t0.14\nC(4)\t2.2\n"},
     {"soda.sol", 9.6,
      "\ttemp\t25\n\tpH\t9.6\n\tpE\t4\nNa\t30\nK\t0.5\nCa\t0.1\nMg\t0.05\nCl\t1.5\nS(6)\t0.5\nC(4)\t23.5\n"},
+    // A boiler-feed water: hardness and alkalinity of thousandths of a meq/L.
+    {"boiler.sol", 8.9,
+     "\ttemp\t25\n\tpH\t8.9\n\tpE\t4\nNa\t0.006\nCa\t0.0006\nMg\t0.0002\nCl\t0.002\nS(6)\t0.0005\nC(4)\t0.0045\n"},
 };
 
 void WriteFieldWater(const std::string& folder, const FieldWater& w)
@@ -330,7 +334,7 @@ TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSatu
                     for (const char* n : {"LpH0_EN", "LbpH0_EN", "LpH_EN", "LbpH_EN", "LSI_EN", "LL1_EN", "LL2_EN",
                                           "LLphas_EN"})
                         calc[n] = Label(carbonate.FCalc, n);
-                    for (const char* n : {"LpH", "LpHm"})
+                    for (const char* n : {"LpH", "LpHm", "LMAlk1", "LGH", "LKH", "LDIC"})
                         capc[n] = Label(carbonate.FCapc, n);
                     carbonate.BtPrnClick();
                 },
@@ -350,6 +354,10 @@ TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSatu
             if (!balance) {
                 EXPECT_FALSE(moved) << v.pH;
             }
+
+            // Alkalinity, hardness and DIC of every water are above 0, and none reads as 0.
+            for (const char* n : {"LMAlk1", "LGH", "LKH", "LDIC"})
+                EXPECT_TRUE(capc[n].contains(QRegularExpression(QStringLiteral("[1-9]")))) << n << ": " << S(capc[n]);
 
             // The verdict agrees with the saturation index and the amount beside it.
             const QString verdict = calc["LL1_EN"] + QLatin1Char(' ') + calc["LL2_EN"];
