@@ -101,7 +101,6 @@ int Engine::LoadDatabaseText(const std::string& text)
         e = CutLongWords(e);
     out.errors = errors;
     speciated_.clear();
-    crossings_ = CrossingMemory{};
     if (!errors.empty())
         return static_cast<int>(errors.size());
     db_ = std::move(db);
@@ -334,7 +333,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     bool reacted;
     {
         const ProfileScope timed(SolvePart::Other);
-        reacted = React(*db, mix, setup, st, err, SolverOptions{}, &crossings_);
+        reacted = React(*db, mix, setup, st, err);
     }
     if (!st.route.empty())
         out.log += "  reaction step: tried " + st.route + "\n";

@@ -59,9 +59,6 @@ private:
         unsigned long long revision = 0;
         std::vector<int> totals, molalities, sis;
     } lookups_;
-    // the first crossing of the last reaction step with a held target: the next step of a series (the
-    // same water to a pH further on) checks its own from there
-    CrossingMemory crossings_;
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far
 };

@@ -61,27 +61,10 @@ struct StepMemory {
     std::vector<char> phaseActive;
 };
 
-/// What a reaction step with a held target (a pH by Fix_H, a saturation index by another reactant) found of
-/// the first dose that meets it, kept for the next run of a series: a step of the same mixture, reactants and
-/// phases whose target lies further from where the curve starts (the next pH of a pH series) is met by a
-/// larger dose, and its check of the first crossing follows the curve back to this dose only, not to none.
-/// A dose alone is kept, never a state: each step still starts from its own input, and reaches the same
-/// state as without it.
-struct CrossingMemory {
-    bool valid = false;
-    std::vector<double> key;        // the mixture: fractions, temperatures, masses of water and molalities
-    std::vector<std::string> names; // reactants with amounts, phases with targets (the held one's left out)
-    size_t phase = 0;
-    double level = 0.0;  // the held target: the log activity it holds, or the saturation index
-    double dose = 0.0;   // the dose that met it first
-    int startSide = 0;   // the side of the target the curve started on
-};
-
 /// Mixes solution states with fractions and reacts them (REACTION, EQUILIBRIUM_PHASES) in one step, from the
-/// mixture as it is. With a memory, the check of a held target's first crossing uses and keeps it.
+/// mixture as it is.
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt = {},
-           CrossingMemory* crossings = nullptr);
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt = {});
 
 /// Saturation index of a phase in a state; false when its elements are absent.
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);

@@ -35,8 +35,8 @@ constexpr double kBeyondActivityModel = 20.0;
 
 class StepDriver {
 public:
-    StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver, CrossingMemory* crossings)
-        : db_(db), plan_(plan), s_(solver), opt_(solver.Options()), crossings_(crossings)
+    StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver)
+        : db_(db), plan_(plan), s_(solver), opt_(solver.Options())
     {
     }
 
@@ -53,6 +53,7 @@ private:
     void CurveVerdict();
     void MineralTarget();
     void FirstCrossings();
+    void PlainRuns();
 
     struct Strategy {
         const char* name;
@@ -66,6 +67,7 @@ private:
         {"the reagent's titration curve", &StepDriver::CurveVerdict},
         {"the mineral target's doses", &StepDriver::MineralTarget},
         {"the first crossing", &StepDriver::FirstCrossings},
+        {"the plain run of the dose", &StepDriver::PlainRuns},
     };
 
     void Judge(SolveResult& r);
@@ -91,17 +93,11 @@ private:
     {
         return plan_.solutions.water + std::min(0.0, plan_.added.oxygen) / db_.core.waterPerKg;
     }
-    CrossingFloor KnownFloor(size_t k, CrossingMemory& key) const;
-    double TargetLevel(size_t k) const
-    {
-        return s_.HeldBasis(k) >= 0 ? s_.HeldGoal(k) : s_.eq->targets[s_.eq->phases[k].target].si;
-    }
 
     const Database& db_;
     const StepPlan& plan_;
     StepSolver& s_;
     const SolverOptions& opt_;
-    CrossingMemory* crossings_;
 
     SolveResult res_;
     int iterations_ = 0;
@@ -116,6 +112,7 @@ private:
     std::string route_;          // the strategies tried, with their iterations
     std::string noWater_;        // why the last state that met the equations was no water
     std::string twoStates_;      // a dose seen with two states of the water
+    std::vector<int> startSide_; // per phase: the side of its target its curve starts on (0: not known)
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
@@ -482,10 +479,10 @@ void StepDriver::FirstCrossings()
         if (!(dose != 0.0) || !(reached || usedUp))
             continue;
         const StepSolver::State kept = s_.Save();
-        CrossingMemory now;
-        const CrossingFloor floor = KnownFloor(k, now);
-        const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose, floor);
+        const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose);
         iterations_ += v.iterations;
+        startSide_.resize(plan_.phases.size(), 0);
+        startSide_[k] = v.startSide;
         if (!v.twoStates.empty())
             twoStates_ = v.twoStates;
         if (!v.unreachable.empty()) {
@@ -502,52 +499,29 @@ void StepDriver::FirstCrossings()
             missed_.clear();
             Judge(res_);
         }
-        // the dose that met the target first, for the next step of a series
-        if (crossings_ && res_.converged && reached && v.startSide != 0) {
-            now.dose = s_.eq->phases[k].n0 - s_.eq->phases[k].n;
-            now.startSide = v.startSide;
-            now.valid = std::fabs(s_.eq->Excess(s_.eq->phases[k])) <= kPseudoPhaseMiss || s_.eq->phases[k].active;
-            *crossings_ = std::move(now);
-        }
     }
 }
 
-CrossingFloor StepDriver::KnownFloor(size_t k, CrossingMemory& key) const
+void StepDriver::PlainRuns()
 {
-    // the step as the memory keys it: the mixture, the reactants with their amounts, the phases with their
-    // targets, the held phase's target apart
-    key.key.push_back(static_cast<double>(db_.revision));
-    for (auto& [sol, frac] : plan_.mix) {
-        key.key.push_back(frac);
-        key.key.push_back(sol->tempC);
-        key.key.push_back(sol->massWater);
-        key.key.insert(key.key.end(), sol->molal.begin(), sol->molal.end());
+    // An answered dose is one whose plain reaction reaches the target: where the water has two states at a
+    // dose (the polysulfides of a sulfide water fold its curve), a target held may land on the one that no
+    // run of that dose as a reaction shows.
+    for (size_t k = 0; k < plan_.phases.size() && res_.converged; ++k) {
+        if (!HoldsTarget(k))
+            continue;
+        const AssemblagePhase& p = s_.eq->phases[k];
+        const double dose = p.n0 - p.n;
+        const bool reached = p.active || (IsPseudo(k) && std::fabs(s_.eq->Excess(p)) <= kPseudoPhaseMiss);
+        if (!(dose != 0.0) || !reached)
+            continue;
+        const std::string why = PlainRunDisagrees(s_, k, p.n0, dose, k < startSide_.size() ? startSide_[k] : 0);
+        if (!why.empty()) {
+            res_.converged = false;
+            exhausted_.clear();
+            beyondReach_ = Unreachable(k, " (" + why + ")");
+        }
     }
-    char amount[64];
-    for (const auto& [name, n] : plan_.setup->reactants) {
-        std::snprintf(amount, sizeof amount, " %.17g", n);
-        key.names.push_back(name + amount);
-    }
-    for (size_t j = 0; j < plan_.phases.size(); ++j) {
-        const EquilibriumPhaseInput& in = *plan_.phases[j].in;
-        std::snprintf(amount, sizeof amount, " %.17g %.17g", j == k ? 0.0 : in.si, in.amount);
-        key.names.push_back(in.name + " " + in.alternative + amount + (in.dissolveOnly ? " d" : "") +
-                            (in.precipitateOnly ? " p" : ""));
-    }
-    key.phase = k;
-    key.level = TargetLevel(k);
-    // a floor where the memory holds the same step with its target between the start and this one: every
-    // dose below the one that met that target first lies on the start's side of it, and so of this target
-    CrossingFloor floor;
-    const CrossingMemory* m = crossings_;
-    if (!m || !m->valid || m->phase != k || m->key != key.key || m->names != key.names)
-        return floor;
-    const double distance = m->level - key.level; // of this target, at the dose that met that one
-    if (distance != 0.0 && (distance > 0 ? 1 : -1) == m->startSide) {
-        floor.floor = m->dose;
-        floor.floorDistance = distance;
-    }
-    return floor;
 }
 
 std::string StepDriver::FailureReason() const
@@ -623,8 +597,7 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
 } // namespace step
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt,
-           CrossingMemory* crossings)
+           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt)
 {
     out = SolutionState{};
     step::StepPlan plan;
@@ -633,7 +606,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
     step::StepSolver solver(db, plan, opt);
     if (!solver.Build(error))
         return false;
-    step::StepDriver driver(db, plan, solver, crossings);
+    step::StepDriver driver(db, plan, solver);
     driver.Run();
     return driver.Finish(out, error);
 }

@@ -30,6 +30,27 @@ constexpr int kNearDoseIterations = 40;
 constexpr int kLightIterations = 60;
 constexpr int kFailedDosesInBracket = 6;
 
+// A dose written with four significant digits, rounded toward none (down) or away from it (up): the dose a
+// refusal names is the one its figures were computed for.
+double Rounded(double dose, bool up)
+{
+    if (!(dose != 0.0) || !std::isfinite(dose))
+        return dose;
+    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(dose))) - 3.0);
+    const double n = std::fabs(dose) / unit;
+    return std::copysign((up ? std::ceil(n) : std::floor(n)) * unit, dose);
+}
+
+// Plain reactions stepped away from a dose toward the target, each this many times the dose before, and the
+// halvings of the bracket they close.
+constexpr double kPlainSteps[] = {1.01, 1.05, 1.2, 1.5, 2.0, 4.0, 10.0, 30.0, 100.0};
+constexpr int kPlainHalvings = 6;
+// Distance from the target (pH, pe or saturation index) within which the plain reaction of an answered dose
+// confirms it.
+constexpr double kPlainMet = 1e-3;
+// The part of an answered dose by which the doses on either side of it that confirm it differ from it.
+constexpr double kPlainHair = 1e-6;
+
 // The doses are solved with the plain line search: which of them can be solved decides the curve's
 // verdict, and the steps a rising residual allows reach states the verdicts were not judged on.
 class PlainSteps {
@@ -83,6 +104,11 @@ protected:
     /// added), solved as a step of its own: the pH, pe or saturation index a user sees for that dose, NaN
     /// where the step has no state. The figures a refusal names are these.
     double PlainValue(double d) const;
+    /// Why no dose is answered where the plain reaction of dose x gives `value` (on the side of the target
+    /// given by `passed`), from plain reactions of doses stepped away from x toward the target and then
+    /// halved: the two doses between which the target is passed, each with what its plain reaction gives
+    /// (only doses whose plain reactions were run are named). `most`: the largest dose there is.
+    std::string PlainBracket(double x, double value, bool passed, int startSide, double most) const;
     /// The solver's state kept as that of dose d.
     void Keep(double d);
     /// The state kept for dose d, or null.
@@ -205,6 +231,84 @@ double DoseCurve::PlainValue(double d) const
         return b_ == s_.chem->iH ? st.pH : st.pe;
     double si = NAN;
     return SaturationIndex(s_.Db(), st, plan.phases[k_].phase, si) ? si : NAN;
+}
+
+std::string DoseCurve::PlainBracket(double x, double value, bool passed, int startSide, double most) const
+{
+    auto passes = [&](double v) {
+        const double f = DistanceOf(v);
+        return f == 0 || (f > 0) != (startSide > 0);
+    };
+    double near = x, nearValue = value, far = NAN, farValue = NAN;
+    // the plain doses stepped from `from` by the factors (a dose past the largest there is: that one),
+    // until one lies on the other side of the target from `near`
+    auto step = [&](double from, bool more) {
+        for (double factor : kPlainSteps) {
+            double d = Rounded(more ? from * factor : from / factor, more);
+            if (std::fabs(d) > std::fabs(most))
+                d = std::copysign(most, d);
+            if (!(std::fabs(d) > 0.0) || d == near)
+                break;
+            const double v = PlainValue(d);
+            if (std::isnan(v))
+                continue;
+            if (passes(v) != passes(nearValue)) {
+                far = d;
+                farValue = v;
+                return;
+            }
+            near = d;
+            nearValue = v;
+        }
+    };
+    // short of the target: more of the reactant; past it: less
+    step(x, !passed);
+    if (std::isnan(far) && !passed) {
+        // more of it goes no further (a dose on the side of none that takes the reactant out): the doses of
+        // the other sign
+        // the doses of the other sign, a decade at a time from a hundredth of it
+        for (double d = Rounded(-x * 1e-2, false); std::isnan(far) && std::fabs(d) <= std::fabs(most); d *= 10.0) {
+            const double v = PlainValue(d);
+            if (std::isnan(v))
+                continue;
+            if (passes(v) && !std::isnan(nearValue) && (near > 0) == (d > 0)) {
+                far = d;
+                farValue = v;
+            } else if (!passes(v)) {
+                near = d;
+                nearValue = v;
+            }
+        }
+    }
+    char text[240];
+    if (std::isnan(far)) {
+        std::snprintf(text, sizeof text, "%.4g mol give the %s %.2f as a plain reaction, and no plain reaction of a dose "
+                      "from %.4g to %.4g mol passes it", x, What(), value, std::min(x, near), std::max(x, near));
+        return text;
+    }
+    for (int halving = 0; halving < kPlainHalvings; ++halving) {
+        const double d = Rounded(std::copysign(std::sqrt(near * far), near), false);
+        if (!(std::fabs(d) > std::min(std::fabs(near), std::fabs(far)) &&
+              std::fabs(d) < std::max(std::fabs(near), std::fabs(far))))
+            break;
+        const double v = PlainValue(d);
+        if (std::isnan(v))
+            break;
+        if (passes(v) == passes(nearValue)) {
+            near = d;
+            nearValue = v;
+        } else {
+            far = d;
+            farValue = v;
+        }
+    }
+    // the dose short of the target first
+    const bool nearShort = !passes(nearValue);
+    const double d0 = nearShort ? near : far, v0 = nearShort ? nearValue : farValue;
+    const double d1 = nearShort ? far : near, v1 = nearShort ? farValue : nearValue;
+    std::snprintf(text, sizeof text, "the %s passes it between %.4g mol (%.2f) and %.4g mol (%.2f), and no state at the "
+                  "target is found there", What(), d0, v0, d1, v1);
+    return text;
 }
 
 void DoseCurve::Keep(double d)
@@ -568,8 +672,8 @@ void HeldCurve::Judge()
 /// doses, the curve turned back there, and the nearest it comes is searched, which may pass the target.
 class FirstCrossing : public DoseCurve {
 public:
-    FirstCrossing(StepSolver& s, size_t k, double n0, double dose, const CrossingFloor& known)
-        : DoseCurve(s, k, n0, false, 4), dose_(dose), known_(known)
+    FirstCrossing(StepSolver& s, size_t k, double n0, double dose)
+        : DoseCurve(s, k, n0, false, 4), dose_(dose)
     {
     }
 
@@ -586,11 +690,8 @@ private:
     size_t FirstPassedAsPlain();
     // doses that pass the target on the curve, checked as plain reactions at most
     static constexpr int kPlainChecks = 3;
-    // halvings of the bracket a refusal names, each a plain reaction
-    static constexpr int kPlainHalvings = 4;
 
     const double dose_;
-    const CrossingFloor known_;
     double atDose_ = 0.0; // the distance with the dose checked
     double start_ = 0.0;  // the distance without the reactant
     double trace_ = 0.0;  // the dose that stands for none
@@ -605,7 +706,7 @@ void FirstCrossing::WalkBack()
     int unsolved = 0;
     for (int j = 0; j <= kDecades; ++j) {
         const double d = j == 0 ? 0.5 * dose_ : dose_ * std::pow(10.0, -j);
-        if (std::fabs(d) <= 10.0 * std::fabs(trace_) || std::fabs(d) <= std::fabs(known_.floor))
+        if (std::fabs(d) <= 10.0 * std::fabs(trace_))
             break;
         const double v = At(d);
         if (std::isnan(v)) {
@@ -671,21 +772,6 @@ bool FirstCrossing::SolveBracket(size_t i)
     return false;
 }
 
-namespace {
-
-// A dose written with four significant digits, rounded toward none (down) or away from it (up): the dose a
-// refusal names is the one its figures were computed for.
-double Rounded(double dose, bool up)
-{
-    if (!(dose != 0.0) || !std::isfinite(dose))
-        return dose;
-    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(dose))) - 3.0);
-    const double n = std::fabs(dose) / unit;
-    return std::copysign((up ? std::ceil(n) : std::floor(n)) * unit, dose);
-}
-
-} // namespace
-
 std::string FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
 {
     // The refusal names two doses and what each gives as a plain reaction, one short of the target and one
@@ -726,12 +812,16 @@ std::string FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
                       "target is found there", What(), std::fabs(x0), v0, std::fabs(x1), v1);
         return text;
     }
+    const int side = start_ > 0 ? 1 : -1;
+    const double most = n0_ - s_.eq->phases[k_].lo;
     if (!std::isnan(passing))
-        std::snprintf(text, sizeof text, "%.4g mol take the %s past it (to %.2f), and no state at the target is found "
-                      "with less", std::fabs(passing), What(), passingValue);
-    else
-        std::snprintf(text, sizeof text, "the %s passes it on its curve below %.4g mol, and no state at the target is "
-                      "found with less", What(), std::fabs(Rounded(hi, true)));
+        return PlainBracket(passing, passingValue, true, side, most);
+    // no plain reaction of the curve's doses passes it: from the largest of them on
+    const double x = Rounded(hi, true), v = PlainValue(x);
+    if (!std::isnan(v))
+        return PlainBracket(x, v, Passed(DistanceOf(v)), side, most);
+    std::snprintf(text, sizeof text, "%.4g mol as a plain reaction leave the water with no state, and no state at the "
+                  "target is found with less", std::fabs(x));
     return text;
 }
 
@@ -755,14 +845,10 @@ bool FirstCrossing::Earlier()
     // amount left in the phase can tell from none)
     const double none = std::max(kTrace * std::fabs(dose_), 1e-13 * std::fabs(n0_)) * (dose_ > 0 ? 1.0 : -1.0);
     trace_ = none;
-    // below a floor known not to pass the target (the dose that met a nearer target of a series from the
-    // same start), the curve is not followed again: the floor stands for the start
-    const bool floored = std::fabs(known_.floor) > 0.0 && std::fabs(known_.floor) < std::fabs(dose_) &&
-                         (known_.floor > 0) == (dose_ > 0) && known_.floorDistance != 0.0;
-    start_ = floored ? known_.floorDistance : At(none, true);
+    start_ = At(none, true);
     if (!(start_ != 0.0) || std::isnan(start_))
         return false;
-    points_.emplace_back(floored ? known_.floor : none, start_);
+    points_.emplace_back(none, start_);
     // the curve just below a dose that meets the target: where it comes to the target from the far side
     // (a pH that a metal salt takes below the target and its fluoride brings back), the dose is a later
     // crossing, and an earlier one lies below
@@ -804,6 +890,38 @@ size_t FirstCrossing::FirstPassedAsPlain()
     return FirstPassed();
 }
 
+/// A dose that reached the target of phase k, checked by the plain reaction of that dose (the phase left out,
+/// the dose added), as a user runs it.
+class PlainCheck : public DoseCurve {
+public:
+    PlainCheck(StepSolver& s, size_t k, double n0) : DoseCurve(s, k, n0, false, 0) {}
+
+    std::string Disagrees(double dose, int startSide) const
+    {
+        // (a plain reaction that the solver cannot bring to a state contradicts nothing)
+        const double v = PlainValue(dose);
+        if (std::isnan(v) || std::fabs(DistanceOf(v)) <= kPlainMet)
+            return {};
+        const double f = DistanceOf(v);
+        const bool passed = (f > 0) != (startSide > 0);
+        // where the curve is all but vertical at the dose (a redox state that turns over at its equivalence
+        // point), the figure of the dose itself rests on the rounding of the balances: the plain reactions
+        // of the doses a hair's breadth on either side of it, on either side of the target, confirm it
+        if (startSide != 0) {
+            const double w = PlainValue(dose * (passed ? 1.0 - kPlainHair : 1.0 + kPlainHair));
+            if (!std::isnan(w) && (DistanceOf(w) == 0 || ((DistanceOf(w) > 0) != (startSide > 0)) != passed))
+                return {};
+        }
+        char text[200];
+        if (startSide == 0) {
+            std::snprintf(text, sizeof text, "%.4g mol meet it along the curve, but give the %s %.2f as a plain reaction",
+                          dose, What(), v);
+            return text;
+        }
+        return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
+    }
+};
+
 } // namespace
 
 TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full, const StepMemory* atFull)
@@ -814,9 +932,14 @@ TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, d
     return curve.Follow();
 }
 
-CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose, const CrossingFloor& known)
+std::string PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide)
 {
-    return FirstCrossing(s, k, n0, dose, known).Check();
+    return PlainCheck(s, k, n0).Disagrees(dose, startSide);
+}
+
+CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose)
+{
+    return FirstCrossing(s, k, n0, dose).Check();
 }
 
 bool MoreMovesToward(StepSolver& s, size_t k, int& iterations)

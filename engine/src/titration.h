@@ -26,13 +26,6 @@ struct TitrationVerdict {
 TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, double full,
                              const StepMemory* atFull = nullptr);
 
-/// What is known of the curve below a dose before it is followed back: no dose below `floor` passes the
-/// target, and `floorDistance` is the target's distance at that dose (its sign the side the curve starts
-/// on). A floor of 0: nothing is known, the curve is followed back to the step without the reactant.
-struct CrossingFloor {
-    double floor = 0.0, floorDistance = NAN;
-};
-
 /// What following the curve back from a dose that reaches a target (or uses up its reactant) found.
 struct CrossingVerdict {
     bool earlier = false; // a smaller dose reaches the target: its state is in the solver, its result below
@@ -52,7 +45,13 @@ struct CrossingVerdict {
 /// Whether `dose` of the reactant of phase k (which holds a target with it; n0 in the phase) is the smallest
 /// that reaches the target, the curve followed back from it toward the water as it is. The solver's state is
 /// that of the last dose solved.
-CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose, const CrossingFloor& known = {});
+CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose);
+
+/// Whether the plain reaction of `dose` of the reactant of phase k (the phase left out, the dose added; n0 in
+/// the phase), a dose that met the target, reaches it too: empty where it does; else why no dose is answered,
+/// naming only doses whose plain reactions were run. `startSide`: the side of the target the curve starts on
+/// (0: not known). The solver's state is left as it is.
+std::string PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide);
 
 /// A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.

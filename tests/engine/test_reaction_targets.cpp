@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +154,10 @@ TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
 
 namespace {
 
+// A sulfide water at 25 C with sulfate beside it and carbonate.
+const char* const kSulfideWater =
+    " pH 7.0\n pe -3.5\n Na 3e-3 charge\n Cl 1e-3\n S(-2) 1e-3\n S(6) 5e-4\n C(4) 1e-3\n";
+
 // A target out of reach is refused with what the reagent's curve gave, never a value beyond it: the doses the
 // refusal names lie within the reservoir, and each as a plain reaction (an input of its own) gives the pH the
 // refusal names with it. Where the curve passes the target without a state at it (ammonium carbonate in a
@@ -179,6 +184,15 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
          "ZnCl2", 10.0, "the pH moves ever more slowly toward it: "},
         {"(NH4)2CO3 to pH 8.2 in a gypsum water", " pH 7\n Ca 1.5e-2\n S(6) 1.5e-2\n", " Fix_H -8.2 (NH4)2CO3\n",
          "(NH4)2CO3", 10.0, "the pH passes it between "},
+        // the polysulfides of a sulfide water fold its curve: it jumps past pH 8 between 3.67e-4 mol (7.685)
+        // and 3.8e-4 mol, and a state at pH 8 held along the curve with 3.61e-4 mol is one that the plain
+        // reaction of that dose (7.73) does not reach
+        {"Na2CO3 to pH 8 in a sulfide water", kSulfideWater, " Fix_H -8 Na2CO3\n", "Na2CO3", 10.0,
+         "the pH passes it between "},
+        // held along the curve: pH 10 with 8.56e-5 mol (plain: 7.22), pH 9 with NaOH taken out
+        {"Ca(OH)2 to pH 10 in a sulfide water", kSulfideWater, " Fix_H -10 Ca(OH)2\n", "Ca(OH)2", 10.0,
+         "the pH passes it between "},
+        {"NaOH to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 NaOH\n", "NaOH", 10.0, "the pH passes it between "},
     };
     const int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
@@ -224,8 +238,7 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
 namespace {
 
 // The steps of a pH series, each a run of its own on one engine (the same water to a pH further on each
-// time): the check of a step's first crossing follows the curve back only to the dose that met the pH
-// before, yet every step ends exactly as it does run alone on an engine of its own.
+// time): every step ends exactly as it does run alone on an engine of its own.
 TEST(ReactionTargets, APhSeriesEndsEachStepAsItsRunAlone)
 {
     const std::string input = casecmp::ReadText(casecmp::CasesDir() + "/react_NaOH.pqi");
@@ -236,31 +249,74 @@ TEST(ReactionTargets, APhSeriesEndsEachStepAsItsRunAlone)
         std::snprintf(line, sizeof line, " Fix_H %.2f NaOH\nEND\n", -pH);
         return "PHASES\n Fix_H\n H+ = H+\n log_k 0\n" + head + phases + line;
     };
-    auto crossingIterations = [](int id) {
-        const std::string log = GetLogString(id);
-        const size_t at = log.find("the first crossing ");
-        return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + std::strlen("the first crossing "));
-    };
     const int series = CreateIPhreeqc();
     SetSelectedOutputStringOn(series, 1);
     ASSERT_EQ(LoadDatabase(series, kDatabase.c_str()), 0);
-    int inSeries = 0, alone = 0;
     for (double pH = 7.4; pH < 10.0; pH += 0.2) {
         SCOPED_TRACE(pH);
         ASSERT_EQ(RunString(series, step(pH).c_str()), 0) << GetErrorString(series);
-        inSeries += crossingIterations(series);
         const int own = CreateIPhreeqc();
         SetSelectedOutputStringOn(own, 1);
         ASSERT_EQ(LoadDatabase(own, kDatabase.c_str()), 0);
         ASSERT_EQ(RunString(own, step(pH).c_str()), 0) << GetErrorString(own);
-        alone += crossingIterations(own);
         const int n = GetSelectedOutputStringLineCount(own);
         ASSERT_EQ(GetSelectedOutputStringLineCount(series), n);
         EXPECT_STREQ(GetSelectedOutputStringLine(series, n - 1), GetSelectedOutputStringLine(own, n - 1));
         DestroyIPhreeqc(own);
     }
-    // the series' checks did less
-    EXPECT_LT(inSeries, alone);
+    DestroyIPhreeqc(series);
+}
+
+} // namespace
+
+namespace {
+
+// order/one-instance: a series window's road, the targets of one water one after another on one engine, each
+// as on an engine of its own: the same dose or the same refusal. A dose answered is one whose plain reaction
+// gives the target, and doses rise with the target.
+TEST(ReactionTargets, TargetsOneAfterAnotherOnOneEngineAnswerAsOnFreshEngines)
+{
+    const std::string dir = casecmp::CasesDir() + "/order/one-instance/";
+    const int series = CreateIPhreeqc();
+    SetErrorStringOn(series, 1);
+    SetSelectedOutputStringOn(series, 1);
+    ASSERT_EQ(LoadDatabase(series, kDatabase.c_str()), 0);
+    int answered = 0;
+    for (const char* reagent : {"Na2CO3", "NaOH"}) {
+        double lastDose = 0.0;
+        for (const char* pH : {"7.5", "7.6", "8", "8.3", "8.5", "8.6", "9", "9.5", "10"}) {
+            const std::string name = std::string("sulf25_") + reagent + "_" + pH + ".pqi";
+            if (!std::filesystem::exists(dir + name))
+                continue;
+            SCOPED_TRACE(name);
+            const std::string input = casecmp::ReadText(dir + name);
+            const Outcome inSeries = RunInput(series, input);
+            const int own = CreateIPhreeqc();
+            SetErrorStringOn(own, 1);
+            SetSelectedOutputStringOn(own, 1);
+            ASSERT_EQ(LoadDatabase(own, kDatabase.c_str()), 0);
+            const Outcome alone = RunInput(own, input);
+            DestroyIPhreeqc(own);
+            ASSERT_EQ(inSeries.ok, alone.ok) << inSeries.error << alone.error;
+            if (!alone.ok) {
+                EXPECT_EQ(inSeries.error, alone.error);
+                continue;
+            }
+            EXPECT_EQ(inSeries.last, alone.last);
+            const double dose = -alone.last.at("d_Fix_H");
+            EXPECT_GT(dose, lastDose);
+            lastDose = dose;
+            // the dose as a plain reaction
+            const std::string water = input.substr(0, input.find("EQUILIBRIUM_PHASES"));
+            char reaction[120];
+            std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\nEND\n", reagent, dose);
+            const Outcome plain = RunInput(series, water + reaction);
+            ASSERT_TRUE(plain.ok) << plain.error;
+            EXPECT_NEAR(plain.last.at("pH"), std::atof(pH), 1e-3) << dose << " mol";
+            ++answered;
+        }
+    }
+    std::printf("%d of 12 targets answered\n", answered);
     DestroyIPhreeqc(series);
 }
 

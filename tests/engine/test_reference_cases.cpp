@@ -95,7 +95,8 @@ std::vector<std::string> Simulations(const std::string& input)
 
 // order/NAME: a simulation after others must end in the state it ends in alone. Its last simulation is the
 // last one of a named case (compared by its words), whose reference result its last line must reproduce; the
-// simulations before it may even have no state.
+// simulations before it may even have no state. Where that case must be refused (NAME.err), the simulation
+// is refused after the others too, with the refusal the case gets on an engine of its own.
 void ExpectOrderCasesReproduced(const std::string& database)
 {
     EngineInstance e(database);
@@ -112,11 +113,20 @@ void ExpectOrderCasesReproduced(const std::string& database)
         for (const std::string& name : casecmp::CaseNames(false)) {
             const std::string words = Words(casecmp::ReadText(dir + "/" + name + ".pqi"));
             if (words.size() >= last.size() && words.compare(words.size() - last.size(), last.size(), last) == 0 &&
-                std::filesystem::exists(dir + "/" + name + ".sel"))
+                (std::filesystem::exists(dir + "/" + name + ".sel") || std::filesystem::exists(dir + "/" + name + ".err")))
                 alone = name;
         }
         ASSERT_FALSE(alone.empty()) << "no named case ends with its last simulation";
         RunString(e.id, input.c_str());
+        if (std::filesystem::exists(dir + "/" + alone + ".err")) {
+            const EngineInstance own(database);
+            const std::string refused = own.Errors(casecmp::ReadText(dir + "/" + alone + ".pqi"));
+            ASSERT_NE(refused, "") << alone << " alone is refused";
+            EXPECT_NE(std::string(GetErrorString(e.id)).find(refused), std::string::npos)
+                << GetErrorString(e.id) << "\nalone: " << refused;
+            ++compared;
+            continue;
+        }
         std::vector<std::string> ref;
         std::istringstream sel(casecmp::ReadText(dir + "/" + alone + ".sel"));
         for (std::string l; std::getline(sel, l);)
@@ -151,7 +161,7 @@ TEST(ReferenceCases, ASimulationEndsAsItDoesAloneWhateverRanBefore)
 
 // A series written as simulations of one input (a titration curve of a sulfide water over the jump of its
 // Ca(OH)2 curve, where a dose has two states, each simulation with USE of the one water) ends each simulation
-// in the very state that simulation gives as an input of its own.
+// in the very state that simulation gives as an input of its own, on an engine of its own.
 TEST(ReferenceCases, ASeriesOfSimulationsEndsEachAsItsRunAlone)
 {
     EngineInstance e(ProjectDatabase());
@@ -178,9 +188,10 @@ TEST(ReferenceCases, ASeriesOfSimulationsEndsEachAsItsRunAlone)
     auto rest = [](const std::string& l) { return l.substr(l.find('\t') + 1); };
     for (size_t k = 0; k < doses.size(); ++k) {
         SCOPED_TRACE(doses[k]);
-        ASSERT_EQ(e.Errors(alone[k]), "");
-        const int n = GetSelectedOutputStringLineCount(e.id);
-        EXPECT_EQ(rest(lines[k + 1]), rest(GetSelectedOutputStringLine(e.id, n - 1)));
+        const EngineInstance own(ProjectDatabase());
+        ASSERT_EQ(own.Errors(alone[k]), "");
+        const int n = GetSelectedOutputStringLineCount(own.id);
+        EXPECT_EQ(rest(lines[k + 1]), rest(GetSelectedOutputStringLine(own.id, n - 1)));
     }
 }
 
