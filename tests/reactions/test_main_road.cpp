@@ -8,6 +8,7 @@
 #include "fedit.h"
 #include "fi1.h"
 #include "fi2.h"
+#include "fmmsg.h"
 #include "formadd.h"
 #include "formgraf1.h"
 #include "formmain.h"
@@ -34,6 +35,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -373,6 +375,7 @@ struct Dosage {
     double passPh = 0;               // the pH of the pass of the same dose (output 1)
     QString heading, mM, mgL, states, range, tableNote;
     bool statesShown = false, rangeShown = false, tableNoteShown = false;
+    QString refusal; // the message frame's lines, where the run was refused
 };
 
 } // namespace
@@ -406,7 +409,10 @@ protected:
                 QApplication::processEvents();
                 d.dose = run->Dosage();
                 d.target = run->TargetRunState();
-                d.passPh = run->Records()[1]->Const("pH");
+                if (TFMsg* msg = run->MessageFrame(); msg && msg->isVisibleTo(run))
+                    d.refusal = msg->L1->text() + QLatin1Char('\n') + msg->L2->text();
+                else
+                    d.passPh = run->Records()[1]->Const("pH");
                 if (TFI2* f = run->DosageFrame()) {
                     d.heading = f->LpH->text();
                     d.mM = f->LRea1->text();
@@ -444,24 +450,26 @@ protected:
     }
 };
 
-// NaHS to pH 8.2 in the groundwater: the dosage run reaches 8.2, and the run of that dose that
-// follows lands on the other state of the sulfide system at pH 7.8. The frame names the pH the
-// user asked for and the dosage reached, and says that the water has two states at this dose.
-TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterShowsTheTargetAndBothStates)
+// NaHS to pH 8.2 in the groundwater: the sulfide system jumps past the target between two doses, and a
+// state at 8.2 held along the curve is one that the plain run of its dose (7.8) does not reach. The run
+// window says no dose reaches it and names the two doses between which the pH jumps, each with the pH
+// its plain run gives: one short of the target, one past it.
+TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterNamesTheDosesTheJumpLiesBetween)
 {
     const Dosage d = Run("gw.sol", "NaHS", "8.2", false, "dosage_nahs_8_2");
-    ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA", "TFormTabM"})) << d.messages.size();
-    EXPECT_NEAR(d.target.ph, 8.2, 0.005);
-    EXPECT_EQ(d.heading, "Dosage required to neutralize from pH 6.90 to 8.20:");
-    EXPECT_EQ(d.mM, TFI2::DosageValueText(d.dose, QStringLiteral("mM")));
-    // NaHS: 22.990 + 32.065 + 1.008 = 56.06 g/mol.
-    EXPECT_NEAR(d.mgL.section(QLatin1Char(' '), 0, 0).toDouble(), d.dose * 56.06, 0.2) << d.mgL.toStdString();
-    ASSERT_TRUE(TFI2::TwoStates(d.target.ph, d.passPh)) << d.passPh;
-    EXPECT_TRUE(d.statesShown);
-    EXPECT_TRUE(d.states.contains(QStringLiteral("pH 8.20"))) << d.states.toStdString();
-    EXPECT_TRUE(d.states.contains(QStringLiteral("pH %1").arg(d.passPh, 0, 'f', 2))) << d.states.toStdString();
-    EXPECT_FALSE(d.rangeShown);
-    EXPECT_FALSE(d.tableNoteShown);
+    ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA"})) << d.messages.size();
+    ASSERT_TRUE(d.refusal.startsWith(QStringLiteral("No numerical solution possible.\n"))) << d.refusal.toStdString();
+    const QString between = QStringLiteral("the pH passes it between ");
+    const int at = d.refusal.indexOf(between);
+    ASSERT_GE(at, 0) << d.refusal.toStdString();
+    double dose[2] = {0, 0}, pH[2] = {0, 0};
+    ASSERT_EQ(std::sscanf(d.refusal.mid(at + between.size()).toStdString().c_str(),
+                          "%lf mol/L (pH %lf) and %lf mol/L (pH %lf)", &dose[0], &pH[0], &dose[1], &pH[1]),
+              4)
+        << d.refusal.toStdString();
+    EXPECT_LT(dose[0], dose[1]);
+    EXPECT_LT(pH[0], 8.2);
+    EXPECT_GT(pH[1], 8.2);
 }
 
 // A target of pH 15 is refused as the editor refuses such a pH; the run does not start.
