@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -494,6 +495,7 @@ TEST(RobustSpeciation, RefusalsOfTheReferenceCasesNameTheirCause)
         std::vector<const char*> says;
         const char* figureAfter = nullptr; // a figure in the message, within [low, high]
         double low = 0, high = 0;
+        const char *replace = nullptr, *with = nullptr; // a line of the case's input written otherwise
     } cases[] = {
         // pyrite, goethite and hematite reach saturation only at pe far below the water's, where the water would
         // hold tens of mol/kgw of hydrogen: refused, saying where the water ends
@@ -515,13 +517,23 @@ TEST(RobustSpeciation, RefusalsOfTheReferenceCasesNameTheirCause)
         {"error_ph_by_gypsum", {"pH in solution 0 cannot be fixed by Gypsum", "at no pH of water", "come up to 0"}},
         // 66.6 mol of water taken out of the 55.5 of a kilogram
         {"error_remove_more_water_than_held", {"leaves no water", "66.61 mol", "55.5"}},
+        // the acid mine water with its iron as Fe(2) and Fe(3), pe fixed by Fe(OH)3(a): its index stays where
+        // the Fe(3) given puts it, below 0
+        {"mine_water",
+         {"cannot be fixed by Fe(OH)3(a)", "pe does not enter its dissolution", "(-3.29 to ", "come up to 0"},
+         nullptr, 0, 0, "\tpE\t1.100000000000e+01\t", "\tpe 11 Fe(OH)3(a) 0"},
     };
     int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
     ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string input = casecmp::ReadText(kCases + "/" + c.name + ".pqi");
+        std::string input = casecmp::ReadText(kCases + "/" + c.name + ".pqi");
+        if (c.replace) {
+            const size_t at = input.find(c.replace);
+            ASSERT_NE(at, std::string::npos);
+            input.replace(at, std::strlen(c.replace), c.with);
+        }
         ASSERT_NE(RunString(id, input.c_str()), 0);
         const std::string error = GetErrorString(id);
         for (const char* s : c.says)
@@ -533,6 +545,45 @@ TEST(RobustSpeciation, RefusalsOfTheReferenceCasesNameTheirCause)
         const double figure = std::stod(error.substr(at + std::strlen(c.figureAfter)));
         EXPECT_GE(figure, c.low) << error;
         EXPECT_LE(figure, c.high) << error;
+    }
+    DestroyIPhreeqc(id);
+}
+
+// The stability of water bounds a pe fixed by a phase: from the hydrogen electrode's pe = -pH (H2 at 1 atm) to
+// where oxygen reaches 1 atm, or the pressure a gas fixing the pe is held at (2 atm of O2 is a water's own).
+TEST(RobustSpeciation, APeFixedByAPhaseStaysWithinTheStabilityOfWater)
+{
+    const struct {
+        const char* pe;
+        const char* refused; // what the refusal names, or nullptr for an answer
+        const char* column;  // else a column of the answer and its value
+        double value;
+    } cases[] = {
+        {"pe 4 H2(g) 0", nullptr, "pe", -7.0},
+        {"pe 4 O2(g) 0.3", nullptr, "si_O2(g)", 0.3},
+        // 1 umol of Mn at pH 4: pyrolusite's index rises 2 a unit of pe up to 2.2 where oxygen reaches 1 atm
+        {"pe 10 Pyrolusite 5",
+         "at no pe where the water is stable (-4 to 16.8 at pH 4) does its saturation index come up to 5", nullptr, 0},
+    };
+    int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    SetSelectedOutputStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pe);
+        const std::string input = std::string("SELECTED_OUTPUT\n -high_precision true\n -s O2(g)\nSOLUTION 1\n pH ") +
+                                  (c.refused ? "4" : "7") + "\n Na 1\n Cl 1\n Mn 0.001\n " + c.pe + "\nEND\n";
+        const int errors = RunString(id, input.c_str());
+        if (c.refused) {
+            EXPECT_NE(std::string(GetErrorString(id)).find(c.refused), std::string::npos) << GetErrorString(id);
+            continue;
+        }
+        ASSERT_EQ(errors, 0) << GetErrorString(id);
+        std::vector<std::string> head = casecmp::SplitTabs(GetSelectedOutputStringLine(id, 0));
+        std::vector<std::string> line = casecmp::SplitTabs(GetSelectedOutputStringLine(id, 1));
+        const auto at = std::find(head.begin(), head.end(), c.column);
+        ASSERT_LT(static_cast<size_t>(at - head.begin()), line.size());
+        EXPECT_NEAR(std::stod(line[at - head.begin()]), c.value, 0.01);
     }
     DestroyIPhreeqc(id);
 }
