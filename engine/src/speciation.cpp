@@ -4,6 +4,7 @@
 #include "linear_solve.h"
 #include "presolve.h"
 #include "profile.h"
+#include "root_finder.h"
 #include "solution_state.h"
 #include "textutil.h"
 
@@ -39,6 +40,9 @@ constexpr double kPreSolveSettle = 0.05;
 // Newton, which converges from there in an iteration or two more than from a start placed to 1e-4, at a
 // fraction of the pre-solve's cost.
 constexpr double kPreSolveResolution = 0.03;
+// A saturation index within this of its target counts as met where a value fixed by a phase is found by a
+// bracketed search of plain speciations.
+constexpr double kSolvedIndex = 1e-9;
 // A log activity that a saturation target moves further than this after the pre-solve is followed by
 // another pre-solve.
 constexpr double kPreSolveFarMove = 1.0;
@@ -427,18 +431,25 @@ double LogPressure(const Database& db, const SolutionInput& in)
     return p;
 }
 
-// Why a phase cannot fix pe (or pH) at its saturation index, found by speciating the analysis with plain
-// values of pe (pH) over the range of water: for pe, where the water is stable (its dissolved hydrogen and
-// oxygen below its pressure), for pH the range of water. Empty when the index reaches the target somewhere
-// in that range (the phase can fix the value; a failure lies elsewhere).
-std::string PhaseTargetOutOfReach(const Database& db, const SolutionInput& in, bool pe, double logPressure,
-                                  const SolverOptions& opt)
+// A pe (or pH) fixed by a phase, looked for by speciating the analysis with plain values of pe (pH) over the
+// range of water: for pe, where the water is stable (its dissolved hydrogen and oxygen below its pressure),
+// for pH the range of water. Either the index reaches the target nowhere in that range (`outOfReach` says
+// why), or the value where it does is found by a bracketed search from the points of the scan, the crossing
+// nearest the value given, and the analysis speciated with it (`solved`, into `out`).
+struct PhaseScan {
+    std::string outOfReach;
+    bool solved = false;
+};
+
+PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, double logPressure,
+                          const SolverOptions& opt, SolutionState& out, std::string& error)
 {
+    PhaseScan scan;
     const std::string& name = pe ? in.pePhase : in.pHPhase;
     const double target = pe ? in.peSI : in.pHSI;
     const int phase = db.FindPhase(name);
     if (phase < 0)
-        return {};
+        return scan;
     SolutionInput plain = in;
     plain.pePhase.clear();
     plain.pHPhase.clear();
@@ -462,10 +473,11 @@ std::string PhaseTargetOutOfReach(const Database& db, const SolutionInput& in, b
         if (at(high) && SaturationIndex(db, st, o2, si))
             high -= (si - logPressure) / 4;
         if (!(low < high))
-            return {};
+            return scan;
     }
     // the index along the range, a point every two units of pe (one of pH) or closer
     const int points = std::max(3, static_cast<int>(std::ceil((high - low) / (pe ? 2.0 : 1.0))) + 1);
+    std::vector<std::pair<double, double>> seen; // value, index
     double least = HUGE_VAL, most = -HUGE_VAL, xLeast = 0.0, xMost = 0.0;
     SolutionState atMost;
     for (int k = 0; k < points; ++k) {
@@ -473,6 +485,7 @@ std::string PhaseTargetOutOfReach(const Database& db, const SolutionInput& in, b
         double si;
         if (!at(x) || !SaturationIndex(db, st, phase, si))
             continue;
+        seen.emplace_back(x, si);
         if (si < least) {
             least = si;
             xLeast = x;
@@ -483,17 +496,46 @@ std::string PhaseTargetOutOfReach(const Database& db, const SolutionInput& in, b
             atMost = st;
         }
     }
+    if (seen.empty())
+        return scan;
     constexpr double kReached = 1e-3;
-    if (least > most || (target >= least - kReached && target <= most + kReached))
-        return {};
+    if (target >= least - kReached && target <= most + kReached) {
+        // the crossing nearest the value given, and the value there
+        const double given = pe ? in.pe : in.pH;
+        int best = -1;
+        for (size_t k = 1; k < seen.size(); ++k)
+            if ((seen[k - 1].second - target) * (seen[k].second - target) <= 0.0 &&
+                (best < 0 || std::fabs(0.5 * (seen[k - 1].first + seen[k].first) - given) <
+                                 std::fabs(0.5 * (seen[best - 1].first + seen[best].first) - given)))
+                best = static_cast<int>(k);
+        if (best < 0)
+            return scan;
+        auto f = [&](double x) {
+            double si;
+            return at(x) && SaturationIndex(db, st, phase, si) ? si - target : NAN;
+        };
+        step::RootPolicy policy;
+        policy.fAbs = kSolvedIndex;
+        policy.xAbs = 1e-12;
+        policy.retreats = 2;
+        const step::RootSearch r = step::FindRoot(f, seen[best - 1].first, seen[best - 1].second - target,
+                                                  seen[best].first, seen[best].second - target, policy);
+        const step::RootSearch::Point& x = r.outcome == step::RootSearch::Outcome::Root ? r.last : r.Better();
+        if (r.outcome == step::RootSearch::Outcome::Failed || !(std::fabs(x.f) <= kSolvedIndex))
+            return scan;
+        (pe ? plain.pe : plain.pH) = x.x;
+        scan.solved = Speciate(db, plain, out, error, opt);
+        return scan;
+    }
     const char* var = pe ? "pe" : "pH";
-    std::string why = std::string("at no ") + var + (pe ? " where the water is stable (" : " of water (") +
-                      NumberText(low) + " to " + NumberText(high) + (pe ? " at pH " + NumberText(in.pH) : std::string()) +
-                      ") does its saturation index come " + (target > most ? "up" : "down") + " to " +
-                      NumberText(target) + ": it is " +
-                      (target > most ? NumberText(most) + " at the most (at " + var + " " + NumberText(xMost)
-                                     : NumberText(least) + " at the least (at " + var + " " + NumberText(xLeast)) +
-                      ")";
+    std::string& why = scan.outOfReach;
+    why = std::string("at no ") + var + (pe ? " where the water is stable (" : " of water (") + NumberText(low) +
+          " to " + NumberText(high) + (pe ? " at pH " + NumberText(in.pH) : std::string()) +
+          ") does its saturation index come " + (target > most ? "up" : "down") + " to " + NumberText(target) +
+          ": it is " +
+          (target > most ? NumberText(most) + " at the most (at " + var + " " + NumberText(xMost)
+                         : NumberText(least) + " at the least (at " + var + " " + NumberText(xLeast)) +
+          ")";
     if (target > most) {
         // too little of the phase's elements: name what the water holds of them
         std::string held;
@@ -505,7 +547,7 @@ std::string PhaseTargetOutOfReach(const Database& db, const SolutionInput& in, b
         if (!held.empty())
             why += ", with the water's " + held;
     }
-    return why;
+    return scan;
 }
 
 } // namespace
@@ -653,10 +695,17 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     // water holds), is refused by name. A phase whose dissolution pe does not enter (an element of it given
     // by valence states apart) is looked at so before the solve.
     const double logPressure = LogPressure(db, in);
-    auto outOfReach = [&](bool pe, const std::string& tail) {
-        const std::string why = PhaseTargetOutOfReach(db, in, pe, logPressure, opt);
+    // 1: refused, 2: solved by the scan, 0: neither
+    auto scanned = [&](bool pe, const std::string& tail) {
+        const SolutionState failed = out;
+        const PhaseScan scan = ScanPhaseTarget(db, in, pe, logPressure, opt, out, error);
+        if (scan.solved)
+            return 2;
+        out = failed;
+        error.clear();
+        const std::string& why = scan.outOfReach;
         if (why.empty())
-            return false;
+            return 0;
         error = std::string(pe ? "pe" : "pH") + InSolution(in) + " cannot be fixed by " + (pe ? in.pePhase : in.pHPhase) +
                 " at saturation index " + NumberText(pe ? in.peSI : in.pHSI) + ": " +
                 (pe && !peEnters ? "pe does not enter its dissolution in the species of this solution (an element of "
@@ -664,10 +713,11 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
                                  : "") +
                 why + tail;
         out.valid = false;
-        return true;
+        return 1;
     };
-    if (!in.pePhase.empty() && !peEnters && outOfReach(true, ""))
-        return false;
+    if (!in.pePhase.empty() && !peEnters)
+        if (const int verdict = scanned(true, ""))
+            return verdict == 2;
 
     // fall-backs: the same start with ever smaller steps
     SolveResult res;
@@ -697,9 +747,10 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     std::string noWater = res.converged ? NoWater(chem) : std::string();
     if (noWater.empty() && res.converged && !in.pePhase.empty())
         noWater = BeyondWaterStability(db, out, logPressure);
-    if (!in.pePhase.empty() && (!res.converged || !noWater.empty()) &&
-        outOfReach(true, noWater.empty() ? "" : "; only pe " + NumberText(out.pe) + " would reach it, where " + noWater))
-        return false;
+    if (!in.pePhase.empty() && (!res.converged || !noWater.empty()))
+        if (const int verdict =
+                scanned(true, noWater.empty() ? "" : "; only pe " + NumberText(out.pe) + " would reach it, where " + noWater))
+            return verdict == 2;
     // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
     // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
     // the range of water
@@ -818,8 +869,9 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             }
         }
     }
-    if (!res.converged && !in.pHPhase.empty() && outOfReach(false, ""))
-        return false;
+    if (!res.converged && !in.pHPhase.empty())
+        if (const int verdict = scanned(false, ""))
+            return verdict == 2;
     if (!res.converged) {
         const std::string overflow = chem.OverflowingLogK();
         error = "solution " + std::to_string(in.number) + " did not converge: " +

@@ -551,28 +551,34 @@ TEST(RobustSpeciation, RefusalsOfTheReferenceCasesNameTheirCause)
 
 // The stability of water bounds a pe fixed by a phase: from the hydrogen electrode's pe = -pH (H2 at 1 atm) to
 // where oxygen reaches 1 atm, or the pressure a gas fixing the pe is held at (2 atm of O2 is a water's own).
+// Within it a phase that saturates at some pe is answered, also where Newton does not find that pe itself.
 TEST(RobustSpeciation, APeFixedByAPhaseStaysWithinTheStabilityOfWater)
 {
+    const std::string neutral = " pH 7\n Na 1\n Cl 1\n";
     const struct {
-        const char* pe;
+        std::string water;
         const char* refused; // what the refusal names, or nullptr for an answer
         const char* column;  // else a column of the answer and its value
-        double value;
+        double value, tolerance;
     } cases[] = {
-        {"pe 4 H2(g) 0", nullptr, "pe", -7.0},
-        {"pe 4 O2(g) 0.3", nullptr, "si_O2(g)", 0.3},
+        {neutral + " pe 4 H2(g) 0\n", nullptr, "pe", -7.0, 0.01},
+        {neutral + " pe 4 O2(g) 0.3\n", nullptr, "si_O2(g)", 0.3, 1e-6},
         // 1 umol of Mn at pH 4: pyrolusite's index rises 2 a unit of pe up to 2.2 where oxygen reaches 1 atm
-        {"pe 10 Pyrolusite 5",
-         "at no pe where the water is stable (-4 to 16.8 at pH 4) does its saturation index come up to 5", nullptr, 0},
-    };
-    int id = CreateIPhreeqc();
+        {" pH 4\n Na 1\n Cl 1\n Mn 0.001\n pe 10 Pyrolusite 5\n",
+         "at no pe where the water is stable (-4 to 16.8 at pH 4) does its saturation index come up to 5", nullptr, 0, 0},
+        // goethite at pH 9 with 0.1 mmol of iron saturates a little above the hydrogen line (pe -9), where all the
+        // sulfur is sulfide: its pe is found (Newton alone was refused with the charge balance of chloride)
+        {" units mol/kgw\n temp 15\n pH 9\n Ca 2e-3\n Na 1e-3\n K 1e-4\n Mn 1e-3\n Fe 1e-4\n S 1e-3\n"
+         " Cl 2e-3 charge\n pe 4 Goethite 0\n",
+         nullptr, "si_Goethite", 0.0, 1e-6},
+    };    int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
     SetSelectedOutputStringOn(id, 1);
     ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pe);
-        const std::string input = std::string("SELECTED_OUTPUT\n -high_precision true\n -s O2(g)\nSOLUTION 1\n pH ") +
-                                  (c.refused ? "4" : "7") + "\n Na 1\n Cl 1\n Mn 0.001\n " + c.pe + "\nEND\n";
+        SCOPED_TRACE(c.water);
+        const std::string input =
+            "SELECTED_OUTPUT\n -high_precision true\n -s O2(g) Goethite\nSOLUTION 1\n" + c.water + "END\n";
         const int errors = RunString(id, input.c_str());
         if (c.refused) {
             EXPECT_NE(std::string(GetErrorString(id)).find(c.refused), std::string::npos) << GetErrorString(id);
@@ -583,7 +589,9 @@ TEST(RobustSpeciation, APeFixedByAPhaseStaysWithinTheStabilityOfWater)
         std::vector<std::string> line = casecmp::SplitTabs(GetSelectedOutputStringLine(id, 1));
         const auto at = std::find(head.begin(), head.end(), c.column);
         ASSERT_LT(static_cast<size_t>(at - head.begin()), line.size());
-        EXPECT_NEAR(std::stod(line[at - head.begin()]), c.value, 0.01);
+        EXPECT_NEAR(std::stod(line[at - head.begin()]), c.value, c.tolerance);
+        const auto pe = std::find(head.begin(), head.end(), "pe"), pH = std::find(head.begin(), head.end(), "pH");
+        EXPECT_GE(std::stod(line[pe - head.begin()]), -std::stod(line[pH - head.begin()]) - 0.01) << "beyond hydrogen";
     }
     DestroyIPhreeqc(id);
 }
