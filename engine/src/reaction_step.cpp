@@ -504,6 +504,14 @@ void StepDriver::FirstCrossings()
 
 void StepDriver::PlainRuns()
 {
+    // A target refused as needing more taken out than the water holds, because the titration of the start
+    // said so: where plain reactions of the reactant pass the target after all (a sulfide water whose state
+    // at the target lies on the other fold of its curve), the refusal names those doses instead.
+    if (!res_.converged && beyondReach_.empty() && (outOfReach_ || reachOutSet_ >= 0)) {
+        const size_t k = static_cast<size_t>(outOfReach_ ? reachOut_ : reachOutSet_);
+        if (const std::string why = PlainRunsPass(s_, k, s_.eq->phases[k].n0); !why.empty())
+            beyondReach_ = Unreachable(k, " (" + why + ")");
+    }
     // An answered dose is one whose plain reaction reaches the target: where the water has two states at a
     // dose (the polysulfides of a sulfide water fold its curve), a target held may land on the one that no
     // run of that dose as a reaction shows.

@@ -48,6 +48,8 @@ constexpr int kPlainHalvings = 6;
 // Distance from the target (pH, pe or saturation index) within which the plain reaction of an answered dose
 // confirms it.
 constexpr double kPlainMet = 1e-3;
+// The smallest dose of the plain curve walked a decade at a time (mol).
+constexpr double kFirstPlainDose = 1e-7;
 // The part of an answered dose by which the doses on either side of it that confirm it differ from it.
 constexpr double kPlainHair = 1e-6;
 
@@ -920,6 +922,28 @@ public:
         }
         return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
     }
+
+    std::string Passes() const
+    {
+        const double v0 = PlainValue(0.0);
+        const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
+        if (!(f0 != 0.0) || std::isnan(f0))
+            return {};
+        const int side = f0 > 0 ? 1 : -1;
+        const double most = n0_ - s_.eq->phases[k_].lo;
+        double near = NAN, nearValue = NAN;
+        for (double d = kFirstPlainDose; d <= most; d *= 10.0) {
+            const double v = PlainValue(d);
+            if (std::isnan(v))
+                continue;
+            const double f = DistanceOf(v);
+            if (f == 0 || (f > 0) != (side > 0))
+                return std::isnan(near) ? std::string() : PlainBracket(near, nearValue, false, side, most);
+            near = d;
+            nearValue = v;
+        }
+        return {};
+    }
 };
 
 } // namespace
@@ -935,6 +959,11 @@ TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, d
 std::string PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide)
 {
     return PlainCheck(s, k, n0).Disagrees(dose, startSide);
+}
+
+std::string PlainRunsPass(StepSolver& s, size_t k, double n0)
+{
+    return PlainCheck(s, k, n0).Passes();
 }
 
 CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose)

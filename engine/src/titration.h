@@ -53,6 +53,11 @@ CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose)
 /// (0: not known). The solver's state is left as it is.
 std::string PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide);
 
+/// Whether plain reactions of the reactant of phase k (n0 in the phase), a decade of doses at a time from
+/// none to all of it, pass its target: where one does, the refusal's text naming the doses between which
+/// the target is passed, each with what its plain reaction gives; empty where none does.
+std::string PlainRunsPass(StepSolver& s, size_t k, double n0);
+
 /// A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.
 bool MoreMovesToward(StepSolver& s, size_t k, int& iterations);

@@ -193,6 +193,9 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         {"Ca(OH)2 to pH 10 in a sulfide water", kSulfideWater, " Fix_H -10 Ca(OH)2\n", "Ca(OH)2", 10.0,
          "the pH passes it between "},
         {"NaOH to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 NaOH\n", "NaOH", 10.0, "the pH passes it between "},
+        // (the titration of the start said more would have to be taken out than the water holds)
+        {"Ca(OH)2 to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 Ca(OH)2\n", "Ca(OH)2", 10.0,
+         "the pH passes it between "},
     };
     const int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
