@@ -793,6 +793,16 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
                 if (!own && chem.rows[i].kind == SpeciesKind::Aqueous)
                     otherAlkalinity += chem.rows[i].alk * chem.m[i];
             }
+            if (otherAlkalinity >= chem.comps[c].total && !in.pHPhase.empty()) {
+                // the pH a phase drives: the alkalinity given is out of reach on the way to its saturation
+                error = "pH" + InSolution(in) + " cannot be fixed by " + in.pHPhase + " at saturation index " +
+                        NumberText(in.pHSI) + ": with the alkalinity given, on the way to its saturation (pH " +
+                        NumberText(-chem.la[chem.iH]) + ") the water's other species carry " +
+                        NumberText(otherAlkalinity) + " eq/kgw without carbonate, more than the " +
+                        NumberText(chem.comps[c].total) + " eq/kgw given";
+                out.valid = false;
+                return false;
+            }
             if (otherAlkalinity >= chem.comps[c].total) {
                 error = "Alkalinity " + NumberText(chem.comps[c].total) + " eq/kgw" + InSolution(in) +
                         " cannot be reached at pH " + NumberText(in.pH) + ": the water's other species carry " +

@@ -522,6 +522,13 @@ TEST(RobustSpeciation, RefusalsOfTheReferenceCasesNameTheirCause)
         {"mine_water",
          {"cannot be fixed by Fe(OH)3(a)", "pe does not enter its dissolution", "(-3.29 to ", "come up to 0"},
          nullptr, 0, 0, "\tpE\t1.100000000000e+01\t", "\tpe 11 Fe(OH)3(a) 0"},
+        // pH fixed by portlandite in a water with its alkalinity given: near pH 13, where portlandite saturates
+        // with its 1.4 mmol of calcium, hydroxide alone carries some 0.04 eq/kgw, far beyond the 2.5 meq given
+        // (it was refused as an alkalinity out of reach "at pH 7.34", the pH given)
+        {"alkalinity_input_C1",
+         {"pH in solution 0 cannot be fixed by Portlandite at saturation index 0: with the alkalinity given",
+          "more than the 0.0025 eq/kgw given"},
+         nullptr, 0, 0, "\tpH\t7.340000000000e+00\t", "\tpH 7.34 Portlandite 0"},
     };
     int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
