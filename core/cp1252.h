@@ -14,3 +14,8 @@ std::string Utf8ToCp1252(std::string_view utf8);
 
 // Appends the UTF-8 bytes of the code point `c` to `out`.
 void AppendUtf8(std::string& out, char32_t c);
+
+// True when the bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF)
+// and hold at least one character beyond ASCII: text an editor wrote in UTF-8. Text in code page
+// 1252 with its letters beyond ASCII ("S\xFC" "d") is not.
+bool IsUtf8Text(std::string_view bytes);

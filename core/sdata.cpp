@@ -1,5 +1,8 @@
 #include "sdata.h"
 
+#include <cctype>
+#include <cstdlib>
+
 namespace {
 
 std::string& errFile()
@@ -102,4 +105,103 @@ const std::string& SDATA::ErrFile()
 void SDATA::SetErrFile(const std::string& path)
 {
     errFile() = path;
+}
+
+// ---------------------------------------------------------------- the working database's weights
+
+namespace {
+
+const SDATA_GFW* GfwRow(const std::string& name)
+{
+    for (const SDATA_GFW& r : SDATA_GFW_ROWS)
+        if (name == r.name)
+            return &r;
+    return nullptr;
+}
+
+// A number of atoms at `pos` ("2", "0.5"); 1 when none stands there.
+double Count(const std::string& s, size_t& pos)
+{
+    const size_t start = pos;
+    while (pos < s.size() && (std::isdigit(static_cast<unsigned char>(s[pos])) || s[pos] == '.'))
+        ++pos;
+    return pos == start ? 1.0 : std::atof(s.substr(start, pos - start).c_str());
+}
+
+// The weight of the formula from `pos` up to a ')' or its end; a negative weight when an element is
+// unknown or a parenthesis is open.
+double GroupWeight(const std::string& s, size_t& pos, int depth)
+{
+    double w = 0;
+    while (pos < s.size()) {
+        const char c = s[pos];
+        if (c == '(') {
+            ++pos;
+            const double inner = GroupWeight(s, pos, depth + 1);
+            if (inner < 0 || pos >= s.size() || s[pos] != ')')
+                return -1;
+            ++pos;
+            w += inner * Count(s, pos);
+        } else if (c == ')') {
+            return depth > 0 ? w : -1;
+        } else if (std::isupper(static_cast<unsigned char>(c))) {
+            size_t end = pos + 1;
+            while (end < s.size() && (std::islower(static_cast<unsigned char>(s[end])) || s[end] == '_'))
+                ++end;
+            const SDATA_GFW* row = GfwRow(s.substr(pos, end - pos));
+            if (!row || !(row->elementGfw > 0))
+                return -1;
+            pos = end;
+            w += row->elementGfw * Count(s, pos);
+        } else {
+            return -1;
+        }
+    }
+    return depth == 0 ? w : -1;
+}
+
+} // namespace
+
+std::string PlainStateName(std::string name)
+{
+    const size_t plus = name.find("(+");
+    if (plus != std::string::npos && plus > 0)
+        name.erase(plus + 1, 1);
+    return name;
+}
+
+double DatabaseGfw(const std::string& element)
+{
+    const std::string name = PlainStateName(element);
+    if (const SDATA_GFW* row = GfwRow(name); row && row->gfw > 0)
+        return row->gfw;
+    const SDATA_GFW* base = GfwRow(name.substr(0, name.find('(')));
+    return base ? base->gfw : 0.0;
+}
+
+double DatabaseFormulaWeight(const std::string& formula)
+{
+    std::string f = formula;
+    // a charge at the end ("NO3-", "SO4-2", "NH4+") adds no weight
+    size_t end = f.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(f[end - 1])))
+        --end;
+    if (end > 0 && (f[end - 1] == '+' || f[end - 1] == '-'))
+        f.erase(end - 1);
+    double total = 0;
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        const size_t colon = f.find(':', start);
+        const std::string part = f.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        size_t pos = 0;
+        const double coef = first ? 1.0 : Count(part, pos); // "CaSO4:2H2O"
+        const double w = GroupWeight(part, pos, 0);
+        if (part.empty() || !(w > 0))
+            return 0.0;
+        total += coef * w;
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    return total;
 }

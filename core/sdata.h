@@ -52,6 +52,26 @@ struct SDATA_ROW {
     double F1;
 };
 
+// A master species of the working database: the gram formula weight by which the engine reads a
+// mass of the element (C(4) as HCO3 61.02, Si as SiO2, S(6) as SO4, N as N) and, for an element
+// without a redox state, the weight of the element itself (by which the engine weighs a formula).
+struct SDATA_GFW {
+    const char* name; // "(+n)" written "(n)"
+    double gfw;
+    double elementGfw; // 0 for a redox state
+};
+
+// "C(+4)" as "C(4)": a redox state as the engine reads its name (and nerix's lists hold it).
+std::string PlainStateName(std::string name);
+// The working database's weight of a mass of `element` as the engine takes it where the line gives
+// no "as" or "gfw": the master species' weight, else its element's (C(4) after C); "(+n)" is read as
+// "(n)". 0 when the database does not define the element.
+double DatabaseGfw(const std::string& element);
+// The weight of a formula ("HCO3", "SiO2", "NO3-", "CaSO4:2H2O") by the working database's element
+// weights, as the engine weighs the formula after "as"; 0 when it names an element the database
+// lacks or cannot be read.
+double DatabaseFormulaWeight(const std::string& formula);
+
 // Table lookup by part type and the class-wide error file of the part lists.
 class SDATA {
 public:
@@ -100,3 +120,4 @@ extern SDATA_ROW SDATA_ION_ROWS[SDATA_ION_COUNT];
 extern SDATA_ROW SDATA_EXC_ROWS[SDATA_EXC_COUNT];
 extern SDATA_ROW SDATA_REA_ROWS[SDATA_REA_COUNT];
 extern SDATA_ROW SDATA_SUR_ROWS[SDATA_SUR_COUNT];
+extern const SDATA_GFW SDATA_GFW_ROWS[SDATA_GFW_COUNT];

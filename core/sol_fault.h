@@ -25,7 +25,10 @@ struct SolFileFault {
         OtherBlock,    // a keyword block that is no part of a water file
         AfterEnd,      // a line of a water after END
         UnitsTwice,    // a second units line with another unit
-        AlkalinityAndC4 // an Alkalinity line beside a C(4) (or C) amount
+        AlkalinityAndC4, // an Alkalinity line beside a C(4) (or C) amount
+        ElementTwice,  // an element given on two lines
+        MassBasis      // a mass that nerix and the engine's database read on other bases, in a file that
+                       // does not show which it means
     };
     Kind kind = None;
     int line = 0;                // every kind of a line: its 1-based number
@@ -33,11 +36,16 @@ struct SolFileFault {
     std::string text;            // NoNumber: the word that is no number; Negative: the amount; UnknownUnit,
                                  // UnitsTwice: the unit (empty when none is given); OtherMass: "as X" or
                                  // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value;
-                                 // AlkalinityAndC4: the carbon given beside the alkalinity
+                                 // AlkalinityAndC4: the carbon given beside the alkalinity;
+                                 // MassBasis: the value
     std::string hint;            // UnknownWord: the name nerix reads that the word may mean ("Ca" for "ca",
                                  // "Ca+2", "temp" for "Temp"); UnitsTwice: the unit of the first units line
-    std::string massOf;          // OtherMass: what a mass of the element is read as ("DIC", "SO4")
-    double molarMass = 0;        // OtherMass: its molar mass (g/mol)
+    std::string massOf;          // OtherMass, MassBasis: what nerix reads a mass of the element as ("DIC", "SO4")
+    double molarMass = 0;        // OtherMass, MassBasis: its molar mass (g/mol)
+    double gfw = 0;              // MassBasis: the gram formula weight of the engine's database (g/mol)
+    int otherLine = 0;           // ElementTwice: the line that gave the element first
     bool notListed = false;      // UnknownWord: an element nerix knows that its element list does not hold
+    bool mineral = false;        // UnknownWord: the word stands in a block of phases (a mineral nerix's list
+                                 // does not hold)
     unsigned long long size = 0; // TooLarge: the file's size in bytes
 };

@@ -81,6 +81,7 @@ enum class LineKind {
     Exchange,
     Constant,  // temp, pH, pe (any case, with or without dashes) and nerix's "#" keys
     Alkalinity, // Alkalinity: the carbonate of a water given as its alkalinity
+    Assumed,   // density, water: read where they give what nerix assumes (1)
     Block,     // a keyword block of the engine's input that is no part of a water file
     NotRead,   // an option of the engine's SOLUTION block that nerix does not read
     Unknown    // any other word
@@ -148,8 +149,8 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
         return {LineKind::Block, std::string(), false};
     if (w1 == "#charge")
         return {LineKind::Charge, std::string(), false};
-    if (elm.HasName(w1))
-        return {LineKind::Element, w1, true};
+    if (const std::string e = PlainStateName(w1); elm.HasName(e))
+        return {LineKind::Element, e, true};
     for (const auto& pair : kNitrogenAliases) {
         if (w1 == pair[0] && elm.HasName(pair[1]))
             return {LineKind::Element, pair[1], true};
@@ -183,7 +184,9 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
         return {};
     if (!dashed && (o == "alkalinity" || o == "alk"))
         return {LineKind::Alkalinity, "#Alk", true};
-    if (dashed || o == "density" || o == "dens" || o == "water" || o == "pressure" || o == "press" ||
+    if (o == "density" || o == "dens" || o == "water" || (o == "w" && dashed))
+        return {LineKind::Assumed, o.substr(0, 1), true};
+    if (dashed || o == "pressure" || o == "press" ||
         o == "isotope" || o == "isotope_uncertainty" || o == "uncertainty" || o == "uncertainties")
         return {LineKind::NotRead, std::string(), false};
     return {LineKind::Unknown, std::string(), false};
@@ -208,21 +211,6 @@ std::string MeantElement(const std::string& word, const SP& elm)
             return name;
     }
     return std::string();
-}
-
-// The molar mass of an entry of the element table named so (or shown so); 0 when none is.
-double ElementTableMass(const std::string& name)
-{
-    const SDATA_ROW* t = SDATA::Table(PART_ELM);
-    for (int r = 0, last = SDATA::LastRow(PART_ELM); t && r <= last; ++r)
-        if (name == t[r].name || name == t[r].nam2)
-            return t[r].mass;
-    return 0;
-}
-
-bool SameMass(double a, double b)
-{
-    return a > 0 && std::fabs(a - b) <= 0.005 * b;
 }
 
 // A byte-order mark of UTF-16 or UTF-32, or a NUL among the first two bytes: text of two or four
@@ -281,6 +269,448 @@ bool LooksLikeUnit(const std::string& word)
 constexpr std::string_view kBlanks = " \t\r\n\v\f\xA0";
 // Grams of an alkalinity given as a mass per equivalent: as CaCO3, as the engine reads it.
 constexpr double kAlkalinityGramsPerEq = 50.04;
+// Moles of a phase whose line gives no amount, as the engine reads it.
+constexpr double kDefaultPhaseMoles = 10;
+
+// A line of a water file as the reader takes it.
+struct ReadLine {
+    SolLine c;
+    std::string raw;                // the line as it stands
+    std::vector<std::string> words; // all its words, at least four (the texts of nerix's keys come from them)
+    std::vector<std::string> read;  // the words the engine reads: those before a '#' (nerix's keys whole)
+    double massFactor = 1;          // an element in a mass unit: nerix's molar mass over the weight it is given in
+    std::string text;               // pH, pe: the phase that fixes it, and its saturation index after a tab
+};
+
+// The check of a whole water file before anything of it is taken: each line is read as the engine
+// would read it, by the rule of its kind, or the file is refused naming the line and the reason. The
+// record then takes the lines (SOL::ReadSolFile).
+class WaterFileCheck {
+public:
+    WaterFileCheck(const std::string& path, SolFileFault& fault, const SP& cns, const SP& elm, const SP& phs,
+                   const SP& exc)
+        : path_(path), f_(fault), cns_(cns), elm_(elm), phs_(phs), exc_(exc)
+    {
+    }
+
+    // 0 when the file reads, else the negative code of its refusal (fault and error line given).
+    int Run(const std::string& text);
+
+    std::vector<ReadLine> lines;
+    int unit = UNIT_MMOLL;
+    bool massUnit = false;
+    bool tempGiven = false;
+    bool ownAlkalinity = false; // nerix's "#Alk" holds the alkalinity, not an Alkalinity line
+    size_t alkalinityAt = 0;    // the Alkalinity line the engine reads (the last), lines.size() when none
+    double alkalinityGfw = kAlkalinityGramsPerEq;
+    std::string name;           // from the SOLUTION line, else from a TITLE line
+    bool ownKeys = false;       // a line of nerix's own keys: the file is nerix's
+
+private:
+    int Refuse(size_t n, SolFileFault::Kind kind, const std::string& text, const std::string& why, int code);
+    int CheckLine(size_t n);
+    // the rules of the kinds of lines
+    int CheckValues(size_t n);
+    int CheckUnits(size_t n);
+    int CheckFixedBy(size_t n);
+    int CheckAssumed(size_t n);
+    int CheckAlkalinity(size_t n);
+    int CheckElement(size_t n);
+    // what only the whole file shows
+    int CheckWhole();
+    int CheckMassBases();
+
+    const std::string& path_;
+    SolFileFault& f_;
+    const SP& cns_;
+    const SP& elm_;
+    const SP& phs_;
+    const SP& exc_;
+
+    std::vector<std::string> raw_;
+    bool known_ = false, phGiven_ = false, title_ = false, solution_ = false, ended_ = false, phases_ = false;
+    std::string unitText_;
+    std::string titleName_;
+    // A first word that no water file holds: refused once the file shows any line of a water (a letter
+    // is no water file at all), unless a line before it was refused.
+    size_t unknownAt_ = 0;
+    std::string unknownHint_;
+    bool unknownListed_ = false, unknownMineral_ = false;
+    std::vector<std::pair<size_t, std::string>> unitWords_; // a unit after an element's value
+    std::vector<std::pair<std::string, size_t>> elementAt_; // the line that gave each element
+};
+
+int WaterFileCheck::Refuse(size_t n, SolFileFault::Kind kind, const std::string& text, const std::string& why,
+                           int code)
+{
+    if (unknownAt_ < n) {
+        n = unknownAt_;
+        kind = SolFileFault::UnknownWord;
+        code = -21;
+    }
+    if (kind == SolFileFault::UnknownWord) {
+        f_.hint = unknownHint_;
+        f_.notListed = unknownListed_;
+        f_.mineral = unknownMineral_;
+    }
+    f_.kind = kind;
+    f_.line = static_cast<int>(n + 1);
+    f_.key = lines[n].words[0];
+    f_.text = text;
+    SolFileError("File \"" + path_ + "\", line " + std::to_string(n + 1) + ": " + f_.key +
+                 (kind == SolFileFault::UnknownWord ? std::string(" is no word of a water file")
+                  : (text.empty() ? std::string() : " \"" + text + "\"") + " " + why) + " !");
+    return code;
+}
+
+int WaterFileCheck::Run(const std::string& text)
+{
+    raw_ = SplitLines(text);
+    lines.assign(raw_.size(), ReadLine());
+    unknownAt_ = alkalinityAt = raw_.size();
+    for (size_t n = 0; n < raw_.size(); ++n)
+        if (const int r = CheckLine(n))
+            return r;
+    return CheckWhole();
+}
+
+int WaterFileCheck::CheckLine(size_t n)
+{
+    std::string line = raw_[n];
+    // A non-breaking space as UTF-8 in a file read as code page 1252: a blank all the same.
+    for (size_t at = 0; (at = line.find("\xC2\xA0", at)) != std::string::npos;)
+        line.replace(at, 2, "  ");
+    ReadLine& l = lines[n];
+    l.raw = raw_[n];
+    l.words = SplitWords(line, kBlanks);
+    if (l.words.empty()) {
+        l.words.resize(4);
+        return 0;
+    }
+    // nerix's own keys ("#name1", "#Alk", "#charge") are comments to the engine and read whole; of
+    // any other line the engine reads what comes before a '#'.
+    const bool ownKey = l.words[0][0] == '#';
+    l.read = ownKey ? l.words : SplitWords(line.substr(0, line.find('#')), kBlanks);
+    l.words.resize(std::max<size_t>(l.words.size(), 4));
+    const SolLine c = Classify(l.read[0], cns_, elm_, phs_, exc_);
+    // After END a water file holds no more lines of a water, only its phases or exchanger in a block
+    // of their own: the engine would read another water there.
+    if (ended_ && c.kind == LineKind::Heading)
+        ended_ = false;
+    if (ended_ && c.kind != LineKind::Other && c.kind != LineKind::End) {
+        if (c.kind == LineKind::Solution)
+            return Refuse(n, SolFileFault::SecondWater, std::string(), "starts a second water", -23);
+        return Refuse(n, SolFileFault::AfterEnd, std::string(), "comes after END", -23);
+    }
+    if (ended_)
+        return 0;
+    // The lines after a TITLE that are no lines of a water are its text.
+    if (title_ && (c.kind == LineKind::Unknown || c.kind == LineKind::Other))
+        return 0;
+    title_ = false;
+    l.c = c;
+    known_ = known_ || (c.kind != LineKind::Other && c.kind != LineKind::Unknown);
+    ownKeys = ownKeys || c.kind == LineKind::Charge || (c.kind == LineKind::Constant && c.target[0] == '#');
+    switch (c.kind) {
+    case LineKind::Title:
+        title_ = true;
+        // TITLE names the water; a COMMENT names nothing
+        if (Lower(l.read[0]) == "title" && titleName_.empty()) {
+            const std::string& whole = raw_[n];
+            const size_t from = whole.find_first_not_of(kBlanks, whole.find_first_of(kBlanks));
+            const size_t to = whole.find_last_not_of(kBlanks);
+            if (from != std::string::npos && to != std::string::npos && to >= from)
+                titleName_ = whole.substr(from, to - from + 1);
+        }
+        return 0;
+    case LineKind::Solution: {
+        if (solution_)
+            return Refuse(n, SolFileFault::SecondWater, std::string(), "starts a second water", -23);
+        solution_ = true;
+        phases_ = false;
+        // "SOLUTION 1 Brunnen 3" as the engine and other programs write it; "SOLUTION<tab>1<tab># name"
+        // as nerix writes it.
+        for (size_t k = 2; k < l.read.size(); ++k)
+            name += (k > 2 ? " " : "") + l.read[k];
+        const size_t mark = raw_[n].find('#');
+        if (name.empty() && mark != std::string::npos) {
+            size_t from = mark + 1;
+            if (from < raw_[n].size() && raw_[n][from] == ' ')
+                ++from;
+            name = raw_[n].substr(from);
+        }
+        return 0;
+    }
+    case LineKind::Heading:
+        phases_ = Lower(l.read[0]) != "exchange";
+        return 0;
+    case LineKind::End:
+        ended_ = true;
+        return 0;
+    case LineKind::Block:
+        return Refuse(n, SolFileFault::OtherBlock, std::string(), "is no block of a water file", -23);
+    case LineKind::NotRead:
+        return Refuse(n, SolFileFault::NotRead, std::string(), "is not read by nerix", -21);
+    case LineKind::Unknown:
+        if (unknownAt_ == raw_.size()) {
+            unknownAt_ = n;
+            unknownHint_ = MeantElement(l.read[0], elm_);
+            unknownListed_ = SP::IsTableName(PART_ELM, l.read[0]);
+            unknownMineral_ = phases_;
+        }
+        return 0;
+    default:
+        break;
+    }
+    if (const int r = CheckValues(n))
+        return r;
+    switch (c.kind) {
+    case LineKind::Units: return CheckUnits(n);
+    case LineKind::Assumed: return CheckAssumed(n);
+    case LineKind::Alkalinity: return CheckAlkalinity(n);
+    case LineKind::Element: return CheckElement(n);
+    case LineKind::Constant:
+        phGiven_ = phGiven_ || c.target == "pH";
+        tempGiven = tempGiven || c.target == "temp";
+        ownAlkalinity = ownAlkalinity || c.target == "#Alk";
+        return c.target == "pH" || c.target == "pE" ? CheckFixedBy(n) : 0;
+    default: return 0;
+    }
+}
+
+// The numbers of a line: its value (and the index and amount of a phase) must be numbers, an amount
+// must not be negative.
+int WaterFileCheck::CheckValues(size_t n)
+{
+    const SolLine& c = lines[n].c;
+    const std::vector<std::string>& v = lines[n].read;
+    if (c.needsValue && v.size() < 2)
+        return Refuse(n, SolFileFault::NoValue, std::string(), "has no value", -19);
+    const bool amountFirst = c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
+                             c.kind == LineKind::Alkalinity;
+    const size_t numbers = c.kind == LineKind::Phase                                                  ? 3
+                           : amountFirst || c.kind == LineKind::Constant || c.kind == LineKind::Assumed ? 2
+                                                                                                         : 1;
+    for (size_t k = 1; k < numbers && k < v.size(); ++k) {
+        double x = 0;
+        if (!filenum::Parse(v[k], x))
+            return Refuse(n, SolFileFault::NoNumber, v[k], "is no number", -14);
+    }
+    // A negative amount is no amount: the run would go on without it.
+    const size_t amountWord = c.kind == LineKind::Phase ? 2 : amountFirst ? 1 : 0;
+    if (amountWord > 0 && amountWord < v.size() && filenum::Atof(v[amountWord]) < 0)
+        return Refuse(n, SolFileFault::Negative, v[amountWord], "is a negative amount", -18);
+    return 0;
+}
+
+int WaterFileCheck::CheckUnits(size_t n)
+{
+    // Another unit (meq/L, g/L, ug/L, mg/m3, ppb) read as mol/L or mg/L would be another water.
+    const std::vector<std::string>& v = lines[n].read;
+    const std::string given = v.size() > 1 ? v[1] : std::string();
+    if (!KnownUnit(given))
+        return Refuse(n, SolFileFault::UnknownUnit, given, "is no unit of water files", -17);
+    // The engine reads one unit for the whole water, the last one given.
+    if (!unitText_.empty() && Lower(given) != Lower(unitText_)) {
+        f_.hint = unitText_;
+        return Refuse(n, SolFileFault::UnitsTwice, given, "is a second unit of the water", -17);
+    }
+    unitText_ = given;
+    unit = SOL::UnitCode(given);
+    massUnit = unit < 0;
+    return 0;
+}
+
+// "pH value [charge | phase [SI]]", "pe value [phase [SI]]": the phase and its index are kept as the
+// text of the entry, so that every engine input of the water fixes it so.
+int WaterFileCheck::CheckFixedBy(size_t n)
+{
+    ReadLine& l = lines[n];
+    const std::vector<std::string>& v = l.read;
+    if (v.size() < 3)
+        return 0;
+    double x = 0;
+    const bool charge = Lower(v[2]) == "charge";
+    if ((charge && l.c.target != "pH") || (!charge && filenum::Parse(v[2], x)))
+        return Refuse(n, SolFileFault::UnexpectedWord, v[2], "after the value is not read", -22);
+    size_t used = 3;
+    if (!charge && v.size() > 3) {
+        if (!filenum::Parse(v[3], x))
+            return Refuse(n, SolFileFault::NoNumber, v[3], "is no number", -14);
+        used = 4;
+    }
+    if (v.size() > used)
+        return Refuse(n, SolFileFault::UnexpectedWord, v[used], "after the value is not read", -22);
+    if (!charge)
+        l.text = used == 4 ? v[2] + "\t" + v[3] : v[2];
+    return 0;
+}
+
+// "density 1", "-water 1": what nerix takes for every water; any other value would compute another.
+int WaterFileCheck::CheckAssumed(size_t n)
+{
+    const std::vector<std::string>& v = lines[n].read;
+    if (v.size() == 2 && filenum::Atof(v[1]) == 1)
+        return 0;
+    return Refuse(n, SolFileFault::NotRead, std::string(), "is not read by nerix", -21);
+}
+
+int WaterFileCheck::CheckAlkalinity(size_t n)
+{
+    // "as CaCO3" (the engine's default) or "gfw x" after the value; any other formula would need its
+    // equivalents, which nerix does not read.
+    const std::vector<std::string>& v = lines[n].read;
+    alkalinityAt = n;
+    alkalinityGfw = kAlkalinityGramsPerEq;
+    for (size_t k = 2; k < v.size(); ++k) {
+        const std::string lw = Lower(v[k]);
+        double gfw = 0;
+        if (lw == "as" && k + 1 < v.size() && v[k + 1] == "CaCO3") {
+            ++k;
+            continue;
+        }
+        if (lw == "gfw" && k + 1 < v.size() && filenum::Parse(v[k + 1], gfw) && gfw > 0) {
+            alkalinityGfw = gfw;
+            ++k;
+            continue;
+        }
+        if (LooksLikeUnit(v[k]))
+            return Refuse(n, SolFileFault::UnitOnLine, v[k], "is a unit after the value", -22);
+        return Refuse(n, SolFileFault::UnexpectedWord, v[k], "after the value is not read", -22);
+    }
+    return 0;
+}
+
+int WaterFileCheck::CheckElement(size_t n)
+{
+    const ReadLine& l = lines[n];
+    // The engine refuses a water that gives an element twice.
+    for (const auto& [target, at] : elementAt_)
+        if (target == l.c.target) {
+            f_.otherLine = static_cast<int>(at + 1);
+            return Refuse(n, SolFileFault::ElementTwice, l.c.target, "is given twice", -25);
+        }
+    elementAt_.emplace_back(l.c.target, n);
+    // The words after an element's value, as the engine reads them: "charge", "as formula", "gfw
+    // weight". A unit there is that of the file or none; another word is a phase the element is to be
+    // fixed by, which nerix does not read.
+    const std::vector<std::string>& v = l.read;
+    for (size_t k = 2; k < v.size(); ++k) {
+        const std::string lw = Lower(v[k]);
+        if (lw == "charge")
+            continue;
+        if ((lw == "as" || lw == "gfw") && k + 1 < v.size()) {
+            ++k;
+            continue;
+        }
+        if (LooksLikeUnit(v[k])) {
+            unitWords_.emplace_back(n, v[k]); // compared once the file's unit is known
+            continue;
+        }
+        return Refuse(n, SolFileFault::UnexpectedWord, v[k], "after the value is not read", -22);
+    }
+    return 0;
+}
+
+int WaterFileCheck::CheckWhole()
+{
+    if (!known_) {
+        f_.kind = SolFileFault::NothingKnown;
+        SolFileError("File \"" + path_ + "\" holds no line of a water !");
+        return -15;
+    }
+    if (unknownAt_ < lines.size())
+        return Refuse(unknownAt_, SolFileFault::UnknownWord, std::string(), std::string(), -21);
+    for (const auto& [n, word] : unitWords_)
+        if (Lower(word) != Lower(unitText_))
+            return Refuse(n, SolFileFault::UnitOnLine, word, "is a unit after the value", -22);
+    // The engine takes the carbonate of a water from its alkalinity or from its C(4), never from both.
+    if (alkalinityAt < lines.size() && !ownAlkalinity)
+        for (size_t n = 0; n < lines.size(); ++n)
+            if (lines[n].c.kind == LineKind::Element &&
+                (lines[n].c.target == "C(4)" || lines[n].c.target == "C") && lines[n].read.size() > 1 &&
+                filenum::Atof(lines[n].read[1]) > 0)
+                return Refuse(alkalinityAt, SolFileFault::AlkalinityAndC4, lines[n].c.target,
+                              "is given beside the alkalinity", -24);
+    // The engine computes a water without a pH at pH 7: nerix would show one and compute another.
+    if (!phGiven_ && cns_.HasName("pH")) {
+        f_.kind = SolFileFault::NoPh;
+        SolFileError("File \"" + path_ + "\" has no pH line !");
+        return -20;
+    }
+    if (name.empty())
+        name = titleName_;
+    return massUnit ? CheckMassBases() : 0;
+}
+
+// A mass of an element is read on the basis its file means. nerix's own files (a line of its own
+// keys) give it in nerix's molar masses (DIC as C, NO3, NH4, SO4, Si); a file of the engine's input (a
+// SOLUTION line and none of nerix's keys) in the working database's gram formula weights (C(4) as
+// HCO3, N as N, Si as SiO2), as the engine reads it; "as formula" and "gfw x" say it in any file. A
+// file that shows neither, where the two bases differ, is refused: a silent choice could read another
+// water than the one meant. (Checked once the unit of the whole water is known.)
+int WaterFileCheck::CheckMassBases()
+{
+    const bool engineInput = solution_ && !ownKeys;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        ReadLine& l = lines[n];
+        if (l.c.kind != LineKind::Element)
+            continue;
+        const std::vector<std::string>& v = l.read;
+        const std::string& target = l.c.target;
+        const double mass = elm_.MassByName(target);
+        double weight = 0;
+        std::string given;
+        for (size_t k = 2; k + 1 < v.size(); ++k) {
+            const std::string lw = Lower(v[k]);
+            if (lw == "gfw")
+                weight = filenum::Atof(v[k + 1]);
+            else if (lw == "as")
+                weight = DatabaseFormulaWeight(v[k + 1]);
+            else
+                continue;
+            given = v[k] + " " + v[k + 1];
+            if (!(weight > 0)) {
+                f_.kind = SolFileFault::OtherMass;
+                f_.line = static_cast<int>(n + 1);
+                f_.key = v[0];
+                f_.text = given;
+                f_.massOf = elm_.Text(target, 1);
+                f_.molarMass = mass;
+                SolFileError("File \"" + path_ + "\", line " + std::to_string(n + 1) + ": " + v[0] + " \"" + given +
+                             "\": a mass of a formula the database cannot weigh !");
+                return -16;
+            }
+            break;
+        }
+        if (given.empty()) {
+            double database = DatabaseGfw(v[0]);
+            if (!(database > 0))
+                database = DatabaseGfw(target); // a nitrogen alias: the state it stands for
+            if (ownKeys || !(database > 0) || database == mass)
+                continue;
+            if (!engineInput) {
+                if (std::fabs(database - mass) <= 1e-3 * mass)
+                    continue; // the bases agree
+                f_.kind = SolFileFault::MassBasis;
+                f_.line = static_cast<int>(n + 1);
+                f_.key = v[0];
+                f_.text = v[1];
+                f_.massOf = elm_.Text(target, 1);
+                f_.molarMass = mass;
+                f_.gfw = database;
+                SolFileError("File \"" + path_ + "\", line " + std::to_string(n + 1) + ": " + v[0] + " \"" + v[1] +
+                             "\": a mass that nerix reads as " + f_.massOf + " and the database as another weight; the "
+                             "file does not show which it means !");
+                return -26;
+            }
+            weight = database;
+        }
+        if (weight != mass && mass > 0)
+            l.massFactor = mass / weight;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -308,8 +738,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     }
     if (bytes.size() > MaxSolFileBytes) // grown since its size was taken
         return tooLarge(bytes.size());
-    const bool utf8 = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    if (utf8)
+    const bool bom = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (bom)
         bytes.erase(0, 3);
     if (WideEncoding(bytes)) {
         f.kind = SolFileFault::Encoding;
@@ -324,7 +754,9 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
         SolFileError("File \"" + path + "\", line " + std::to_string(f.line) + ": a NUL byte !");
         return -13;
     }
-    if (utf8)
+    // Texts in UTF-8 (with its mark, or without it as today's editors write them) are held in code
+    // page 1252 like those of nerix's own files.
+    if (bom || IsUtf8Text(bytes))
         bytes = Utf8ToCp1252(bytes);
 
     SP& cns = parts_[PART_CNS];
@@ -332,267 +764,20 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     SP& phs = parts_[PART_PHS];
     SP& exc = parts_[PART_EXC];
 
-    // First every line is checked, and read as the engine would read it or refused naming the file,
-    // the line and the reason: a file that is refused leaves the record as it was.
-    const std::vector<std::string> lines = SplitLines(bytes);
-    std::vector<SolLine> kinds(lines.size());
-    // The words of each line (at least four; the texts of nerix's keys are taken from them) and the
-    // words the engine reads of it: those before a '#', which starts a comment.
-    std::vector<std::vector<std::string>> words(lines.size()), read(lines.size());
-    // A first word that no water file holds: refused once the file shows any line of a water (a letter
-    // is no water file at all), unless a line before it was refused.
-    size_t unknownAt = lines.size();
-    std::string unknownHint;
-    bool unknownListed = false;
-    const auto refuse = [&](size_t n, SolFileFault::Kind kind, const std::string& text, const std::string& why,
-                            int code) {
-        if (unknownAt < n) {
-            n = unknownAt;
-            kind = SolFileFault::UnknownWord;
-            code = -21;
-        }
-        if (kind == SolFileFault::UnknownWord) {
-            f.hint = unknownHint;
-            f.notListed = unknownListed;
-        }
-        f.kind = kind;
-        f.line = static_cast<int>(n + 1);
-        f.key = words[n][0];
-        f.text = text;
-        SolFileError("File \"" + path + "\", line " + std::to_string(n + 1) + ": " + f.key +
-                     (kind == SolFileFault::UnknownWord ? std::string(" is no word of a water file")
-                      : (text.empty() ? std::string() : " \"" + text + "\"") + " " + why) + " !");
-        return code;
-    };
-    bool known = false, phGiven = false, tempGiven = false, title = false, solution = false, ended = false;
-    bool massUnit = false;
-    int unit = UNIT_MMOLL;
-    std::string unitText;
-    // An Alkalinity line (the last one, as the engine reads it) and the grams per equivalent of a mass
-    // given of it; nerix's own "#Alk" line, when there is one, holds the alkalinity instead.
-    size_t alkalinityAt = lines.size();
-    double alkalinityGfw = kAlkalinityGramsPerEq;
-    bool ownAlkalinity = false;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        std::string line = lines[n];
-        // A non-breaking space as UTF-8 in a file read as code page 1252: a blank all the same.
-        for (size_t at = 0; (at = line.find("\xC2\xA0", at)) != std::string::npos;)
-            line.replace(at, 2, "  ");
-        words[n] = SplitWords(line, kBlanks);
-        if (words[n].empty()) {
-            words[n].resize(4);
-            continue;
-        }
-        // nerix's own keys ("#name1", "#Alk", "#charge") are comments to the engine and read whole;
-        // of any other line the engine reads what comes before a '#'.
-        const bool ownKey = words[n][0][0] == '#';
-        read[n] = ownKey ? words[n] : SplitWords(line.substr(0, line.find('#')), kBlanks);
-        words[n].resize(std::max<size_t>(words[n].size(), 4));
-        const std::vector<std::string>& v = read[n];
-        const SolLine c = Classify(v[0], cns, elm, phs, exc);
-        // After END a water file holds no more lines of a water, only its phases or exchanger in a
-        // block of their own: the engine would read another water there.
-        if (ended && c.kind == LineKind::Heading)
-            ended = false;
-        if (ended && c.kind != LineKind::Other && c.kind != LineKind::End) {
-            if (c.kind == LineKind::Solution)
-                return refuse(n, SolFileFault::SecondWater, std::string(), "starts a second water", -23);
-            return refuse(n, SolFileFault::AfterEnd, std::string(), "comes after END", -23);
-        }
-        // The lines of a TITLE block are its text, up to the next keyword.
-        const bool keyword = c.kind == LineKind::Solution || c.kind == LineKind::Heading || c.kind == LineKind::End ||
-                             c.kind == LineKind::Title || c.kind == LineKind::Block;
-        if (ended || (title && !keyword))
-            continue;
-        kinds[n] = c;
-        title = c.kind == LineKind::Title;
-        known = known || (c.kind != LineKind::Other && c.kind != LineKind::Unknown);
-        switch (c.kind) {
-        case LineKind::Solution:
-            if (solution)
-                return refuse(n, SolFileFault::SecondWater, std::string(), "starts a second water", -23);
-            solution = true;
-            break;
-        case LineKind::End:
-            ended = true;
-            break;
-        case LineKind::Block:
-            return refuse(n, SolFileFault::OtherBlock, std::string(), "is no block of a water file", -23);
-        case LineKind::NotRead:
-            return refuse(n, SolFileFault::NotRead, std::string(), "is not read by nerix", -21);
-        case LineKind::Unknown:
-            if (unknownAt == lines.size()) {
-                unknownAt = n;
-                unknownHint = MeantElement(v[0], elm);
-                unknownListed = SP::IsTableName(PART_ELM, v[0]);
-            }
-            continue;
-        default:
-            break;
-        }
-        // Where a number belongs.
-        if (c.needsValue && v.size() < 2)
-            return refuse(n, SolFileFault::NoValue, std::string(), "has no value", -19);
-        const size_t numbers = c.kind == LineKind::Phase ? 3
-                               : c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
-                                       c.kind == LineKind::Constant || c.kind == LineKind::Alkalinity
-                                   ? 2
-                                   : 1;
-        for (size_t k = 1; k < numbers && k < v.size(); ++k) {
-            double x = 0;
-            if (!filenum::Parse(v[k], x))
-                return refuse(n, SolFileFault::NoNumber, v[k], "is no number", -14);
-        }
-        if (c.kind == LineKind::Constant && c.target == "pH")
-            phGiven = true;
-        if (c.kind == LineKind::Constant && c.target == "temp")
-            tempGiven = true;
-        if (c.kind == LineKind::Constant && c.target == "#Alk")
-            ownAlkalinity = true;
-        if (c.kind == LineKind::Units) {
-            // Another unit (meq/L, g/L, ug/L, mg/m3, ppb) read as mol/L or mg/L would be another water.
-            const std::string given = v.size() > 1 ? v[1] : std::string();
-            if (!KnownUnit(given))
-                return refuse(n, SolFileFault::UnknownUnit, given, "is no unit of water files", -17);
-            // The engine reads one unit for the whole water, the last one given.
-            if (!unitText.empty() && Lower(given) != Lower(unitText)) {
-                f.hint = unitText;
-                return refuse(n, SolFileFault::UnitsTwice, given, "is a second unit of the water", -17);
-            }
-            unitText = given;
-            unit = UnitCode(given);
-            massUnit = unit < 0;
-        }
-        // A negative amount is no amount: the run would go on without it.
-        const size_t amountWord = c.kind == LineKind::Phase ? 2
-                                  : c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
-                                          c.kind == LineKind::Alkalinity
-                                      ? 1
-                                      : 0;
-        if (amountWord > 0 && amountWord < v.size() && filenum::Atof(v[amountWord]) < 0)
-            return refuse(n, SolFileFault::Negative, v[amountWord], "is a negative amount", -18);
-        if (c.kind == LineKind::Alkalinity) {
-            // "as CaCO3" (the engine's default) or "gfw x" after the value; any other formula would
-            // need its equivalents, which nerix does not read.
-            alkalinityAt = n;
-            alkalinityGfw = kAlkalinityGramsPerEq;
-            for (size_t k = 2; k < v.size(); ++k) {
-                const std::string lw = Lower(v[k]);
-                double gfw = 0;
-                if (lw == "as" && k + 1 < v.size() && v[k + 1] == "CaCO3") {
-                    ++k;
-                    continue;
-                }
-                if (lw == "gfw" && k + 1 < v.size() && filenum::Parse(v[k + 1], gfw) && gfw > 0) {
-                    alkalinityGfw = gfw;
-                    ++k;
-                    continue;
-                }
-                if (LooksLikeUnit(v[k]))
-                    return refuse(n, SolFileFault::UnitOnLine, v[k], "is a unit after the value", -22);
-                return refuse(n, SolFileFault::UnexpectedWord, v[k], "after the value is not read", -22);
-            }
-            continue;
-        }
-        if (c.kind != LineKind::Element)
-            continue;
-        // The words after an element's value, as the engine reads them: "charge", "as formula",
-        // "gfw weight". A unit there is no unit of the value; another word is a phase the element is
-        // to be fixed by, which nerix does not read.
-        for (size_t k = 2; k < v.size(); ++k) {
-            const std::string lw = Lower(v[k]);
-            if (lw == "charge")
-                continue;
-            if ((lw == "as" || lw == "gfw") && k + 1 < v.size()) {
-                ++k;
-                continue;
-            }
-            if (LooksLikeUnit(v[k]))
-                return refuse(n, SolFileFault::UnitOnLine, v[k], "is a unit after the value", -22);
-            return refuse(n, SolFileFault::UnexpectedWord, v[k], "after the value is not read", -22);
-        }
-    }
-    if (!known) {
-        f.kind = SolFileFault::NothingKnown;
-        SolFileError("File \"" + path + "\" holds no line of a water !");
-        return -15;
-    }
-    if (unknownAt < lines.size())
-        return refuse(unknownAt, SolFileFault::UnknownWord, std::string(), std::string(), -21);
-    // The engine takes the carbonate of a water from its alkalinity or from its C(4), never from both.
-    if (alkalinityAt < lines.size() && !ownAlkalinity)
-        for (size_t n = 0; n < lines.size(); ++n)
-            if (kinds[n].kind == LineKind::Element && (kinds[n].target == "C(4)" || kinds[n].target == "C") &&
-                read[n].size() > 1 && filenum::Atof(read[n][1]) > 0)
-                return refuse(alkalinityAt, SolFileFault::AlkalinityAndC4, kinds[n].target,
-                              "is given beside the alkalinity", -24);
-    // The engine computes a water without a pH at pH 7: nerix would show one and compute another.
-    if (!phGiven && cns.HasName("pH")) {
-        f.kind = SolFileFault::NoPh;
-        SolFileError("File \"" + path + "\" has no pH line !");
-        return -20;
-    }
-    // A mass given as another substance ("C(4) 122 as HCO3", "N(5) 5 as N", "gfw 61.02") would be read
-    // as a mass of what this program takes the element's mass as: a wrong amount. Checked once the
-    // unit of the whole water is known (a units line may follow the values).
-    for (size_t n = 0; n < lines.size() && massUnit; ++n) {
-        if (kinds[n].kind != LineKind::Element)
-            continue;
-        const std::vector<std::string>& v = read[n];
-        for (size_t k = 2; k + 1 < v.size(); ++k) {
-            const std::string lw = Lower(v[k]);
-            if (lw != "as" && lw != "gfw")
-                continue;
-            const std::string& target = kinds[n].target;
-            const std::string shown = elm.Text(target, 1);
-            const double mass = elm.MassByName(target);
-            double gfw = 0;
-            const bool same = lw == "as" ? v[k + 1] == shown || SameMass(ElementTableMass(v[k + 1]), mass)
-                                         : filenum::Parse(v[k + 1], gfw) && SameMass(gfw, mass);
-            if (!same) {
-                f.kind = SolFileFault::OtherMass;
-                f.line = static_cast<int>(n + 1);
-                f.key = v[0];
-                f.text = v[k] + " " + v[k + 1];
-                f.massOf = shown;
-                f.molarMass = mass;
-                SolFileError("File \"" + path + "\", line " + std::to_string(n + 1) + ": " + v[0] + " \"" + f.text +
-                             "\": a mass is read as " + shown + " !");
-                return -16;
-            }
-            ++k;
-        }
-    }
+    // First every line is checked: a file that is refused leaves the record as it was.
+    WaterFileCheck check(path, f, cns, elm, phs, exc);
+    if (const int refused = check.Run(bytes))
+        return refused;
+    const int unit = check.unit;
 
     bool peRead = false;
     double fileDens = 0;
-
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        const std::vector<std::string>& w = words[n];
-        const std::string& w1 = w[0];
-        const SolLine& c = kinds[n];
-        if (c.kind == LineKind::Other)
-            continue;
-        const std::vector<std::string>& v = read[n];
+    for (size_t n = 0; n < check.lines.size(); ++n) {
+        const ReadLine& l = check.lines[n];
+        const std::vector<std::string>& w = l.words;
+        const std::vector<std::string>& v = l.read;
         const double x = v.size() < 2 ? 0.0 : filenum::Atof(v[1]);
-
-        switch (c.kind) {
-        case LineKind::Title:
-            if (w1.size() == 5) // TITLE; a COMMENT names nothing
-                name = line.size() > 6 ? line.substr(6) : std::string();
-            break;
-        case LineKind::Solution: {
-            // "SOLUTION<tab>n<tab># name" as the writer puts it
-            const size_t mark = line.find('#');
-            if (mark != std::string::npos) {
-                size_t from = mark + 1;
-                if (from < line.size() && line[from] == ' ')
-                    ++from;
-                name = line.substr(from);
-            }
-            break;
-        }
+        switch (l.c.kind) {
         case LineKind::Units:
             if (cns.HasName("units")) {
                 cns.SetValue("units", x, UNIT_STORED, 1.0);
@@ -608,45 +793,49 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
                 ChargeIndex = NoChargeBalance;
             break;
         case LineKind::Element:
-            elm.SetValue(c.target, x, unit, 1.0);
+            elm.SetValue(l.c.target, l.massFactor == 1 || unit >= 0 ? x : x * l.massFactor, unit, 1.0);
             break;
         case LineKind::Phase:
+            // The index and the amount in mol (the engine's unit of phases, whatever the water's unit).
             SiTargetsOn = true;
-            phs.SetValue3(c.target, x);
-            phs.SetValue(c.target, v.size() < 3 ? 0.0 : filenum::Atof(v[2]), unit, 1.0);
+            phs.SetValue3(l.c.target, x);
+            // A line without an amount: the engine's default; in nerix's own files the partial pressure
+            // of CO2, which has none.
+            phs.SetValue(l.c.target, v.size() >= 3 ? filenum::Atof(v[2]) : check.ownKeys ? 0.0 : kDefaultPhaseMoles,
+                         UNIT_MOLL, 1.0);
             if (w[3].find("dissolve_only") != std::string::npos)
-                phs.SetOptionByName(c.target, 1);
+                phs.SetOptionByName(l.c.target, 1);
             else if (w[3].find("precipitate_only") != std::string::npos)
-                phs.SetOptionByName(c.target, 2);
+                phs.SetOptionByName(l.c.target, 2);
             break;
         case LineKind::Exchange:
-            exc.SetValue(c.target, x, unit, 1.0);
+            exc.SetValue(l.c.target, x, UNIT_MOLL, 1.0);
             break;
         case LineKind::Alkalinity:
             // In eq/L, as "#Alk" holds it: equivalents of a molar unit, a mass per equivalent of a
             // mass unit.
-            if (!ownAlkalinity && n == alkalinityAt && cns.HasName("#Alk")) {
-                const double eq = massUnit ? x / 1000 / alkalinityGfw : unit == UNIT_MMOLL ? x / 1000 : x;
+            if (!check.ownAlkalinity && n == check.alkalinityAt && cns.HasName("#Alk")) {
+                const double eq = check.massUnit ? x / 1000 / check.alkalinityGfw : unit == UNIT_MMOLL ? x / 1000 : x;
                 cns.SetValue("#Alk", eq, UNIT_STORED, 1.0);
                 cns.SetTextByName("#Alk", "ON");
             }
             break;
         case LineKind::Constant: {
-            const std::string& key = c.target;
+            const std::string& key = l.c.target;
             cns.SetValue(key, x, UNIT_STORED, 1.0);
             if (key == "pE")
                 peRead = true;
             else if (key == "#dens")
                 fileDens = x;
             const std::string& w3 = w[2];
-            if (w3.empty() || w3[0] != '"') {
+            if (key == "pH" || key == "pE") {
+                cns.SetTextByName(key, l.text);
+            } else if (w3.empty() || w3[0] != '"') {
                 // The "charge" marker behind an empty text is no text of the constant.
                 const bool marker = w3 == "charge" && w[3].empty();
                 cns.SetTextByName(key, marker ? std::string() : w3);
-            } else {
-                const std::string text = QuotedText(line);
-                if (!text.empty())
-                    cns.SetTextByName(key, text);
+            } else if (const std::string text = QuotedText(l.raw); !text.empty()) {
+                cns.SetTextByName(key, text);
             }
             break;
         }
@@ -654,10 +843,11 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             break;
         }
     }
+    name = check.name.empty() ? name : check.name;
 
     // A water without a temperature is at 25 degrees C, as the engine reads it (not at the 0 of a
     // fresh record).
-    if (!tempGiven && cns.HasName("temp"))
+    if (!check.tempGiven && cns.HasName("temp"))
         cns.SetValue("temp", 25.0, UNIT_STORED, 1.0);
     // A file without pE (or with the old "no pE" mark -999) leaves the pE line out when written.
     if (peRead && cns.Value("pE", UNIT_STORED, 1.0) != -999) {

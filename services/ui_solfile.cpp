@@ -199,10 +199,12 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                              .arg(file);
     case SolFileFault::OtherMass:
         return LineRefusal(english, file, fault.line,
-                           (english ? QStringLiteral("%1 \"%2\": nerix reads a mass of %1 as %3 (%4 g/mol).\n"
-                                                     "Please give the mass of %1 as %3.")
-                                    : QStringLiteral("%1 \"%2\": nerix liest eine Masse von %1 als %3 (%4 g/mol).\n"
-                                                     "Bitte die Masse von %1 als %3 angeben."))
+                           (english ? QStringLiteral("%1 \"%2\": the engine's database cannot weigh this formula.\n"
+                                                     "Please give the mass of %1 as %3 (%4 g/mol) or its weight "
+                                                     "with \"gfw\".")
+                                    : QStringLiteral("%1 \"%2\": diese Formel kann die Datenbank der Rechnung nicht "
+                                                     "wiegen.\nBitte die Masse von %1 als %3 (%4 g/mol) oder ihr "
+                                                     "Gewicht mit \"gfw\" angeben."))
                                .arg(key, text, QFromCp1252(fault.massOf), QLocale().toString(fault.molarMass, 'f', 3)));
     case SolFileFault::NoPh:
         return english ? QStringLiteral("The water file \"%1\":\nno line gives the pH.\nThe water was not loaded.").arg(file)
@@ -210,7 +212,13 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                         "geladen.")
                              .arg(file);
     case SolFileFault::UnknownWord: {
-        QString why = fault.notListed
+        QString why = fault.mineral
+            ? (english ? QStringLiteral("the mineral \"%1\" is not in nerix's list of mineral phases (CONFIG/phas.ini): "
+                                        "the water would be computed without it.")
+                       : QStringLiteral("das Mineral \"%1\" steht nicht in der Mineralliste von nerix (CONFIG/phas.ini): "
+                                        "das Wasser w\u00FCrde ohne es berechnet."))
+                  .arg(key)
+            : fault.notListed
             ? (english ? QStringLiteral("the element \"%1\" is not in nerix's element list (CONFIG/elem.ini): the water "
                                         "would be computed without it.")
                        : QStringLiteral("das Element \"%1\" steht nicht in der Elementliste von nerix (CONFIG/elem.ini): "
@@ -283,6 +291,28 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                                      "wird entweder als Alkalinit\u00E4t oder als %1 angegeben, nicht "
                                                      "beides."))
                                .arg(text));
+    case SolFileFault::ElementTwice:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 is given a second time (first in line %2): a water gives "
+                                                     "each element once.")
+                                    : QStringLiteral("%1 steht ein zweites Mal da (zuerst in Zeile %2): ein Wasser "
+                                                     "nennt jedes Element einmal."))
+                               .arg(key, QString::number(fault.otherLine)));
+    case SolFileFault::MassBasis: {
+        // The weights as they are written in a water file: with '.', whatever the desktop's language.
+        const QString own = QString::number(fault.molarMass, 'g', 6);
+        const QString database = QString::number(fault.gfw, 'g', 6);
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\": nerix reads a mass of %1 as %3 (%4 g/mol), the "
+                                                     "engine's database as %5 g/mol, and the file does not show which "
+                                                     "it means.\nPlease write \"gfw %4\" (as nerix) or \"gfw %5\" "
+                                                     "(as the database) after the value.")
+                                    : QStringLiteral("%1 \"%2\": nerix liest eine Masse von %1 als %3 (%4 g/mol), die "
+                                                     "Datenbank der Rechnung mit %5 g/mol, und die Datei zeigt nicht, "
+                                                     "welches sie meint.\nBitte \"gfw %4\" (wie nerix) oder \"gfw "
+                                                     "%5\" (wie die Datenbank) hinter den Wert schreiben."))
+                               .arg(key, text, QFromCp1252(fault.massOf), own, database));
+    }
     case SolFileFault::None: break;
     }
     return QString();

@@ -236,7 +236,7 @@ TEST_F(EditorFiles, AWaterThatCannotBeReadIsNamedNotLoadedAsZero)
     EXPECT_FALSE(answers.messages[0].contains("redox"));
 
     // A water file of a German Windows machine (decimal commas, also on the Amm line nerix writes
-    // itself), a UTF-16 file, a letter and a carbon mass given as bicarbonate: each refused naming
+    // itself), a UTF-16 file, a letter and a carbon mass that may be meant as C or as HCO3: each refused naming
     // the file and why, none loaded.
     WriteInp("brunnen.sol", "SOLUTION 1 # Brunnen S\xFC" "d\r\n\tpH\t6.5\r\n\tAmm\t1,5e-3\r\nEND\r\n");
     std::string utf16 = "\xFF\xFE";
@@ -246,14 +246,15 @@ TEST_F(EditorFiles, AWaterThatCannotBeReadIsNamedNotLoadedAsZero)
     }
     WriteInp("utf16.sol", utf16);
     WriteInp("letter.sol", "Dear pH,\r\nsee you.\r\n");
-    WriteInp("engine.sol", "SOLUTION 1\r\n\tunits\tmg/L\r\n\tpH\t7.5\r\n\tC(4)\t122\tas\tHCO3\r\nEND\r\n");
+    WriteInp("engine.sol", "\tunits\tmg/L\r\n\tpH\t7.5\r\n\tC(4)\t122\r\nEND\r\n");
     const struct {
         const char* file;
         const char* says;
     } refused[] = {{"brunnen.sol", "line 3:\nAmm \"1,5e-3\" is no number"},
                    {"utf16.sol", "encoding"},
                    {"letter.sol", "no line is a line of a water file"},
-                   {"engine.sol", "line 4:\nC(4) \"as HCO3\": nerix reads a mass of C(4) as DIC (12.011 g/mol)."}};
+                   {"engine.sol", "line 3:\nC(4) \"122\": nerix reads a mass of C(4) as DIC (12.0111 g/mol), the "
+                                  "engine's database as 61.0173 g/mol"}};
     for (const auto& r : refused) {
         answers.messages.clear();
         SetKey("FILENAME", r.file);

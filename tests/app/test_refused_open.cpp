@@ -79,6 +79,18 @@ std::vector<Refusal> Refusals()
          "Zeile 5:\n\"mg\" ist kein Wort einer Wasserdatei, das nerix liest"},
         {"two waters", water + "SOLUTION 2\r\n\tpH\t8\r\nEND\r\n", "line 5:\na second water (SOLUTION) begins here",
          "Zeile 5:\nhier beginnt ein zweites Wasser (SOLUTION)"},
+        {"an element twice", water + "\tCa\t2\r\nEND\r\n", "line 5:\nCa is given a second time (first in line 4)",
+         "Zeile 5:\nCa steht ein zweites Mal da (zuerst in Zeile 4)"},
+        // No SOLUTION line and none of nerix's keys: 244 mg/L of C(4) may be 20.3 mmol/L or 4.0.
+        {"a mass on no basis", "\tunits\tmg/L\r\n\tpH\t7.8\r\n\tC(4)\t244\r\nEND\r\n",
+         "line 3:\nC(4) \"244\": nerix reads a mass of C(4) as DIC (12.0111 g/mol), the engine's database as 61.0173 "
+         "g/mol, and the file does not show which it means.\nPlease write \"gfw 12.0111\" (as nerix) or \"gfw "
+         "61.0173\" (as the database) after the value.",
+         "Zeile 3:\nC(4) \"244\": nerix liest eine Masse von C(4) als DIC (12.0111 g/mol), die Datenbank der Rechnung "
+         "mit 61.0173 g/mol"},
+        {"a mineral nerix's list lacks", water + "EQUILIBRIUM_PHASES 1\r\n\tArtinite\t0\t0\r\nEND\r\n",
+         "line 6:\nthe mineral \"Artinite\" is not in nerix's list of mineral phases",
+         "Zeile 6:\ndas Mineral \"Artinite\" steht nicht in der Mineralliste von nerix"},
     };
 }
 

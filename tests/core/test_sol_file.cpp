@@ -5,8 +5,14 @@
 
 #include "phre33.h"
 
+#include "sdata.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -257,6 +263,29 @@ std::vector<ReadCase> ReadCases()
          }},
         {"name from a TITLE line", "TITLE Spring water\nSOLUTION 1\npH 7\n", "Ca", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Spring water"); }},
+        // Names as the engine and other programs write them; the lines of a water after a TITLE are
+        // read as the format has them (text lines of the TITLE are its text).
+        {"name on the SOLUTION line without a mark", "SOLUTION 1  Brunnen 3\npH 7\nCa 2\n", "Ca", nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_EQ(s.name, "Brunnen 3");
+         }},
+        {"the SOLUTION line names the water before a TITLE", "TITLE Messreihe 7\nSOLUTION 1 Brunnen 3\npH 7\n", "Ca",
+         nullptr, [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen 3"); }},
+        {"water lines after a TITLE line", "TITLE Brunnen 3\nsampled in May\nunits mmol/L\npH 7.2\nCa 2\n", "Ca",
+         nullptr,
+         [](SOL& s, int r, const std::string&) {
+             EXPECT_EQ(r, 1);
+             EXPECT_EQ(s.name, "Brunnen 3");
+             EXPECT_DOUBLE_EQ(s.Const("pH"), 7.2);
+             EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
+         }},
+        {"a name in UTF-8 without its mark", "SOLUTION 1 Brunnen S\xC3\xBC" "d-\xC3\x96st\npH 7\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen S\xFC" "d-\xD6st"); }},
+        {"a name in code page 1252", "SOLUTION 1 Brunnen S\xFC" "d-\xD6st\npH 7\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen S\xFC" "d-\xD6st"); }},
+        {"a name in UTF-8 with its mark", "\xEF\xBB\xBFSOLUTION 1 # Brunnen S\xC3\xBC" "d\npH 7\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen S\xFC" "d"); }},
         {"#charge line", "#charge Mg\npH 7\n", "Ca Mg", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), 1); }},
         {"#charge pH", "#charge pH\npH 7\n", "Ca Mg", nullptr,
@@ -379,8 +408,10 @@ TEST(SolFileRead, ValuesThatAreNoNumberOnEveryKindOfLine)
                 EXPECT_EQ(r, 1);
                 EXPECT_EQ(fault.kind, SolFileFault::None);
                 EXPECT_DOUBLE_EQ(s.Const("pH"), 7.25);
+                // (an exchanger is given in mol, as the engine reads it, whatever the unit of the water)
                 const double read = l.part == PART_CNS   ? s.Const(l.entry)
                                     : l.part == PART_PHS ? s.PhaseSI(l.entry)
+                                    : l.part == PART_EXC ? s.Part(l.part)->Value(l.entry, UNIT_MOLL, 1.0)
                                                          : s.Part(l.part)->Value(l.entry, UNIT_STORED, 1.0);
                 EXPECT_DOUBLE_EQ(read, 1.5e-3);
             } else {
@@ -620,6 +651,17 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
         {"pH 7\n-isotope 13C 1\nCa 1\n", K::NotRead, 3, 0},
         {"pH 7\ndensity 1.02\nCa 1\n", K::NotRead, 3, 0},
         {"pH 7\nwater 0.5\nCa 1\n", K::NotRead, 3, 0},
+        // the values nerix takes for every water, the engine's spellings of redox states
+        {"pH 7\ndensity 1\nCa 1\n", K::None, 0, 1},
+        {"pH 7\n-water 1\nCa 1\n", K::None, 0, 1},
+        {"pH 7\n-w 1.0\nCa 1\n", K::None, 0, 1},
+        {"pH 7\nC(+4) 2\nCa 1\nC(4) 2\n", K::ElementTwice, 5, 0},
+        // an element given twice, also under another of its names
+        {"pH 7\nCa 1\nMg 1\nCa 2\n", K::ElementTwice, 5, 0},
+        // a unit on an element line that is the unit of the file (the engine of this program refuses it)
+        {"units mg/L\npH 7\nCa 40.08 mg/L\n", K::None, 0, 1, 7, 25, 4, "", true},
+        {"units mg/L\npH 7\nCa 40.08 MG/L\n", K::None, 0, 1, 7, 25, 4, "", true},
+        {"pH 7\nCa 1 mmol/kgw\n", K::UnitOnLine, 3, 0},
         // a second water, another block, a water after END
         {"pH 7\nCa 1\nSOLUTION 2\npH 8\nCa 2\n", K::SecondWater, 4, 0},
         {"pH 7\nCa 1\nREACTION 1\nNaCl 1\n", K::OtherBlock, 4, 0},
@@ -644,6 +686,7 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
             EXPECT_LT(r, 0);
             EXPECT_EQ(fault.line, c.line);
             EXPECT_EQ(fault.hint, c.hint);
+            EXPECT_EQ(fault.otherLine, c.refused == K::ElementTwice ? 3 : 0);
             EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5); // nothing of the file was taken
             continue;
         }
@@ -727,49 +770,369 @@ TEST(SolFileRead, AnAlkalinityLineIsReadAsTheEngineReadsIt)
 
 } // namespace
 
-// A mass given as another substance than the one this program reads a mass of the element as
-// would be a wrong amount (C(4) 122 mg/L as HCO3 is 2.0 mmol/L, read as C it would be 10.2): such a
-// file is refused naming the line; the substance the program reads it as, its formula weight, and
-// molar units are taken.
-TEST(SolFileRead, AMassGivenAsAnotherSubstanceIsRefused)
+// ---------------------------------------------------------------- as the engine reads a file
+
+namespace {
+
+// The engine's own reading of a water file (the lines of its SOLUTION block and phases, without END):
+// the totals (mmol/kgw) of `totals`, the moles of `phases` it starts from, pH and pe.
+struct EngineWater {
+    bool read = false;
+    std::map<std::string, double> totals, phases;
+    double pH = 0, pe = 0;
+    std::string errors;
+};
+
+// The working database as nerix's start joins it: wateq4f.dat and its add-ons.
+const std::string& WorkingDatabase()
 {
+    // removed when the test program ends
+    static const struct Owned {
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("nerix_solfile_db_" + std::to_string(::getpid()) + ".dat")).string();
+        ~Owned() { std::filesystem::remove(path); }
+    } file;
+    static const std::string path = [] {
+        std::string joined;
+        for (const char* file : {"wateq4f.dat", "a_add.dat", "a_met.dat", "a_org.dat", "a_ree.dat"}) {
+            std::string bytes;
+            EXPECT_TRUE(ReadFileBytes(std::string(NERIX_SOURCE_DIR) + "/data/LIB/" + file, bytes)) << file;
+            joined += bytes + "\n";
+        }
+        EXPECT_TRUE(WriteFileAtomic(file.path, joined));
+        return file.path;
+    }();
+    return path;
+}
+
+EngineWater EngineReadsWater(const std::string& lines, const std::vector<std::string>& totals,
+                             const std::vector<std::string>& phases = {})
+{
+    EngineWater r;
+    const int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    SetSelectedOutputStringOn(id, 1);
+    EXPECT_EQ(LoadDatabase(id, WorkingDatabase().c_str()), 0) << GetErrorString(id);
+    std::string input = lines + "SELECTED_OUTPUT\n -reset false\n -high_precision true\n -pH\n -pe\n -totals";
+    for (const std::string& t : totals)
+        input += " " + t;
+    input += "\n -equilibrium_phases";
+    for (const std::string& p : phases)
+        input += " " + p;
+    input += "\nEND\n";
+    const size_t rows = phases.empty() ? 2 : 3;
+    r.read = RunString(id, input.c_str()) == 0 && GetSelectedOutputStringLineCount(id) >= static_cast<int>(rows);
+    r.errors = GetErrorString(id);
+    if (r.read) {
+        std::istringstream first(GetSelectedOutputStringLine(id, 1));
+        first >> r.pH >> r.pe;
+        for (const std::string& t : totals)
+            first >> r.totals[t];
+        for (auto& [t, v] : r.totals)
+            v *= 1000;
+        if (!phases.empty()) {
+            // after the reaction: the moles and their change, per phase
+            std::istringstream after(GetSelectedOutputStringLine(id, 2));
+            double x = 0;
+            after >> x >> x;
+            for (size_t k = 0; k < totals.size(); ++k)
+                after >> x;
+            for (const std::string& p : phases) {
+                double moles = 0, change = 0;
+                after >> moles >> change;
+                r.phases[p] = moles - change;
+            }
+        }
+    }
+    DestroyIPhreeqc(id);
+    return r;
+}
+
+// Every element of the element table, each a main name of the records read.
+soltest::Names AllElements()
+{
+    soltest::Names n = FileNames();
+    n.main[1].clear();
+    n.extra[1].clear();
+    const SDATA_ROW* t = SDATA::Table(PART_ELM);
+    for (int r = 0; r <= SDATA::LastRow(PART_ELM); ++r)
+        n.main[1] += std::string(t[r].name) + " ";
+    n.main[2] = "Calcite Gypsum O2(g) CO2(g)";
+    return n;
+}
+
+struct Reading {
+    int result = 0;
+    SolFileFault fault;
+    std::unique_ptr<SOL> record;
+};
+
+Reading ReadWater(const ScratchDir& dir, const std::string& text)
+{
+    Reading r;
+    dir.Write("in.sol", text);
+    r.record = std::make_unique<SOL>();
+    r.result = r.record->ReadSolFile(dir.Path("in.sol"), &r.fault);
+    return r;
+}
+
+} // namespace
+
+// Every element of the element table as a mass in a plain engine file, with nothing more, with "gfw"
+// and with "as" its own symbol: nerix reads the amount the engine reads from the same file (within
+// the mass of the solutes, which the engine takes out of the litre). An element that the engine's
+// database does not define is read by nerix's own molar mass, the only one there is (the engine
+// refuses the file). The spellings "C(+4)", "S(+6)" are the database's own.
+TEST(SolFileRead, EveryElementInAMassUnitAsTheEngineReadsIt)
+{
+    ScratchDir dir("solfile_elements");
+    soltest::UseNames(AllElements());
+    SOL::SetChargeName("no");
+    SOL::SetDensityOn(false);
+    const SDATA_ROW* t = SDATA::Table(PART_ELM);
+    int engineRead = 0;
+    for (int row = 0; row <= SDATA::LastRow(PART_ELM); ++row) {
+        const std::string name = t[row].name;
+        struct Line {
+            std::string text;
+            double gfw; // nerix's where the engine does not read the line
+        };
+        std::vector<Line> lines = {{name + " 2.5", t[row].mass}, {name + " 2.5 gfw 50", 50}, {name + "\t2.5\tGFW\t7.5e1", 75}};
+        if (name == "H")
+            continue; // the water's own hydrogen: no amount of a water
+        if (name.find('(') == std::string::npos && DatabaseGfw(name) > 0)
+            lines.push_back({name + " 2.5 as " + name, DatabaseFormulaWeight(name)});
+        if (name.find("(4)") != std::string::npos || name.find("(6)") != std::string::npos)
+            lines.push_back({std::string(name).insert(name.find('(') + 1, "+") + " 2.5", t[row].mass});
+        for (const Line& l : lines) {
+            const std::string& line = l.text;
+            const std::string& element = name;
+            SCOPED_TRACE(line);
+            const std::string water = "SOLUTION 1\n units mg/L\n pH 7\n " + line + "\n";
+            const Reading nerix = ReadWater(dir, water + "END\n");
+            ASSERT_EQ(nerix.result, 1) << dir.ErrorLog();
+            const double read = nerix.record->Elem(element, UNIT_MMOLL);
+            const EngineWater engine = EngineReadsWater(water, {element});
+            if (engine.read) {
+                ++engineRead;
+                EXPECT_NEAR(read, engine.totals.at(element), 1e-4 * engine.totals.at(element));
+            } else {
+                EXPECT_NEAR(read, 2.5 / l.gfw, 1e-9) << engine.errors;
+            }
+        }
+    }
+    EXPECT_GT(engineRead, 200); // most of the table is the engine's too
+}
+
+// A mass read on the basis its file means: the engine's database's in a plain engine file (C(4) as
+// HCO3, N as N, Si as SiO2, S as SO4, as the engine reads it), nerix's own in a file with nerix's
+// keys (DIC as C, NO3, NH4, SO4, Si), and "as formula" or "gfw" in either, as the engine weighs them.
+// A file that shows neither is refused where the two bases differ, naming both; a formula the
+// database cannot weigh is refused too.
+TEST(SolFileRead, AMassIsReadOnTheBasisItsFileMeans)
+{
+    using K = SolFileFault::Kind;
     struct Case {
+        const char* head;  // lines before the units line
         const char* units;
         const char* line;
-        double mmol;      // of the line's element as read; < 0: refused
-        const char* text; // of the refusal
+        const char* element;
+        K refused;
+        double mmol; // as read; < 0: compared with the engine's reading of the same file
     };
+    const char* const engine = "SOLUTION 1 Brunnen 3\n";
+    const char* const own = "SOLUTION 1 # Brunnen 3\n#name1 0 \"Brunnen 3\"\n";
+    const char* const loose = "";
     const Case cases[] = {
-        {"mg/L", "C(4)\t122\tas\tHCO3", -1, "as HCO3"},
-        {"mg/L", "N(5)\t5\tas\tN", -1, "as N"},
-        {"ppm", "S(6)\t32\tas\tS", -1, "as S"},
-        {"mg/L", "C(4)\t122\tgfw\t61.02", -1, "gfw 61.02"},
-        {"mg/L", "S(6)\t96.0616\tas\tSO4", 1, ""},
-        {"mg/L", "S(6)\t96.0616\tgfw\t96.06", 1, ""},
-        {"mg/L", "C(4)\t12.0111\tas\tC", 1, ""},
-        {"mmol/L", "S(6)\t1\tas\tS", 1, ""},
+        // the figures of a plain engine file, as the engine reads them
+        {engine, "mg/L", "C(4) 244", "C(4)", K::None, -1},
+        {engine, "mg/L", "C 244", "C", K::None, -1},
+        {engine, "mg/L", "N(5) 10", "N(5)", K::None, -1},
+        {engine, "mg/L", "N(-3) 0.5", "N(-3)", K::None, -1},
+        {engine, "mg/L", "Si 15", "Si", K::None, -1},
+        {engine, "ppm", "S 40", "S", K::None, -1},
+        {engine, "mg/L", "C(4) 244 as HCO3", "C(4)", K::None, -1},
+        {engine, "mg/L", "C(4) 244 as HCO3-", "C(4)", K::None, -1},
+        {engine, "mg/L", "N(5) 10 as NO3", "N(5)", K::None, -1},
+        {engine, "mg/L", "N(5) 10 as N", "N(5)", K::None, -1},
+        {engine, "mg/L", "N(-3) 0.5 as NH4", "N(-3)", K::None, -1},
+        {engine, "mg/L", "Si 15 as SiO2", "Si", K::None, -1},
+        {engine, "mg/L", "Si 15 as Si", "Si", K::None, -1},
+        {engine, "mg/L", "S(6) 40 as SO4", "S(6)", K::None, -1},
+        {engine, "mg/L", "P 1 as PO4", "P", K::None, -1},
+        {engine, "mg/L", "Ca 100 as CaCO3", "Ca", K::None, -1},
+        {engine, "mg/L", "Fe 1 as Fe(OH)3", "Fe", K::None, -1},
+        {engine, "mg/L", "S(6) 40 as CaSO4:2H2O", "S(6)", K::None, -1},
+        {engine, "mg/L", "C(4) 244 gfw 61.02", "C(4)", K::None, -1},
+        {engine, "mmol/L", "S(6) 1 as S", "S(6)", K::None, -1},
+        {engine, "mg/L", "C(4) 244 as Xq", "C(4)", K::OtherMass, 0},
+        // nerix's own files and shipped examples: nerix's molar masses, as before
+        {own, "mg/L", "C(4) 113.2", "C(4)", K::None, 113.2 / 12.0111},
+        {own, "mg/L", "N(5) 5.85", "N(5)", K::None, 5.85 / 62.0049},
+        {own, "mg/L", "N(-3) 6.57", "N(-3)", K::None, 6.57 / 18.0387},
+        {own, "mg/L", "Si 4", "Si", K::None, 4 / 28.0843},
+        {own, "mg/L", "S(6) 2649", "S(6)", K::None, 2649 / 96.0616},
+        {own, "mg/L", "C(4) 244 as HCO3", "C(4)", K::None, 244 / (1.008 + 12.0111 + 48)},
+        // a file that does not show which it means
+        {loose, "mg/L", "C(4) 244", "C(4)", K::MassBasis, 0},
+        {loose, "mg/L", "Si 15", "Si", K::MassBasis, 0},
+        {loose, "mg/L", "C(4) 244 as HCO3", "C(4)", K::None, 244 / (1.008 + 12.0111 + 48)},
+        {loose, "mg/L", "C(4) 244 gfw 12.0111", "C(4)", K::None, 244 / 12.0111},
+        {loose, "mg/L", "Ca 40.08", "Ca", K::None, 1},
+        {loose, "mmol/L", "C(4) 2", "C(4)", K::None, 2},
     };
+    ScratchDir dir("solfile_bases");
+    soltest::UseNames(AllElements());
+    SOL::SetChargeName("no");
+    SOL::SetDensityOn(false);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        ScratchDir dir("solfile_as");
-        soltest::UseNames(FileNames());
-        dir.Write("in.sol", std::string("SOLUTION 1\r\n\tunits\t") + c.units + "\r\n\tpH\t7.25\r\n\t" + c.line + "\r\nEND\r\n");
-        SOL s;
-        s.SetConst("pH", 8.5);
-        SolFileFault fault;
-        const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
-        if (c.mmol < 0) {
-            EXPECT_EQ(r, -16);
-            EXPECT_EQ(fault.kind, SolFileFault::OtherMass);
-            EXPECT_EQ(fault.line, 4);
-            EXPECT_EQ(fault.text, c.text);
-            EXPECT_FALSE(fault.massOf.empty());
-            EXPECT_GT(fault.molarMass, 10);
-            EXPECT_DOUBLE_EQ(s.Const("pH"), 8.5);
-        } else {
-            EXPECT_EQ(r, 1);
-            const std::string element(c.line, std::string(c.line).find('\t'));
-            EXPECT_NEAR(s.Elem(element, UNIT_MMOLL), c.mmol, 1e-4);
+        SCOPED_TRACE(std::string(c.head) + c.line);
+        const std::string water = std::string(c.head) + "units " + c.units + "\npH 7\n" + c.line + "\n";
+        const Reading nerix = ReadWater(dir, water + "END\n");
+        EXPECT_EQ(nerix.fault.kind, c.refused);
+        if (c.refused != K::None) {
+            EXPECT_LT(nerix.result, 0);
+            EXPECT_EQ(nerix.fault.line, static_cast<int>(std::count(water.begin(), water.end(), '\n')));
+            EXPECT_EQ(nerix.fault.key, c.element);
+            if (c.refused == K::MassBasis) {
+                EXPECT_DOUBLE_EQ(nerix.fault.molarMass, nerix.record->MolarMass(PART_ELM, c.element));
+                EXPECT_DOUBLE_EQ(nerix.fault.gfw, DatabaseGfw(c.element));
+                EXPECT_NE(nerix.fault.gfw, nerix.fault.molarMass);
+            }
+            continue;
         }
+        EXPECT_EQ(nerix.result, 1) << dir.ErrorLog();
+        const double read = nerix.record->Elem(c.element, UNIT_MMOLL);
+        if (c.mmol >= 0) {
+            EXPECT_NEAR(read, c.mmol, 1e-9 * c.mmol);
+            continue;
+        }
+        const EngineWater e = EngineReadsWater(water, {c.element});
+        ASSERT_TRUE(e.read) << e.errors;
+        // (the engine takes the solutes' mass out of the litre: 0.3 g of bicarbonate are 3e-4 of it)
+        EXPECT_NEAR(read, e.totals.at(c.element), 5e-4 * e.totals.at(c.element));
+    }
+    // The bicarbonate water: 244 mg/L of C(4) in a plain engine file are 4.0 mmol/L.
+    const Reading bicarbonate = ReadWater(dir, "SOLUTION 1\nunits mg/L\npH 7\nC(4) 244\nEND\n");
+    EXPECT_NEAR(bicarbonate.record->Elem("C(4)", UNIT_MMOLL), 3.999, 1e-3);
+}
+
+// Phase lines with an index and an amount in every unit of a water: the amount is in mol whatever the
+// unit, the engine's default where a line gives none; the index is kept. As the engine reads them.
+TEST(SolFileRead, PhaseAmountsAsTheEngineReadsThem)
+{
+    ScratchDir dir("solfile_phases");
+    soltest::UseNames(AllElements());
+    SOL::SetChargeName("no");
+    for (const char* units : {"mmol/L", "mol/kgw", "mg/L", "ppm", "mmol/kgw"}) {
+        for (const char* line : {"Calcite -0.5 0.02", "Calcite 0.3 1e-5 dissolve_only", "Calcite -0.5"}) {
+            SCOPED_TRACE(std::string(units) + " " + line);
+            const std::string water = std::string("SOLUTION 1\n units ") + units +
+                                      "\n pH 7\n Ca 1\n Cl 2\nEQUILIBRIUM_PHASES 1\n " + line + "\n";
+            const Reading nerix = ReadWater(dir, water + "END\n");
+            ASSERT_EQ(nerix.result, 1) << dir.ErrorLog();
+            const EngineWater engine = EngineReadsWater(water, {"Ca"}, {"Calcite"});
+            ASSERT_TRUE(engine.read) << engine.errors;
+            EXPECT_NEAR(nerix.record->Part(PART_PHS)->Value("Calcite", UNIT_MOLL, 1), engine.phases.at("Calcite"),
+                        1e-9 * engine.phases.at("Calcite"));
+            EXPECT_DOUBLE_EQ(nerix.record->PhaseSI("Calcite"), std::atof(std::strchr(line, ' ') + 1));
+        }
+    }
+}
+
+// "pH x Phase si" and "pe x Phase si": the index is kept through the reading, the working copy (a save
+// read back) and the engine input of the water: the engine computes the same pH and pe from nerix's
+// input as from the file. A pH or pe line with a word too many is refused.
+TEST(SolFileRead, APhOrPeFixedByAPhaseKeepsItsIndex)
+{
+    using K = SolFileFault::Kind;
+    ScratchDir dir("solfile_fixed");
+    soltest::UseNames(AllElements());
+    SOL::SetChargeName("no");
+    const std::string analysis = " Ca 2\n C(4) 4\n Cl 4\n";
+    for (const char* fixed : {" pH 7 Calcite -0.5\n pe 4\n", " pH 7 Calcite\n pe 4\n", " pH 7.2\n pe 4 O2(g) -0.7\n",
+                              " pH 7 Calcite 0.3\n pe 4 O2(g) -0.7\n"}) {
+        SCOPED_TRACE(fixed);
+        const std::string water = "SOLUTION 1\n units mmol/L\n" + std::string(fixed) + analysis;
+        const Reading nerix = ReadWater(dir, water + "END\n");
+        ASSERT_EQ(nerix.result, 1) << dir.ErrorLog();
+        ASSERT_EQ(nerix.record->WriteSolFile(dir.Path("copy.sol"), true, false), 1);
+        SOL copy;
+        ASSERT_EQ(copy.ReadSolFile(dir.Path("copy.sol")), 1);
+        std::ostringstream input;
+        input.imbue(std::locale::classic());
+        copy.WriteSolutionBlock(input, 1, false);
+        const EngineWater fromFile = EngineReadsWater(water, {"Ca"});
+        const EngineWater fromNerix = EngineReadsWater(input.str(), {"Ca"});
+        ASSERT_TRUE(fromFile.read && fromNerix.read) << fromFile.errors << fromNerix.errors;
+        // (nerix gives the engine its mmol/L as molal: a few 1e-4 of a pH unit)
+        EXPECT_NEAR(fromNerix.pH, fromFile.pH, 2e-3);
+        EXPECT_NEAR(fromNerix.pe, fromFile.pe, 2e-3);
+    }
+    // The water: pH 7 fixed by calcite at -0.5 is not the pH of calcite at 0.
+    const EngineWater atHalf = EngineReadsWater("SOLUTION 1\n units mmol/L\n pH 7 Calcite -0.5\n" + analysis, {"Ca"});
+    const EngineWater atZero = EngineReadsWater("SOLUTION 1\n units mmol/L\n pH 7 Calcite\n" + analysis, {"Ca"});
+    EXPECT_GT(std::fabs(atHalf.pH - atZero.pH), 0.1);
+    for (const auto& [line, kind] : std::vector<std::pair<std::string, K>>{
+             {" pH 7 Calcite -0.5 x\n", K::UnexpectedWord}, {" pH 7 Calcite abc\n", K::NoNumber},
+             {" pe 4 charge\n pH 7\n", K::UnexpectedWord}, {" pH 7 8\n", K::UnexpectedWord}}) {
+        SCOPED_TRACE(line);
+        const Reading nerix = ReadWater(dir, "SOLUTION 1\n" + line + analysis + "END\n");
+        EXPECT_EQ(nerix.fault.kind, kind);
+        EXPECT_EQ(nerix.fault.line, 2);
+    }
+}
+
+// A mineral that nerix's list lacks, in a block of phases, is named as a mineral (not as a word).
+TEST(SolFileRead, AMineralMissingFromTheListIsNamedAsSuch)
+{
+    ScratchDir dir("solfile_mineral");
+    soltest::UseNames(AllElements());
+    const Reading r = ReadWater(dir, "SOLUTION 1\n pH 7\n Ca 1\nEQUILIBRIUM_PHASES 1\n Calcite 0 0\n Artinite 0 0\nEND\n");
+    EXPECT_EQ(r.fault.kind, SolFileFault::UnknownWord);
+    EXPECT_EQ(r.fault.line, 6);
+    EXPECT_TRUE(r.fault.mineral);
+    const Reading word = ReadWater(dir, "SOLUTION 1\n pH 7\n Calcium 1\nEND\n");
+    EXPECT_EQ(word.fault.kind, SolFileFault::UnknownWord);
+    EXPECT_FALSE(word.fault.mineral);
+}
+
+// The example waters nerix ships, in both languages, read to nerix's own amounts (mg/L by nerix's
+// molar masses: the mine water's 113.2 mg/L of C(4) is its DIC of 9.42 mmol/L), and a water saved by
+// nerix reads back to the same amounts (the golden round trip above).
+TEST(SolFileRead, TheShippedExampleWatersReadAsBefore)
+{
+    ScratchDir dir("solfile_examples");
+    soltest::UseNames(AllElements());
+    SOL::SetChargeName("no");
+    SOL::SetDensityOn(false);
+    struct Figure {
+        const char* file;
+        const char* element;
+        double mmol;
+    };
+    const Figure figures[] = {
+        {"mine.sol", "C(4)", 9.4246},     {"mine.sol", "N(5)", 0.094347}, {"mine.sol", "N(-3)", 0.36422},
+        {"mine.sol", "S(6)", 65.665},     {"seawater.sol", "Si", 0.035607}, {"seawater.sol", "S(6)", 27.576},
+        {"gw.sol", "C(4)", 7.6150},       {"gw.sol", "N(5)", 0.042093},   {"ib.sol", "S(6)", 1.52},
+        {"calcite-1.sol", "C(4)", 6.68},  {"C1.sol", "Ca", 1.4},
+    };
+    for (const char* lang : {"en", "de"}) {
+        const std::string folder = std::string(NERIX_TESTS_DIR) + "/services/golden/examples/" + lang;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string file = entry.path().filename().string();
+            SCOPED_TRACE(std::string(lang) + "/" + file);
+            SOL s;
+            SolFileFault fault;
+            ASSERT_EQ(s.ReadSolFile(entry.path().string(), &fault), 1) << fault.kind;
+            ++files;
+            for (const Figure& f : figures) {
+                if (file == f.file || (file == "BspC1.sol" && std::string(f.file) == "calcite-1.sol")) {
+                    EXPECT_NEAR(s.Elem(f.element, UNIT_MMOLL), f.mmol, 1e-4 * f.mmol) << f.element;
+                }
+            }
+        }
+        EXPECT_GE(files, 22);
     }
 }
