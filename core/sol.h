@@ -160,10 +160,16 @@ public:
     // `fault` (when given): -10 no such file (error 10), -12 larger than MaxSolFileBytes, -13 an
     // encoding the reader does not read (UTF-16, UTF-32, NUL bytes), -14 a value that is no number
     // (the line, its first word and the word), -15 not one line of a water, -16 an element's mass
-    // given as another substance or formula weight ("C(4) 122 as HCO3" in mg/L) than the one this
-    // program reads a mass of that element as, -17 a unit other than mol, mmol, mg/ or ppm, -18 a
-    // negative amount of an element, exchange species or phase, -19 a pH line without a value.
-    // A UTF-8 byte-order mark is skipped and marks the file's texts as UTF-8.
+    // given "as" a formula the working database cannot weigh, -17 a unit other than mol, mmol, mg/ or
+    // ppm, -18 a negative amount of an element, exchange species or phase, -19 a pH line without a
+    // value, -20 no pH line, -21 a word or option nerix does not read, -22 a word after a value, -23 a
+    // second water or another block, -24 an alkalinity beside C(4), -25 an element given twice, -26 a
+    // mass whose basis the file does not show (nerix's molar mass or the database's gram formula
+    // weight) where the two differ. A mass is read in nerix's molar masses in nerix's own files (a
+    // line of its "#" keys), in the working database's gram formula weights in an engine file (a
+    // SOLUTION line and none of nerix's keys), and "as formula" or "gfw x" as the engine reads them.
+    // Phase and exchanger amounts are in mol whatever the water's unit. Text in UTF-8 (with its
+    // byte-order mark or without it) is taken into code page 1252; other text is code page 1252.
     int ReadSolFile(const std::string& path, SolFileFault* fault = nullptr);
     static constexpr unsigned long long MaxSolFileBytes = 1024 * 1024;
 

@@ -149,12 +149,13 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
         return {LineKind::Block, std::string(), false};
     if (w1 == "#charge")
         return {LineKind::Charge, std::string(), false};
-    if (const std::string e = PlainStateName(w1); elm.HasName(e))
-        return {LineKind::Element, e, true};
+    const std::string element = PlainStateName(w1); // "C(+4)" as the engine reads it
+    if (elm.HasName(element))
+        return {LineKind::Element, element, true};
     for (const auto& pair : kNitrogenAliases) {
-        if (w1 == pair[0] && elm.HasName(pair[1]))
+        if (element == pair[0] && elm.HasName(pair[1]))
             return {LineKind::Element, pair[1], true};
-        if (w1 == pair[1] && elm.HasName(pair[0]))
+        if (element == pair[1] && elm.HasName(pair[0]))
             return {LineKind::Element, pair[0], true};
     }
     if (phs.HasName(w1))
@@ -304,7 +305,8 @@ public:
     size_t alkalinityAt = 0;    // the Alkalinity line the engine reads (the last), lines.size() when none
     double alkalinityGfw = kAlkalinityGramsPerEq;
     std::string name;           // from the SOLUTION line, else from a TITLE line
-    bool ownKeys = false;       // a line of nerix's own keys: the file is nerix's
+    bool named = false;         // a SOLUTION line with a name or its mark, or a TITLE line
+    bool ownKeys = false;       // a line of nerix's own keys or its writer's heading: the file is nerix's
 
 private:
     int Refuse(size_t n, SolFileFault::Kind kind, const std::string& text, const std::string& why, int code);
@@ -331,6 +333,7 @@ private:
     bool known_ = false, phGiven_ = false, title_ = false, solution_ = false, ended_ = false, phases_ = false;
     std::string unitText_;
     std::string titleName_;
+    bool titled_ = false;
     // A first word that no water file holds: refused once the file shows any line of a water (a letter
     // is no water file at all), unless a line before it was refused.
     size_t unknownAt_ = 0;
@@ -415,7 +418,8 @@ int WaterFileCheck::CheckLine(size_t n)
     case LineKind::Title:
         title_ = true;
         // TITLE names the water; a COMMENT names nothing
-        if (Lower(l.read[0]) == "title" && titleName_.empty()) {
+        if (Lower(l.read[0]) == "title" && !titled_) {
+            titled_ = true;
             const std::string& whole = raw_[n];
             const size_t from = whole.find_first_not_of(kBlanks, whole.find_first_of(kBlanks));
             const size_t to = whole.find_last_not_of(kBlanks);
@@ -433,6 +437,9 @@ int WaterFileCheck::CheckLine(size_t n)
         for (size_t k = 2; k < l.read.size(); ++k)
             name += (k > 2 ? " " : "") + l.read[k];
         const size_t mark = raw_[n].find('#');
+        named = named || !name.empty() || mark != std::string::npos;
+        // the heading as nerix's writer puts it
+        ownKeys = ownKeys || (raw_[n].rfind("SOLUTION\t", 0) == 0 && raw_[n].find("\t# ") != std::string::npos);
         if (name.empty() && mark != std::string::npos) {
             size_t from = mark + 1;
             if (from < raw_[n].size() && raw_[n][from] == ' ')
@@ -638,13 +645,15 @@ int WaterFileCheck::CheckWhole()
         SolFileError("File \"" + path_ + "\" has no pH line !");
         return -20;
     }
-    if (name.empty())
+    if (name.empty() && titled_) {
         name = titleName_;
+        named = true;
+    }
     return massUnit ? CheckMassBases() : 0;
 }
 
 // A mass of an element is read on the basis its file means. nerix's own files (a line of its own
-// keys) give it in nerix's molar masses (DIC as C, NO3, NH4, SO4, Si); a file of the engine's input (a
+// keys, or its writer's heading) give it in nerix's molar masses (DIC as C, NO3, NH4, SO4, Si); a file of the engine's input (a
 // SOLUTION line and none of nerix's keys) in the working database's gram formula weights (C(4) as
 // HCO3, N as N, Si as SiO2), as the engine reads it; "as formula" and "gfw x" say it in any file. A
 // file that shows neither, where the two bases differ, is refused: a silent choice could read another
@@ -843,7 +852,8 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             break;
         }
     }
-    name = check.name.empty() ? name : check.name;
+    if (check.named)
+        name = check.name;
 
     // A water without a temperature is at 25 degrees C, as the engine reads it (not at the 0 of a
     // fresh record).

@@ -29,9 +29,10 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
+        // (the amounts of phases in mol, as the engine reads them whatever the water's unit)
         WriteInp("min.sol", "SOLUTION 1\r\n\tunits\tmmol/L\r\n\tpH\t7.2\r\nCa\t2\r\nC(4)\t4\r\nS(6)\t3\r\nEND\r\n"
-                            "EQUILIBRIUM_PHASES 1\r\n\tCalcite\t0\t0\r\n\tGypsum\t0\t2.5\tdissolve_only\r\n"
-                            "\tDolomite\t0.5\t10\tprecipitate_only\r\nEND\r\n");
+                            "EQUILIBRIUM_PHASES 1\r\n\tCalcite\t0\t0\r\n\tGypsum\t0\t0.0025\tdissolve_only\r\n"
+                            "\tDolomite\t0.5\t0.01\tprecipitate_only\r\nEND\r\n");
         SetKey("FILENAME", "min.sol");
     }
     QStringList Row(TFPhas& f, int r)

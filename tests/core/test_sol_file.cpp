@@ -1136,3 +1136,27 @@ TEST(SolFileRead, TheShippedExampleWatersReadAsBefore)
         EXPECT_GE(files, 22);
     }
 }
+
+// The name a file gives (on the SOLUTION line as the engine and other programs write it, on a TITLE
+// line, in UTF-8) is kept by a save: the saved file reads back to the same name and amounts.
+TEST(SolFileRead, ANameIsKeptByASave)
+{
+    ScratchDir dir("solfile_names");
+    soltest::UseNames(AllElements());
+    const std::pair<const char*, const char*> cases[] = {
+        {"SOLUTION 1  Brunnen 3\n", "Brunnen 3"},
+        {"TITLE Brunnen 3\nSOLUTION 1\n", "Brunnen 3"},
+        {"SOLUTION 1 Brunnen S\xC3\xBC" "d-\xC3\x96st # Probe\n", "Brunnen S\xFC" "d-\xD6st"},
+    };
+    for (const auto& [head, name] : cases) {
+        SCOPED_TRACE(head);
+        const Reading first = ReadWater(dir, std::string(head) + "units mmol/L\npH 7.1\nCa 2\nEND\n");
+        ASSERT_EQ(first.result, 1);
+        EXPECT_EQ(first.record->name, name);
+        ASSERT_EQ(first.record->WriteSolFile(dir.Path("saved.sol"), true, true), 1);
+        SOL back;
+        ASSERT_EQ(back.ReadSolFile(dir.Path("saved.sol")), 1);
+        EXPECT_EQ(back.name, name);
+        EXPECT_DOUBLE_EQ(back.Elem("Ca", UNIT_STORED), 2);
+    }
+}
