@@ -136,6 +136,8 @@ double GroupWeight(const std::string& s, size_t& pos, int depth)
     while (pos < s.size()) {
         const char c = s[pos];
         if (c == '(') {
+            if (depth >= 8)
+                return -1; // no formula nests deeper; a line of parentheses is no formula
             ++pos;
             const double inner = GroupWeight(s, pos, depth + 1);
             if (inner < 0 || pos >= s.size() || s[pos] != ')')

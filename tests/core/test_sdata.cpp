@@ -413,3 +413,23 @@ TEST(SdataTables, FormulaMassOfTheCheckerItself)
     EXPECT_NEAR(fm("Co(OH)2(s)"), fm("Co(OH)2"), 1e-12);
     EXPECT_THROW(fm("Xq2"), std::runtime_error);
 }
+
+// The working database's weights as the engine takes them (figures by hand from the database's
+// element weights: H 1.008, C 12.0111, O 16, Ca 40.08, S 32.064, Fe 55.847, Si 28.0843, N 14.0067).
+TEST(DatabaseWeights, GramFormulaWeightsAndFormulas)
+{
+    const std::pair<const char*, double> elements[] = {
+        {"C(4)", 61.0173}, {"C(+4)", 61.0173}, {"C", 61.0173}, {"N(5)", 14.0067}, {"N(-3)", 14.0067},
+        {"Si", 60.0843},   {"S(6)", 96.0616},  {"S(+6)", 96.0616}, {"Ca", 40.08},  {"Mn(7)", 54.938},
+        {"Xx", 0},         {"Fe(9)", 55.847}, // a state the database lacks: its element's, as the engine takes it
+    };
+    for (const auto& [name, gfw] : elements)
+        EXPECT_NEAR(DatabaseGfw(name), gfw, 1e-9) << name;
+    const std::pair<const char*, double> formulas[] = {
+        {"HCO3", 61.0191},           {"HCO3-", 61.0191}, {"SiO2", 60.0843},     {"NO3-", 62.0067},
+        {"CaSO4:2H2O", 172.176},     {"Fe(OH)3", 106.871}, {"SO4-2", 96.064},   {"Xq", 0},
+        {"Ca(", 0},                  {"((((((((((Ca))))))))))", 0}, {"", 0},    {"Ca)", 0},
+    };
+    for (const auto& [formula, weight] : formulas)
+        EXPECT_NEAR(DatabaseFormulaWeight(formula), weight, 1e-6) << formula;
+}
