@@ -6,6 +6,7 @@
 #include "sp.h"
 #include "textfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -46,6 +47,16 @@ std::string Gp(double v, int p, int d)
 std::string F(double v, int p, int n)
 {
     return numfmt::Fixed(v, p, n, Sep());
+}
+
+// A figure of a water's property in n decimals; one too small for them keeps its significant digits
+// (G*): a boiler feed water's 0.0041 meq/L of alkalinity is no "0.00", which reads as none at all.
+std::string FixedOrSignificant(double v, int p, int n)
+{
+    const std::string fixed = F(v, p, n);
+    if (v == 0 || !std::isfinite(v) || fixed.find_first_of("123456789") != std::string::npos)
+        return fixed;
+    return G(v);
 }
 
 const char* Lang(const char* en, const char* de)
@@ -109,6 +120,33 @@ int SiState(double si)
     if (std::fabs(si) < 1e-8)
         return 0;
     return si >= 1e-8 ? 1 : -1;
+}
+
+// True when an element entry of a valence state of the redox element ("Mn(2)" of "Mn") is present.
+bool AnyStatePresent(SOL* const records[], int last, const std::string& element)
+{
+    const SOL* r0 = records[0];
+    const std::string prefix = element + "(";
+    for (int j = 0; j <= r0->LastIndex(PART_ELM); ++j)
+        if (NameAt(r0, PART_ELM, j).rfind(prefix, 0) == 0 && SOLS::AnyAbove(PART_ELM, records, last, j, 1e-22))
+            return true;
+    return false;
+}
+
+// The main species of the valence states of a redox element: those whose element list names one
+// of its states ("Mn(2)" for "Mn"), in list order.
+std::vector<std::string> SpeciesOfStates(const SOL& record, const std::string& element)
+{
+    std::vector<std::string> species;
+    const SP* ions = record.Part(PART_ION);
+    const std::string prefix = element + "(";
+    for (int i = 0; i <= ions->LastMainIndex(); ++i)
+        for (const std::string& e : WordList(ions->name(i, 2), ' ').words)
+            if (e.rfind(prefix, 0) == 0) {
+                species.push_back(ions->name(i, 0));
+                break;
+            }
+    return species;
 }
 
 // Writes the bytes to the path: the old file goes first, so a failure leaves no stale table behind.
@@ -381,10 +419,10 @@ void SOLS::WriteParameterRows(std::string& out, SOL* const records[], int last, 
 
     row(Lang("Ionic strength", "Ionenst\xE4rke"), "mmol/L");
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->Const("#ion") * 1000, 4, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->Const("#ion") * 1000, 4, 2)) + "\t";
     row("TDS", "mg/L");
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->TDS(), 6, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->TDS(), 6, 2)) + "\t";
     // The conductivity at each water's own temperature, when one of them is not at 25 degrees C;
     // named by that temperature (one decimal) when all columns share it, else by "T", the row of
     // the temperatures above.
@@ -402,25 +440,25 @@ void SOLS::WriteParameterRows(std::string& out, SOL* const records[], int last, 
                                          : std::string("T");
             row(english ? "EC at " + t : "LF (" + t + ")", "uS/cm");
             for (int k = 0; k <= last; ++k)
-                out += (bad(k) ? std::string("---") : F(records[k]->Conductivity(ecType), 6, 2)) + "\t";
+                out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->Conductivity(ecType), 6, 2)) + "\t";
         }
     }
     row(Lang("EC_25", "LF_25"), "uS/cm");
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->ConductivityAtTemp(ecType), 6, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->ConductivityAtTemp(ecType), 6, 2)) + "\t";
 
     row(Lang("Alkalinity", "Alkalinit\xE4t"), english && mass ? "ppm" : "meq/L");
     const int m = english && mass ? 1 : 0;
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->Alkalinity(m), 6, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->Alkalinity(m), 6, 2)) + "\t";
     const char* hardUnit = !mass ? "meq/L" : (english ? "ppm" : "\xB0" "dH");
     const int h = !mass ? 0 : (english ? 3 : 2);
     row(Lang("CH", "KH"), hardUnit);
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->CarbonateHardness(h), 6, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->CarbonateHardness(h), 6, 2)) + "\t";
     row(Lang("TH", "GH"), hardUnit);
     for (int k = 0; k <= last; ++k)
-        out += (bad(k) ? std::string("---") : F(records[k]->Hardness(h), 6, 2)) + "\t";
+        out += (bad(k) ? std::string("---") : FixedOrSignificant(records[k]->Hardness(h), 6, 2)) + "\t";
     row(Lang("C.B.E.", "Bilanzfehler"), "%");
     for (int k = 0; k <= last; ++k)
         out += F(records[k]->Const("#perc"), 6, 2) + "\t";
@@ -654,22 +692,45 @@ void SOLS::WriteSpeciesByElement(std::string& out, SOL* const records[], int las
     ionRow("H+", "H+");
     ionRow("OH-", "OH-");
     const int keyRecord = KeyRecord(last);
-    for (int i = 0; i <= r0->LastIndex(PART_ELM); ++i) {
-        if (r0->IsRedoxElement(i) || !AnyAbove(PART_ELM, records, last, i, 1e-22))
-            continue;
-        const std::string element = NameAt(r0, PART_ELM, i);
-        const WordList species(r0->SpeciesOfElement(element), ' ');
-        std::vector<std::string> present;
-        for (const auto& s : species.words)
-            if (!s.empty() && IonPresent(records, last, s))
-                present.push_back(s);
-        // An element none of whose species the run reports has no group (its heading would stand
-        // over nothing).
-        if (present.empty())
-            continue;
+    auto heading = [&](const std::string& element) {
         out += (element == "Amm" ? std::string("N(-3)") : element) + Lang(" Species:", " Spezies:") + "\t---\t";
         DashCells(out, last);
         out += "\n";
+    };
+    for (int i = 0; i <= r0->LastIndex(PART_ELM); ++i) {
+        if (!AnyAbove(PART_ELM, records, last, i, 1e-22))
+            continue;
+        const std::string element = NameAt(r0, PART_ELM, i);
+        std::vector<std::string> species;
+        if (r0->IsRedoxElement(i)) {
+            // A redox element is shown by its valence states; one given as a total alone (the
+            // mine water's Mn, whose Mn(2) the run does not report) groups its states' species.
+            if (AnyStatePresent(records, last, element))
+                continue;
+            species = SpeciesOfStates(*r0, element);
+        } else {
+            species = WordList(r0->SpeciesOfElement(element), ' ').words;
+        }
+        std::vector<std::string> present;
+        for (const auto& s : species)
+            if (!s.empty() && IonPresent(records, last, s))
+                present.push_back(s);
+        // An element without a species in the list is named with that, so that none is missing
+        // without a word; one none of whose listed species the run reports has no group (its
+        // heading would stand over nothing).
+        if (present.empty()) {
+            // The decoupled nitrogen names carry their species under the standard names.
+            const bool decoupled = element == "Amm" || element == "Nitrite" || element == "Nzero";
+            if (!decoupled
+                && std::none_of(species.begin(), species.end(), [](const std::string& s) { return !s.empty(); })) {
+                heading(element);
+                out += Lang("(no species listed)", "(keine Spezies gelistet)") + std::string("\t---\t");
+                DashCells(out, last);
+                out += "\n";
+            }
+            continue;
+        }
+        heading(element);
         if (sorted) {
             std::map<double, std::string> byAmount;
             for (const auto& s : present)

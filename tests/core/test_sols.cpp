@@ -478,3 +478,60 @@ TEST_F(SolsTables, EverySpeciesGroupShowsItsSpecies)
         EXPECT_EQ(out.find("Fe(3) Species:"), std::string::npos);
     }
 }
+
+// Figures too small for the decimals of their row keep their significant digits: a boiler feed
+// water with 0.0041 meq/L of alkalinity and hardness is no water without them. Under both
+// separators; a figure that the decimals show, and zero, keep the fixed format.
+TEST_F(SolsTables, SmallFiguresKeepTheirDigits)
+{
+    struct {
+        double meq;       // alkalinity and hardness, meq/L
+        const char* shown; // the cell, with '.' as the separator
+    } cases[] = {
+        {0.0041, "0.0041"}, {0.00499, "0.00499"}, {0.005, "0.01"}, {2.406, "2.41"},
+        {0, "0.00"},        {1.5e-9, "1.5E-009"},
+    };
+    for (const char sep : {'.', ','}) {
+        numfmt::SetUserDecimalSeparator(sep);
+        for (const auto& c : cases) {
+            Triple t(1);
+            t.Const("#Alk", {c.meq / 1000});
+            t.Elem("Ca", {c.meq / 2}); // total hardness 2 x Ca
+            std::string out;
+            SOLS::WriteParameterRows(out, t.data(), 0, 2);
+            std::string want = c.shown;
+            for (char& ch : want)
+                if (ch == '.')
+                    ch = sep;
+            for (const char* row : {"\nAlkalinity\tmeq/L\t", "\nCH\tmeq/L\t", "\nTH\tmeq/L\t"})
+                EXPECT_NE(out.find(row + want + "\t"), std::string::npos) << row << c.meq << "\n" << out;
+        }
+    }
+    numfmt::SetUserDecimalSeparator('.');
+}
+
+// An element given as a total of a redox element alone (the run reports none of its valence
+// states) groups its states' species under the total; an element of which the species list holds
+// no species is named with a line that says so.
+TEST_F(SolsTables, NoElementOfTheWaterIsLeftOutOfTheSpeciesGroups)
+{
+    struct {
+        const char* element;
+        const char* species; // present in the water, or nullptr
+        const char* want;
+    } cases[] = {
+        {"Fe", "Fe+2", "Fe Species:\t---\t---\t\nFe+2\tmmol/L\t0.008\t\n"},
+        {"N(-3)", nullptr, "N(-3) Species:\t---\t---\t\n(no species listed)\t---\t---\t\n"},
+    };
+    for (const auto& c : cases) {
+        Triple t(1);
+        t.Elem(c.element, {0.01});
+        if (c.species)
+            t.Part(PART_ION, c.species, {0.008});
+        for (const bool sorted : {false, true}) {
+            std::string out;
+            SOLS::WriteSpeciesByElement(out, t.data(), 0, 2, sorted);
+            EXPECT_NE(out.find(c.want), std::string::npos) << c.element << "\n" << out;
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // joining a file onto itself, and tables of an earlier run that must not pass for this run's.
 #include "svc_start.h"
 
+#include "numfmt.h"
 #include "phresol.h"
 #include "resulttables.h"
 #include "sols.h"
@@ -143,4 +144,93 @@ TEST_F(ResultTables, AMixingHeadsItsColumnsAsWaters)
     EXPECT_NE(molar.find("Water_1\tWater_2\tMixwater"), std::string::npos);
     EXPECT_EQ(molar.find("Input"), std::string::npos);
     SOLS::mixWaters = false;
+}
+
+namespace {
+
+// The lines of a part that start with the label.
+std::vector<std::string> RowsStartingWith(const std::string& part, const std::string& label)
+{
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while (at < part.size()) {
+        size_t end = part.find('\n', at);
+        if (end == std::string::npos)
+            end = part.size();
+        std::string line = part.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind(label, 0) == 0)
+            rows.push_back(line);
+        at = end + 1;
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every element of a water whose species the engine reports has its group in the species table by
+// element: the mine water's manganese (given as a total, its species as Mn(2)), zinc, copper and
+// strontium, the sea water's strontium, bromide and borate.
+TEST_F(ResultTables, EveryElementWithDissolvedSpeciesHasItsGroup)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::pair<const char*, const char*>> groupAndSpecies;
+    } cases[] = {
+        {"mine.sol", {{"Mn", "Mn+2"}, {"Zn", "Zn+2"}, {"Cu", "Cu+2"}, {"Sr", "Sr+2"}}},
+        {"seawater.sol", {{"Sr", "Sr+2"}, {"Br", "Br-"}, {"B", "H3BO3"}}},
+        {"geothermal.sol", {{"Li", "Li+"}, {"B", "H3BO3"}}},
+    };
+    WriteFileAtomic(inp + "/geothermal.sol", "SOLUTION 1\r\n\tunits\tmg/L\r\n\ttemp\t60\r\n\tpH\t7.2\r\n"
+                                             "\tNa\t300\r\n\tK\t30\r\n\tCl\t480\r\n\tLi\t2\r\n\tB\t5\r\n"
+                                             "\tC(4)\t20\r\nEND\r\n");
+    for (const Case& c : cases) {
+        PHRESOL engine;
+        SOL input, out1, out2;
+        ASSERT_EQ(RunChrgInput(engine, input, inp + "/" + c.file, "in"), 0) << c.file;
+        ASSERT_EQ(RunChrgInput(engine, out1, inp + "/" + c.file, "out1"), 0) << c.file;
+        ASSERT_EQ(RunChrgInput(engine, out2, inp + "/" + c.file, "out2"), 0) << c.file;
+        SOL* recs[3] = {&input, &out1, &out2};
+        for (const int kind : {30, 35}) {
+            const std::string path = tmp + "/species.pun";
+            ASSERT_TRUE(SOLS().WriteTablePart(path, recs, 2, kind));
+            const std::string part = FileBytes(path);
+            for (const auto& [group, species] : c.groupAndSpecies) {
+                SCOPED_TRACE(std::string(c.file) + " " + group + " kind " + std::to_string(kind));
+                EXPECT_EQ(RowsStartingWith(part, std::string(group) + " Species:").size(), 1u) << part;
+                const auto rows = RowsStartingWith(part, std::string(species) + "\t");
+                ASSERT_EQ(rows.size(), 1u) << part;
+            }
+        }
+    }
+}
+
+// A boiler feed water of a few micrograms per litre: its alkalinity and hardness are no "0.00" in
+// the table (which reads as none) but keep their digits. By hand, the total hardness is
+// 2 (0.04 / 40.08 + 0.0125 / 24.312) = 0.003024 meq/L.
+TEST_F(ResultTables, TheFiguresOfABoilerFeedWaterAreNotShownAsZero)
+{
+    WriteFileAtomic(inp + "/boiler.sol", "SOLUTION 1\r\n\tunits\tmg/L\r\n\ttemp\t25\r\n\tpH\t7.5\r\n"
+                                         "\tCa\t0.04\r\n\tMg\t0.0125\r\n\tNa\t0.1\r\n\tCl\t0.1\r\n"
+                                         "\tC(4)\t0.04\r\nEND\r\n");
+    PHRESOL engine;
+    SOL input, out1, out2;
+    for (SOL* r : {&input, &out1, &out2})
+        ASSERT_EQ(RunChrgInput(engine, *r, inp + "/boiler.sol", "boiler"), 0);
+    SOL* recs[3] = {&input, &out1, &out2};
+    ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wa1.pun", recs, 2, 1));
+    const std::string part = FileBytes(tmp + "/wa1.pun");
+    for (const std::string row : {"Alkalinity\tmeq/L\t", "CH\tmeq/L\t", "TH\tmeq/L\t"}) {
+        const auto rows = RowsStartingWith(part, row);
+        ASSERT_EQ(rows.size(), 1u) << row << part;
+        const std::string cell = rows[0].substr(row.size(), rows[0].find('\t', row.size()) - row.size());
+        double value = 0;
+        ASSERT_TRUE(numfmt::Parse(cell, numfmt::UserDecimalSeparator(), value)) << row << cell;
+        EXPECT_GT(value, 0.001) << row << cell;
+        EXPECT_LT(value, 0.005) << row << cell;
+        if (row == "TH\tmeq/L\t") {
+            EXPECT_NEAR(value, 0.003024, 0.00003) << cell;
+        }
+    }
 }
