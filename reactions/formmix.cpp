@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -365,9 +366,10 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
     mix.SetConst("#Vol", v1 + v2);
     mix.SetConst("#frac", 1);
     if (!StoreMixSol(records, 2, mixName, nullptr)) {
+        const int error = errno;
         ResetTaskDialog(TD);
         TD->setIcon(QMessageBox::Warning);
-        TD->setText(Tr(engl_, "The result files cannot be written.", "Die Ergebnisdateien können nicht geschrieben werden."));
+        TD->setText(ResultsNotWrittenText(false, error, engl_));
         TD->setStandardButtons(QMessageBox::Ok);
         RunModal(*TD);
         return -1;
@@ -382,16 +384,18 @@ void TFormMix::ShowMixResults(SOL* const records[], const QString& file1, const 
     records[1]->SetText(PART_CNS, "#head1", QToCp1252(QFileInfo(file2).completeBaseName()));
     records[2]->SetText(PART_CNS, "#head1", mixName_);
     bool written = false;
+    int error = 0;
     {
         PAR par;
         par.IncKey("NUMB");
         // The head of the tables is this run's, written before the tables are joined.
         written = WritePunHead("", par) && WriteResultPuns(records, 2, "mix", true, par);
+        error = errno;
     }
     if (!written) {
         ResetTaskDialog(TD);
         TD->setIcon(QMessageBox::Warning);
-        TD->setText(Tr(engl_, "The result tables cannot be written.", "Die Ergebnistabellen können nicht geschrieben werden."));
+        TD->setText(ResultsNotWrittenText(true, error, engl_));
         TD->setStandardButtons(QMessageBox::Ok);
         RunModal(*TD);
         return;

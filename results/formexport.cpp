@@ -3,6 +3,7 @@
 #include "resgrid.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cerrno>
 
 TFormExport::TFormExport(QWidget* owner, bool english, const QString& reactant, const QString& name,
                          const QString& outDir, FDAT* series)
@@ -91,12 +93,13 @@ void TFormExport::ChClick()
     CbUNIT->setEnabled(ChELM->isChecked());
 }
 
-bool TFormExport::WriteExport(const QString& path)
+bool TFormExport::WriteExport(const QString& path, bool* noTables)
 {
     const bool mmol = CbUNIT->currentIndex() == 1;
     if (SeriesMode())
-        return ExportReactionTables(series_, path, ChELM->isChecked(), ChION->isChecked(), ChPHS->isChecked(), mmol);
-    return ExportRunTables(tableFolder_, path, mmol, ChION->isChecked(), ChPHS->isChecked());
+        return ExportReactionTables(series_, path, ChELM->isChecked(), ChION->isChecked(), ChPHS->isChecked(), mmol,
+                                    noTables);
+    return ExportRunTables(tableFolder_, path, mmol, ChION->isChecked(), ChPHS->isChecked(), noTables);
 }
 
 bool TFormExport::SaveFile()
@@ -129,12 +132,17 @@ bool TFormExport::SaveFile()
             go = RunModal(ask) == QMessageBox::Yes;
         }
         if (go) {
-            written = WriteExport(path);
+            bool noTables = false;
+            written = WriteExport(path, &noTables);
+            const int error = errno;
             if (!written) {
+                const QString why = noTables ? (english_ ? QStringLiteral("the result tables of the run are missing")
+                                                         : QStringLiteral("die Ergebnistabellen der Berechnung fehlen"))
+                                             : SaveFailureReason(error, english_);
                 QMessageBox failed(QMessageBox::Warning, QStringLiteral(" nerix"),
-                                   (english_ ? QStringLiteral("The export file %1 could not be written.")
-                                             : QStringLiteral("Die Exportdatei %1 konnte nicht geschrieben werden."))
-                                       .arg(QDir::toNativeSeparators(path)),
+                                   (english_ ? QStringLiteral("The export file %1 could not be written:\n%2.")
+                                             : QStringLiteral("Die Exportdatei %1 konnte nicht geschrieben werden:\n%2."))
+                                       .arg(QDir::toNativeSeparators(path), why),
                                    QMessageBox::Ok, this);
                 RunModal(failed);
             }

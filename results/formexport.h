@@ -30,7 +30,7 @@ public:
     // Runs the save dialog and writes the chosen file. True when a file was written.
     bool SaveFile();
     // Writes the export into the path (no dialog, no question); true when written.
-    bool WriteExport(const QString& path);
+    bool WriteExport(const QString& path, bool* noTables = nullptr);
 
     QString TargetName() const { return targetName_; }
     bool SeriesMode() const { return series_ != nullptr; }

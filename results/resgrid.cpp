@@ -183,10 +183,14 @@ QString WithTxtExtension(const QString& path)
     return path.left(path.size() - name.size()) + stem + QStringLiteral(".txt");
 }
 
-bool ExportRunTables(const QString& tableFolder, const QString& target, bool mmol, bool ions, bool phases)
+bool ExportRunTables(const QString& tableFolder, const QString& target, bool mmol, bool ions, bool phases,
+                     bool* noTables)
 {
     std::string bytes;
-    if (!ReadFileBytes(Path(tableFolder, mmol ? "wa1.pun" : "wb1.pun"), bytes))
+    const bool read = ReadFileBytes(Path(tableFolder, mmol ? "wa1.pun" : "wb1.pun"), bytes);
+    if (noTables)
+        *noTables = !read;
+    if (!read)
         return false;
     auto append = [&](bool ticked, const char* part) {
         std::string more;
@@ -257,12 +261,15 @@ std::string SeriesExportText(const FDAT* series, bool elements, bool ions, bool 
 }
 
 bool ExportReactionTables(const FDAT* series, const QString& target, bool elements, bool ions, bool phases,
-                          bool elementsMmol)
+                          bool elementsMmol, bool* noTables)
 {
     // Transposed in memory and written once: no second file beside the user's, whose name could
     // pass the file system's limit or stay behind after a killed export.
     std::string text;
-    if (!TOOLS::TransposeTableText(SeriesExportText(series, elements, ions, phases, elementsMmol), text))
+    const bool any = TOOLS::TransposeTableText(SeriesExportText(series, elements, ions, phases, elementsMmol), text);
+    if (noTables)
+        *noTables = !any;
+    if (!any)
         return false;
     return WriteFileAtomic(target.toStdString(), text, FileOf::User);
 }

@@ -55,8 +55,10 @@ QString WithTxtExtension(const QString& path);
 // Export of a run: the parameter and element part of the unit ("wa1.pun" in mmol/L, else
 // "wb1.pun"), then with ions "wf2.pun" and "we2.pun", with phases "wa3.pun" and "wa7.pun", byte for
 // byte one after the other (a missing later part is skipped). The target is replaced as a whole.
-// False, with nothing written, when the first part is missing or the target cannot be written.
-bool ExportRunTables(const QString& tableFolder, const QString& target, bool mmol, bool ions, bool phases);
+// False, with nothing written, when the first part is missing (noTables, when given, is then set)
+// or the target cannot be written (errno holds the reason).
+bool ExportRunTables(const QString& tableFolder, const QString& target, bool mmol, bool ions, bool phases,
+                     bool* noTables = nullptr);
 
 // Kinds of a series table set (FDAT kinds).
 enum SeriesKind { SeriesElements = 0, SeriesIons = 1, SeriesPhases = 2 };
@@ -76,6 +78,7 @@ bool IsLeadingSeriesColumn(const std::string& name);
 std::string SeriesExportText(const FDAT* series, bool elements, bool ions, bool phases, bool elementsMmol);
 
 // Export of a series: SeriesExportText transposed into the target (one line per step). False
-// when nothing could be written.
+// when nothing could be written: the series has no table of the ticked kinds (noTables, when
+// given, is then set) or the target cannot be written (errno holds the reason).
 bool ExportReactionTables(const FDAT* series, const QString& target, bool elements, bool ions, bool phases,
-                          bool elementsMmol);
+                          bool elementsMmol, bool* noTables = nullptr);

@@ -7,6 +7,7 @@
 #include "sols.h"
 #include "textfile.h"
 
+#include <cerrno>
 #include <QDateTime>
 #include <QLocale>
 #include <filesystem>
@@ -53,12 +54,17 @@ bool WriteResultPuns(SOL* const records[], int last, const std::string& name, bo
     SOLS::digits = 3;
     SOLS::mixWaters = mixing;
     const std::string folder = settings.Text("DIR_TMP");
+    int error = 0; // the first failure's reason, for the caller's message
     {
         SOLS sols;
         for (const SOLS::PartKind& part : SOLS::PartKinds())
-            sols.WriteTablePart(JoinPath(folder, part.file), records, last, part.kind);
+            if (!sols.WriteTablePart(JoinPath(folder, part.file), records, last, part.kind) && error == 0)
+                error = errno;
     }
-    return MakeResultTables(name, settings);
+    const bool ok = MakeResultTables(name, settings);
+    if (!ok && error != 0)
+        errno = error;
+    return ok;
 }
 
 std::string ResultTableName(const std::string& folder, const std::string& name, int number)
@@ -80,6 +86,7 @@ bool MakeResultTables(const std::string& name, PAR& settings)
     const std::string waPath = JoinPath(folder, "wa.pun");
     const std::string wbPath = JoinPath(folder, "wb.pun");
     bool ok = JoinPunFiles(waPath, wbPath, folder);
+    int error = ok ? 0 : errno;
 
     const std::string table = ResultTableName(folder, name, settings.GetInt("NUMB"));
     const std::string tableG = MassTableName(table);
@@ -88,6 +95,8 @@ bool MakeResultTables(const std::string& name, PAR& settings)
     std::error_code ec;
     fs::rename(waPath, table, ec);
     if (ec) {
+        if (error == 0)
+            error = ec.value();
         fs::remove(table, ec);
         settings.SetStr("FILE_TAB", waPath);
         ok = false;
@@ -96,9 +105,13 @@ bool MakeResultTables(const std::string& name, PAR& settings)
     }
     fs::rename(wbPath, tableG, ec);
     if (ec) {
+        if (error == 0)
+            error = ec.value();
         fs::remove(tableG, ec);
         ok = false;
     }
+    if (!ok && error != 0)
+        errno = error;
     return ok;
 }
 
@@ -147,8 +160,10 @@ bool JoinPunFiles(const std::string& waPath, const std::string& wbPath, const st
                 continue;
         }
         // Without its first part, or unwritten, there is no table of this run: leave no older one.
+        const int error = errno;
         std::error_code ec;
         fs::remove(s.path, ec);
+        errno = error;
         ok = false;
     }
     return ok;

@@ -16,12 +16,14 @@ void SetPunHeadValues(const std::string& name, PAR& settings);
 bool WritePunHead(const std::string& name, PAR& settings);
 
 // Writes the table parts of records[0..last] and joins them into the run's tables (MakeResultTables).
-// mixing heads the columns as water 1, water 2 and mix water. False when a table is missing.
+// mixing heads the columns as water 1, water 2 and mix water. False when a table is missing;
+// errno then holds the reason of the first write that failed.
 bool WriteResultPuns(SOL* const records[], int last, const std::string& name, bool mixing, PAR& settings);
 
 // Joins the parts into "wa.pun" and "wb.pun" and renames them to the molar and mass-unit table of
 // this run; FILE_TAB := the molar table. A table of the same name from an earlier run is replaced;
 // when the rename fails all the same, FILE_TAB names "wa.pun", which holds this run's table.
+// False (errno holding the reason) when a table could not be made.
 bool MakeResultTables(const std::string& name, PAR& settings);
 
 // The molar table name of a run: folder + "/" + name + "_" + number + "M.txt".

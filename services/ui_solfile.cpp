@@ -41,7 +41,13 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par,
     if (!CopyFileIfExists(source, target, of)) {
         const int error = errno;
         const bool engl = par.IsSet("ENGL");
-        const QString why = SaveFailureReason(error, engl);
+        // A missing source is no fault of the target's folder.
+        std::error_code ec;
+        const QString why = std::filesystem::is_regular_file(source, ec)
+            ? SaveFailureReason(error, engl)
+            : (engl ? QStringLiteral("the water to be saved is missing: %1")
+                    : QStringLiteral("das zu speichernde Wasser fehlt: %1"))
+                  .arg(QPathText(source));
         const QString file = QPathText(target);
         ShowFileError(engl ? QStringLiteral("The file could not be saved:\n%1\n(%2)").arg(file, why)
                            : QStringLiteral("Die Datei konnte nicht gespeichert werden:\n%1\n(%2)").arg(file, why));
@@ -86,6 +92,15 @@ QString SaveFailureReason(int error, bool english)
             return QString::fromUtf8(english ? r.en : r.de);
     // Any other reason as the system words it.
     return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+QString ResultsNotWrittenText(bool tables, int error, bool english)
+{
+    const QString what = tables ? (english ? QStringLiteral("The result tables cannot be written")
+                                           : QStringLiteral("Die Ergebnistabellen k\u00F6nnen nicht geschrieben werden"))
+                                : (english ? QStringLiteral("The result files cannot be written")
+                                           : QStringLiteral("Die Ergebnisdateien k\u00F6nnen nicht geschrieben werden"));
+    return what + QStringLiteral(": ") + SaveFailureReason(error, english) + QLatin1Char('.');
 }
 
 QString SaveTargetRefusal(const std::string& path, bool english)

@@ -27,6 +27,9 @@ bool CopySolFile(const std::string& source, const std::string& target, PAR& par,
 // The system's reason for a failed write (errno), as the message of a failed save gives it, in
 // English or German.
 QString SaveFailureReason(int error, bool english);
+// The message of a run's result files (the waters) or result tables that could not be written,
+// with that reason: "The result tables cannot be written: the disk is full."
+QString ResultsNotWrittenText(bool tables, int error, bool english);
 
 // Why a water must not be saved as `path`, for a message: an example water of the input folder
 // (written anew at every start) or a file in the temporary folder (cleared at every start); empty

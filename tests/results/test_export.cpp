@@ -207,16 +207,30 @@ TEST_F(Export, SaveDialogProposesTheNameAndAsksAboutTheFileReallyWritten)
     }
 }
 
+// A failed export says why: the run's tables are gone, or the chosen folder does not exist.
 TEST_F(Export, AFailedExportIsReported)
 {
-    for (bool engl : {true, false}) {
-        TFormExport form(nullptr, engl, QString(), "x", out, nullptr);
-        form.SetTableFolder(dir.filePath("no_such_folder"));
-        SaveAs answer(out + "/failed.txt", QMessageBox::Ok);
-        EXPECT_FALSE(form.SaveFile());
-        ASSERT_EQ(answer.texts.size(), 1);
-        EXPECT_TRUE(answer.texts[0].contains(engl ? "could not be written" : "konnte nicht geschrieben werden"));
-        EXPECT_FALSE(std::filesystem::exists((out + "/failed.txt").toStdString()));
+    struct {
+        bool tables;        // the run's tables are there
+        const char* target; // below the output folder
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {false, "/failed.txt", "the result tables of the run are missing", "die Ergebnistabellen der Berechnung fehlen"},
+        {true, "/gone/failed.txt", "the folder does not exist", "das Verzeichnis existiert nicht"},
+    };
+    for (const auto& c : cases) {
+        for (bool engl : {true, false}) {
+            TFormExport form(nullptr, engl, QString(), "x", out, nullptr);
+            form.SetTableFolder(c.tables ? tables : dir.filePath("no_such_folder"));
+            SaveAs answer(out + c.target, QMessageBox::Ok);
+            EXPECT_FALSE(form.SaveFile());
+            ASSERT_EQ(answer.texts.size(), 1);
+            EXPECT_TRUE(answer.texts[0].contains(engl ? "could not be written" : "konnte nicht geschrieben werden"));
+            EXPECT_TRUE(answer.texts[0].contains(QString::fromUtf8(engl ? c.english : c.german)))
+                << answer.texts[0].toStdString();
+            EXPECT_FALSE(std::filesystem::exists((out + c.target).toStdString()));
+        }
     }
 }
 

@@ -347,12 +347,22 @@ TEST_F(Windows, SavingAnOutputWaterMakesItTheInputWater)
     EXPECT_FALSE(std::filesystem::exists(root + "/tmp/kept.sol"));
     EXPECT_EQ(Key("FILENAME"), "sea2.sol");
 
-    // A copy that fails is reported and leaves the keys as they were.
+    // A copy that fails is reported with its reason and leaves the keys as they were: a folder
+    // that is gone, the run's water that is gone.
+    {
+        SaveWater save(QString::fromStdString(root + "/gone/lost.sol"));
+        form.BtSave1Click();
+        ASSERT_EQ(save.messages.size(), 1);
+        EXPECT_TRUE(save.messages[0].endsWith("(the folder does not exist)")) << save.messages[0].toStdString();
+    }
     std::filesystem::remove(root + "/tmp/c_sol.tmp");
     {
         SaveWater save(QString::fromStdString(root + "/inp/lost.sol"));
         form.BtSave1Click();
-        EXPECT_EQ(save.messages.size(), 1);
+        ASSERT_EQ(save.messages.size(), 1);
+        EXPECT_TRUE(save.messages[0].endsWith("(the water to be saved is missing: " + QString::fromStdString(root)
+                                              + "/tmp/c_sol.tmp)"))
+            << save.messages[0].toStdString();
     }
     EXPECT_FALSE(std::filesystem::exists(root + "/inp/lost.sol"));
     EXPECT_EQ(Key("FILENAME"), "sea2.sol");
