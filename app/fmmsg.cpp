@@ -34,7 +34,7 @@ TFMsg::TFMsg(QWidget* owner) : QFrame(owner)
     // Wide enough for the longest message of either language.
     L1->setGeometry(50, 41, 360, 18);
     // The second line may carry the engine's reason: wrapped below the message.
-    L2->setGeometry(50, 58, 360, 120);
+    L2->setGeometry(50, 58, 360, 138);
     L2->setWordWrap(true);
     L2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

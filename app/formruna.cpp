@@ -19,6 +19,7 @@
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 #include "ui_window.h"
 
 
@@ -30,6 +31,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -123,10 +125,11 @@ int TFormRunA::RunEquilibrium()
     if (!stored) {
         // The output table and the carbonate window read these files: a run whose files could not
         // be written stops here instead of showing the results of an earlier run later.
+        const int error = errno;
         TFMsg* frame = MessageFrameForFailure();
         frame->L1->setText(Tr(engl_, "The result files cannot be written.",
                               "Die Ergebnisdateien können nicht geschrieben werden."));
-        frame->L2->clear();
+        frame->L2->setText(Tr(engl_, "Reason: %1.", "Grund: %1.").arg(SaveFailureReason(error, engl_)));
         return RunError = -1;
     }
     if (phTarget_)
@@ -153,8 +156,21 @@ int TFormRunA::RunPhTarget()
     if (!run.Ok())
         return ShowRunFailure(run);
     dosage_ = run.dosageH;
-    if (dosage_ >= 10000 || dosage_ <= 0)
-        return ShowPhFixFailure();
+    if (dosage_ >= 10000 || dosage_ <= 0) {
+        // A dose of none or less (the water gets there by itself under the run's conditions), or
+        // more than any water holds: said with its reason.
+        const int fixFailure = ShowPhFixFailure();
+        PhTargetDose d;
+        d.target = settings_.ph;
+        d.dose = dosage_;
+        d.raise = PAR().GetInt("IS_PH_FIX") >= 0;
+        d.openCo2 = settings_.pco2.has_value();
+        d.fixedPe = settings_.peFixed;
+        d.minerals = settings_.precipitation;
+        fmsg_->L2->setText(PhTargetDoseText(d, engl_));
+        dosage_ = 0;
+        return fixFailure;
+    }
     // The pass of the same dose overwrites this record; the dosage frame shows what this run reached.
     targetRun_ = DosageTargetRun{records_[k]->Const("pH"), records_[k]->Const("#ion")};
     {
@@ -188,8 +204,15 @@ int TFormRunA::RunPass(int k)
         pass = StandardPass(settings_, k, records_[0]->Elem("C(4)", 0), reaction_, dosage_);
         run = RunEngine(*engine_, pass, records_[k].get());
     }
-    if (!run.Ok())
-        return ShowRunFailure(run);
+    if (!run.Ok()) {
+        const int failure = ShowRunFailure(run);
+        // The dose that the dosage run found is not lost with the run of the water that follows:
+        // it stays in the settings (REAC_1) and the message gives it before the reason.
+        if (phTarget_ && reaction_ && dosage_ > 0 && fmsg_ && run.code != RunCode::ChargeBalanceImpossible)
+            fmsg_->L2->setText(
+                PhTargetDoseKeptText(settings_.ph, dosage_, targetRun_.ph, k, fmsg_->L2->text(), engl_));
+        return failure;
+    }
     for (int i = 0; i < 4; ++i)
         reactants_[i] = Reactant{pass.reactants[i].name, run.engineNames[i], pass.reaction ? pass.reactants[i].amount : 0};
     SOL& a = *run.input;
@@ -342,6 +365,7 @@ bool TFormRunA::OpenRunTable()
     if (switches_.calciteRun)
         return true;
     bool written = false;
+    int error = 0;
     {
         PAR par;
         BuildTableHeads(par);
@@ -356,13 +380,13 @@ bool TFormRunA::OpenRunTable()
         const std::string table = "tab_" + kind + "_" + par.Text("CHRG_ALIAS").substr(0, 39);
         par.IncKey("NUMB");
         written = WriteResultPuns(recs_.data(), 2, table, false, par);
+        error = errno;
     }
     if (!written) {
         QMessageBox box(this);
         ResetTaskDialog(&box);
         box.setIcon(QMessageBox::Warning);
-        box.setText(Tr(engl_, "The result tables cannot be written.",
-                       "Die Ergebnistabellen können nicht geschrieben werden."));
+        box.setText(ResultsNotWrittenText(true, error, engl_));
         box.setStandardButtons(QMessageBox::Ok);
         RunModal(box);
         return false;

@@ -421,3 +421,62 @@ QString RefusalText(const RunOutcome& run, bool engl, char sep)
 {
     return EngineRefusalText(run.engineError.empty() ? run.detail : run.engineError, engl, run.refusal, sep);
 }
+
+QString PhTargetDoseText(const PhTargetDose& d, bool engl, char sep)
+{
+    const QString reagent = QFromCp1252(d.target.reagent);
+    const QString target = ShowNum("%g", d.target.value, sep);
+    const QString dose = ShowNum("%.4g", d.dose, sep);
+    if (d.dose > 0)
+        return Tr(engl, "The target pH %1 would take %2 mmol/L of %3, more than a water can hold.",
+                  "Der Ziel-pH %1 bräuchte %2 mmol/L %3, mehr als ein Wasser aufnehmen kann.")
+            .arg(target, dose, reagent);
+    // The conditions under which the water reaches its own pH without the reagent.
+    QStringList conditions;
+    if (d.openCo2)
+        conditions << Tr(engl, "in the open CO2 system", "im offenen CO2-System");
+    if (d.fixedPe)
+        conditions << Tr(engl, "at the fixed pe", "beim fixierten pe");
+    if (d.minerals)
+        conditions << Tr(engl, "with the precipitation of minerals", "mit Mineralfällung");
+    QString under;
+    if (!conditions.isEmpty()) {
+        const QString last = conditions.takeLast();
+        under = QLatin1Char(' ')
+            + (conditions.isEmpty() ? last
+                                    : conditions.join(QStringLiteral(", ")) + Tr(engl, " and ", " und ") + last);
+    }
+    if (d.dose > -1e-9)
+        return Tr(engl, "The water reaches the target pH %1 without any %2%3: no dose is needed.",
+                  "Das Wasser erreicht den Ziel-pH %1 ohne %2%3: es ist keine Dosis nötig.")
+            .arg(target, reagent, under);
+    if (d.raise)
+        return Tr(engl,
+                  "The target pH %1 lies below the pH the water reaches without any %3%4: it would take %2 mmol/L "
+                  "of %3, that is %3 taken out of the water. Choose a higher target pH, or acidify.",
+                  "Der Ziel-pH %1 liegt unter dem pH, den das Wasser ohne %3%4 erreicht: er bräuchte %2 mmol/L "
+                  "%3, also %3, das dem Wasser entnommen würde. Wählen Sie einen höheren Ziel-pH oder die "
+                  "Ansäuerung.")
+            .arg(target, dose, reagent, under);
+    return Tr(engl,
+              "The target pH %1 lies above the pH the water reaches without any %3%4: it would take %2 mmol/L "
+              "of %3, that is %3 taken out of the water. Choose a lower target pH, or neutralize.",
+              "Der Ziel-pH %1 liegt über dem pH, den das Wasser ohne %3%4 erreicht: er bräuchte %2 mmol/L "
+              "%3, also %3, das dem Wasser entnommen würde. Wählen Sie einen niedrigeren Ziel-pH oder die "
+              "Neutralisation.")
+        .arg(target, dose, reagent, under);
+}
+
+QString PhTargetDoseKeptText(const Target& target, double dose, double reachedPh, int pass, const QString& reason,
+                             bool engl, char sep)
+{
+    const QString found = Tr(engl, "The dose found: %1 mmol/L %2 brings the water to pH %3.",
+                             "Die gefundene Dosis: %1 mmol/L %2 bringen das Wasser auf pH %3.")
+                              .arg(ShowNum("%.4g", dose, sep), QFromCp1252(target.reagent),
+                                   ShowNum("%.3f", reachedPh, sep));
+    const QString failed = pass == 2 ? Tr(engl, "The run with minerals that follows failed",
+                                          "Die folgende Berechnung mit Mineralen schlug fehl")
+                                     : Tr(engl, "The run of the water with this dose failed",
+                                          "Die Berechnung des Wassers mit dieser Dosis schlug fehl");
+    return found + QLatin1Char('\n') + failed + (reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason);
+}

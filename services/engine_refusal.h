@@ -18,3 +18,23 @@ QString EngineRefusalText(const std::string& reason, bool engl, const RefusalCon
 
 // The text of a failed run: its engine error, or the composer's reason when the engine did not run.
 QString RefusalText(const RunOutcome& run, bool engl, char sep = numfmt::UserDecimalSeparator());
+
+// A pH target whose dosage run found an amount that cannot be dosed: 0 or less (the water reaches
+// the target, or passes it, without the reagent under the run's conditions) or 10 mol/L and more.
+struct PhTargetDose {
+    Target target;          // pH and the reagent as the user chose it (code page 1252)
+    double dose = 0;        // what the dosage run found, mmol/L
+    bool raise = true;      // neutralisation (raises the pH), else acidification
+    bool openCo2 = false;   // open CO2 system
+    bool fixedPe = false;   // pe fixed
+    bool minerals = false;  // minerals may precipitate
+};
+
+// Why such a dose is refused, in the user's words.
+QString PhTargetDoseText(const PhTargetDose& d, bool engl, char sep = numfmt::UserDecimalSeparator());
+
+// The dose found by a pH target's dosage run when the run of the water with that dose that follows
+// failed (pass 1 without, pass 2 with the minerals): the dose and the pH it reaches, and which run
+// failed, with the reason of the failure (none when empty).
+QString PhTargetDoseKeptText(const Target& target, double dose, double reachedPh, int pass, const QString& reason,
+                             bool engl, char sep = numfmt::UserDecimalSeparator());

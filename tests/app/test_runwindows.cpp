@@ -5,6 +5,8 @@
 #include "fi1.h"
 #include "fi2.h"
 #include "fmmsg.h"
+#include "numfmt.h"
+#include "shownum.h"
 #include "formruna.h"
 #include "formstart.h"
 #include "resulttables.h"
@@ -381,6 +383,7 @@ TEST_F(RunWindows, ResultFileThatCannotBeWrittenStopsTheRunWithAMessage)
     EXPECT_EQ(run.RunEquilibrium(), -1);
     ASSERT_NE(run.MessageFrame(), nullptr);
     EXPECT_EQ(run.MessageFrame()->L1->text(), "The result files cannot be written.");
+    EXPECT_EQ(run.MessageFrame()->L2->text().toStdString(), "Reason: the folder does not exist.");
     EXPECT_FALSE(run.BtRun->isEnabled());
     run.BtRunClick();
     EXPECT_FALSE(run.ShowDetails);
@@ -529,3 +532,99 @@ TEST_F(RunWindows, GermanTextsFitTheirLabels)
 }
 
 } // namespace
+
+// A target pH that needs no dose or a negative one says why, in the user's words: the sea water of
+// pH 7.5 loses CO2 to air in the open system and rises above pH 7.8 without any NaOH (sea water
+// under air stands near pH 8.2), so NaOH would have to be taken out. In the closed system NaOH is
+// dosed.
+TEST_F(RunWindows, APhTargetThatTheWaterPassesByItselfSaysWhy)
+{
+    struct Case {
+        bool engl;
+        const char* start;
+        const char* advice;
+    } cases[] = {
+        {true, "The target pH 7.8 lies below the pH the water reaches without any NaOH in the open CO2 system: "
+               "it would take -",
+         "Choose a higher target pH, or acidify."},
+        {false, "Der Ziel-pH 7,8 liegt unter dem pH, den das Wasser ohne NaOH im offenen CO2-System erreicht: "
+                "er bräuchte -",
+         "Wählen Sie einen höheren Ziel-pH oder die Ansäuerung."},
+    };
+    for (const Case& c : cases) {
+        numfmt::SetUserDecimalSeparator(c.engl ? '.' : ',');
+        Use("seawater.sol", "no", c.engl);
+        {
+            PAR par;
+            par.SetVal("IS_PH_FIX", 1);
+            par.PutStr("PH_FIX", "NaOH");
+            par.SetVal("PH_FIX", 7.8);
+            par.SetVal("PCO2", 1);
+            par.SetVal2("PCO2", 3.5); // air
+        }
+        TFormRunA run(nullptr, RunWindowSwitches{});
+        ASSERT_EQ(run.RunEquilibrium(), -1);
+        ASSERT_NE(run.MessageFrame(), nullptr);
+        const QString why = run.MessageFrame()->L2->text();
+        EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.start))) << why.toStdString();
+        EXPECT_TRUE(why.endsWith(QString::fromUtf8(c.advice))) << why.toStdString();
+        if (c.engl)
+            Shot(&run, "ph_target_negative_dose.png");
+        EXPECT_FALSE(run.BtRun->isEnabled());
+    }
+    numfmt::SetUserDecimalSeparator('.');
+    // The same target in the closed system is a dose of NaOH.
+    {
+        PAR par;
+        par.SetVal("PCO2", 0);
+    }
+    TFormRunA run(nullptr, RunWindowSwitches{});
+    ASSERT_EQ(run.RunEquilibrium(), 0);
+    EXPECT_GT(run.Dosage(), 0);
+}
+
+// K2SO3 to pH 8.2 in the groundwater: the dosage run finds its dose; when the run with minerals
+// that follows fails, the dose is not lost: the message gives it and says which run failed, and
+// the settings keep it. (Where that run solves, the dosage frame shows the dose.)
+TEST_F(RunWindows, ADoseFoundIsShownWhenTheRunWithMineralsFails)
+{
+    struct Case {
+        bool engl;
+        const char* start; // %1 the dose
+    } cases[] = {
+        {true, "The dose found: %1 mmol/L K2SO3 brings the water to pH 8.200.\nThe run with minerals that follows "
+               "failed: "},
+        {false, "Die gefundene Dosis: %1 mmol/L K2SO3 bringen das Wasser auf pH 8,200.\nDie folgende Berechnung mit "
+                "Mineralen schlug fehl: "},
+    };
+    for (const Case& c : cases) {
+        numfmt::SetUserDecimalSeparator(c.engl ? '.' : ',');
+        Use("gw.sol", "no", c.engl);
+        {
+            PAR par;
+            par.SetVal("IS_PH_FIX", 1);
+            par.PutStr("PH_FIX", "K2SO3");
+            par.SetVal("PH_FIX", 8.2);
+            par.SetVal("IS_PH_FIX_PRECIP", 0);
+        }
+        TFormRunA run(nullptr, RunWindowSwitches{});
+        const int rc = run.RunEquilibrium();
+        ASSERT_GT(run.Dosage(), 0);
+        {
+            PAR par;
+            EXPECT_EQ(par.Text("REAC_1"), "K2SO3");
+            EXPECT_NEAR(par.GetVal("REAC_1"), run.Dosage(), 1e-5);
+        }
+        if (rc == 0) {
+            ASSERT_NE(run.DosageFrame(), nullptr);
+            EXPECT_EQ(run.DosageFrame()->LRea1->text(), TFI2::DosageValueText(run.Dosage(), QStringLiteral("mM")));
+            continue;
+        }
+        ASSERT_NE(run.MessageFrame(), nullptr);
+        Shot(&run, c.engl ? "ph_target_minerals_failed.png" : "ph_target_minerals_failed_de.png");
+        const QString text = run.MessageFrame()->L2->text();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.start).arg(ShowNum("%.4g", run.Dosage()))))
+            << text.toStdString();
+    }
+    numfmt::SetUserDecimalSeparator('.');
+}
