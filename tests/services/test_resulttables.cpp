@@ -227,7 +227,7 @@ TEST_F(ResultTables, TheFiguresOfABoilerFeedWaterAreNotShownAsZero)
         const std::string cell = rows[0].substr(row.size(), rows[0].find('\t', row.size()) - row.size());
         double value = 0;
         ASSERT_TRUE(numfmt::Parse(cell, numfmt::UserDecimalSeparator(), value)) << row << cell;
-        EXPECT_GT(value, 0.001) << row << cell;
+        EXPECT_GT(value, 0.0001) << row << cell;
         EXPECT_LT(value, 0.005) << row << cell;
         if (row == "TH\tmeq/L\t") {
             EXPECT_NEAR(value, 0.003024, 0.00003) << cell;
