@@ -134,6 +134,18 @@ protected:
         par.PutStr("CHRG", chrg);
         par.SetVal("ENGL", engl ? 1 : 0);
     }
+    // A neutralisation of the water to the target pH with the reagent, no minerals precipitating,
+    // in the language with its decimal separator.
+    void UsePhTarget(const std::string& water, bool engl, const char* reagent, double target)
+    {
+        numfmt::SetUserDecimalSeparator(engl ? '.' : ',');
+        Use(water, "no", engl);
+        PAR par;
+        par.SetVal("IS_PH_FIX", 1);
+        par.PutStr("PH_FIX", reagent);
+        par.SetVal("PH_FIX", target);
+        par.SetVal("IS_PH_FIX_PRECIP", 0);
+    }
     // Message boxes are answered at once and counted.
     std::vector<std::string> messages;
     ScopedModalRunner runner{[this](QDialog& d) {
@@ -552,13 +564,9 @@ TEST_F(RunWindows, APhTargetThatTheWaterPassesByItselfSaysWhy)
          "Wählen Sie einen höheren Ziel-pH oder die Ansäuerung."},
     };
     for (const Case& c : cases) {
-        numfmt::SetUserDecimalSeparator(c.engl ? '.' : ',');
-        Use("seawater.sol", "no", c.engl);
+        UsePhTarget("seawater.sol", c.engl, "NaOH", 7.8);
         {
             PAR par;
-            par.SetVal("IS_PH_FIX", 1);
-            par.PutStr("PH_FIX", "NaOH");
-            par.SetVal("PH_FIX", 7.8);
             par.SetVal("PCO2", 1);
             par.SetVal2("PCO2", 3.5); // air
         }
@@ -598,15 +606,7 @@ TEST_F(RunWindows, ADoseFoundIsShownWhenTheRunWithMineralsFails)
                 "Mineralen schlug fehl: "},
     };
     for (const Case& c : cases) {
-        numfmt::SetUserDecimalSeparator(c.engl ? '.' : ',');
-        Use("gw.sol", "no", c.engl);
-        {
-            PAR par;
-            par.SetVal("IS_PH_FIX", 1);
-            par.PutStr("PH_FIX", "K2SO3");
-            par.SetVal("PH_FIX", 8.2);
-            par.SetVal("IS_PH_FIX_PRECIP", 0);
-        }
+        UsePhTarget("gw.sol", c.engl, "K2SO3", 8.2);
         TFormRunA run(nullptr, RunWindowSwitches{});
         const int rc = run.RunEquilibrium();
         ASSERT_GT(run.Dosage(), 0);
