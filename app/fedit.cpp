@@ -499,7 +499,7 @@ void TFEdit::WireHandlers()
     keys(EdTb, false, [this] { return CLTb->text().trimmed(); });
     keys(EcAlk, false, [this] { return LbAlk->text().trimmed(); });
     for (const ElemRow& r : rows_)
-        keys(r.field, false, [this, f = r.field] { return QString::fromStdString(ElementOfField(f)); });
+        keys(r.field, false, [l = r.label] { return l->text().trimmed(); }); // the field's caption, as "DIC"
     for (QLineEdit* e : {EdName1, EdName2, EdInpFile})
         e->installEventFilter(this);
     for (const ElemRow& r : rows_) {
@@ -669,14 +669,6 @@ const TFEdit::ElemRow* TFEdit::RowOfBox(const QComboBox* box) const
     return nullptr;
 }
 
-std::string TFEdit::ElementOfField(const QComboBox* field) const
-{
-    for (const ElemRow& r : rows_)
-        if (r.field == field)
-            return ElementName(r);
-    return {};
-}
-
 void TFEdit::ShowElement(const std::string& name, QComboBox* field)
 {
     if (!Sol || !Sol->HasName(PART_ELM, name)) {
@@ -779,7 +771,7 @@ QWidget* TFEdit::FirstBadField(QString& caption, NumFault* why) const
     if (CarbChoice() == 1)
         fields.push_back({EcAlk, LbAlk->text()});
     for (const ElemRow& r : rows_)
-        fields.push_back({r.field, QString::fromStdString(ElementName(r))});
+        fields.push_back({r.field, r.label->text().trimmed()});
     for (const Named& f : fields) {
         if (bad(f.field)) {
             caption = f.caption;

@@ -8,6 +8,7 @@
 #include "shownum.h"
 #include "sol.h"
 #include "ui_captions.h"
+#include "ui_layout.h"
 #include "ui_window.h"
 
 #include <QComboBox>
@@ -101,7 +102,7 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
     LRunit = MakeLabel(PanR, "LRunit", 4, 0, 62, 18);
     LRunit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LRunit->setText(QStringLiteral("mM"));
-    LRname = MakeLabel(PanR, "LRname", 70, 0, 126, 18);
+    LRname = MakeLabel(PanR, "LRname", 70, 0, 130, 18); // to the panel's edge: the pe of the heading is whole
     Rea = MakeRows(PanR, "LRea#a", "LRea#", 22, 22, 126);
     PanD = MakePanel(this, "PanD", 230, T - 129, 196, 112);
     LDunit = MakeLabel(PanD, "LDunit", 4, 0, 62, 18);
@@ -273,6 +274,7 @@ void TFI1::SetResultCaptions(PAR& par)
     LabB->setText((InputHasMinerals ? Tr(Engl, "Mineral dissolution", "Mineral-Auflösung") : Tr(Engl, "Minerals", "Minerale")) +
                   plusCo2);
     LRname->setText(PeFix ? reaction + at + pe : reaction);
+    FitLabelFont(LRname, 8);
     LDname->setText(Tr(Engl, " Dissolution", " aufgelöst") + plusCo2);
     Lppt->setText(Tr(Engl, "Precipitation", "ausgefallen:"));
     LnoP->setText(Tr(Engl, "No precipitation.", "Keine Fällung."));
@@ -284,6 +286,7 @@ void TFI1::SetResultCaptions(PAR& par)
         LabC->setText(ChargeOnPh ? charge + QStringLiteral(" | ") + pe : pe);
     else
         LabC->setText(charge);
+    FitLabelFont(LabC, 8);
 }
 
 void TFI1::ShowReactants(PAR& par)
@@ -384,9 +387,11 @@ void TFI1::UpdateResultPanel()
     LinePhsV->setVisible(anyPrecipitate);
     LnoP->setVisible(Detail && !anyPrecipitate);
 
+    // The temperatures of the water before and after the change ("#temp" is the evaluation
+    // temperature of the calcite panel, 0 when none is set).
     if (TempOnly)
-        LabC->setText(QStringLiteral("T = ") + ShowNum("%.1f", in.Const("#temp")) + QStringLiteral(" °C ===> ") +
-                      ShowNum("%.1f", out1.Const("#temp")) + QStringLiteral(" °C"));
+        LabC->setText(QStringLiteral("T = ") + ShowNum("%.1f", in.Const("temp")) + QStringLiteral(" °C ===> ") +
+                      ShowNum("%.1f", out1.Const("temp")) + QStringLiteral(" °C"));
 }
 
 void TFI1::ShowDissolvedPhases()

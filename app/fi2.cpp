@@ -144,6 +144,20 @@ void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pc
     ShowNotes();
 }
 
+QString PrecipitationPhText(bool engl, double from, double to)
+{
+    // As many decimals as tell the two apart, so that a change never reads as "from 14.00 to 14.00".
+    for (int decimals = 2; decimals <= 4; ++decimals) {
+        const QString a = ShowFixed(from, decimals), b = ShowFixed(to, decimals);
+        if (a != b)
+            return engl ? QStringLiteral("the pH from %1 to %2.").arg(a, b)
+                        : QStringLiteral("pH von %1 auf %2 ändern.").arg(a, b);
+    }
+    const QString ph = ShowFixed(from, 2), least = ShowFixed(0.0001, 4);
+    return engl ? QStringLiteral("the pH by less than %1 (pH %2).").arg(least, ph)
+                : QStringLiteral("pH um weniger als %1 ändern (pH %2).").arg(least, ph);
+}
+
 void TFI2::ShowReagent(PAR& par, QLabel* name, QLabel* mM, QLabel* mgL)
 {
     const double amount = par.GetVal("REAC_1");
@@ -179,8 +193,7 @@ void TFI2::ShowPanels()
                       : QStringLiteral("Zugabemenge für %1 von pH %2 auf %3:")
                             .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached)));
     FitLabelFont(LpH, 10);
-    Ln2c->setText(Engl ? QStringLiteral("the pH from %1 to %2.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2))
-                       : QStringLiteral("pH von %1 auf %2 ändern.").arg(ShowNum("%.2f", ph1), ShowNum("%.2f", ph2)));
+    Ln2c->setText(PrecipitationPhText(Engl, ph1, ph2));
 }
 
 void TFI2::ShowNotes()

@@ -62,3 +62,7 @@ private:
     void ShowPanels();
     void ShowNotes();
 };
+
+// The end of the note on precipitation: the pH without and with it, with as many decimals (2 to
+// 4) as tell them apart, or that it changes by less than 0.0001.
+QString PrecipitationPhText(bool engl, double from, double to);

@@ -475,8 +475,18 @@ void TFormBf::FillAmountPresets(QComboBox* box, int unit)
 {
     QStringList items = BufAmountPresets(unit);
     if (unit == BufWeightPercent) {
-        if (BoxValue(box) > 100)
+        const double amount = BoxValue(box);
+        if (amount > 100) {
+            // No weight percent is above 100: the amount becomes 1, and the user is told so.
+            const NumFieldCheck* check = NumFieldCheck::Of(box);
+            const QString name = check ? check->Caption() : QString();
+            const QString shown = box->currentText().trimmed();
             SetBoxText(box, QStringLiteral("1"));
+            ShowMessageAt((engl_ ? QStringLiteral("%1: %2 is above 100 wt%.\nThe amount was set to 1 wt%.")
+                                 : QStringLiteral("%1: %2 liegt über 100 Gew.-%.\nDie Menge wurde auf 1 Gew.-% gesetzt."))
+                              .arg(name, shown),
+                          x() + 10, y() + 20);
+        }
         if (densities_->MaxConc() > 0)
             items << BufValueRange(densities_->Line2Value(), densities_->MaxConc());
     }

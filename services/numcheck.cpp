@@ -3,11 +3,13 @@
 #include "numfmt.h"
 #include "ui_modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <typeinfo>
 
@@ -36,6 +38,39 @@ QLineEdit* LineOf(QWidget* control)
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->lineEdit();
     return nullptr;
+}
+
+// While a field's own message is up, the focus that the message takes is no leaving of the field:
+// the field's leave handlers (which complete or convert its text, as an empty temperature that
+// becomes 25) would change the text that the refused key left as it was.
+class FieldKeptDuringMessage : public QObject {
+public:
+    explicit FieldKeptDuringMessage(QWidget* control) : control_(control)
+    {
+        // The filter installed last sees the events first.
+        if (control_)
+            control_->installEventFilter(this);
+    }
+    ~FieldKeptDuringMessage() override
+    {
+        if (control_)
+            control_->removeEventFilter(this);
+    }
+    FieldKeptDuringMessage(const FieldKeptDuringMessage&) = delete;
+    FieldKeptDuringMessage& operator=(const FieldKeptDuringMessage&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::FocusOut; }
+
+private:
+    QPointer<QWidget> control_;
+};
+
+// A message about what was typed into the field, the field left exactly as it is.
+void ShowFieldMessage(QWidget* control, const QString& text, int x, int y)
+{
+    const FieldKeptDuringMessage keep(control);
+    ShowMessageAt(text, x, y);
 }
 
 } // namespace
@@ -180,14 +215,14 @@ void NumKeyFilter(QWidget* control, QChar& key, bool engl, int x, int y, bool mi
         // left out when it would make no number (the text has its separator already). The message
         // says which.
         const bool taken = fits(sep);
-        ShowMessageAt(SeparatorMessage(engl, sep, taken), x, y);
+        ShowFieldMessage(control, SeparatorMessage(engl, sep, taken), x, y);
         key = taken ? sep : QChar(0);
         return;
     }
     if (fits(key))
         return;
     if (key == QLatin1Char('-') && !minusAllowed && IsNumberBeginning(TextAfterKey(control, key), true))
-        ShowMessageAt(MinusRefusedText(engl, caption), x, y);
+        ShowFieldMessage(control, MinusRefusedText(engl, caption), x, y);
     key = QChar(0);
 }
 
@@ -232,21 +267,40 @@ bool ValidateNumEdit(QWidget* control, bool engl, int x, int y, bool minusAllowe
     const QString meant = SeparatorMeant(text, minusAllowed);
     const bool number = !meant.isEmpty();
     if (text.contains(OtherSeparator(sep)))
-        ShowMessageAt(SeparatorMessage(engl, sep, number), x, y);
+        ShowFieldMessage(control, SeparatorMessage(engl, sep, number), x, y);
     const QString cut = number ? meant : text.left(text.size() - 1);
-    if (edit) {
-        const QSignalBlocker block(edit);
-        edit->setText(cut);
-        edit->setCursorPosition(static_cast<int>(cut.size()));
-    } else {
-        const QSignalBlocker block(combo);
-        QLineEdit* line = combo->lineEdit();
+    // The text written back is still the user's edit, one that a command takes (CommitFocusedEdit).
+    QLineEdit* line = LineOf(control);
+    const bool modified = line && line->isModified();
+    {
+        const QSignalBlocker block(control);
         const QSignalBlocker blockLine(line);
-        combo->setEditText(cut);
-        if (line)
+        if (edit)
+            edit->setText(cut);
+        else
+            combo->setEditText(cut);
+        if (line) {
             line->setCursorPosition(static_cast<int>(cut.size()));
+            line->setModified(modified);
+        }
     }
     return number;
+}
+
+bool CommitFocusedEdit()
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto* combo = qobject_cast<QComboBox*>(focus);
+    QLineEdit* line = combo ? (combo->isEditable() ? combo->lineEdit() : nullptr) : qobject_cast<QLineEdit*>(focus);
+    if (!line || !line->isModified())
+        return false;
+    line->setModified(false);
+    // The focus leaves the field and comes back: its leave handlers run as when the user leaves it.
+    const QPointer<QWidget> field(focus);
+    focus->clearFocus();
+    if (field && field->isVisible() && field->isEnabled() && !QApplication::focusWidget())
+        field->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool IsFloatText(QWidget* control)

@@ -76,6 +76,13 @@ bool PhInRange(double ph);
 // The message for a pH outside that range (a mistyped 82 for 8.2, or 15), naming the value.
 QString PhOutOfRangeText(bool engl, double ph);
 
+// Takes the edit of the field that has the focus as the focus leaving it would: the field's leave
+// handlers run (a typed Eh becomes the pe, an emptied temperature 25), and the focus stays in the
+// field. Every command runs it first, however it was started (button, Alt letter, menu entry,
+// function key): a command that the keyboard starts leaves no field. Only a line edit or an
+// editable combo box whose text the user changed since the last such take counts; true when one did.
+bool CommitFocusedEdit();
+
 // True when the trimmed text of a line edit or combo box (or a class derived from one) is a number.
 bool IsFloatText(QWidget* control);
 

@@ -1,5 +1,6 @@
 #include "helppages.h"
 
+#include "numcheck.h"
 #include "par.h"
 #include "ui_modal.h"
 
@@ -64,6 +65,8 @@ bool GuardHandler(bool engl, const std::function<void()>& handler)
 {
     QString detail;
     try {
+        // A command takes what is typed, as a click that leaves the field would.
+        CommitFocusedEdit();
         handler();
         return true;
     } catch (const std::exception& e) {

@@ -30,8 +30,9 @@ QString HelpPageAddress(const QString& webBase, int page);
 // webBase + "/direct/" + version + "_EN.html" (English) or "_DE.html".
 QString VersionPageAddress(const QString& webBase, const QString& version, bool engl);
 
-// Runs the handler; an exception that it lets out is shown in a message box (in the user's
-// language) instead of leaving the event loop. Returns false after an exception.
+// Runs a command: first the edit of the focused field is taken (CommitFocusedEdit), then the
+// handler; an exception that it lets out is shown in a message box (in the user's language)
+// instead of leaving the event loop. Returns false after an exception.
 bool GuardHandler(bool engl, const std::function<void()>& handler);
 
 // A slot that runs the object's handler through GuardHandler, for connecting a control to it.

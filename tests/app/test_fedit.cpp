@@ -16,6 +16,8 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QApplication>
+#include <QTest>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -281,6 +283,64 @@ TEST_F(Editor, OrganicAcidsAndElementsWithoutFieldsSurviveAStore)
     EXPECT_NEAR(ed.Sol->Elem("Cd", UNIT_STORED), 0.002, 1e-15);
     EXPECT_NEAR(ed.Sol->Elem("Formate", UNIT_STORED), 0.3, 1e-15);
     EXPECT_NEAR(ed.Sol->Elem("Acetate", UNIT_STORED), 0.05, 1e-15);
+}
+
+// A key that a field refuses with a message leaves the field exactly as it was: the message takes
+// the focus as a real one does, and no leave handler of the field runs meanwhile (the emptied
+// temperature became 25 there, and the "5" typed next made it 255). Every field that takes no
+// minus, each where the user types it, its message naming it by its caption.
+TEST_F(Editor, ARefusedMinusLeavesEveryFieldAsItWas)
+{
+    Answers answers;
+    TFEdit ed;
+    ed.show();
+    QApplication::setActiveWindow(&ed);
+    answers.other = [&ed](QDialog& d) {
+        d.show();
+        QApplication::setActiveWindow(&d); // the field loses the focus to the message
+        QCoreApplication::processEvents();
+        d.hide();
+        QApplication::setActiveWindow(&ed);
+        QCoreApplication::processEvents();
+        return int(QDialog::Accepted);
+    };
+    ed.CkTb->click();
+    ed.CkElm->click();
+    struct Field {
+        QWidget* field;
+        QString caption;
+    };
+    std::vector<Field> fields = {{ed.EdT, "T"}, {ed.EdTb, ed.CLTb->text()}, {ed.EcAlk, ed.LbAlk->text()},
+                                 {ed.CBCO2a, "CO2 partial pressure"}};
+    for (const TFEdit::ElementField& f : ed.ElementFields())
+        fields.push_back({f.field, f.field == ed.EcC4 ? QString("DIC") : QString()});
+    for (const Field& f : fields) {
+        if (f.field == ed.EcAlk)
+            ed.SetCarbChoice(1);
+        else if (f.field == ed.CBCO2a)
+            ed.SetCarbChoice(2);
+        else if (f.field == ed.EcC4)
+            ed.SetCarbChoice(0);
+        else if ((f.field == ed.EcFe2 || f.field == ed.EcFe3) && !ed.RBFe2->isChecked())
+            ed.RBFe2->click();
+        else if (f.field == ed.EcFe && !ed.RBFeG->isChecked())
+            ed.RBFeG->click();
+        SCOPED_TRACE(&f - fields.data());
+        f.field->setFocus();
+        ASSERT_TRUE(f.field->hasFocus());
+        auto* edit = qobject_cast<QLineEdit*>(f.field);
+        (edit ? edit : static_cast<QComboBox*>(f.field)->lineEdit())->selectAll(); // as a click does
+        QTest::keyClick(f.field, Qt::Key_Backspace);
+        answers.messages.clear();
+        QTest::keyClicks(f.field, "-5");
+        EXPECT_EQ(edit ? edit->text() : static_cast<QComboBox*>(f.field)->currentText(), "5");
+        ASSERT_EQ(answers.messages.size(), 1);
+        if (!f.caption.isEmpty()) {
+            EXPECT_TRUE(answers.messages[0].startsWith(f.caption + " takes no negative value."))
+                << answers.messages[0].toStdString();
+        }
+    }
+    EXPECT_EQ(ed.Sol->Const("temp"), 5);
 }
 
 TEST_F(Editor, GermanNumberFormat)

@@ -2,13 +2,21 @@
 // charge-balance and run windows are shown and which only run, the switches handed to the run
 // window, the charge-balance element around runs that skip the check, batch runs that never wait
 // for a user, and the details window's failure. The windows are recording stand-ins.
+#include "fedit.h"
 #include "formmain.h"
 #include "mainwin_fixture.h"
 #include "rundriver.h"
 #include "textfile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
 #include <QPushButton>
 #include <QMessageBox>
 
@@ -300,6 +308,95 @@ TEST_F(RunDriverTest, MineralsAndOpenCo2ReachTheRunWindowAsNamedSwitches)
     EXPECT_TRUE(log.switches.reactionMode);
     EXPECT_FALSE(log.switches.calciteRun);
     EXPECT_FALSE(w.ReactionMode);
+}
+
+// Every road to a command takes what was typed into a field whose text becomes a value only when
+// the focus leaves it, although no road leaves the field: the value that the command used (the
+// water it ran or saved, the partial pressure of the settings) is the one typed. The ground water
+// of 11.5 °C holds pe 4 (Eh 225.93 mV); Eh = 2.303 RT/F pe = 0.19843 mV/K (T + 273.15 K) pe.
+TEST_F(RunDriverTest, EveryRoadToACommandTakesTheFieldBeingTyped)
+{
+    TFormMain w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    const std::string savedAs = Key("DIR_INP") + "/road.sol";
+    ScopedModalRunner answers([&savedAs](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            files->selectFile(QString::fromStdString(savedAs));
+            return int(QDialog::Accepted);
+        }
+        if (qobject_cast<QMessageBox*>(&d))
+            return int(QMessageBox::Ok);
+        return int(QDialog::Rejected); // the reactions dialog: back
+    });
+    TFEdit& ed = *w.Editor;
+    const auto type = [](QWidget* field, const char* text) {
+        field->setFocus();
+        auto* combo = qobject_cast<QComboBox*>(field);
+        (combo ? combo->lineEdit() : static_cast<QLineEdit*>(field))->selectAll(); // as a click does
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    };
+    const auto fixedRedox = [&ed](QRadioButton* by) {
+        ed.CkRed->setChecked(false);
+        ed.CkRed->setChecked(true);
+        by->setChecked(true);
+    };
+    const auto water = [](const char* constant) {
+        SOL used;
+        EXPECT_EQ(used.ReadSolFile(PAR().JoinKeyPaths("FILENAME", "DIR_INP")), 1);
+        return used.Const(constant);
+    };
+    const struct {
+        const char* field;
+        std::function<void()> typeIt;
+        std::function<double()> used;
+        double expected, tolerance;
+    } fields[] = {
+        {"Eh 100 mV", [&] { fixedRedox(ed.RBEh); type(ed.EdEh, "100"); }, [&] { return water("pE"); },
+         100 / (0.19843 * (11.5 + 273.15)), 0.0006},
+        {"pe 2.5", [&] { fixedRedox(ed.RBpe); type(ed.Edpe, "2.5"); }, [&] { return water("pE"); }, 2.5, 1e-12},
+        {"T emptied", [&] { type(ed.EdT, ""); }, [&] { return water("temp"); }, 25, 1e-12},
+        {"CO2 pressure 2.5", [&] { ed.SetCarbChoice(2); type(ed.CBCO2a, "2.5"); }, [] { return PAR().GetVal2("PCO2"); },
+         2.5, 1e-12},
+    };
+    const auto altKey = [](Qt::Key key) {
+        return [key] { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); };
+    };
+    const struct {
+        const char* name;
+        std::function<void()> go;
+    } roads[] = {
+        {"Alt+S", altKey(Qt::Key_S)},
+        {"Alt+R", altKey(Qt::Key_R)},
+        {"Alt+V", altKey(Qt::Key_V)},
+        {"menu Run, Start", [&w] { w.MenuStart->trigger(); }},
+        {"Start button", [&w] { w.BtStart->click(); }},
+        {"Return, Start button",
+         [&w] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             w.BtStart->click();
+         }},
+    };
+    for (const auto& road : roads) {
+        for (const auto& f : fields) {
+            SCOPED_TRACE(std::string(road.name) + " after " + f.field);
+            {
+                PAR par;
+                par.SetStr("FILENAME", "gw.sol");
+                par.SetVal("IS_PE_FIX", 0);
+                par.SetVal("PCO2", 0);
+                par.SetVal2("PCO2", 3.5);
+            }
+            ed.LoadSolution();
+            QApplication::setActiveWindow(&w);
+            f.typeIt();
+            ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == &w);
+            road.go();
+            QTest::qWait(20);
+            EXPECT_NEAR(f.used(), f.expected, f.tolerance);
+        }
+    }
 }
 
 TEST_F(RunDriverTest, WithoutRunWindowsTheStartCommandIsDisabled)

@@ -111,6 +111,23 @@ TEST(FrameNumbers, ResultAndDosageTexts)
                                            {1e-11, "0"}, {-2, "-2.0000 mM"}, {0.5, "0.5000 mM"}})
         EXPECT_EQ(TFI2::DosageValueText(d.x, QStringLiteral("mM")).toStdString(), d.text) << d.x;
     EXPECT_EQ(TFI2::DosageValueText(20, QStringLiteral("mg/L")), "20.00 mg/L");
+    // The pH with and without precipitation: as many decimals as tell them apart.
+    struct PhChange {
+        double from, to;
+        const char* english;
+        const char* german;
+    };
+    for (const PhChange& c : std::vector<PhChange>{
+             {7.2, 6.81, "the pH from 7.20 to 6.81.", "pH von 7,20 auf 6,81 ändern."},
+             {13.998, 14.001, "the pH from 13.998 to 14.001.", "pH von 13,998 auf 14,001 ändern."},
+             {13.9991, 13.9994, "the pH from 13.9991 to 13.9994.", "pH von 13,9991 auf 13,9994 ändern."},
+             {14.00001, 14.00002, "the pH by less than 0.0001 (pH 14.00).", "pH um weniger als 0,0001 ändern (pH 14,00)."}}) {
+        EXPECT_EQ(PrecipitationPhText(true, c.from, c.to).toStdString(), c.english);
+        const char sep = numfmt::UserDecimalSeparator();
+        numfmt::SetUserDecimalSeparator(',');
+        EXPECT_EQ(PrecipitationPhText(false, c.from, c.to).toStdString(), c.german);
+        numfmt::SetUserDecimalSeparator(sep);
+    }
 }
 
 TEST(MessageFrame, StartsEmptyAndKeepsItsOutlineOnTheEdges)
@@ -411,10 +428,9 @@ TEST_F(RunWindows, ResultFrameRanksMineralsAndSolutesAndShowsATemperatureChange)
     }
     SOL in, out1, out2;
     SOL* sols[3] = {&in, &out1, &out2};
-    in.SetConst("temp", 25);
-    out1.SetConst("temp", 40);
-    in.SetConst("#temp", 25);
-    out1.SetConst("#temp", 40);
+    // The water's temperatures; no evaluation temperature ("#temp" 0) is set.
+    in.SetConst("temp", 11.5);
+    out1.SetConst("temp", 60);
     const SP* phases = out2.Part(PART_PHS);
     for (const char* name : {"Calcite", "Gypsum", "Dolomite", "Aragonite", "Siderite"})
         ASSERT_GE(phases->Find(name), 0) << name;
@@ -442,13 +458,57 @@ TEST_F(RunWindows, ResultFrameRanksMineralsAndSolutesAndShowsATemperatureChange)
     EXPECT_EQ(frame.LDname->y(), frame.Dis.name[3]->y() - 20);
     // A run that only changed the temperature: no reactant panel, the temperature line.
     EXPECT_FALSE(frame.PanR->isVisibleTo(&frame));
-    EXPECT_EQ(frame.LabC->text(), QString::fromUtf8("T = 25.0 °C ===> 40.0 °C"));
+    EXPECT_EQ(frame.LabC->text(), QString::fromUtf8("T = 11.5 °C ===> 60.0 °C"));
 
     frame.ToggleResultDetail();
     EXPECT_TRUE(frame.PanE->isVisibleTo(&frame));
     EXPECT_EQ(frame.Ln[0]->text(), "Mg");
     EXPECT_FALSE(frame.Ln[1]->isVisibleTo(&frame));
     EXPECT_EQ(frame.Lc[0]->text(), "1.1e-07");
+}
+
+// The headings of a run at a fixed pe name the whole pe, in the reactions panel and under the pH
+// row, in both languages and with either separator.
+TEST_F(RunWindows, HeadingsOfAFixedPeShowTheWholePe)
+{
+    const struct {
+        bool engl;
+        char sep;
+        double pe;
+        const char* reactions;
+        const char* below;
+    } cases[] = {
+        {true, '.', 12, " Reactions at pe 12.0", "pe 12.0"},
+        {true, '.', -3.5, " Reactions at pe -3.5", "pe -3.5"},
+        {false, ',', 0.5, " Reaktionen bei pe 0,5", "pe 0,5"},
+        {false, ',', 12, " Reaktionen bei pe 12,0", "pe 12,0"},
+    };
+    const char sep = numfmt::UserDecimalSeparator();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reactions);
+        numfmt::SetUserDecimalSeparator(c.sep);
+        {
+            PAR par;
+            par.SetVal("ENGL", c.engl ? 1 : 0);
+            par.SetVal("IS_PE_FIX", 1);
+            par.SetVal("PE_FIX", c.pe);
+            par.PutStr("REAC_1", "HCl");
+            par.SetVal("REAC_1", 1);
+        }
+        SOL in, out1, out2;
+        SOL* sols[3] = {&in, &out1, &out2};
+        TFI1 frame;
+        frame.ShowReacResult(sols, "Na", false, true, true);
+        for (QLabel* l : {frame.LRname, frame.LabC}) {
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+            EXPECT_LE(l->geometry().right(), l->parentWidget()->width());
+        }
+        EXPECT_EQ(frame.LRname->text(), c.reactions);
+        if (!c.engl && c.pe == 12)
+            Shot(&frame, "heading_pe_de.png");
+        EXPECT_EQ(frame.LabC->text(), c.below);
+    }
+    numfmt::SetUserDecimalSeparator(sep);
 }
 
 TEST_F(RunWindows, CalciteRunClosesWithoutTheTableAndAsksForTheDetails)

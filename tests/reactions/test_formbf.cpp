@@ -235,6 +235,27 @@ TEST_F(BufDialog, WeightPercentTakesTheTabledDensityAndKeepsATypedOne)
     EXPECT_EQ(f.LDens->text(), DensitySourceText(true));
     // The table's range (1 .. 40 wt%) follows the fifteen presets.
     EXPECT_EQ(f.CbW[0]->count(), 15 + 40);
+
+    // No weight percent is above 100: an amount above it becomes 1, and the user reads so; one of
+    // 100 or less stays without a word.
+    for (const char* typed : {"250", "100"}) {
+        QStringList messages;
+        ScopedModalRunner answers([&messages](QDialog& d) {
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                messages << box->text();
+            return int(QDialog::Accepted);
+        });
+        f.CB[0]->setCurrentIndex(0);
+        f.CBunitChange(1);
+        f.CbW[0]->setEditText(typed);
+        f.CB[0]->setCurrentIndex(BufWeightPercent);
+        f.CBunitChange(1);
+        const bool above = std::string(typed) == "250";
+        EXPECT_EQ(f.CbW[0]->currentText(), above ? "1" : typed);
+        EXPECT_EQ(messages, above ? QStringList{"Amount of HCl: 250 is above 100 wt%.\nThe amount was set to 1 wt%."}
+                                  : QStringList{});
+    }
+    f.CbW[0]->setEditText("37");
     EXPECT_EQ(f.CbW[0]->itemText(f.CbW[0]->count() - 1), "40");
 
     // 1 mL of the acid in one litre: 11.97 mmol (11.97 mol/L stock), with the program's molar mass.
