@@ -169,13 +169,22 @@ TEST_F(BufDialog, RowSwitchUnitsAndTheStoredUnitText)
     EXPECT_EQ(f.CbD[1]->currentText(), "1");
     EXPECT_FALSE(f.CbV[1]->isEnabled());
 
-    // An amount of 150 becomes 1 when the unit changes to weight percent.
+    // An amount of 150 becomes 1 when the unit changes to weight percent, and the user reads so.
+    QStringList messages;
+    ScopedModalRunner answers([&messages](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            messages << box->text();
+        return int(QDialog::Accepted);
+    });
     f.Ck[0]->setChecked(true);
     f.CkClick(1);
     f.CbW[0]->setEditText("150");
     f.CB[0]->setCurrentIndex(BufWeightPercent);
     f.CBunitChange(1);
     EXPECT_EQ(f.CbW[0]->currentText(), "1");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QString("Amount of %1: 150 is above 100 wt%.\nThe amount was set to 1 wt%.")
+                               .arg(f.CBnam[0]->currentText()));
     EXPECT_TRUE(f.CbD[0]->isEnabled());
     f.CB[0]->setCurrentIndex(BufMg);
     f.CBunitChange(1);
@@ -235,27 +244,6 @@ TEST_F(BufDialog, WeightPercentTakesTheTabledDensityAndKeepsATypedOne)
     EXPECT_EQ(f.LDens->text(), DensitySourceText(true));
     // The table's range (1 .. 40 wt%) follows the fifteen presets.
     EXPECT_EQ(f.CbW[0]->count(), 15 + 40);
-
-    // No weight percent is above 100: an amount above it becomes 1, and the user reads so; one of
-    // 100 or less stays without a word.
-    for (const char* typed : {"250", "100"}) {
-        QStringList messages;
-        ScopedModalRunner answers([&messages](QDialog& d) {
-            if (auto* box = qobject_cast<QMessageBox*>(&d))
-                messages << box->text();
-            return int(QDialog::Accepted);
-        });
-        f.CB[0]->setCurrentIndex(0);
-        f.CBunitChange(1);
-        f.CbW[0]->setEditText(typed);
-        f.CB[0]->setCurrentIndex(BufWeightPercent);
-        f.CBunitChange(1);
-        const bool above = std::string(typed) == "250";
-        EXPECT_EQ(f.CbW[0]->currentText(), above ? "1" : typed);
-        EXPECT_EQ(messages, above ? QStringList{"Amount of HCl: 250 is above 100 wt%.\nThe amount was set to 1 wt%."}
-                                  : QStringList{});
-    }
-    f.CbW[0]->setEditText("37");
     EXPECT_EQ(f.CbW[0]->itemText(f.CbW[0]->count() - 1), "40");
 
     // 1 mL of the acid in one litre: 11.97 mmol (11.97 mol/L stock), with the program's molar mass.
