@@ -669,6 +669,14 @@ const TFEdit::ElemRow* TFEdit::RowOfBox(const QComboBox* box) const
     return nullptr;
 }
 
+std::string TFEdit::ElementOfField(const QComboBox* field) const
+{
+    for (const ElemRow& r : rows_)
+        if (r.field == field)
+            return ElementName(r);
+    return {};
+}
+
 void TFEdit::ShowElement(const std::string& name, QComboBox* field)
 {
     if (!Sol || !Sol->HasName(PART_ELM, name)) {

@@ -85,6 +85,8 @@ public:
     void SetElementLabels();
     void SetColours();
     QPoint MessagePos() const;
+    // Name of the field's element ("Amm" or "N(-3)" for the ammonium field); empty for others.
+    std::string ElementOfField(const QComboBox* field) const;
     static int Tag(const QWidget* field);
 
     // ---- Event handlers ----

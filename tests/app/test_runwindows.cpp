@@ -122,8 +122,9 @@ TEST(FrameNumbers, ResultAndDosageTexts)
              {13.998, 14.001, "the pH from 13.998 to 14.001.", "pH von 13,998 auf 14,001 ändern."},
              {13.9991, 13.9994, "the pH from 13.9991 to 13.9994.", "pH von 13,9991 auf 13,9994 ändern."},
              {14.00001, 14.00002, "the pH by less than 0.0001 (pH 14.00).", "pH um weniger als 0,0001 ändern (pH 14,00)."}}) {
-        EXPECT_EQ(PrecipitationPhText(true, c.from, c.to).toStdString(), c.english);
         const char sep = numfmt::UserDecimalSeparator();
+        numfmt::SetUserDecimalSeparator('.');
+        EXPECT_EQ(PrecipitationPhText(true, c.from, c.to).toStdString(), c.english);
         numfmt::SetUserDecimalSeparator(',');
         EXPECT_EQ(PrecipitationPhText(false, c.from, c.to).toStdString(), c.german);
         numfmt::SetUserDecimalSeparator(sep);
