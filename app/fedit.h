@@ -129,7 +129,20 @@ public:
     bool Loaded = false;
     QString LoadError; // why the water of FILENAME could not be loaded; empty when it was
     std::string RefusedFile;                // the file of FILENAME when it is there but was not read
-    std::vector<std::string> WorkingCopies; // every working copy (".tmp.sol") a silent save wrote
+    // A working copy (".tmp.sol") that a silent save of this run wrote, and the stem of the water it
+    // holds the edits of. Only these files are working copies: a file of the user's is never one,
+    // whatever its name.
+    struct WorkingCopy {
+        std::string path;
+        std::string userStem;
+    };
+    std::vector<WorkingCopy> WorkingCopies;
+    const WorkingCopy* FindWorkingCopy(const std::string& path) const;
+    // True when the current water (FILENAME in DIR_INP) is a working copy of this run.
+    bool ShowsWorkingCopy() const;
+    // The stem of the user's water shown: the water a working copy holds the edits of, else the stem
+    // of FILENAME.
+    std::string UserStem() const;
     bool HasOrgAcids = false;
     bool PeFixAtLoad = false;
     bool AmmDecoupled = false;

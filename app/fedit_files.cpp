@@ -49,12 +49,21 @@ std::string FreeSaveName(const std::string& target)
     return other;
 }
 
-// The stem without the working-copy marks ".tmp" at its end.
-std::string WithoutTmp(std::string stem)
+// The name of a new working copy of the water `stem` in the folder: stem + ".tmp.sol", or with a
+// number (".tmp1.sol" ...) where a file that is no working copy of this run has that name: a file of
+// the user's is never written over by a silent save.
+template <class IsOwnCopy>
+std::string WorkingCopyName(const std::string& folder, const std::string& stem, IsOwnCopy isOwnCopy)
 {
-    while (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".tmp") == 0)
-        stem.erase(stem.size() - 4);
-    return stem;
+    std::string name = stem + ".tmp.sol";
+    for (int n = 1; n < 1000; ++n) {
+        std::error_code ec;
+        const std::string path = JoinPath(folder, name);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)) || isOwnCopy(path))
+            break;
+        name = stem + ".tmp" + std::to_string(n) + ".sol";
+    }
+    return name;
 }
 
 // Asks whether the water shown shall replace the file that could not be read when it was loaded.
@@ -119,7 +128,7 @@ void TFEdit::LoadSolution()
         PAR par;
         const std::string stem = TextOf(par.FileStem("FILENAME"));
         EdInpFile->setText(QPathText(stem));
-        isTmp = stem.find(".tmp") != std::string::npos;
+        isTmp = FindWorkingCopy(par.JoinKeyPaths("FILENAME", "DIR_INP")) != nullptr;
         const bool peFix = par.IsSet("IS_PE_FIX");
         CkRed->setChecked(peFix);
         PeFixAtLoad = peFix;
@@ -206,19 +215,20 @@ std::string TFEdit::MakeSaveFileName(int mode)
 {
     PAR par;
     const std::string stem = TextOf(par.FileStem("FILENAME"));
+    const WorkingCopy* copy = FindWorkingCopy(par.JoinKeyPaths("FILENAME", "DIR_INP"));
     std::string name;
     if (mode == 0) {
-        if (stem.find(".tmp") != std::string::npos) {
-            name = par.Text("FILENAME");
-        } else {
-            name = stem + ".tmp.sol";
-        }
-    } else if (WithoutTmp(stem).empty()) {
+        // The working copy of this run is written again; the edits of any other water go into a
+        // working copy beside it.
+        name = copy ? par.Text("FILENAME")
+                    : WorkingCopyName(par.Text("DIR_INP"), stem,
+                                      [this](const std::string& path) { return FindWorkingCopy(path) != nullptr; });
+    } else if ((copy ? copy->userStem : stem).empty()) {
         par.SetStr("FILENAME", "water.sol");
         name = "water.sol";
     } else {
-        // A working copy is deleted when the program closes: the user's file never keeps ".tmp".
-        name = WithoutTmp(stem) + ".sol";
+        // A working copy is deleted when the program closes: the name proposed is the user's water.
+        name = (copy ? copy->userStem : stem) + ".sol";
     }
     par.SetVal("UNIT", CkMol->isChecked() ? 0 : 1);
     return par.KeyPath(name, "DIR_INP");
@@ -242,6 +252,7 @@ bool TFEdit::SaveSolution(int mode)
         oldFileName = par.Text("FILENAME");
         par.SetStr("FILENAME", QPathBytes(EdInpFile->text()) + ".sol");
     }
+    const std::string userStem = UserStem();
     std::string target = MakeSaveFileName(mode);
 
     const auto keepFileName = [&oldFileName] {
@@ -340,11 +351,35 @@ bool TFEdit::SaveSolution(int mode)
         keepFileName();
         return false;
     }
-    if (mode == 0 && std::find(WorkingCopies.begin(), WorkingCopies.end(), target) == WorkingCopies.end())
-        WorkingCopies.push_back(target);
+    if (mode == 0 && !FindWorkingCopy(target))
+        WorkingCopies.push_back({target, userStem});
+    // A working copy that the user saved under its own name in the dialog is the user's file now.
+    if (mode == 1)
+        std::erase_if(WorkingCopies, [&target](const WorkingCopy& c) { return SamePath(c.path, target); });
     Changed = false;
     LoadSolution();
     return true;
+}
+
+const TFEdit::WorkingCopy* TFEdit::FindWorkingCopy(const std::string& path) const
+{
+    for (const WorkingCopy& c : WorkingCopies)
+        if (SamePath(c.path, path))
+            return &c;
+    return nullptr;
+}
+
+bool TFEdit::ShowsWorkingCopy() const
+{
+    PAR par;
+    return FindWorkingCopy(par.JoinKeyPaths("FILENAME", "DIR_INP")) != nullptr;
+}
+
+std::string TFEdit::UserStem() const
+{
+    PAR par;
+    const WorkingCopy* copy = FindWorkingCopy(par.JoinKeyPaths("FILENAME", "DIR_INP"));
+    return copy ? copy->userStem : TextOf(par.FileStem("FILENAME"));
 }
 
 bool TFEdit::IsRefusedFile(const std::string& path) const

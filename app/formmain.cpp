@@ -23,6 +23,7 @@
 #include "ui_dialogs.h"
 #include "ui_layout.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 
 #include "ui_window.h"
 #include "workdb.h"
@@ -101,20 +102,6 @@ void RecordClassVersions(PAR& par)
         par.PutStr(r.key, r.name);
         par.SetVal(r.key, r.version);
     }
-}
-
-void RemoveWorkingCopies(const std::string& folder)
-{
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fe;
-        if (!it->is_regular_file(fe))
-            continue;
-        const std::string name = it->path().filename().string();
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".tmp.sol") == 0)
-            RemoveFileQuietly(it->path().string());
-    }
-    PAR::DelAllFiles("sol", folder, "new.tmp");
 }
 
 void SetAmmNitDBase(QWidget* window, WorkDbFault* fault)
@@ -545,6 +532,14 @@ bool TFormMain::OpenInputWater(bool engl, bool* refused)
     const bool ok = OpenSolFile(OpenDialog, inp, cur, engl, TD, refused);
     if (ok && !OpenDialog->selectedFiles().isEmpty()) {
         const QFileInfo chosen(OpenDialog->selectedFiles().first());
+        // A name that the settings cannot keep would load another file, or none, in its place.
+        const QString unkept = UnkeptNameRefusal(QPathBytes(chosen.absoluteFilePath()), engl, false);
+        if (!unkept.isEmpty()) {
+            ShowFileRefusal(TD, unkept);
+            if (refused)
+                *refused = true;
+            return false;
+        }
         PAR par;
         par.SetStr("FILENAME", QPathBytes(chosen.fileName()));
         par.SetStr("DIR_INP", QPathBytes(QDir::cleanPath(chosen.absolutePath())));
@@ -634,21 +629,14 @@ bool TFormMain::HasUnsavedWater() const
 {
     if (!Editor)
         return false;
-    PAR par;
-    return Editor->IsChanged() || TextOf(par.FileStem("FILENAME")).find(".tmp") != std::string::npos;
+    return Editor->IsChanged() || Editor->ShowsWorkingCopy();
 }
 
 bool TFormMain::MayDiscardWater()
 {
     if (BatchRun || !HasUnsavedWater())
         return true;
-    std::string stem;
-    {
-        PAR par;
-        stem = TextOf(par.FileStem("FILENAME"));
-    }
-    while (stem.ends_with(".tmp"))
-        stem.erase(stem.size() - 4);
+    const std::string stem = Editor->UserStem();
     return AskTwoWay(this, QStringLiteral("TDDiscard"), false,
                      Engl ? QStringLiteral("The water \"%1\" has changes that are not saved.\nDiscard them?")
                                 .arg(QPathText(stem))
@@ -763,11 +751,12 @@ void TFormMain::FormClose()
     // The engine's error file of the last failed run; only nerix's own temporary folder is cleaned.
     if (!DirTmp.empty())
         RemoveFileQuietly(JoinPath(DirTmp, "error.inp"));
-    RemoveWorkingCopies(DirInp);
-    // Working copies written into a folder outside INP go too, and only those nerix wrote there.
+    // The working copies that this run wrote, wherever the water lay; a file of the user's named
+    // like one stays, and so does the working copy of a nerix that was killed (the only file that
+    // holds its edits).
     if (Editor)
-        for (const std::string& copy : Editor->WorkingCopies)
-            RemoveFileQuietly(copy);
+        for (const TFEdit::WorkingCopy& copy : Editor->WorkingCopies)
+            RemoveFileQuietly(copy.path);
     SOL::FreeDefaultNames();
 }
 

@@ -153,9 +153,6 @@ private:
 QString MainTitle(const QString& version);
 // The version tag of the configuration lists: "[nerix_" + version + "]", at most 29 characters.
 std::string MakeVersionTag(const std::string& version);
-// Removes from the folder the editor's working copies: every "*.tmp.sol" and every ".sol" file
-// whose name begins with "new.tmp".
-void RemoveWorkingCopies(const std::string& folder);
 // Writes the class names and versions CLAS_01..CLAS_12 into the settings.
 void RecordClassVersions(class PAR& par);
 // Rewrites the working database DB_WORK from DB_FILE with the nitrogen redox states that the

@@ -5,6 +5,7 @@
 #include "paths.h"
 #include "textfile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -421,7 +422,7 @@ void PAR::CopyFile(const std::string& source, const std::string& target)
                                    std::make_error_code(std::errc::no_such_file_or_directory));
     if (!WriteFileAtomic(target, bytes))
         throw fs::filesystem_error("Cannot write file", source, target,
-                                   std::make_error_code(std::errc::io_error));
+                                   std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
 }
 
 std::string PAR::ReadKeyStr(const std::string& file, std::string_view key)

@@ -5,6 +5,7 @@
 #include "paths.h"
 #include "qcp1252.h"
 #include "textfile.h"
+#include "ui_solfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,10 +119,19 @@ void RemoveFile(const std::string& path, std::vector<std::string>& failed)
         failed.push_back(path);
 }
 
+// The data-definition files that nerix reads from its temporary folder but does not write there (it
+// writes elem.dat, phas.dat and ions.dat at every start): one that an earlier version or anything
+// else left would change how every water is read, and refuse every one.
+bool IsUnwrittenDataFile(const std::string& name)
+{
+    return name == "cnst.dat" || name == "exch.dat" || name == "reac.dat" || name == "surf.dat";
+}
+
 // The temporary files of the former run in the temporary folder: the names that nerix writes there
-// with the extensions tmp, txt, csv, inp, out, pun, sol and log, and every symbolic link under a name
-// of nerix's, whatever its extension: nerix writes its files there and would otherwise write through
-// such a link into the file it leads to (the link goes, that file stays).
+// with the extensions tmp, txt, csv, inp, out, pun, sol and log, the data-definition files that it
+// does not write, and every symbolic link under a name of nerix's, whatever its extension: nerix
+// writes its files there and would otherwise write through such a link into the file it leads to
+// (the link goes, that file stays).
 void RemoveOldTempFiles(const std::string& tmp, std::vector<std::string>& failed)
 {
     static const std::string_view exts[] = {".tmp", ".txt", ".csv", ".inp", ".out", ".pun", ".sol", ".log"};
@@ -138,6 +148,10 @@ void RemoveOldTempFiles(const std::string& tmp, std::vector<std::string>& failed
         }
         if (!it->is_regular_file(fe) || fe)
             continue;
+        if (IsUnwrittenDataFile(name)) {
+            doomed.push_back(it->path());
+            continue;
+        }
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos)
             continue;
@@ -303,8 +317,15 @@ void LockDataFolder(const WorkFolders& wf, bool english)
             ::chmod(path.c_str(), 0644) == 0)
             fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     }
-    if (fd < 0)
-        throw SettingsError(LockFileErrorText(FromBytes(path), QString::fromLocal8Bit(std::strerror(errno)), english));
+    if (fd < 0) {
+        const int error = errno;
+        // No lock file could be made, or none written on a read-only drive: the folder itself
+        // cannot be written, and deleting the lock file would not help.
+        struct stat st { };
+        if (error == EROFS || ::lstat(path.c_str(), &st) != 0)
+            throw SettingsError(DataFolderWriteErrorText(FromBytes(wf.dataDir), SaveFailureReason(error, english), english));
+        throw SettingsError(LockFileErrorText(FromBytes(path), SaveFailureReason(error, english), english));
+    }
     struct stat opened { };
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
@@ -317,7 +338,7 @@ void LockDataFolder(const WorkFolders& wf, bool english)
         ::close(fd);
         if (error == EWOULDBLOCK)
             throw SettingsError(AlreadyRunningText(FromBytes(wf.dataDir), FromBytes(path), english));
-        throw SettingsError(LockFileErrorText(FromBytes(path), QString::fromLocal8Bit(std::strerror(error)), english));
+        throw SettingsError(LockFileErrorText(FromBytes(path), SaveFailureReason(error, english), english));
     }
     // Who holds it, for a reader of the folder.
     const std::string holder = std::to_string(::getpid()) + "\n";
@@ -583,11 +604,23 @@ QString TemplateErrorText(const QString& path)
            " fehlt oder kann nicht gelesen werden.\nProgramm stoppt.";
 }
 
-QString ParFileErrorText(const QString& path, bool english)
+QString DataFolderWriteErrorText(const QString& dataDir, const QString& reason, bool english)
 {
     if (english)
-        return "ERROR:\nCannot write the parameter file " + path + ".\nProgram terminates.";
-    return "FEHLER:\nDie Parameterdatei " + path + " kann nicht geschrieben werden.\nProgramm stoppt.";
+        return "ERROR:\nThe data folder " + dataDir + " cannot be written (" + reason +
+               ").\nnerix keeps its settings, its temporary files and the lock of the running nerix there.\n"
+               "Program terminates.";
+    return "FEHLER:\nDas Datenverzeichnis " + dataDir + " kann nicht beschrieben werden (" + reason +
+           ").\nnerix hält dort seine Einstellungen, seine temporären Dateien und die Sperre des laufenden "
+           "nerix.\nProgramm stoppt.";
+}
+
+QString ParFileErrorText(const QString& path, const QString& reason, bool english)
+{
+    if (english)
+        return "ERROR:\nCannot write the parameter file " + path + " (" + reason + ").\nProgram terminates.";
+    return "FEHLER:\nDie Parameterdatei " + path + " kann nicht geschrieben werden (" + reason +
+           ").\nProgramm stoppt.";
 }
 
 // ---- the bootstrap ----------------------------------------------------------------------------
@@ -614,10 +647,11 @@ bool InitSettings(const std::string& programDir)
     const std::string parFile = JoinPath(wf.tmpDir, ParFileName);
     try {
         PAR::SetParFile(templatePath, parFile);
-    } catch (const fs::filesystem_error&) {
+    } catch (const fs::filesystem_error& e) {
         if (!ReadFileBytes(templatePath, probe))
             throw SettingsError(TemplateErrorText(FromBytes(templatePath)));
-        throw SettingsError(ParFileErrorText(FromBytes(parFile), TemplateEnglish(templatePath)));
+        const bool english = TemplateEnglish(templatePath);
+        throw SettingsError(ParFileErrorText(FromBytes(parFile), SaveFailureReason(e.code().value(), english), english));
     }
 
     auto par = std::make_unique<PAR>();

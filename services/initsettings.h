@@ -88,8 +88,11 @@ QString TempFolderForeignErrorText(const QString& path, const QStringList& names
 // used, for the reason given.
 QString AlreadyRunningText(const QString& dataDir, const QString& lockFile, bool english);
 QString LockFileErrorText(const QString& path, const QString& reason, bool english);
+// The data folder cannot be written (its lock file cannot be made there), for the reason given.
+QString DataFolderWriteErrorText(const QString& dataDir, const QString& reason, bool english);
 QString TemplateErrorText(const QString& path); // both languages: the language is in the template
-QString ParFileErrorText(const QString& path, bool english);
+// The parameter file cannot be written, for the reason given (as a failed save words it).
+QString ParFileErrorText(const QString& path, const QString& reason, bool english);
 
 // 1 when the screen has more than 96 pixels per inch.
 int ScreenRes125(double dotsPerInch);

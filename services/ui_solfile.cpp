@@ -103,8 +103,32 @@ QString ResultsNotWrittenText(bool tables, int error, bool english)
     return what + QStringLiteral(": ") + SaveFailureReason(error, english) + QLatin1Char('.');
 }
 
+QString UnkeptNameRefusal(const std::string& path, bool english, bool saving)
+{
+    if (path.find_first_of("\r\n") == std::string::npos)
+        return QString();
+    // The break itself shown as a sign: the name as it stands would read as two lines.
+    QString shown = QPathText(path);
+    shown.replace(QLatin1String("\r\n"), QStringLiteral("\u21B5")).replace(QLatin1Char('\r'), QChar(0x21B5));
+    shown.replace(QLatin1Char('\n'), QChar(0x21B5));
+    if (english)
+        return QStringLiteral("\"%1\" holds a line break (\u21B5) in its name, which nerix cannot keep in its "
+                              "settings.\n")
+                   .arg(shown) +
+               (saving ? QStringLiteral("The water was not saved; please choose another name.")
+                       : QStringLiteral("The water was not loaded; please rename the file or its folder."));
+    return QStringLiteral("\"%1\" hat einen Zeilenumbruch (\u21B5) im Namen, den nerix in seinen Einstellungen "
+                          "nicht halten kann.\n")
+               .arg(shown) +
+           (saving ? QStringLiteral("Das Wasser wurde nicht gespeichert; bitte w\u00E4hlen Sie einen anderen Namen.")
+                   : QStringLiteral("Das Wasser wurde nicht geladen; bitte benennen Sie die Datei oder ihr "
+                                    "Verzeichnis um."));
+}
+
 QString SaveTargetRefusal(const std::string& path, bool english)
 {
+    if (QString unkept = UnkeptNameRefusal(path, english, true); !unkept.isEmpty())
+        return unkept;
     if (IsExampleTarget(path))
         return ExampleRefusedText(english, QPathText(std::filesystem::path(path).filename().string()));
     const std::string tmp = PAR().Text("DIR_TMP");

@@ -32,9 +32,14 @@ QString SaveFailureReason(int error, bool english);
 QString ResultsNotWrittenText(bool tables, int error, bool english);
 
 // Why a water must not be saved as `path`, for a message: an example water of the input folder
-// (written anew at every start) or a file in the temporary folder (cleared at every start); empty
-// when it may.
+// (written anew at every start), a file in the temporary folder (cleared at every start) or a name
+// that the settings cannot keep (UnkeptNameRefusal); empty when it may.
 QString SaveTargetRefusal(const std::string& path, bool english);
+
+// Why the file `path` cannot be the current water, for a message: its name or folder holds a line
+// break, which the parameter file cannot keep (FILENAME and DIR_INP would name another file). Empty
+// when it can. `saving` words it for a save, else for an open.
+QString UnkeptNameRefusal(const std::string& path, bool english, bool saving);
 
 // Why a water file was not read, for a message: the file, the line and the reason, in English or
 // German.

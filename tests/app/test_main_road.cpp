@@ -377,8 +377,10 @@ TEST_F(MainRoad, LinksUnderNerixsNamesNeverLeadItsWritesOutside)
         EXPECT_EQ(listing(), before);
         for (const auto& e : fs::directory_iterator(outside))
             EXPECT_EQ(fs::status(e.path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        // A link of the user's under the name of a working copy is no working copy of nerix's: it
+        // stays as it is, and the edits go into a working copy beside it.
         for (const fs::path& link : links)
-            EXPECT_FALSE(fs::is_symlink(link)) << link;
+            EXPECT_EQ(fs::is_symlink(link), link == inp / "gw.tmp.sol") << link;
     }
 
     // The lock of the data folder: refused, whether its link leads to a file or to none.

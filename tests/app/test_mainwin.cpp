@@ -8,6 +8,8 @@
 #include "../services/ui_test_helpers.h"
 #include "mainwin_fixture.h"
 #include "numfmt.h"
+#include "rundriver.h"
+#include "test_files.h"
 #include "par.h"
 #include "startup.h"
 #include "textfile.h"
@@ -201,7 +203,7 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesAndTheEnginesErrorFileOnly)
     struct Case {
         const char* file;
         bool removed;
-    } cases[] = {{"water.tmp.sol", true}, {"new.tmp1.sol", true},  {"new.tmp.sol", true},
+    } cases[] = {{"water.tmp.sol", true}, {"new.tmp1.sol", false}, {"new.tmp.sol", false},
                  {"water.sol", false},    {"new.sol", false},      {"newer.tmp.txt", false},
                  {"new.tmpx.txt", false}, {"tmp.sol.bak", false}};
     // nerix started from a folder with a file of the user's named like the engine's error file:
@@ -212,8 +214,21 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesAndTheEnginesErrorFileOnly)
     TFormMain w;
     const fs::path inp(w.DirInp);
     for (const Case& c : cases)
-        Touch(inp / c.file);
+        if (std::string(c.file) != "water.tmp.sol")
+            Touch(inp / c.file);
     Touch(fs::path(w.DirTmp) / "error.inp");
+    // The one working copy that nerix wrote (water.tmp.sol) goes; files of the user's named like
+    // working copies (new.tmp1.sol, new.tmp.sol) stay.
+    fs::copy_file(inp / "gw.sol", inp / "water.sol", fs::copy_options::overwrite_existing);
+    {
+        PAR par;
+        par.SetStr("FILENAME", "water.sol");
+    }
+    w.Editor->LoadSolution();
+    w.Editor->EcNa->setEditText("100");
+    w.Editor->EcChange(w.Editor->EcNa);
+    ASSERT_TRUE(w.Editor->SaveSolution(0));
+    ScopedModalRunner discard([](QDialog&) { return int(QMessageBox::Yes); });
     w.close();
     fs::current_path(cwd);
     EXPECT_TRUE(fs::exists(root / "error.inp"));
@@ -250,6 +265,84 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesWrittenOutsideTheInputFolder)
     EXPECT_FALSE(fs::exists(own / "see.tmp.sol"));
     EXPECT_TRUE(fs::exists(own / "see.sol"));
     EXPECT_TRUE(fs::exists(own / "brunnen.tmp.sol"));
+}
+
+// Only the working copies that a silent save of this run wrote are working copies. A file of the
+// user's, whatever its name, is opened as it stands (nothing to save), is never written over by a
+// Start, is the name that a save proposes, and stays when nerix ends; the working copy of its
+// edits goes.
+TEST_F(MainWindowTest, AUsersFileOfAnyNameIsNeverTakenForAWorkingCopy)
+{
+    struct Start : ChargeBalanceStep {
+        void BtRunClick() override { }
+        void ShowModal() override { }
+        bool GoOn() const override { return false; }
+    };
+    StandardRunWindows fake;
+    fake.chargeBalance = [](QWidget*, const QRect&) { return std::make_unique<Start>(); };
+    fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
+    const StandardRunWindows before = SetStandardRunWindows(fake);
+    struct Case {
+        const char* file;   // the user's water
+        const char* beside; // a file of the user's under the name of its working copy
+        const char* copy;   // the working copy of a Start
+    } cases[] = {
+        {"Probe.tmp2.sol", nullptr, "Probe.tmp2.tmp.sol"},
+        {"Probe.tmp.sol", nullptr, "Probe.tmp.tmp.sol"},
+        {"new.tmp1.sol", nullptr, "new.tmp1.tmp.sol"},
+        {"lake.sol", "lake.tmp.sol", "lake.tmp1.sol"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto w = std::make_unique<TFormMain>();
+        const fs::path inp(w->DirInp);
+        fs::copy_file(inp / "gw.sol", inp / c.file);
+        const std::string bytes = FileBytes(inp / c.file);
+        if (c.beside)
+            fs::copy_file(inp / "seawater.sol", inp / c.beside);
+        const std::string besideBytes = c.beside ? FileBytes(inp / c.beside) : std::string();
+        QStringList questions;
+        QString proposed;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                if (fd->acceptMode() == QFileDialog::AcceptSave) {
+                    proposed = fd->selectedFiles().value(0);
+                    return int(QDialog::Rejected);
+                }
+                fd->selectFile(QString::fromStdString((inp / c.file).string()));
+                return int(QDialog::Accepted);
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(&d))
+                questions << box->text();
+            return int(QMessageBox::Yes);
+        });
+        w->BtOpenClick();
+        EXPECT_EQ(Str("FILENAME"), c.file);
+        EXPECT_FALSE(w->HasUnsavedWater());
+        w->Editor->EcCa->setEditText("40");
+        w->Editor->EcChange(w->Editor->EcCa);
+        w->BtStartClick();
+        EXPECT_TRUE(questions.isEmpty()) << questions.join("|").toStdString();
+        EXPECT_EQ(FileBytes(inp / c.file), bytes);
+        if (c.beside) {
+            EXPECT_EQ(FileBytes(inp / c.beside), besideBytes);
+        }
+        EXPECT_EQ(Str("FILENAME"), c.copy);
+        EXPECT_TRUE(w->HasUnsavedWater()); // the edits are only in the working copy
+        w->BtSaveClick();
+        EXPECT_EQ(proposed.toStdString(), (inp / c.file).string());
+        w->close();
+        ASSERT_EQ(questions.size(), 1);
+        const std::string stem = fs::path(c.file).stem().string();
+        EXPECT_TRUE(questions[0].startsWith(QString::fromStdString("The water \"" + stem + "\" has changes")))
+            << questions[0].toStdString();
+        EXPECT_FALSE(fs::exists(inp / c.copy));
+        EXPECT_EQ(FileBytes(inp / c.file), bytes);
+        if (c.beside) {
+            EXPECT_EQ(FileBytes(inp / c.beside), besideBytes);
+        }
+    }
+    SetStandardRunWindows(before);
 }
 
 TEST_F(MainWindowTest, SizeLimitsAfterTheFirstShowOnlyWhenTheWindowFitsItsScreen)

@@ -211,6 +211,55 @@ TEST_F(RefusedOpen, TheEditorKeepsItsWaterAndASaveNeverTargetsTheRefusedFile)
     }
 }
 
+// A name that the settings cannot keep (a line break in the file's name or its folder's) would load
+// another water or an empty one in its place: it is refused at Open, naming it, and the editor keeps
+// its water and its file; a save under such a name is refused as well, writing nothing.
+TEST_F(RefusedOpen, ANameWithALineBreakIsRefusedAtOpenAndAtSave)
+{
+    TFormMain w;
+    ScopedModalRunner runner(Answer(w));
+    const fs::path inp = w.DirInp;
+    const fs::path mine = inp / "Brunnen 5.sol";
+    fs::copy_file(inp / "gw.sol", mine);
+    chosen = QString::fromStdString(mine.string());
+    w.BtOpenClick();
+    TFEdit& editor = *w.Editor;
+    editor.EdName1->setText(QStringLiteral("Probe vom Dienstag")); // an edit not saved yet
+    const std::vector<QString> before = EditorState(editor);
+    const fs::path names[] = {inp / "Brunnen\n6.sol", inp / "Brunnen\r6.sol", inp / "Alt\nNeu" / "Brunnen 6.sol"};
+    for (const fs::path& name : names) {
+        SCOPED_TRACE(name.string());
+        fs::create_directories(name.parent_path());
+        fs::copy_file(inp / "gw.sol", name);
+        chosen = QString::fromStdString(name.string());
+        messages.clear();
+        w.BtOpenClick();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains("holds a line break (\u21B5) in its name, which nerix cannot keep in its "
+                                         "settings.\nThe water was not loaded"))
+            << messages[0].toStdString();
+        EXPECT_EQ(EditorState(editor), before);
+    }
+    // Saved under such a name: refused, nothing written, the water and its file kept.
+    const fs::path broken = inp / "Brunnen\n7.sol";
+    ScopedModalRunner save([&](QDialog& d) {
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            fd->selectFile(QString::fromStdString(broken.string()));
+            return int(QDialog::Accepted);
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            messages << box->text();
+        return int(QDialog::Accepted);
+    });
+    messages.clear();
+    EXPECT_FALSE(editor.SaveSolution(1));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("The water was not saved; please choose another name."))
+        << messages[0].toStdString();
+    EXPECT_FALSE(fs::exists(broken));
+    EXPECT_EQ(EditorState(editor), before);
+}
+
 // A water file that the start (or any reload) cannot read leaves the editor without its analysis:
 // a save proposes another name, and the refused file chosen all the same is refused.
 TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)

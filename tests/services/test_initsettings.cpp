@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -285,7 +286,9 @@ TEST_F(InitSettingsTest, CleanUpRemovesTheFormerRunsFilesOnlyInNerixFolders)
     const char* removed[] = {"TEMP/a.tmp",        "TEMP/0_sol.tmp",  "OUT/x.tmp",         "TEMP/t_elm_M.txt",
                              "TEMP/gw_3M.txt",    "TEMP/pdf_a_gw.csv", "TEMP/p_x1.inp",   "TEMP/p_x1.out",
                              "TEMP/wa1.pun",      "TEMP/b_sol.sol",  "TEMP/phre.log",     "error.txt",
-                             "TEMP/error.txt",    "TEMP/error.inp",  "TEMP/phre.txt",     "TEMP/runA_sol2.txt"};
+                             "TEMP/error.txt",    "TEMP/error.inp",  "TEMP/phre.txt",     "TEMP/runA_sol2.txt",
+                             // read by nerix there, written by none of its starts
+                             "TEMP/cnst.dat",     "TEMP/exch.dat",   "TEMP/reac.dat",     "TEMP/surf.dat"};
     const char* kept[] = {"TEMP/nerix.par", "TEMP/db.dat", "TEMP/db_0.dat", "TEMP/elem.dat", "OUT/tab_1.txt",
                           "INP/water.sol", "INP/x.tmp", "CONFIG/phas.ini", "OUT_PDF/r.pdf", "keep.txt",
                           "TEMP/sub.tmp/inner.tmp"};
@@ -894,6 +897,53 @@ TEST_F(InitSettingsTest, ALeftLockFileIsTakenOverAndAnUnusableOneNamed)
                 << m;
             EXPECT_NE(m.find("When no nerix runs with this data folder, delete this file"), std::string::npos) << m;
         }
+    }
+}
+
+// A start that cannot write says why, as a failed save does: a data folder that cannot be written
+// is named as such (deleting the lock file cannot help there), a parameter file that cannot be
+// written gives the system's reason.
+TEST_F(InitSettingsTest, AStartThatCannotWriteGivesTheReason)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make, undo;
+        std::string message;
+    } cases[] = {
+        {"read-only data folder",
+         [&] {
+             fs::create_directories(TmpDir());
+             if (::geteuid() == 0)
+                 ASSERT_EQ(std::system(("chattr +i '" + DataDir().string() + "'").c_str()), 0);
+             else
+                 fs::permissions(DataDir(), fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         [&] {
+             if (::geteuid() == 0)
+                 std::system(("chattr -i '" + DataDir().string() + "'").c_str());
+             else
+                 fs::permissions(DataDir(), fs::perms::owner_all);
+         },
+         "ERROR:\nThe data folder " + DataDir().string() +
+             " cannot be written (no permission to write there).\nnerix keeps its settings, its temporary files "
+             "and the lock of the running nerix there.\nProgram terminates."},
+        {"parameter file that cannot be written", [&] { fs::create_directories(TmpDir() / "nerix.par" / "x"); },
+         [] {},
+         "ERROR:\nCannot write the parameter file " + (TmpDir() / "nerix.par").string() +
+             " (a folder has this name).\nProgram terminates."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(home);
+        c.make();
+        try {
+            InitSettings(prog.string());
+            ADD_FAILURE() << "started";
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(e.Message().toStdString(), c.message);
+        }
+        ReleaseDataFolderLock();
+        c.undo();
     }
 }
 
