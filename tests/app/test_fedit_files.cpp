@@ -345,11 +345,17 @@ TEST_F(EditorFiles, PeOnLoad)
     EXPECT_FALSE(ed.IsChanged());
     ed.CkRed->setChecked(false);
     EXPECT_TRUE(ed.IsChanged());
-    fs::copy_file(inp + "/pe6.sol", inp + "/pe6.tmp.sol");
-    SetKey("FILENAME", "pe6.tmp.sol");
+    ed.CkRed->setChecked(true);
+    ASSERT_TRUE(ed.SaveSolution(0)); // the working copy pe6.tmp.sol
+    SetVal("PE_FIX", 12);
     ed.LoadSolution();
     EXPECT_TRUE(ed.CkRed->isChecked());
     EXPECT_EQ(ed.Edpe->text(), "12");
+    // a file of the user's named like a working copy is an ordinary file
+    fs::copy_file(inp + "/pe6.sol", inp + "/pe7.tmp.sol");
+    SetKey("FILENAME", "pe7.tmp.sol");
+    ed.LoadSolution();
+    EXPECT_EQ(ed.Edpe->text(), "6");
 
     // a missing file leaves no pe: the pe check refuses the run
     SetVal("IS_PE_FIX", 0);
