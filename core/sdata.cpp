@@ -1,6 +1,7 @@
 #include "sdata.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -125,7 +126,12 @@ double Count(const std::string& s, size_t& pos)
     const size_t start = pos;
     while (pos < s.size() && (std::isdigit(static_cast<unsigned char>(s[pos])) || s[pos] == '.'))
         ++pos;
-    return pos == start ? 1.0 : std::atof(s.substr(start, pos - start).c_str());
+    if (pos == start)
+        return 1.0;
+    // Read in the C form whatever the desktop's locale: a German one would read "0.5" as 0.
+    double n = 0;
+    std::from_chars(s.data() + start, s.data() + pos, n);
+    return n;
 }
 
 // The weight of the formula from `pos` up to a ')' or its end; a negative weight when an element is

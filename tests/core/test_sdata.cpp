@@ -2,6 +2,7 @@
 // molar mass of each phase, species and reactant against the mass of its formula.
 #include "sdata.h"
 #include "sp.h"
+#include "test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -432,4 +433,9 @@ TEST(DatabaseWeights, GramFormulaWeightsAndFormulas)
     };
     for (const auto& [formula, weight] : formulas)
         EXPECT_NEAR(DatabaseFormulaWeight(formula), weight, 1e-6) << formula;
+    // A fractional count is read in the C form under a German desktop too (bassanite, CaSO4:0.5H2O).
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        ScopedLocale scoped(locale);
+        EXPECT_NEAR(DatabaseFormulaWeight("CaSO4:0.5H2O"), 145.152, 1e-6) << locale;
+    }
 }
