@@ -100,17 +100,15 @@ TFormRunA::~TFormRunA() = default;
 int TFormRunA::RunEquilibrium()
 {
     std::string reason;
+    RefusalContext input;
     {
         WaitCursor wait;
-        RunError = RunChrgInput(*engine_, *records_[0], settings_.inputPath, waterName_, &reason);
+        RunError = RunChrgInput(*engine_, *records_[0], settings_.inputPath, waterName_, &reason, &input);
     }
     if (RunError == -2)
         return RunError; // the water file was refused with its reason
-    if (RunError != 0) {
-        RefusalContext input;
-        input.waters = {waterName_};
+    if (RunError != 0)
         return ShowNoSolution(reason, input);
-    }
     if (phTarget_)
         RunError = RunPhTarget();
     if (RunError == 0)

@@ -306,14 +306,12 @@ void TFormStart::FormActivate()
 int TFormStart::EvaluateChargeBalance()
 {
     std::string reason;
-    const int read = RunChrgInput(*engine_, *result_, inputPath_, waterName_, &reason);
+    RefusalContext input;
+    const int read = RunChrgInput(*engine_, *result_, inputPath_, waterName_, &reason, &input);
     if (read == -2)
         return -1; // the water file was refused with its reason
-    if (read != 0) {
-        RefusalContext input;
-        input.waters = {waterName_};
+    if (read != 0)
         return ShowNoSolution(TD, engl_, EngineRefusalText(reason, engl_, input));
-    }
     const double cbe = result_->Const("#perc");
     const int kind = ChargeBalanceClass(cbe);
     if (kind == 0)

@@ -284,8 +284,10 @@ void SOL::WriteSelectedOutput(std::ostream& os, const std::string& file, bool fi
         os << '\t' << name << std::string(name.size() < 15 ? 15 - name.size() : 0, ' ')
            << (on ? " \ttrue  \n" : " \tfalse \n");
     };
-    option("-distance", false);
-    option("-time", false);
+    // the engine's columns written unasked that are not read off, those read that need it on
+    for (int c = 0; c < PHRE33_COL_COUNT; ++c)
+        if (kEngineColumns[c].byDefault && !ReadsEngineColumn(c))
+            option(kEngineColumns[c].option, false);
     for (const SelOutColumn& c : kSelOutFixedColumns)
         if (c.option)
             option(c.option, true);

@@ -1,6 +1,7 @@
 #include "formmix.h"
 
 #include "chemserv.h"
+#include "engine_refusal.h"
 #include "formhelp.h"
 #include "formparts.h"
 #include "formtabm.h"
@@ -336,14 +337,17 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
     {
         WaitCursor wait;
         std::string reason1, reason2;
+        RefusalContext refusal1, refusal2;
         const int r1 = RunChrgInput(*engine, *records[0], QPathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()),
-                                    &reason1);
+                                    &reason1, &refusal1);
         const int r2 = RunChrgInput(*engine, *records[1], QPathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()),
-                                    &reason2);
+                                    &reason2, &refusal2);
         if (r1 == -2 || r2 == -2)
             return -1; // a water file was refused with its reason
         if (r1 != 0 || r2 != 0)
-            return ShowNoSolution(TDconv, engl_, QFromCp1252(r1 != 0 ? reason1 : reason2));
+            return ShowNoSolution(TDconv, engl_,
+                                  r1 != 0 ? EngineRefusalText(reason1, engl_, refusal1)
+                                          : EngineRefusalText(reason2, engl_, refusal2));
         const double v = v1 + v2;
         records[0]->SetConst("#Vol", v1);
         records[1]->SetConst("#Vol", v2);
@@ -360,7 +364,7 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
         mixed = RunEngine(*engine, run, records[2]);
     }
     if (!mixed.Ok())
-        return ShowNoSolution(TDconv, engl_, QFromCp1252(mixed.engineError));
+        return ShowNoSolution(TDconv, engl_, RefusalText(mixed, engl_));
     SOL& mix = *records[2];
     mix.ClearChargeBalance();
     mix.SetConst("#Vol", v1 + v2);

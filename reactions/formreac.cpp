@@ -1,5 +1,6 @@
 #include "formreac.h"
 
+#include "engine_refusal.h"
 #include "formadd.h"
 #include "formgraf1.h"
 #include "par.h"
@@ -77,7 +78,7 @@ void TFormReac::FormActivate()
         break;
     case SeriesResult::InitialCheckFailed:
     case SeriesResult::Abandoned:
-        ShowNoSolution(TD, engl_, QFromCp1252(o.firstError));
+        ShowNoSolution(TD, engl_, EngineRefusalText(o.firstError, engl_, o.firstRefusal));
         break;
     }
 }

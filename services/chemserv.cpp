@@ -200,11 +200,15 @@ QString DatabaseRefusedText(const std::string& reason)
 }
 
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name,
-                 std::string* reason)
+                 std::string* reason, RefusalContext* refusal)
 {
     const RunOutcome run = RunEngine(engine, InputRun(inputFile), &result);
     if (reason)
         *reason = run.Ok() ? std::string() : run.engineError;
+    if (refusal) {
+        *refusal = run.refusal;
+        refusal->waters = {name};
+    }
     if (run.fileFault.kind != SolFileFault::None) {
         const bool engl = PAR().IsSet("ENGL");
         ShowMessage(SolFileFaultText(run.fileFault, run.faultPath, engl));

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+struct RefusalContext;
 class PAR;
 class PHRE;
 class PHRESOL;
@@ -56,9 +57,10 @@ void SetRunOptions(PHRE& engine, SOL* solution, PAR& settings);
 // after a failure of this run (engine error, missing input file; a database that the engine
 // refused after a message naming it and the engine's reason); -99 (after a message) without
 // a database; -2 (after a message naming file, line and reason) when the file cannot be read.
-// The engine's reason of a failed run goes to reason when given (empty when there is none).
+// The engine's reason of a failed run goes to reason when given (empty when there is none), its
+// kinds and the water's name to refusal.
 int RunChrgInput(PHRESOL& engine, SOL& result, const std::string& inputFile, const std::string& name,
-                 std::string* reason = nullptr);
+                 std::string* reason = nullptr, RefusalContext* refusal = nullptr);
 // The message of a run whose database the engine refused: the base database with the add-ons of
 // the settings, and the engine's reason.
 QString DatabaseRefusedText(const std::string& reason);

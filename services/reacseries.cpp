@@ -207,8 +207,10 @@ bool AbandonAfterFailure(SeriesOutcome& o, const RunOutcome& step)
     if (step.Ok())
         return false;
     ++o.errors;
-    if (o.firstError.empty())
+    if (o.firstError.empty()) {
         o.firstError = step.engineError;
+        o.firstRefusal = step.refusal;
+    }
     if (o.errors < SeriesErrorLimit)
         return false;
     o.result = SeriesResult::Abandoned;
@@ -248,6 +250,7 @@ bool RunInitialPhCheck(PHRESOL& engine, const SeriesSettings& s, SeriesOutcome& 
     RunOutcome alone = RunEngine(engine, a);
     if (!alone.Ok()) {
         o.firstError = alone.engineError;
+        o.firstRefusal = alone.refusal;
         return false;
     }
     EngineRun b = a;
@@ -258,6 +261,7 @@ bool RunInitialPhCheck(PHRESOL& engine, const SeriesSettings& s, SeriesOutcome& 
     RunOutcome dosed = RunEngine(engine, b);
     if (!dosed.Ok()) {
         o.firstError = dosed.engineError;
+        o.firstRefusal = dosed.refusal;
         return false;
     }
     o.engineName = dosed.engineNames[0];
@@ -349,6 +353,7 @@ SeriesOutcome RunTemperatureProfile(const SeriesSettings& s, const SeriesProgres
     RunOutcome own = RunEngine(*engine, alone);
     if (!own.Ok()) {
         o.firstError = own.engineError;
+        o.firstRefusal = own.refusal;
         o.result = SeriesResult::InitialCheckFailed;
         return o;
     }

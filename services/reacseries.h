@@ -4,6 +4,8 @@
 // The steps are judged one by one; a series with too many failed or doubtful steps is abandoned.
 // These are the computations of the reaction-series window, without the window.
 #pragma once
+#include "runcomposer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,6 +136,7 @@ struct SeriesOutcome {
     std::string engineName;    // the reactant as the engine sees it
     std::string reagentKey;    // the reagent of the pH targets
     std::string firstError;    // the engine's first error line of the first failure
+    RefusalContext firstRefusal; // what it is about: its water, targets and kinds
     std::vector<std::unique_ptr<SOL>> records; // result of each step (empty unless Done)
 };
 

@@ -276,6 +276,9 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             // the target was not reached (its reagent ran out first): the state is not the one asked for
             out.code = RunCode::SolverFailure;
             out.engineError = "ERROR: " + out.engineNote;
+            // the engine's only warning of a result short of the target: its reagent used up
+            out.refusal.engine.kinds = {PHRE33_ERR_TARGET_USED_UP};
+            out.refusal.engine.figures = {{"phase", run.fixPh ? "Fix_H" : "Fix_e"}};
             AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
             result->name = "no_convergence";
             return out;
@@ -291,6 +294,7 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
         out.detail = "bad range of input records";
     } else {
         out.code = ClassifyEngineError(engine.ErrorText(), out.engineError, out.chargeName);
+        out.refusal.engine = EngineReasonOf(engine.EngineId, 0);
         // The windows tell the reason in the user's words; the engine's own stays in the error log.
         if (!out.engineError.empty())
             AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
@@ -299,6 +303,7 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             std::string none;
             ClassifyEngineError(engine.DatabaseLoadError(), out.databaseError, none);
             out.engineError = out.databaseError;
+            out.refusal.engine = {};
             out.chargeName.clear();
             out.code = RunCode::SolverFailure;
         }

@@ -41,6 +41,7 @@
 // NoDatabase, or Other (detail says what). The result record is the caller's (result argument)
 // or one made for the run after the extra phase names were added (outcome.own).
 #pragma once
+#include "engine_reason.h"
 #include "sol_fault.h"
 
 #include <array>
@@ -119,6 +120,7 @@ enum class RunCode { Ok, ChargeBalanceImpossible, SolverFailure, NoDatabase, Oth
 struct RefusalContext {
     std::vector<std::string> waters;
     std::optional<Target> fixPh, fixPe, fixCalcite;
+    EngineReason engine; // the kinds and figures of the engine's first error line
 };
 
 struct RunOutcome {

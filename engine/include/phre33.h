@@ -28,10 +28,97 @@ const char* GetErrorString(int id);
 const char* GetErrorStringLine(int id, int n);
 const char* GetLogString(int id);
 
+/* What an error line of the last call refuses, for a caller that tells it in its own words rather
+ * than parse the sentence. A line names one or more kinds, the outermost first: a reaction step that
+ * did not converge (PHRE33_ERR_STEP_FAILED), because a target cannot be reached
+ * (PHRE33_ERR_TARGET_UNREACHABLE), since the curve passes it below a dose (PHRE33_WHY_PASSES_BELOW).
+ * The figures a line names are texts by name, numbers written as in the sentence with a point:
+ *   solution   the engine's solution number        phase, reactant, element   names
+ *   quantity   "pH", "pe", "saturation index", "temperature" or "density"
+ *   value, low, high, amount, amount2, value2, from, to, si, mu, percent, kg, molality, water,
+ *   alkalinity, other, pH, at, no_water_amount    figures (amounts in mol, alkalinity in eq/kgw)
+ *   direction  "higher" or "lower"
+ * A line of no kind (PHRE33_ERR_NONE) has only its sentence. */
+enum phre33_error_kind {
+    PHRE33_ERR_NONE = 0,
+    /* what failed */
+    PHRE33_ERR_STEP_FAILED = 1,        /* the reaction step did not converge */
+    PHRE33_ERR_SOLUTION_FAILED = 2,    /* solution: it did not converge */
+    PHRE33_ERR_TARGET_UNREACHABLE = 3, /* phase [reactant]: the target held by it cannot be reached */
+    PHRE33_ERR_TARGET_USED_UP = 4,     /* phase reactant: the reactant is used up before the target */
+    PHRE33_ERR_BRINE = 5,              /* mu percent: the additions make a brine beyond the activity model */
+    PHRE33_ERR_OUT_OF_RANGE = 6,       /* quantity value solution low high */
+    PHRE33_ERR_UNKNOWN_ELEMENT = 7,    /* element [solution] */
+    PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT = 8, /* element reactant */
+    PHRE33_ERR_UNKNOWN_PHASE = 9,      /* phase */
+    PHRE33_ERR_CHARGE_BALANCE = 10,    /* element (or "pH") solution: charge balance impossible */
+    PHRE33_ERR_ALKALINITY = 11,        /* alkalinity solution pH other: out of reach at that pH */
+    PHRE33_ERR_PHASE_CANNOT_FIX = 12,  /* quantity solution phase si: no pH (pe) brings the phase there */
+    PHRE33_ERR_NO_WATER = 13,          /* [solution]: the state is no water (of the analysis, or after a step) */
+    /* why a target lies beyond reach */
+    PHRE33_WHY_AWAY_FROM_TARGET = 20,  /* quantity value amount: more of it takes the quantity away */
+    PHRE33_WHY_NO_NEARER = 21,         /* quantity value */
+    PHRE33_WHY_EVER_SLOWER = 22,       /* quantity value amount */
+    PHRE33_WHY_ALL_USED_UP = 23,       /* amount */
+    PHRE33_WHY_PASSES_BETWEEN = 24,    /* quantity amount value amount2 value2 */
+    PHRE33_WHY_PASSES_WITH = 25,       /* amount quantity value */
+    PHRE33_WHY_PASSES_BELOW = 26,      /* quantity amount */
+    PHRE33_WHY_SI_NO_HIGHER = 27,      /* value */
+    PHRE33_WHY_SI_NO_LOWER = 28,       /* value */
+    PHRE33_WHY_TAKE_OUT_TOO_MUCH = 29, /* more would have to be taken out than the water holds */
+    PHRE33_WHY_LEAVES_NO_WATER = 30,   /* no_water_amount: the curve ends where the water does */
+    /* why no pH (pe) fixes a phase */
+    PHRE33_WHY_AT_NO_PH = 40,          /* direction value pH: the saturation index comes no further */
+    PHRE33_WHY_PE_APART = 41,          /* pe does not enter: an element is given by valence states apart */
+    PHRE33_WHY_ONLY_NO_WATER = 42,     /* [at]: only a state that is no water reaches it */
+    PHRE33_WHY_NOT_IN_WATER_RANGE = 43, /* low high direction value at: the index over the range of water
+                                          (of pe where the water is stable) comes up (down) to value at most */
+    /* why a state is no water */
+    PHRE33_WHY_WATER_MASS = 50,        /* kg: its mass of water would fall to it */
+    PHRE33_WHY_SOLUTE_MOLES = 51,      /* molality element: more moles of one solute than of water */
+    PHRE33_WHY_SOLUTES_MOLES = 52,     /* molality water: more moles of solutes than of water */
+    PHRE33_WHY_IONIC_STRENGTH = 53,    /* mu water */
+    PHRE33_WHY_OXYGEN_TAKEN_OUT = 54   /* amount amount2: the reactants take out more oxygen than is held */
+};
+
+int GetErrorKindCount(int id, int n);            /* kinds of error line n; 0 for none or out of range */
+int GetErrorKind(int id, int n, int k);          /* kind k of line n (outermost first); 0 out of range */
+const char* GetErrorFigure(int id, int n, const char* name); /* "" when line n names no such figure */
+const char* GetErrorFigureName(int id, int n, int k); /* name of figure k of line n; "" past the last */
+
 /* Selected output held as strings: line 0 = headings, then one line per computed state.
  * An index out of range gives an empty text. */
 int GetSelectedOutputStringLineCount(int id);
 const char* GetSelectedOutputStringLine(int id, int n);
+
+/* The identifier columns of the selected output, in the order the engine writes them (before the
+ * totals, molalities, phases and saturation indices): X(id, heading, option, on by default), the
+ * option being the SELECTED_OUTPUT option that switches the column. A caller that reads these columns
+ * by position takes their order from this list. */
+#define PHRE33_SELECTED_COLUMNS(X)                                                                      \
+    X(PHRE33_COL_SIM, "sim", "-simulation", 1)                                                          \
+    X(PHRE33_COL_STATE, "state", "-state", 1)                                                           \
+    X(PHRE33_COL_SOLN, "soln", "-solution", 1)                                                          \
+    X(PHRE33_COL_DIST, "dist_x", "-distance", 1)                                                        \
+    X(PHRE33_COL_TIME, "time", "-time", 1)                                                              \
+    X(PHRE33_COL_STEP, "step", "-step", 1)                                                              \
+    X(PHRE33_COL_PH, "pH", "-pH", 1)                                                                    \
+    X(PHRE33_COL_PE, "pe", "-pe", 1)                                                                    \
+    X(PHRE33_COL_REACTION, "reaction", "-reaction", 0)                                                  \
+    X(PHRE33_COL_TEMP, "temp", "-temperature", 0)                                                       \
+    X(PHRE33_COL_ALK, "Alk", "-alkalinity", 0)                                                          \
+    X(PHRE33_COL_MU, "mu", "-ionic_strength", 0)                                                        \
+    X(PHRE33_COL_WATER, "mass_H2O", "-water", 0)                                                        \
+    X(PHRE33_COL_CHARGE, "charge", "-charge_balance", 0)                                                \
+    X(PHRE33_COL_PCT_ERR, "pct_err", "-percent_error", 0)                                               \
+    X(PHRE33_COL_SC, "SC", "-conductivity", 0)
+
+enum phre33_selected_column {
+#define PHRE33_COLUMN_ID(id, heading, option, on) id,
+    PHRE33_SELECTED_COLUMNS(PHRE33_COLUMN_ID)
+#undef PHRE33_COLUMN_ID
+    PHRE33_COL_COUNT
+};
 
 /* Switches; when a file is on, the same text is also written to that file.
  * Each returns 0, or a negative value for an unknown id. */

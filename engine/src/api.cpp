@@ -15,6 +15,7 @@ struct Instance {
     phre33::Engine engine;
     std::string errorText, logText;
     std::vector<std::string> errorLines;
+    std::vector<phre33::Refusal> refusals; // the kinds of errorLines[i], where it has them
     std::string selectedFile = "selected.out", errorFile = "phre33.err", logFile = "phre33.log",
                 outputFile = "phre33.out";
     bool selectedFileOn = false, errorFileOn = false, logFileOn = false, outputFileOn = false;
@@ -41,6 +42,7 @@ struct Instance {
         }
         write(run && outputFileOn, "output", outputFile, engine.out.report);
         errorLines = engine.out.errors;
+        refusals = engine.out.refusals;
         errorLines.insert(errorLines.end(), failed.begin(), failed.end());
         errorText.clear();
         for (auto& e : errorLines)
@@ -78,6 +80,16 @@ std::shared_ptr<Instance> Find(int id)
 }
 
 const char* Empty() { return ""; }
+
+// The refusal of error line n, or null.
+const phre33::Refusal* RefusalOf(int id, int n)
+{
+    auto in = Find(id);
+    if (!in || !in->errorStringOn || n < 0 || n >= static_cast<int>(in->refusals.size()) ||
+        n >= static_cast<int>(in->errorLines.size()))
+        return nullptr;
+    return &in->refusals[n];
+}
 
 // The program that calls the engine may leave the upper halves of the vector registers in use (code built
 // for AVX that does not clear them); the engine's SSE code and the math library's exp and log then pay a
@@ -191,6 +203,39 @@ const char* GetLogString(int id)
     ClearVectorState();
     auto in = Find(id);
     return in ? in->logText.c_str() : Empty();
+}
+
+int GetErrorKindCount(int id, int n)
+{
+    ClearVectorState();
+    const phre33::Refusal* r = RefusalOf(id, n);
+    return r ? static_cast<int>(r->kinds.size()) : 0;
+}
+
+int GetErrorKind(int id, int n, int k)
+{
+    ClearVectorState();
+    const phre33::Refusal* r = RefusalOf(id, n);
+    return r && k >= 0 && k < static_cast<int>(r->kinds.size()) ? r->kinds[k] : PHRE33_ERR_NONE;
+}
+
+const char* GetErrorFigure(int id, int n, const char* name)
+{
+    ClearVectorState();
+    const phre33::Refusal* r = RefusalOf(id, n);
+    if (!r || !name)
+        return Empty();
+    for (const auto& [key, value] : r->figures)
+        if (key == name)
+            return value.c_str();
+    return Empty();
+}
+
+const char* GetErrorFigureName(int id, int n, int k)
+{
+    ClearVectorState();
+    const phre33::Refusal* r = RefusalOf(id, n);
+    return r && k >= 0 && k < static_cast<int>(r->figures.size()) ? r->figures[k].first.c_str() : Empty();
 }
 
 int GetSelectedOutputStringLineCount(int id)

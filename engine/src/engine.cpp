@@ -111,6 +111,7 @@ int Engine::LoadDatabaseText(const std::string& text)
 int Engine::RunString(const std::string& input)
 {
     out.errors.clear();
+    out.refusals.clear();
     out.selected.clear();
     out.log.clear();
     out.report.clear();
@@ -243,7 +244,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     const std::string dbKey = Lasting(db) ? "revision " + std::to_string(db->revision) + "\n" : std::string();
     for (auto& in : sols) {
         SolutionState st;
-        std::string err;
+        Refusal err;
         const auto known = dbKey.empty() ? speciated_.end() : speciated_.find(dbKey + in.source);
         if (known != speciated_.end()) {
             st = known->second;
@@ -251,7 +252,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
                        const ProfileScope timed(SolvePart::Other);
                        return Speciate(*db, in, st, err);
                    }()) {
-            out.errors.push_back("ERROR: " + err);
+            out.Refuse(err);
             saved.erase(in.number);
             failed = true;
             continue;
@@ -329,7 +330,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     }
     setup.phases = sim.equilibriumPhases;
     SolutionState st;
-    std::string err;
+    Refusal err;
     bool reacted;
     {
         const ProfileScope timed(SolvePart::Other);
@@ -340,7 +341,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     if (!st.twoStates.empty())
         out.log += "  reaction step: " + st.twoStates + "\n";
     if (!reacted) {
-        out.errors.push_back("ERROR: " + err);
+        out.Refuse(err);
         return;
     }
     if (sim.hasMix)
@@ -377,7 +378,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     }
     std::string head, line;
     line.reserve(static_cast<size_t>(w + 1) *
-                 (16 + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size()));
+                 (PHRE33_COL_COUNT + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size()));
     auto heading = [&](std::string_view h, std::string_view prefix = {}) {
         if (!headings)
             return;
@@ -404,45 +405,45 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         heading(h);
         num(v);
     };
-    if (d.sim)
-        integer("sim", sim.number);
-    if (d.state) {
-        heading("state");
-        AppendRight(line, state, w);
-        line += '\t';
+    // the identifier columns in the order of the engine's list, each under its heading there
+    static constexpr const char* kHeadings[] = {
+#define PHRE33_COLUMN_HEADING(id, heading, option, on) heading,
+        PHRE33_SELECTED_COLUMNS(PHRE33_COLUMN_HEADING)
+#undef PHRE33_COLUMN_HEADING
+    };
+    for (int c = 0; c < PHRE33_COL_COUNT; ++c) {
+        if (!d.on[static_cast<size_t>(c)])
+            continue;
+        const char* h = kHeadings[c];
+        switch (static_cast<phre33_selected_column>(c)) {
+        case PHRE33_COL_SIM: integer(h, sim.number); break;
+        case PHRE33_COL_STATE:
+            heading(h);
+            AppendRight(line, state, w);
+            line += '\t';
+            break;
+        case PHRE33_COL_SOLN: integer(h, s.number); break;
+        case PHRE33_COL_DIST:
+        case PHRE33_COL_TIME: integer(h, -99); break;
+        case PHRE33_COL_STEP: integer(h, react ? 1 : -99); break;
+        case PHRE33_COL_PH: named(h, s.pH); break;
+        case PHRE33_COL_PE: named(h, s.pe); break;
+        case PHRE33_COL_REACTION:
+            if (react && hasReaction)
+                named(h, 1.0);
+            else
+                integer(h, -99);
+            break;
+        case PHRE33_COL_TEMP: named(h, s.tempC); break;
+        case PHRE33_COL_ALK: named(h, s.alk); break;
+        case PHRE33_COL_MU: named(h, s.mu); break;
+        case PHRE33_COL_WATER: named(h, s.massWater); break;
+        case PHRE33_COL_CHARGE: named(h, s.charge); break;
+        case PHRE33_COL_PCT_ERR: named(h, s.pctErr); break;
+        case PHRE33_COL_SC: named(h, SpecificConductance(db, s)); break;
+        case PHRE33_COL_COUNT: break;
+        }
     }
-    if (d.soln)
-        integer("soln", s.number);
-    if (d.dist)
-        integer("dist_x", -99);
-    if (d.time)
-        integer("time", -99);
-    if (d.step)
-        integer("step", react ? 1 : -99);
-    if (d.pH)
-        named("pH", s.pH);
-    if (d.pe)
-        named("pe", s.pe);
-    if (d.reaction) {
-        if (react && hasReaction)
-            named("reaction", 1.0);
-        else
-            integer("reaction", -99);
-    }
-    if (d.temp)
-        named("temp", s.tempC);
-    if (d.alk)
-        named("Alk", s.alk);
-    if (d.mu)
-        named("mu", s.mu);
-    if (d.water)
-        named("mass_H2O", s.massWater);
-    if (d.charge)
-        named("charge", s.charge);
-    if (d.pctErr)
-        named("pct_err", s.pctErr);
-    if (d.sc)
-        named("SC", SpecificConductance(db, s));
     std::vector<double> totals;
     ElementTotals(db, s, lookups_.totals, totals);
     for (size_t k = 0; k < d.totals.size(); ++k) {

@@ -4,6 +4,7 @@
 #include "database.h"
 #include "input.h"
 #include "equilibrium.h"
+#include "refusal.h"
 
 #include <list>
 #include <map>
@@ -15,9 +16,18 @@ namespace phre33 {
 /// Switches and outputs of one instance, as the C interface sees them.
 struct EngineOutput {
     std::vector<std::string> errors;
+    std::vector<Refusal> refusals; // the kinds and figures of errors[i], for the lines that have them
     std::vector<std::string> selected; // line 0 = headings
     std::string log;
     std::string report;
+
+    /// An error line of a refusal: "ERROR: " and its sentence, with its kinds.
+    void Refuse(const Refusal& r)
+    {
+        refusals.resize(errors.size());
+        errors.push_back("ERROR: " + r.text);
+        refusals.push_back(r);
+    }
 };
 
 /// An engine instance: loads a database and runs input texts.

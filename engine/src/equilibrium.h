@@ -7,6 +7,8 @@
 #include "solver_options.h"
 
 #include <string>
+
+#include "refusal.h"
 #include <vector>
 
 namespace phre33 {
@@ -48,7 +50,7 @@ struct ReactionSetup {
 
 /// Speciates one SOLUTION block; false with a message on failure. A charge balance that cannot be
 /// reached gives a message that begins "Charge balance impossible with <name>".
-bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, std::string& error,
+bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, Refusal& error,
               const SolverOptions& opt = {});
 
 /// A solved state of a reaction step, kept to start another solve of the same step from (a dose next to it
@@ -64,7 +66,7 @@ struct StepMemory {
 /// Mixes solution states with fractions and reacts them (REACTION, EQUILIBRIUM_PHASES) in one step, from the
 /// mixture as it is.
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt = {});
+           const ReactionSetup& setup, SolutionState& out, Refusal& error, const SolverOptions& opt = {});
 
 /// Saturation index of a phase in a state; false when its elements are absent.
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);
@@ -80,6 +82,6 @@ void ElementTotals(const Database& db, const SolutionState& s, const std::vector
 double SpecificConductance(const Database& db, const SolutionState& s);
 
 /// Element counts of a REACTION or alternative reactant name: a phase of the database or a formula.
-bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, std::string& error);
+bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, Refusal& error);
 
 } // namespace phre33

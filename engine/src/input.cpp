@@ -129,27 +129,31 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
 {
     SelectedOutputDef d;
     d.defined = true;
-    enum Id {
-        File, HighPrecision, Distance, Time, Step, Reaction, Temperature, Alkalinity, IonicStrength, Water,
-        ChargeBalance, PercentError, Conductivity, Totals, Molalities, Phases, SaturationIndices, Simulation_,
-        State, Solution, PH, Pe, Reset
-    };
+    // the options of the identifier columns are their ids (phre33_selected_column); the others follow
+    enum Id { File = PHRE33_COL_COUNT, HighPrecision, Totals, Molalities, Phases, SaturationIndices, Reset };
     // full names and the short forms the language gives them; then the options of the language that this
     // engine does not implement
-    static const std::vector<OptionName> options = {
-        {"file", File}, {"f", File},
-        {"high_precision", HighPrecision}, {"distance", Distance}, {"dist_x", Distance}, {"time", Time},
-        {"step", Step}, {"reaction", Reaction}, {"temperature", Temperature}, {"alkalinity", Alkalinity},
-        {"ionic_strength", IonicStrength}, {"mu", IonicStrength}, {"water", Water}, {"mass_h2o", Water},
-        {"charge_balance", ChargeBalance}, {"percent_error", PercentError}, {"conductivity", Conductivity},
-        {"sc", Conductivity}, {"totals", Totals}, {"t", Totals}, {"molalities", Molalities}, {"m", Molalities},
-        {"equilibrium_phases", Phases}, {"e", Phases}, {"saturation_indices", SaturationIndices},
-        {"si", SaturationIndices}, {"s", SaturationIndices}, {"simulation", Simulation_}, {"sim", Simulation_},
-        {"state", State}, {"solution", Solution}, {"soln", Solution}, {"ph", PH}, {"pe", Pe}, {"reset", Reset},
-        {"activities", -1}, {"calculate_values", -1}, {"gases", -1}, {"inverse_modeling", -1}, {"isotopes", -1},
-        {"kinetic_reactants", -1}, {"new_line", -1}, {"selected_out", -1}, {"solid_solutions", -1},
-        {"user_punch", -1},
-    };
+    static const std::vector<OptionName> options = [] {
+        std::vector<OptionName> o = {
+            {"file", File}, {"f", File}, {"high_precision", HighPrecision}, {"dist_x", PHRE33_COL_DIST},
+            {"mu", PHRE33_COL_MU}, {"mass_h2o", PHRE33_COL_WATER}, {"sc", PHRE33_COL_SC}, {"totals", Totals},
+            {"t", Totals}, {"molalities", Molalities}, {"m", Molalities}, {"equilibrium_phases", Phases},
+            {"e", Phases}, {"saturation_indices", SaturationIndices}, {"si", SaturationIndices},
+            {"s", SaturationIndices}, {"sim", PHRE33_COL_SIM}, {"soln", PHRE33_COL_SOLN}, {"reset", Reset},
+            {"activities", -1}, {"calculate_values", -1}, {"gases", -1}, {"inverse_modeling", -1},
+            {"isotopes", -1}, {"kinetic_reactants", -1}, {"new_line", -1}, {"selected_out", -1},
+            {"solid_solutions", -1}, {"user_punch", -1},
+        };
+        // the options of the columns as the engine's list names them, without the dash, in lower case
+        static const std::vector<std::string> columns = {
+#define PHRE33_COLUMN_OPTION(id, heading, option, on) Lower(option + 1),
+            PHRE33_SELECTED_COLUMNS(PHRE33_COLUMN_OPTION)
+#undef PHRE33_COLUMN_OPTION
+        };
+        for (size_t k = 0; k < columns.size(); ++k)
+            o.push_back({columns[k].c_str(), static_cast<int>(k)});
+        return o;
+    }();
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
     for (auto& [num, line] : b.lines) {
         auto w = Words(line);
@@ -170,29 +174,20 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         if (id != File && id != Totals && id != Molalities && id != Phases && id != SaturationIndices &&
             !Switch(w, 1, on, "SELECTED_OUTPUT", num, errors))
             continue;
+        if (id < PHRE33_COL_COUNT) {
+            d.on[static_cast<size_t>(id)] = on;
+            continue;
+        }
         switch (static_cast<Id>(id)) {
         case File: break; // the caller controls the file
         case HighPrecision: d.highPrecision = on; break;
-        case Distance: d.dist = on; break;
-        case Time: d.time = on; break;
-        case Step: d.step = on; break;
-        case Reaction: d.reaction = on; break;
-        case Temperature: d.temp = on; break;
-        case Alkalinity: d.alk = on; break;
-        case IonicStrength: d.mu = on; break;
-        case Water: d.water = on; break;
-        case ChargeBalance: d.charge = on; break;
-        case PercentError: d.pctErr = on; break;
-        case Conductivity: d.sc = on; break;
-        case Simulation_: d.sim = on; break;
-        case State: d.state = on; break;
-        case Solution: d.soln = on; break;
-        case PH: d.pH = on; break;
-        case Pe: d.pe = on; break;
-        case Reset:
-            d.sim = d.state = d.soln = d.dist = d.time = d.step = d.pH = d.pe = on;
-            d.reaction = d.temp = d.alk = d.mu = d.water = d.charge = d.pctErr = on;
+        case Reset: {
+            // every column but the conductivity
+            const bool sc = d.on[PHRE33_COL_SC];
+            d.on.fill(on);
+            d.on[PHRE33_COL_SC] = sc;
             break;
+        }
         case Totals: case Molalities: case Phases: case SaturationIndices: {
             list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
             for (size_t i = 1; i < w.size(); ++i)

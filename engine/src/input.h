@@ -1,6 +1,9 @@
 // The keyword input of a run, read into plain data.
 #pragma once
 
+#include "phre33.h"
+
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -69,9 +72,12 @@ struct SiteInput {
 struct SelectedOutputDef {
     bool defined = false;
     bool highPrecision = false;
-    bool sim = true, state = true, soln = true, dist = true, time = true, step = true, pH = true, pe = true;
-    bool reaction = false, temp = false, alk = false, mu = false, water = false, charge = false, pctErr = false;
-    bool sc = false;
+    // the identifier columns written, by phre33_selected_column
+    std::array<bool, PHRE33_COL_COUNT> on = {
+#define PHRE33_COLUMN_ON(id, heading, option, byDefault) byDefault != 0,
+        PHRE33_SELECTED_COLUMNS(PHRE33_COLUMN_ON)
+#undef PHRE33_COLUMN_ON
+    };
     std::vector<std::string> totals, molalities, phases, sis;
 };
 

@@ -33,6 +33,19 @@ constexpr int kGoOnIterations = 30;
 // activity coefficients there grow by powers of ten with each unit of ionic strength.
 constexpr double kBeyondActivityModel = 20.0;
 
+// The target a phase holds with its reactant cannot be reached, and why (in brackets) where that is known.
+Refusal TargetUnreachable(const EquilibriumPhaseInput& p, const Refusal& why)
+{
+    Figures named{{"phase", p.name}};
+    std::string head = "the target of " + p.name + " cannot be reached";
+    if (!p.alternative.empty()) {
+        named.emplace_back("reactant", p.alternative);
+        head += " with " + p.alternative;
+    }
+    return why.empty() ? Refusal(PHRE33_ERR_TARGET_UNREACHABLE, head, named)
+                       : why.Within(PHRE33_ERR_TARGET_UNREACHABLE, head + " (", ")", named);
+}
+
 class StepDriver {
 public:
     StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver)
@@ -43,7 +56,7 @@ public:
     /// Tries the strategies in order; each looks at what those before it left.
     void Run();
     /// The state found into `out`, or the reason there is none into `error`.
-    bool Finish(SolutionState& out, std::string& error);
+    bool Finish(SolutionState& out, Refusal& error);
 
 private:
     void Starts();
@@ -82,12 +95,12 @@ private:
         return (IsPseudo(k) || !In(k).alternative.empty()) && s_.eq->phases[k].usable && !s_.eq->inert[k];
     }
     const EquilibriumPhaseInput& In(size_t k) const { return *plan_.phases[k].in; }
-    std::string Unreachable(size_t k, const std::string& why) const
+    Refusal Unreachable(size_t k, const Refusal& why) const
     {
-        return "the target of " + In(k).name + " cannot be reached with " + In(k).alternative + why;
+        return TargetUnreachable(In(k), why);
     }
     double StartOf(int b) const { return b == s_.chem->iH ? -plan_.main->pH : -plan_.main->pe; }
-    std::string FailureReason() const;
+    Refusal FailureReason() const;
     /// The water the step would leave (kg) if what the additions take out of oxygen were water.
     double WaterLeft() const
     {
@@ -103,14 +116,14 @@ private:
     int iterations_ = 0;
     // a pseudo-phase fixes pH or pe: when its reactant is used up (or would have to be taken out beyond
     // what the water holds) the target is missed, and the state is not the one asked for
-    std::string missed_, exhausted_;
+    Refusal missed_, exhausted_;
     bool outOfReach_ = false; // the pre-solve's titration found a target out of reach
     int reachOut_ = -1;       // its phase
     int reachOutSet_ = -1;    // found beyond reach by its two ends
     bool curveFollowed_ = false; // the reactant's titration curve was looked at
-    std::string beyondReach_;    // found beyond reach by the reactant's titration curve
+    Refusal beyondReach_;        // found beyond reach by the reactant's titration curve
     std::string route_;          // the strategies tried, with their iterations
-    std::string noWater_;        // why the last state that met the equations was no water
+    Refusal noWater_;            // why the last state that met the equations was no water
     std::string twoStates_;      // a dose seen with two states of the water
     std::vector<int> startSide_; // per phase: the side of its target its curve starts on (0: not known)
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
@@ -142,7 +155,7 @@ void StepDriver::Judge(SolveResult& r)
     }
     // a state beyond the water's own scale (calcium aluminate hydrated until less than half the water is
     // left, with more moles dissolved than of water) is no answer, however well it meets the equations
-    if (const std::string why = NoWater(*s_.chem); !why.empty()) {
+    if (const Refusal why = NoWater(*s_.chem); !why.empty()) {
         r.converged = false;
         r.failed = noWater_ = why;
         return;
@@ -174,12 +187,14 @@ void StepDriver::Judge(SolveResult& r)
         if (eq.exhausted[p] && !toward)
             s_.trustTitration = false;
         if (dissolved && toward) {
-            exhausted_ = "the target of " + In(p).name + " is not reached: its reactant " + In(p).alternative +
-                         " is used up";
+            exhausted_ = Refusal(PHRE33_ERR_TARGET_USED_UP,
+                                 "the target of " + In(p).name + " is not reached: its reactant " + In(p).alternative +
+                                     " is used up",
+                                 {{"phase", In(p).name}, {"reactant", In(p).alternative}});
             continue;
         }
         r.converged = false;
-        r.failed = Unreachable(p, "");
+        r.failed = Unreachable(p, {});
         missed_ = r.failed;
     }
 }
@@ -235,7 +250,7 @@ void StepDriver::Starts()
     // comes next
     bool redoxFirst = false, triedUsedUp = false;
     int attempt = 0;
-    std::string lastUnsettled;
+    Refusal lastUnsettled;
     for (const Attempt& a : ladder) {
         if (res_.converged)
             break;
@@ -261,7 +276,7 @@ void StepDriver::Starts()
         // them land there too, the additions in stages are the way
         if (unsettled_ && res_.failed == lastUnsettled)
             break;
-        lastUnsettled = unsettled_ ? res_.failed : std::string();
+        lastUnsettled = unsettled_ ? res_.failed : Refusal();
 
         if (!res_.converged && s_.outOfReach >= 0)
             break; // the titration of the reactant showed it: no other start changes that
@@ -376,7 +391,7 @@ void StepDriver::EndsOf(size_t k)
             res_ = v.result;
             Judge(res_);
         } else if (!v.limit.empty()) {
-            beyondReach_ = Unreachable(k, " (" + v.limit + ")");
+            beyondReach_ = Unreachable(k, v.limit);
         }
     } else {
         // all of it added is nearer the target: that state is the result
@@ -434,7 +449,7 @@ void StepDriver::CurveVerdict()
         missed_.clear();
         Judge(res_);
     } else if (!v.limit.empty()) {
-        beyondReach_ = Unreachable(k, " (" + v.limit + ")");
+        beyondReach_ = Unreachable(k, v.limit);
         res_.converged = false;
         exhausted_.clear();
     } else if (usedUp >= 0) {
@@ -456,7 +471,7 @@ void StepDriver::MineralTarget()
     for (size_t k = 0; k < plan_.phases.size() && beyondReach_.empty(); ++k) {
         if (In(k).alternative.empty() || IsPseudo(k) || !s_.eq->phases[k].usable)
             continue;
-        const std::string why = MineralTargetBeyondReach(s_, plan_, k, iterations_);
+        const Refusal why = MineralTargetBeyondReach(s_, plan_, k, iterations_);
         if (!why.empty())
             beyondReach_ = Unreachable(k, why);
     }
@@ -489,7 +504,7 @@ void StepDriver::FirstCrossings()
             // the later dose is no answer
             res_.converged = false;
             exhausted_.clear();
-            beyondReach_ = Unreachable(k, " (" + v.unreachable + ")");
+            beyondReach_ = Unreachable(k, v.unreachable);
             return;
         }
         if (!v.earlier) {
@@ -510,7 +525,7 @@ void StepDriver::PlainRuns()
     if (!res_.converged && beyondReach_.empty() && (outOfReach_ || reachOutSet_ >= 0)) {
         const size_t k = static_cast<size_t>(outOfReach_ ? reachOut_ : reachOutSet_);
         if (const std::string why = PlainRunsPass(s_, k, s_.eq->phases[k].n0); !why.empty())
-            beyondReach_ = Unreachable(k, " (" + why + ")");
+            beyondReach_ = Unreachable(k, Refusal(why));
     }
     // An answered dose is one whose plain reaction reaches the target: where the water has two states at a
     // dose (the polysulfides of a sulfide water fold its curve), a target held may land on the one that no
@@ -527,42 +542,38 @@ void StepDriver::PlainRuns()
         if (!why.empty()) {
             res_.converged = false;
             exhausted_.clear();
-            beyondReach_ = Unreachable(k, " (" + why + ")");
+            beyondReach_ = Unreachable(k, Refusal(why));
         }
     }
 }
 
-std::string StepDriver::FailureReason() const
+Refusal StepDriver::FailureReason() const
 {
     if (!beyondReach_.empty())
         return beyondReach_;
-    if (outOfReach_ || reachOutSet_ >= 0) {
-        const EquilibriumPhaseInput& p = In(outOfReach_ ? reachOut_ : reachOutSet_);
-        return "the target of " + p.name + " cannot be reached" +
-               (p.alternative.empty() ? std::string() : " with " + p.alternative) +
-               " (more would have to be taken out than the water holds)";
-    }
+    if (outOfReach_ || reachOutSet_ >= 0)
+        return Unreachable(outOfReach_ ? reachOut_ : reachOutSet_, TakeOutTooMuch());
     if (s_.runsOut >= 0 && missed_.empty()) {
         // the titration of the reactant ran out before the target; the state with all of it added
         // could not be solved
         const EquilibriumPhaseInput& p = In(s_.runsOut);
-        char amount[32];
-        std::snprintf(amount, sizeof amount, "%g", std::max(0.0, p.amount));
-        return Unreachable(s_.runsOut, std::string(" (all of it, ") + amount + " mol, is used up before the target)");
+        const std::string amount = Fig(std::max(0.0, p.amount));
+        return Unreachable(s_.runsOut, Refusal(PHRE33_WHY_ALL_USED_UP, "all of it, " + amount +
+                                                                           " mol, is used up before the target",
+                                               {{"amount", amount}}));
     }
     if (missed_.empty() && stageMu_ > kBeyondActivityModel) {
         // the additions in part already make a brine beyond any activity model: the whole is no water
-        char why[160];
-        std::snprintf(why, sizeof why,
-                      "the ionic strength rises to %.0f mol/kgw with %.0f %% of the additions, far beyond what "
-                      "the activity model describes",
-                      stageMu_, 100.0 * stageFraction_);
-        return why;
+        const std::string mu = Fixed(stageMu_, 0), percent = Fixed(100.0 * stageFraction_, 0);
+        return {PHRE33_ERR_BRINE,
+                "the ionic strength rises to " + mu + " mol/kgw with " + percent +
+                    " % of the additions, far beyond what the activity model describes",
+                {{"mu", mu}, {"percent", percent}}};
     }
     return missed_.empty() ? res_.failed : missed_;
 }
 
-bool StepDriver::Finish(SolutionState& out, std::string& error)
+bool StepDriver::Finish(SolutionState& out, Refusal& error)
 {
     const ReactionProblem& eq = *s_.eq;
     FillState(*s_.chem, out);
@@ -578,19 +589,20 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
         res_.converged = false;
         res_.failed = "numbers out of range";
     }
-    if (const std::string why = res_.converged ? NoWater(*s_.chem) : std::string(); !why.empty()) {
+    if (const Refusal why = res_.converged ? NoWater(*s_.chem) : Refusal(); !why.empty()) {
         res_.converged = false;
         res_.failed = noWater_ = why;
     }
     if (!res_.converged) {
         const std::string overflow = s_.chem->OverflowingLogK();
-        const std::string why = overflow.empty() ? FailureReason() : overflow;
-        error = (why == noWater_ ? "the reaction step leaves no water: " : "the reaction step did not converge: ") + why;
+        const Refusal why = overflow.empty() ? FailureReason() : Refusal(overflow);
+        error = why == noWater_ ? why.Within(PHRE33_ERR_NO_WATER, "the reaction step leaves no water: ")
+                                : why.Within(PHRE33_ERR_STEP_FAILED, "the reaction step did not converge: ");
         out.valid = false;
         return false;
     }
     out.number = plan_.mix.front().first->number;
-    out.note = exhausted_;
+    out.note = exhausted_.text;
     out.phaseMoles.resize(eq.phases.size());
     out.phaseDelta.resize(eq.phases.size());
     for (size_t p = 0; p < eq.phases.size(); ++p) {
@@ -605,7 +617,7 @@ bool StepDriver::Finish(SolutionState& out, std::string& error)
 } // namespace step
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, std::string& error, const SolverOptions& opt)
+           const ReactionSetup& setup, SolutionState& out, Refusal& error, const SolverOptions& opt)
 {
     out = SolutionState{};
     step::StepPlan plan;

@@ -60,12 +60,12 @@ bool AllFinite(const SolutionState& s)
     return true;
 }
 
-std::string NoWater(const ChemicalSystem& chem)
+Refusal NoWater(const ChemicalSystem& chem)
 {
-    char why[200];
+    const std::string water = Fixed(kWaterMolesPerKg, 1);
     if (!(chem.W > 0) || !std::isfinite(chem.W)) {
-        std::snprintf(why, sizeof why, "its mass of water would fall to %.3g kg", chem.W);
-        return why;
+        const std::string kg = Fig(chem.W, 3);
+        return {PHRE33_WHY_WATER_MASS, "its mass of water would fall to " + kg + " kg", {{"kg", kg}}};
     }
     // the solutes, and what of them is hydrogen or oxygen that pe has taken out of the water (H(0), O(0))
     const Database& db = chem.db;
@@ -92,18 +92,23 @@ std::string NoWater(const ChemicalSystem& chem)
     }
     if (solutes >= kWaterMolesPerKg || !std::isfinite(solutes)) {
         const Gas& g = gases[0].total >= gases[1].total ? gases[0] : gases[1];
-        if (g.sp >= 0 && g.total / g.atoms > 0.5 * solutes)
-            std::snprintf(why, sizeof why, "it would hold %.3g mol/kgw of %s, more moles dissolved than of water", g.total,
-                          g.name);
-        else
-            std::snprintf(why, sizeof why, "its solutes would reach %.3g mol/kgw, more moles than of water (%.1f mol/kg)",
-                          solutes, kWaterMolesPerKg);
-        return why;
+        if (g.sp >= 0 && g.total / g.atoms > 0.5 * solutes) {
+            const std::string m = Fig(g.total, 3);
+            return {PHRE33_WHY_SOLUTE_MOLES,
+                    "it would hold " + m + " mol/kgw of " + g.name + ", more moles dissolved than of water",
+                    {{"molality", m}, {"element", g.name}}};
+        }
+        const std::string m = Fig(solutes, 3);
+        return {PHRE33_WHY_SOLUTES_MOLES,
+                "its solutes would reach " + m + " mol/kgw, more moles than of water (" + water + " mol/kg)",
+                {{"molality", m}, {"water", water}}};
     }
     if (!(chem.mu <= kWaterMolesPerKg)) {
-        std::snprintf(why, sizeof why, "its ionic strength would reach %.3g mol/kgw, beyond the moles of water itself (%.1f mol/kg)",
-                      chem.mu, kWaterMolesPerKg);
-        return why;
+        const std::string mu = Fig(chem.mu, 3);
+        return {PHRE33_WHY_IONIC_STRENGTH,
+                "its ionic strength would reach " + mu + " mol/kgw, beyond the moles of water itself (" + water +
+                    " mol/kg)",
+                {{"mu", mu}, {"water", water}}};
     }
     return {};
 }

@@ -14,7 +14,7 @@ bool AllFinite(const SolutionState& s);
 /// of solutes (dissolved gases included) and an ionic strength below the moles of water in its kilogram:
 /// beyond, the water is no longer the solvent, no activity model describes it, and a target met there (a
 /// saturation index reached with tens of moles of hydrogen pushed into a kilogram of water) is no answer.
-std::string NoWater(const ChemicalSystem& chem);
+Refusal NoWater(const ChemicalSystem& chem);
 /// Why a state lies outside the stability of water, or empty where it lies inside: its pe and pH would hold
 /// dissolved hydrogen (oxygen) at a partial pressure above the pressure of the water (10^logPressure atm).
 /// There the water itself is reduced to hydrogen (oxidised to oxygen) before anything else is: no phase

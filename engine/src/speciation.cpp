@@ -109,6 +109,47 @@ std::string NumberText(double v)
 
 std::string InSolution(const SolutionInput& in) { return " in solution " + std::to_string(in.number); }
 
+Refusal UnknownPhase(const std::string& phase, const SolutionInput& in)
+{
+    return {PHRE33_ERR_UNKNOWN_PHASE, "phase " + Echo(phase) + InSolution(in) + " is not defined",
+            {{"phase", phase}, {"solution", std::to_string(in.number)}}};
+}
+
+// A figure of the solution out of the range the engine computes: temperature, density or pH.
+Refusal OutOfRange(const char* quantity, double value, double low, double high, const char* unit,
+                   const SolutionInput& in)
+{
+    const std::string v = NumberText(value), lo = NumberText(low), hi = NumberText(high);
+    return {PHRE33_ERR_OUT_OF_RANGE,
+            std::string(quantity) + " " + v + (*unit == 'd' ? " degrees C" : "") + InSolution(in) +
+                " is out of range: it must lie within " + lo + " to " + hi + (*unit ? " " : "") + unit,
+            {{"quantity", quantity}, {"value", v}, {"solution", std::to_string(in.number)}, {"low", lo}, {"high", hi}}};
+}
+
+Refusal PeApart()
+{
+    return {PHRE33_WHY_PE_APART, "pe does not enter its dissolution in the species of this solution (an element of "
+                                 "it is given by valence states apart)"};
+}
+
+// pH or pe that the phase cannot bring to its saturation index, and why.
+Refusal CannotFix(const char* quantity, const SolutionInput& in, const std::string& phase, double si,
+                  const Refusal& why)
+{
+    const std::string target = NumberText(si);
+    return why.Within(PHRE33_ERR_PHASE_CANNOT_FIX,
+                      quantity + InSolution(in) + " cannot be fixed by " + phase + " at saturation index " + target +
+                          ": ",
+                      {},
+                      {{"quantity", quantity}, {"solution", std::to_string(in.number)}, {"phase", phase}, {"si", target}});
+}
+
+Refusal ChargeImpossible(const std::string& on, const SolutionInput& in, const std::string& why)
+{
+    return {PHRE33_ERR_CHARGE_BALANCE, "Charge balance impossible with " + on + InSolution(in) + ": " + why,
+            {{"element", on}, {"solution", std::to_string(in.number)}}};
+}
+
 // Gram weight of an element line: its gfw, its "as" formula, or the master species' weight.
 double EntryWeight(const Database& db, const SolutionEntry& e, const MasterDef& md)
 {
@@ -124,7 +165,7 @@ double EntryWeight(const Database& db, const SolutionEntry& e, const MasterDef& 
 
 // Grams per equivalent of the alkalinity: its gfw, or the weight of its "as" formula over the
 // equivalents the formula takes up (HCO3 61.02, CaCO3 50.04).
-bool AlkalinityWeight(const Database& db, const SolutionInput& in, double& gramsPerEq, std::string& error)
+bool AlkalinityWeight(const Database& db, const SolutionInput& in, double& gramsPerEq, Refusal& error)
 {
     gramsPerEq = kAlkalinityGfw;
     if (in.alkalinityGfw > 0) {
@@ -155,7 +196,7 @@ bool AlkalinityWeight(const Database& db, const SolutionInput& in, double& grams
 // given twice. Amounts per kg or litre of solution become molalities with the mass of the dissolved
 // solutes taken out of the kilogram (or of the litre's mass, density times one litre).
 bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units, ChemicalSystem& chem,
-                 std::string& error)
+                 Refusal& error)
 {
     struct Given {
         const SolutionEntry* e;
@@ -167,7 +208,9 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
     for (auto& e : in.entries) {
         const int mi = db.FindMaster(e.key);
         if (mi < 0 || db.masters[mi].sp < 0 || db.masters[mi].kind != SpeciesKind::Aqueous) {
-            error = "element " + Echo(e.name) + InSolution(in) + " is not defined in the database";
+            error = Refusal(PHRE33_ERR_UNKNOWN_ELEMENT,
+                            "element " + Echo(e.name) + InSolution(in) + " is not defined in the database",
+                            {{"element", e.name}, {"solution", std::to_string(in.number)}});
             return false;
         }
         const MasterDef& md = db.masters[mi];
@@ -240,7 +283,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             c.phase = db.FindPhase(e.phase);
             c.si = e.si;
             if (c.phase < 0) {
-                error = "phase " + Echo(e.phase) + InSolution(in) + " is not defined";
+                error = UnknownPhase(e.phase, in);
                 return false;
             }
         }
@@ -367,7 +410,7 @@ void StartingEstimates(const SolutionInput& in, EquationSystem& eq)
 
 // The equation of a redox couple "A/B" (two valence states given apart, "Fe(2)/Fe(3)"): the master
 // species of the one written through the other, so that pe is the couple's.
-bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReaction& out, std::string& error)
+bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReaction& out, Refusal& error)
 {
     const Database& db = chem.db;
     const size_t slash = in.redox.find('/');
@@ -437,12 +480,12 @@ double LogPressure(const Database& db, const SolutionInput& in)
 // why), or the value where it does is found by a bracketed search from the points of the scan, the crossing
 // nearest the value given, and the analysis speciated with it (`solved`, into `out`).
 struct PhaseScan {
-    std::string outOfReach;
+    Refusal outOfReach;
     bool solved = false;
 };
 
 PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, double logPressure,
-                          const SolverOptions& opt, SolutionState& out, std::string& error)
+                          const SolverOptions& opt, SolutionState& out, Refusal& error)
 {
     PhaseScan scan;
     const std::string& name = pe ? in.pePhase : in.pHPhase;
@@ -454,7 +497,7 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
     plain.pePhase.clear();
     plain.pHPhase.clear();
     SolutionState st;
-    std::string ignored;
+    Refusal ignored;
     auto at = [&](double x) {
         (pe ? plain.pe : plain.pH) = x;
         return Speciate(db, plain, st, ignored, opt);
@@ -528,8 +571,7 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
         return scan;
     }
     const char* var = pe ? "pe" : "pH";
-    std::string& why = scan.outOfReach;
-    why = std::string("at no ") + var + (pe ? " where the water is stable (" : " of water (") + NumberText(low) +
+    std::string why = std::string("at no ") + var + (pe ? " where the water is stable (" : " of water (") + NumberText(low) +
           " to " + NumberText(high) + (pe ? " at pH " + NumberText(in.pH) : std::string()) +
           ") does its saturation index come " + (target > most ? "up" : "down") + " to " + NumberText(target) +
           ": it is " +
@@ -547,30 +589,33 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
         if (!held.empty())
             why += ", with the water's " + held;
     }
+    scan.outOfReach = Refusal(PHRE33_WHY_NOT_IN_WATER_RANGE, why,
+                              {{"low", NumberText(low)},
+                               {"high", NumberText(high)},
+                               {"direction", target > most ? "up" : "down"},
+                               {"value", NumberText(target > most ? most : least)},
+                               {"at", NumberText(target > most ? xMost : xLeast)}});
     return scan;
 }
 
 } // namespace
 
-bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, std::string& error,
+bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, Refusal& error,
               const SolverOptions& opt)
 {
     out = SolutionState{};
     out.number = in.number;
     out.description = in.description;
     if (!(in.tempC >= kLowestTempC && in.tempC <= kHighestTempC)) {
-        error = "temperature " + NumberText(in.tempC) + " degrees C" + InSolution(in) + " is out of range: it must lie within " +
-                NumberText(kLowestTempC) + " to " + NumberText(kHighestTempC) + " degrees C";
+        error = OutOfRange("temperature", in.tempC, kLowestTempC, kHighestTempC, "degrees C", in);
         return false;
     }
     if (!(in.density >= kLowestDensity && in.density <= kHighestDensity)) {
-        error = "density " + NumberText(in.density) + InSolution(in) + " is out of range: it must lie within " +
-                NumberText(kLowestDensity) + " to " + NumberText(kHighestDensity) + " kg/L";
+        error = OutOfRange("density", in.density, kLowestDensity, kHighestDensity, "kg/L", in);
         return false;
     }
     if (!(in.pH >= kLowestPH && in.pH <= kHighestPH)) {
-        error = "pH " + NumberText(in.pH) + InSolution(in) + " is out of range: it must lie within " +
-                NumberText(kLowestPH) + " to " + NumberText(kHighestPH);
+        error = OutOfRange("pH", in.pH, kLowestPH, kHighestPH, "", in);
         return false;
     }
     const Units units = ReadUnits(in.units);
@@ -587,8 +632,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         return false;
     }
     if (in.pHCharge && in.hasAlkalinity) {
-        error = "Charge balance impossible with pH" + InSolution(in) +
-                ": pH cannot be adjusted for charge balance while the alkalinity is fixed";
+        error = ChargeImpossible("pH", in, "pH cannot be adjusted for charge balance while the alkalinity is fixed");
         return false;
     }
     ChemicalSystem chem(db, in.tempC);
@@ -635,7 +679,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             t.si = in.pHSI;
             const int phase = db.FindPhase(in.pHPhase);
             if (phase < 0) {
-                error = "phase " + in.pHPhase + InSolution(in) + " is not defined";
+                error = UnknownPhase(in.pHPhase, in);
                 return false;
             }
             if (!chem.ExpressPhase(phase, t.reaction)) {
@@ -661,7 +705,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         t.si = in.peSI;
         const int phase = db.FindPhase(in.pePhase);
         if (phase < 0) {
-            error = "phase " + Echo(in.pePhase) + InSolution(in) + " is not defined";
+            error = UnknownPhase(in.pePhase, in);
             return false;
         }
         if (!chem.ExpressPhase(phase, t.reaction)) {
@@ -703,15 +747,13 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             return 2;
         out = failed;
         error.clear();
-        const std::string& why = scan.outOfReach;
+        Refusal why = scan.outOfReach;
         if (why.empty())
             return 0;
-        error = std::string(pe ? "pe" : "pH") + InSolution(in) + " cannot be fixed by " + (pe ? in.pePhase : in.pHPhase) +
-                " at saturation index " + NumberText(pe ? in.peSI : in.pHSI) + ": " +
-                (pe && !peEnters ? "pe does not enter its dissolution in the species of this solution (an element of "
-                                   "it is given by valence states apart), and "
-                                 : "") +
-                why + tail;
+        why.text += tail;
+        if (pe && !peEnters)
+            why = PeApart().Then(", and ", why);
+        error = CannotFix(pe ? "pe" : "pH", in, pe ? in.pePhase : in.pHPhase, pe ? in.peSI : in.pHSI, why);
         out.valid = false;
         return 1;
     };
@@ -744,12 +786,12 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
         out.pe = in.pe;
     // (a pe fixed by a phase: within the stability of water, or refused naming why; a pe given stays the
     // user's, whatever pH a phase fixes with it)
-    std::string noWater = res.converged ? NoWater(chem) : std::string();
+    Refusal noWater = res.converged ? NoWater(chem) : Refusal();
     if (noWater.empty() && res.converged && !in.pePhase.empty())
         noWater = BeyondWaterStability(db, out, logPressure);
     if (!in.pePhase.empty() && (!res.converged || !noWater.empty()))
         if (const int verdict =
-                scanned(true, noWater.empty() ? "" : "; only pe " + NumberText(out.pe) + " would reach it, where " + noWater))
+                scanned(true, noWater.empty() ? "" : "; only pe " + NumberText(out.pe) + " would reach it, where " + noWater.text))
             return verdict == 2;
     // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
     // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
@@ -767,16 +809,15 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
                 (own ? ownCharge : otherCharge) += chem.rows[i].z * chem.m[i];
             }
             if (!(held > kVanishedTotal)) {
-                error = "Charge balance impossible with " + chem.comps[c].name + InSolution(in) +
-                        ": it would need a negative amount";
+                error = ChargeImpossible(chem.comps[c].name, in, "it would need a negative amount");
                 out.valid = false;
                 return false;
             }
             // the total the balance needs with the charge one mole of the element carries here
             const double needed = ownCharge != 0.0 ? -otherCharge / (ownCharge / held) : HUGE_VAL;
             if (!res.converged && !(needed > 0.0 && needed < kMostDissolved)) {
-                error = "Charge balance impossible with " + chem.comps[c].name + InSolution(in) +
-                        ": at this pH it carries too little charge of the sign the water lacks";
+                error = ChargeImpossible(chem.comps[c].name, in,
+                                         "at this pH it carries too little charge of the sign the water lacks");
                 out.valid = false;
                 return false;
             }
@@ -804,16 +845,22 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
                 return false;
             }
             if (otherAlkalinity >= chem.comps[c].total) {
-                error = "Alkalinity " + NumberText(chem.comps[c].total) + " eq/kgw" + InSolution(in) +
-                        " cannot be reached at pH " + NumberText(in.pH) + ": the water's other species carry " +
-                        NumberText(otherAlkalinity) + " eq/kgw without carbonate";
+                const std::string alk = NumberText(chem.comps[c].total), pH = NumberText(in.pH),
+                                  other = NumberText(otherAlkalinity);
+                error = Refusal(PHRE33_ERR_ALKALINITY,
+                                "Alkalinity " + alk + " eq/kgw" + InSolution(in) + " cannot be reached at pH " + pH +
+                                    ": the water's other species carry " + other + " eq/kgw without carbonate",
+                                {{"alkalinity", alk},
+                                 {"solution", std::to_string(in.number)},
+                                 {"pH", pH},
+                                 {"other", other}});
                 out.valid = false;
                 return false;
             }
         }
     if (in.pHCharge && (!res.converged || !(out.pH > kLowestPH && out.pH < kHighestPH)) &&
         !(out.pH > kLowestPH + 1 && out.pH < kHighestPH - 1)) {
-        error = "Charge balance impossible with pH" + InSolution(in) + ": pH would leave the range of water";
+        error = ChargeImpossible("pH", in, "pH would leave the range of water");
         out.valid = false;
         return false;
     }
@@ -826,19 +873,21 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
     // dissolve, which take the activity of water down until the phase is saturated) is refused naming the
     // phase and why
     if (!noWater.empty() || (!res.converged && !peEnters)) {
-        std::string what = noWater.empty() ? std::string() : "only a solution that is no water would reach it: " + noWater;
-        if (!in.pePhase.empty()) {
-            if (!peEnters)
-                what = "pe does not enter its dissolution in the species of this solution (an element of it is given by "
-                       "valence states apart)" + (what.empty() ? std::string() : ", and " + what);
-            error = "pe" + InSolution(in) + " cannot be fixed by " + in.pePhase + " at saturation index " +
-                    NumberText(in.peSI) + ": " + what + (noWater.empty() ? "" : " (at pe " + NumberText(out.pe) + ")");
-        } else if (!in.pHPhase.empty()) {
-            error = "pH" + InSolution(in) + " cannot be fixed by " + in.pHPhase + " at saturation index " +
-                    NumberText(in.pHSI) + ": " + what + " (at pH " + NumberText(out.pH) + ")";
-        } else {
-            error = "solution " + std::to_string(in.number) + " is no water: " + noWater;
+        const bool byPe = !in.pePhase.empty();
+        Refusal what;
+        if (!noWater.empty()) {
+            const std::string at = NumberText(byPe ? out.pe : out.pH);
+            what = noWater.Within(PHRE33_WHY_ONLY_NO_WATER, "only a solution that is no water would reach it: ",
+                                  std::string(" (at ") + (byPe ? "pe " : "pH ") + at + ")", {{"at", at}});
         }
+        if (byPe && !peEnters) {
+            what = what.empty() ? PeApart() : PeApart().Then(", and ", what);
+        }
+        if (byPe || !in.pHPhase.empty())
+            error = CannotFix(byPe ? "pe" : "pH", in, byPe ? in.pePhase : in.pHPhase, byPe ? in.peSI : in.pHSI, what);
+        else
+            error = noWater.Within(PHRE33_ERR_NO_WATER, "solution " + std::to_string(in.number) + " is no water: ", {},
+                                   {{"solution", std::to_string(in.number)}});
         out.valid = false;
         return false;
     }
@@ -871,9 +920,12 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             const bool highest = si[1] >= si[0] && si[1] >= si[2] && si[1] < target.si - kMissed;
             const bool lowest = si[1] <= si[0] && si[1] <= si[2] && si[1] > target.si + kMissed;
             if (solved && (highest || lowest)) {
-                error = "pH" + InSolution(in) + " cannot be fixed by " + target.name + " at saturation index " +
-                        NumberText(target.si) + ": at no pH does it come " + (highest ? "higher" : "lower") +
-                        " than " + NumberText(si[1]) + " (at pH " + NumberText(stallPH) + ")";
+                const std::string direction = highest ? "higher" : "lower", value = NumberText(si[1]),
+                                  pH = NumberText(stallPH);
+                error = CannotFix("pH", in, target.name, target.si,
+                                  Refusal(PHRE33_WHY_AT_NO_PH,
+                                          "at no pH does it come " + direction + " than " + value + " (at pH " + pH + ")",
+                                          {{"direction", direction}, {"value", value}, {"pH", pH}}));
                 out.valid = false;
                 return false;
             }
@@ -884,8 +936,9 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, s
             return verdict == 2;
     if (!res.converged) {
         const std::string overflow = chem.OverflowingLogK();
-        error = "solution " + std::to_string(in.number) + " did not converge: " +
-                (overflow.empty() ? res.failed : overflow);
+        error = Refusal(overflow.empty() ? res.failed : overflow)
+                    .Within(PHRE33_ERR_SOLUTION_FAILED, "solution " + std::to_string(in.number) + " did not converge: ",
+                            {}, {{"solution", std::to_string(in.number)}});
         out.valid = false;
         return false;
     }

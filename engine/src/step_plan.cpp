@@ -7,7 +7,7 @@
 
 namespace phre33 {
 
-bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, std::string& error)
+bool ReactantElements(const Database& db, const std::string& name, ElementCounts& counts, Refusal& error)
 {
     const int p = db.FindPhase(name);
     const std::string formula = p >= 0 ? db.phases[p].formula : name;
@@ -19,7 +19,9 @@ bool ReactantElements(const Database& db, const std::string& name, ElementCounts
     }
     for (auto& [el, n] : counts) {
         if (db.FindMaster(el) < 0 || (!db.IsElement(el.substr(0, el.find('('))) && el != "E")) {
-            error = "element " + el + " of reactant " + name + " is not defined in the database";
+            error = Refusal(PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT,
+                            "element " + el + " of reactant " + name + " is not defined in the database",
+                            {{"element", el}, {"reactant", name}});
             return false;
         }
     }
@@ -54,7 +56,7 @@ void AddSolution(const Database& db, const SolutionState& s, double frac, System
 }
 
 bool AddMixture(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix, StepPlan& plan,
-                std::string& error)
+                Refusal& error)
 {
     if (mix.empty()) {
         error = "no solution to react";
@@ -81,15 +83,15 @@ bool AddMixture(const Database& db, const std::vector<std::pair<const SolutionSt
     return true;
 }
 
-bool AddReactants(const Database& db, const ReactionSetup& setup, StepPlan& plan, std::string& error)
+bool AddReactants(const Database& db, const ReactionSetup& setup, StepPlan& plan, Refusal& error)
 {
     for (auto& [name, amount] : setup.reactants) {
         ElementCounts counts;
         Composition comp;
         if (!ReactantElements(db, name, counts, error))
             return false;
-        if (!db.Compose(counts, 0.0, comp, error)) {
-            error = "reactant " + name + ": " + error;
+        if (std::string why; !db.Compose(counts, 0.0, comp, why)) {
+            error = "reactant " + name + ": " + why;
             return false;
         }
         plan.added.Add(comp, amount);
@@ -97,13 +99,14 @@ bool AddReactants(const Database& db, const ReactionSetup& setup, StepPlan& plan
     return true;
 }
 
-bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan, std::string& error)
+bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan, Refusal& error)
 {
     PhasePlan pp;
     pp.in = &p;
     pp.phase = db.FindPhase(p.name);
     if (pp.phase < 0) {
-        error = "phase " + p.name + " is not defined in the database";
+        error = Refusal(PHRE33_ERR_UNKNOWN_PHASE, "phase " + p.name + " is not defined in the database",
+                        {{"phase", p.name}});
         return false;
     }
     const Phase& ph = db.phases[pp.phase];
@@ -127,8 +130,8 @@ bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan
             return false;
         }
     }
-    if (!db.Compose(counts, 0.0, pp.comp, error)) {
-        error = "phase " + p.name + ": " + error;
+    if (std::string why; !db.Compose(counts, 0.0, pp.comp, why)) {
+        error = "phase " + p.name + ": " + why;
         return false;
     }
     pp.inert = p.si >= kInertTarget && p.alternative.empty();
@@ -146,7 +149,7 @@ bool IsPseudoPhase(const std::string& name)
 }
 
 bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-              const ReactionSetup& setup, StepPlan& plan, std::string& error)
+              const ReactionSetup& setup, StepPlan& plan, Refusal& error)
 {
     if (!AddMixture(db, mix, plan, error))
         return false;
@@ -161,12 +164,12 @@ bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionStat
     // removed than there is) leave none, whatever the step does
     const double oxygen = plan.solutions.oxygen + plan.added.oxygen;
     if (!(oxygen > 0)) {
-        char why[200];
-        std::snprintf(why, sizeof why,
-                      "the reaction step leaves no water: its reactants take out %.4g mol of oxygen (as water or "
-                      "in their formulas) where the water and its solutes hold %.4g mol",
-                      -plan.added.oxygen, plan.solutions.oxygen);
-        error = why;
+        const std::string out = Fig(-plan.added.oxygen, 4), held = Fig(plan.solutions.oxygen, 4);
+        error = Refusal(PHRE33_WHY_OXYGEN_TAKEN_OUT,
+                        "its reactants take out " + out + " mol of oxygen (as water or in their formulas) where the "
+                        "water and its solutes hold " + held + " mol",
+                        {{"amount", out}, {"amount2", held}})
+                    .Within(PHRE33_ERR_NO_WATER, "the reaction step leaves no water: ");
         return false;
     }
     return true;

@@ -67,6 +67,6 @@ struct StepPlan {
 /// The plan of a step of a mixture with the reactants and phases of a setup; false with a message when a
 /// solution is missing or a reactant or phase cannot be used.
 bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-              const ReactionSetup& setup, StepPlan& plan, std::string& error);
+              const ReactionSetup& setup, StepPlan& plan, Refusal& error);
 
 } // namespace phre33::step

@@ -21,7 +21,7 @@ constexpr double kConservationTolerance = 1e-8;
 
 } // namespace
 
-bool StepSolver::Build(std::string& error)
+bool StepSolver::Build(Refusal& error)
 {
     SystemContent total = plan_.solutions;
     total.Add(plan_.added, 1.0);

@@ -37,7 +37,7 @@ public:
     {
     }
 
-    bool Build(std::string& error);
+    bool Build(Refusal& error);
     /// Solves the step with a fraction of the additions, afresh or going on from the state of a smaller
     /// fraction. Returns the Newton result; the solved state is left in chem and eq.
     SolveResult Solve(const Attempt& a, double addedFraction, bool fromCurrent);

@@ -226,7 +226,7 @@ double DoseCurve::PlainValue(double d) const
     setup.reactants.emplace_back(in.alternative, d);
     setup.phases.erase(setup.phases.begin() + static_cast<long>(k_));
     SolutionState st;
-    std::string error;
+    Refusal error;
     if (!React(s_.Db(), plan.mix, setup, st, error))
         return NAN;
     if (b_ >= 0)
@@ -419,9 +419,10 @@ public:
         Judge();
         // a curve that ends where the water does says so
         if (!v_.limit.empty() && noWater_ < HUGE_VAL) {
-            char text[80];
-            std::snprintf(text, sizeof text, "; with %g mol it leaves no water", noWater_);
-            v_.limit += text;
+            const std::string amount = Fig(noWater_);
+            v_.limit = v_.limit.Then("; ", Refusal(PHRE33_WHY_LEAVES_NO_WATER,
+                                                   "with " + amount + " mol it leaves no water",
+                                                   {{"no_water_amount", amount}}));
         }
         v_.result = result_;
         v_.iterations = iterations_;
@@ -568,17 +569,18 @@ void HeldCurve::NoNearerThanCurve(double sL, const Point& lastDecade)
         AwayFromTarget(lastDecade);
         return;
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "the %s comes no nearer to it than %.2f", What(), Value(nearest));
-    v_.limit = text;
+    const std::string value = Fixed(Value(nearest), 2);
+    v_.limit = Refusal(PHRE33_WHY_NO_NEARER, std::string("the ") + What() + " comes no nearer to it than " + value,
+                       {{"quantity", What()}, {"value", value}});
 }
 
 void HeldCurve::AwayFromTarget(const Point& lastDecade)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, "more of it takes the %s away from the target: %.2f with %g mol", What(),
-                  Value(lastDecade.second), lastDecade.first);
-    v_.limit = text;
+    const std::string value = Fixed(Value(lastDecade.second), 2), amount = Fig(lastDecade.first);
+    v_.limit = Refusal(PHRE33_WHY_AWAY_FROM_TARGET,
+                       std::string("more of it takes the ") + What() + " away from the target: " + value + " with " +
+                           amount + " mol",
+                       {{"quantity", What()}, {"value", value}, {"amount", amount}});
 }
 
 void HeldCurve::RunsOut(double sL)
@@ -615,10 +617,11 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
         AwayFromTarget(last); // nearer at first, or back where it started
         return;
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "the %s moves ever more slowly toward it: %.2f with %g mol", What(),
-                  Value(last.second), last.first);
-    v_.limit = text;
+    const std::string value = Fixed(Value(last.second), 2), amount = Fig(last.first);
+    v_.limit = Refusal(PHRE33_WHY_EVER_SLOWER,
+                       std::string("the ") + What() + " moves ever more slowly toward it: " + value + " with " + amount +
+                           " mol",
+                       {{"quantity", What()}, {"value", value}, {"amount", amount}});
 }
 
 void HeldCurve::Judge()
@@ -688,7 +691,7 @@ private:
     size_t FirstPassed() const;
     bool TurnsBack();
     bool SolveBracket(size_t i);
-    std::string NoStateBetween(double lo, double hi, bool jump);
+    Refusal NoStateBetween(double lo, double hi, bool jump);
     size_t FirstPassedAsPlain();
     // doses that pass the target on the curve, checked as plain reactions at most
     static constexpr int kPlainChecks = 3;
@@ -697,7 +700,8 @@ private:
     double atDose_ = 0.0; // the distance with the dose checked
     double start_ = 0.0;  // the distance without the reactant
     double trace_ = 0.0;  // the dose that stands for none
-    std::string unreachable_, twoStates_;
+    Refusal unreachable_;
+    std::string twoStates_;
     std::vector<Point> points_;
 };
 
@@ -774,7 +778,7 @@ bool FirstCrossing::SolveBracket(size_t i)
     return false;
 }
 
-std::string FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
+Refusal FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
 {
     // The refusal names two doses and what each gives as a plain reaction, one short of the target and one
     // past it: a state that the curve, followed dose by dose, came to may be one that a plain reaction of
@@ -810,9 +814,12 @@ std::string FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
             (Passed(DistanceOf(v)) ? x1 : x0) = x;
             (Passed(DistanceOf(v)) ? v1 : v0) = v;
         }
-        std::snprintf(text, sizeof text, "the %s passes it between %.4g mol (%.2f) and %.4g mol (%.2f), and no state at the "
-                      "target is found there", What(), std::fabs(x0), v0, std::fabs(x1), v1);
-        return text;
+        const std::string a0 = Fig(std::fabs(x0), 4), a1 = Fig(std::fabs(x1), 4), s0 = Fixed(v0, 2),
+                          s1 = Fixed(v1, 2);
+        return Refusal(PHRE33_WHY_PASSES_BETWEEN,
+                       std::string("the ") + What() + " passes it between " + a0 + " mol (" + s0 + ") and " + a1 +
+                           " mol (" + s1 + "), and no state at the target is found there",
+                       {{"quantity", What()}, {"amount", a0}, {"value", s0}, {"amount2", a1}, {"value2", s1}});
     }
     const int side = start_ > 0 ? 1 : -1;
     const double most = n0_ - s_.eq->phases[k_].lo;
@@ -1014,7 +1021,7 @@ double MostTakenOut(const StepPlan& plan, size_t k)
 
 } // namespace
 
-std::string MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations)
+Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations)
 {
     // Its saturation index may rise with the dose to a highest value and fall again (calcite with sodium
     // hydroxide in a water with little carbonate: the hydroxide ties up calcium and takes the water's
@@ -1043,7 +1050,7 @@ std::string MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t
     double miss = 0.0, next = 0.0;
     if (stall < 0 && -stall > most) {
         if (missAt(-(1.0 - 1e-6) * most, miss) && miss < -kMissed && missAt(-0.9 * most, next) && next < miss)
-            return " (more would have to be taken out than the water holds)";
+            return TakeOutTooMuch();
         return {};
     }
     double dose = stall, factor = kFactor;
@@ -1069,10 +1076,10 @@ std::string MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t
     }
     if (!refused)
         return {};
-    char text[160];
-    std::snprintf(text, sizeof text, " (its saturation index comes no %s than %.3f)", sign > 0 ? "higher" : "lower",
-                  plan.phases[k].in->si + sign * miss);
-    return text;
+    const std::string value = Fixed(plan.phases[k].in->si + sign * miss, 3);
+    return {sign > 0 ? PHRE33_WHY_SI_NO_HIGHER : PHRE33_WHY_SI_NO_LOWER,
+            std::string("its saturation index comes no ") + (sign > 0 ? "higher" : "lower") + " than " + value,
+            {{"value", value}}};
 }
 
 } // namespace phre33::step

@@ -13,7 +13,7 @@ namespace phre33::step {
 struct TitrationVerdict {
     bool reached = false; // the state at the target is in the solver, its result below
     SolveResult result;
-    std::string limit; // why the target lies beyond the reactant's reach, or empty: undecided
+    Refusal limit; // why the target lies beyond the reactant's reach, or empty: undecided
     // the curve was followed to all of the reactant, still moving toward the target: the state with all
     // of it added is in the solver, its result below
     bool usedUp = false;
@@ -33,7 +33,7 @@ struct CrossingVerdict {
     int iterations = 0;
     /// A smaller dose passes the target, but no state at the target is found there (the curve jumps past
     /// it): why no dose reaches it. Empty otherwise.
-    std::string unreachable;
+    Refusal unreachable;
     /// The side of the target the curve starts on: the sign of its distance without the reactant (0: not
     /// known).
     int startSide = 0;
@@ -62,8 +62,14 @@ std::string PlainRunsPass(StepSolver& s, size_t k, double n0);
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.
 bool MoreMovesToward(StepSolver& s, size_t k, int& iterations);
 
+/// Why a target cannot be reached: more of its reactant would have to be taken out than the water holds.
+inline Refusal TakeOutTooMuch()
+{
+    return {PHRE33_WHY_TAKE_OUT_TOO_MUCH, "more would have to be taken out than the water holds"};
+}
+
 /// A mineral's target reached with another reactant that Newton stalled on the way to: why no dose
-/// reaches it (the refusal's text in brackets, with a leading blank), or empty where that is not shown.
-std::string MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations);
+/// reaches it, or empty where that is not shown.
+Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations);
 
 } // namespace phre33::step

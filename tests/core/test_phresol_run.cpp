@@ -5,6 +5,7 @@
 #include "phre33.h"
 #include "phresol.h"
 #include "sol.h"
+#include "sol_selout.h"
 #include "sol_test_util.h"
 #include "test_locale.h"
 
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 using soltest::Names;
@@ -112,6 +114,13 @@ TEST_F(PhresolRun, AWaterFillsTheResultRecord)
     EXPECT_GT(result.Elem("Na", UNIT_STORED), 1.2);
     EXPECT_LT(result.Elem("Na", UNIT_STORED), 2.2);
     EXPECT_NEAR(result.Const("#chrg"), 0, 1e-9);
+    // The fixed columns read by position are the first ones of the engine's own heading line.
+    std::istringstream head(e.GetSelOutLine(0));
+    for (const SelOutColumn& c : kSelOutFixedColumns) {
+        std::string h;
+        std::getline(head, h, '\t');
+        EXPECT_EQ(h.substr(h.find_first_not_of(' ')), c.heading);
+    }
 
     // Carbonate split: HCO3-/CO2 follows pK1 = 6.464 at 10 degC (Plummer and Busenberg 1982)
     // with gamma(HCO3-) ~ 0.9 at this ionic strength; complexes hold a few percent of C(4).

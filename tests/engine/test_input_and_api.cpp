@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -83,6 +84,14 @@ TEST(EngineApi, InstancesAreIndependentAndCallsAreSafe)
     EXPECT_GT(LoadDatabase(b, "/nonexistent/wateq4f.dat"), 0);
     EXPECT_GT(RunString(b, "SOLUTION 1\nEND\n"), 0);
     EXPECT_EQ(std::string(GetErrorStringLine(b, 0)).rfind("ERROR: ", 0), 0u);
+    // the kinds of a line are safe to ask of any line, any id and any name: none, and empty figures
+    for (const auto& [id, line] : {std::pair{b, 0}, {b, 9}, {b, -1}, {123456, 0}}) {
+        EXPECT_EQ(GetErrorKindCount(id, line), 0);
+        EXPECT_EQ(GetErrorKind(id, line, 0), PHRE33_ERR_NONE);
+        EXPECT_STREQ(GetErrorFigureName(id, line, 0), "");
+        EXPECT_STREQ(GetErrorFigure(id, line, "phase"), "");
+        EXPECT_STREQ(GetErrorFigure(id, line, nullptr), "");
+    }
     ASSERT_EQ(LoadDatabase(a, kDatabase.c_str()), 0) << GetErrorString(a);
     EXPECT_EQ(RunString(a, "SELECTED_OUTPUT\n -high_precision true\nSOLUTION 1\n units mol/kgw\n Na 0.01\n Cl 0.01\nEND"), 0)
         << GetErrorString(a);
@@ -95,6 +104,31 @@ TEST(EngineApi, InstancesAreIndependentAndCallsAreSafe)
     EXPECT_EQ(DestroyIPhreeqc(a), 0);
     EXPECT_EQ(DestroyIPhreeqc(b), 0);
     EXPECT_LT(DestroyIPhreeqc(a), 0);
+}
+
+// The identifier columns come in the order and under the headings of the list in the engine's header,
+// whichever are switched on and in whatever order the options are written.
+TEST(EngineApi, IdentifierColumnsFollowTheHeadersList)
+{
+    static const char* const headings[] = {
+#define PHRE33_COLUMN_HEADING(id, heading, option, on) heading,
+        PHRE33_SELECTED_COLUMNS(PHRE33_COLUMN_HEADING)
+#undef PHRE33_COLUMN_HEADING
+    };
+    const int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const std::string all = " -high_precision true\n -conductivity true\n -percent_error\n -charge_balance\n -water\n -ionic_strength\n"
+                            " -alkalinity\n -temperature\n -reaction\n";
+    for (const std::string& options : {all, all + " -time false\n -soln false\n"}) {
+        ASSERT_EQ(RunString(id, ("SELECTED_OUTPUT\n" + options + "SOLUTION 1\n Na 1\n Cl 1\nEND\n").c_str()), 0)
+            << GetErrorString(id);
+        std::string expected;
+        for (const char* h : headings)
+            if (options == all || (std::string(h) != "time" && std::string(h) != "soln"))
+                expected += std::string(20 - std::strlen(h), ' ') + h + '\t';
+        EXPECT_EQ(std::string(GetSelectedOutputStringLine(id, 0)), expected);
+    }
+    DestroyIPhreeqc(id);
 }
 
 TEST(EngineApi, OutputFileHoldsTheReadableReport)

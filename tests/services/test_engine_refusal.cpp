@@ -16,7 +16,9 @@
 #include <QDialog>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -104,10 +106,9 @@ TEST_F(Refusals, EachRefusalInTheUsersWordsInBothLanguages)
          {},
          {},
          {"NaCl", 30000.0},
-         "No numerical solution was found for the reactions with the water \"Brunnen Süd\". The engine's own message "
-         "is in the error log (error.txt).",
-         "Für die Reaktionen mit dem Wasser \"Brunnen Süd\" wurde keine numerische Lösung gefunden. Die Meldung der "
-         "Berechnung steht im Fehlerprotokoll (error.txt).",
+         "No numerical solution was found for the reactions with the water \"Brunnen Süd\". The engine says: ",
+         "Für die Reaktionen mit dem Wasser \"Brunnen Süd\" wurde keine numerische Lösung gefunden. Die Berechnung "
+         "meldet: ",
          {}},
     };
     for (const Case& c : cases) {
@@ -148,76 +149,83 @@ TEST_F(Refusals, EachRefusalInTheUsersWordsInBothLanguages)
     }
 }
 
-// The shapes of the engine's reasons beyond a target, each with its figures in the user's separator
-// (the engine writes "." or, under a German C locale, ","); one the program does not know keeps
-// only the sentence it can say; a text that is already the user's stays as it is.
-TEST(RefusalShapes, EveryReasonBeyondATargetKeepsItsFigures)
+// The kinds of the engine's refusals, each with its figures in the user's separator. The text follows the
+// kinds and figures the engine gives with its line, never its wording: every line here is worded as a
+// later engine might word it, and each still reads as before. A line of no kind known here is said
+// plainly with the engine's own sentence; a text that is already the user's stays as it is.
+TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
 {
     RefusalContext context;
     context.waters = {"mine"};
     context.fixPh = Target {8.2, "BaI2"};
     struct Case {
-        const char* engine;
+        std::vector<int> kinds;
+        std::vector<std::pair<std::string, std::string>> figures;
         const char* english;
         const char* german;
     };
     const Case cases[] = {
-        {"ERROR: the reaction step did not converge: the target of Fix_H cannot be reached with BaI2 (more of "
-         "it takes the pH away from the target: 3,77 with 10 mol)",
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "3.77"}, {"amount", "10"}},
          "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": more of it takes the pH away "
          "from the target (pH 3.77 with 10 mol/L).",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: mehr davon entfernt den pH vom Ziel (pH "
          "3,77 mit 10 mol/L)."},
-        {"ERROR: the target of Fix_H cannot be reached with BaI2 (the pH comes no nearer to it than 7.95)",
-         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the pH comes no nearer to it than 7.95.",
-         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der pH kommt ihm nicht näher als "
-         "7,95."},
-        {"ERROR: the target of Fix_H cannot be reached with BaI2 (all of it, 0.5 mol, is used up before the target)",
+        {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_ALL_USED_UP},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"amount", "0.5"}},
          "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": all of it (0.5 mol/L) is used "
          "up before the target.",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: alles davon (0,5 mol/L) ist vor "
          "dem Ziel verbraucht."},
-        {"ERROR: the target of Calcite cannot be reached with CaCO3 (its saturation index comes no higher than -0.512)",
+        {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_SI_NO_HIGHER},
+         {{"phase", "Calcite"}, {"reactant", "CaCO3"}, {"value", "-0.512"}},
          "The saturation index of Calcite cannot be reached with CaCO3 in the water \"mine\": its saturation "
          "index rises no higher than -0.512.",
          "Der Sättigungsindex von Calcite ist im Wasser \"mine\" mit CaCO3 nicht erreichbar: sein "
          "Sättigungsindex steigt nicht über -0,512."},
-        {"ERROR: the target of Fix_H cannot be reached (more would have to be taken out than the water holds)",
+        {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_TAKE_OUT_TOO_MUCH},
+         {{"phase", "Fix_H"}},
          "The target pH 8.2 cannot be reached in the water \"mine\": more would have to be taken out than the "
          "water holds.",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" nicht erreichbar: es müsste mehr entnommen werden, als das "
          "Wasser enthält."},
-        {"ERROR: the target of Fix_H cannot be reached with BaI2 (a reason of tomorrow's engine: 4.2)",
+        // a cause of a kind not known here: the target without it
+        {{PHRE33_ERR_TARGET_UNREACHABLE, 99},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}},
          "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\".",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar."},
-        {"ERROR: the target of Fix_H cannot be reached with BaI2 (the pH comes no nearer to it than 7.95; "
-         "with 8 mol it leaves no water)",
+        {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER, PHRE33_WHY_LEAVES_NO_WATER},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "7.95"}, {"no_water_amount", "8"}},
          "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the pH comes no nearer to it "
          "than 7.95; with 8 mol/L it leaves no water.",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der pH kommt ihm nicht näher als "
          "7,95; mit 8 mol/L bleibt kein Wasser."},
-        {"ERROR: the reaction step did not converge: the target of Fix_H cannot be reached with BaI2 (the pH "
-         "passes it between 0.01 mol (8.10) and 0.02 mol (8.35), and no state at the target is found there)",
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
+         {{"phase", "Fix_H"},
+          {"reactant", "BaI2"},
+          {"quantity", "pH"},
+          {"amount", "0.01"},
+          {"value", "8.10"},
+          {"amount2", "0.02"},
+          {"value2", "8.35"}},
          "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the pH passes it between 0.01 mol/L "
          "(pH 8.10) and 0.02 mol/L (pH 8.35), and no state at the target is found there.",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der pH geht zwischen 0,01 mol/L "
          "(pH 8,10) und 0,02 mol/L (pH 8,35) darüber, und dort findet sich kein Zustand am Ziel."},
-        {"ERROR: the target of Fix_H cannot be reached with BaI2 (0.02 mol take the pH past it (to 8.35), and "
-         "no state at the target is found with less)",
-         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": 0.02 mol/L take the pH past it (to "
-         "8.35), and with less no state at the target is found.",
-         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: 0,02 mol/L bringen den pH darüber "
-         "hinaus (auf 8,35), und mit weniger findet sich kein Zustand am Ziel."},
-        {"ERROR: the reaction step leaves no water: its ionic strength would reach 60.2 mol/kgw, beyond the "
-         "moles of water itself (55.5 mol/kg)",
+        {{PHRE33_ERR_NO_WATER, PHRE33_WHY_IONIC_STRENGTH},
+         {{"mu", "60.2"}, {"water", "55.5"}},
          "After the reactions the water \"mine\" would be no water any more: its ionic strength would reach "
          "60.2 mol/kg, beyond the moles of water itself (55.5 mol/kg).",
          "Nach den Reaktionen wäre das Wasser \"mine\" kein Wasser mehr: seine Ionenstärke erreichte "
          "60,2 mol/kg, mehr als die Mole des Wassers selbst (55,5 mol/kg)."},
-        {"ERROR: pe in solution 0 cannot be fixed by Goethite at saturation index 0: pe does not enter its "
-         "dissolution in the species of this solution (an element of it is given by valence states apart), "
-         "and only a solution that is no water would reach it: it would hold 117 mol/kgw of H(0), more moles "
-         "dissolved than of water (at pe -5.36)",
+        {{PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_PE_APART, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_SOLUTE_MOLES},
+         {{"quantity", "pe"},
+          {"solution", "0"},
+          {"phase", "Goethite"},
+          {"si", "0"},
+          {"at", "-5.36"},
+          {"molality", "117"},
+          {"element", "H(0)"}},
          "No pe brings Goethite in the water \"mine\" to the saturation index 0: pe does not enter its "
          "dissolution here, since an element of it is given by its valence states apart; only a solution that "
          "is no water would reach it (it would hold 117 mol/kg of H(0), more moles dissolved than of water, "
@@ -226,30 +234,172 @@ TEST(RefusalShapes, EveryReasonBeyondATargetKeepsItsFigures)
          "seine Auflösung ein, da ein Element davon nach Wertigkeitsstufen getrennt angegeben ist; nur eine "
          "Lösung, die kein Wasser ist, erreichte ihn (es enthielte 117 mol/kg H(0), mehr gelöste Mole als "
          "Wasser, bei pe -5,36)."},
-        {"ERROR: solution 0 is no water: its solutes would reach 70 mol/kgw, more moles than of water (55.5 mol/kg)",
+        {{PHRE33_ERR_NO_WATER, PHRE33_WHY_SOLUTES_MOLES},
+         {{"solution", "0"}, {"molality", "70"}, {"water", "55.5"}},
          "The analysis of the water \"mine\" describes no water: its solutes would reach 70 mol/kg, more "
          "moles than of water (55.5 mol/kg).",
          "Die Analyse des Wassers \"mine\" beschreibt kein Wasser: seine gelösten Stoffe erreichten 70 "
          "mol/kg, mehr Mole als Wasser (55,5 mol/kg)."},
-        {"ERROR: pH 15.5 in solution 0 is out of range: it must lie within 0 to 14",
+        {{PHRE33_ERR_OUT_OF_RANGE},
+         {{"quantity", "pH"}, {"value", "15.5"}, {"solution", "0"}, {"low", "0"}, {"high", "14"}},
          "The pH of 15.5 of the water \"mine\" lies outside the range the engine can compute (0 to 14).",
          "Der pH-Wert von 15,5 des Wassers \"mine\" liegt außerhalb des berechenbaren Bereichs (0 bis 14)."},
-        // Unknown names, as the engine words them for a water and for a reagent (the program's lists
-        // keep the names the database defines, so these come from files edited by hand).
-        {"ERROR: element Xq in solution 0 is not defined in the database",
+        // Unknown names, for a water and for a reagent (the program's lists keep the names the database
+        // defines, so these come from files edited by hand).
+        {{PHRE33_ERR_UNKNOWN_ELEMENT},
+         {{"element", "Xq"}, {"solution", "0"}},
          "The database does not know the element Xq of the water \"mine\".",
          "Die Datenbank kennt das Element Xq des Wassers \"mine\" nicht."},
-        {"ERROR: element Xq of reactant XqCl is not defined in the database",
+        {{PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT},
+         {{"element", "Xq"}, {"reactant", "XqCl"}},
          "The database does not know the element Xq of the reagent XqCl.",
          "Die Datenbank kennt das Element Xq des Reagenzes XqCl nicht."},
-        {"ERROR: phase Gipsum in solution 0 is not defined (line 12)", "The database does not know the mineral Gipsum.",
+        {{PHRE33_ERR_UNKNOWN_PHASE},
+         {{"phase", "Gipsum"}},
+         "The database does not know the mineral Gipsum.",
          "Die Datenbank kennt das Mineral Gipsum nicht."},
-        {"no such file: /home/u/nerix/INP/x.sol", "The water file /home/u/nerix/INP/x.sol cannot be read.",
-         "Die Wasserdatei /home/u/nerix/INP/x.sol kann nicht gelesen werden."},
-        {"Keine numerische L\xF6sung.", "Keine numerische Lösung.", "Keine numerische Lösung."},
+        // no kind known: the engine's own sentence, plainly
+        {{PHRE33_ERR_STEP_FAILED},
+         {},
+         "No numerical solution was found for the reactions with the water \"mine\". The engine says: a sentence "
+         "of tomorrow's engine: 4.2",
+         "Für die Reaktionen mit dem Wasser \"mine\" wurde keine numerische Lösung gefunden. Die Berechnung meldet: "
+         "a sentence of tomorrow's engine: 4.2"},
+        {{},
+         {},
+         "No numerical solution was found for the water \"mine\". The engine says: a sentence of tomorrow's "
+         "engine: 4.2",
+         "Für das Wasser \"mine\" wurde keine numerische Lösung gefunden. Die Berechnung meldet: a sentence of "
+         "tomorrow's engine: 4.2"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(S(EngineRefusalText(c.engine, true, context, '.')), c.english);
-        EXPECT_EQ(S(EngineRefusalText(c.engine, false, context, ',')), c.german);
+        RefusalContext withKinds = context;
+        withKinds.engine.kinds = c.kinds;
+        withKinds.engine.figures = c.figures;
+        const std::string line = "ERROR: a sentence of tomorrow's engine: 4.2 (line 12)";
+        EXPECT_EQ(S(EngineRefusalText(line, true, withKinds, '.')), c.english);
+        EXPECT_EQ(S(EngineRefusalText(line, false, withKinds, ',')), c.german);
     }
+    // the composer's reasons of a run that did not start, and a text that is already the user's
+    const std::pair<const char*, const char*> own[] = {
+        {"no such file: /home/u/nerix/INP/x.sol", "The water file /home/u/nerix/INP/x.sol cannot be read."},
+        {"Keine numerische L\xF6sung.", "Keine numerische Lösung."},
+    };
+    for (const auto& [reason, text] : own)
+        EXPECT_EQ(S(EngineRefusalText(reason, true, context, '.')), text);
+}
+
+// Every kind the windows translate is one the engine gives for some input, with the figures its text
+// names: each input below, run on the engine, gives its kinds, and its text is the translated one (the
+// engine's own sentence does not appear in it).
+TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
+{
+    const std::string fixH = "PHASES\n Fix_H\n H+ = H+\n log_k 0\n";
+    const std::string sulfide = "SOLUTION 0\n units mol/kgw\n pH 7\n pe -3.5\n Na 3e-3 charge\n Cl 1e-3\n"
+                                " S(-2) 1e-3\n S(6) 5e-4\n C(4) 1e-3\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        std::vector<int> kinds;
+        std::vector<const char*> figures; // figures the line must name
+    };
+    const Case cases[] = {
+        {"temperature", "SOLUTION 0\n temp 105\n Na 1\n Cl 1\nEND\n", {PHRE33_ERR_OUT_OF_RANGE},
+         {"quantity", "value", "low", "high", "solution"}},
+        {"unknown element", "SOLUTION 0\n Xq 1\nEND\n", {PHRE33_ERR_UNKNOWN_ELEMENT}, {"element"}},
+        {"unknown element of a reagent", "SOLUTION 0\n Na 1\nREACTION 1\n XqCl 1e-3\nEND\n",
+         {PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT}, {"element", "reactant"}},
+        {"unknown mineral", "SOLUTION 0\n Na 1\n Cl 1\nEQUILIBRIUM_PHASES 1\n Gipsum 0\nEND\n",
+         {PHRE33_ERR_UNKNOWN_PHASE}, {"phase"}},
+        {"charge", "SOLUTION 0\n Na 1 charge\n Cl 5\n Ca 4\nEND\n", {PHRE33_ERR_CHARGE_BALANCE}, {"element"}},
+        {"alkalinity", "SOLUTION 0\n units mol/kgw\n pH 9.5\n Na 0.01\n B 0.01\n Alkalinity 0.001\nEND\n",
+         {PHRE33_ERR_ALKALINITY}, {"alkalinity", "pH", "other"}},
+        {"a water that does not solve", "SOLUTION 0\n units mol/kgw\n Ca 25\n Cl 50\nEND\n",
+         {PHRE33_ERR_SOLUTION_FAILED, PHRE33_ERR_NONE}, {"solution"}},
+        {"a step that does not solve", "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2\nREACTION 1\n NaCl 30\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_NONE}, {}},
+        {"brine", "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2\nREACTION 1\n CaCl2 20\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_BRINE}, {"mu", "percent"}},
+        {"pe by goethite of iron given apart",
+         "SOLUTION 1\n units mmol/kgw\n pH 2.9\n pe 4 Goethite 0\n Ca 4\n Fe(2) 8\n Fe(3) 1\n S(6) 14 charge\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_PE_APART, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_SOLUTE_MOLES},
+         {"quantity", "phase", "si", "at", "molality", "element"}},
+        {"pH away from the target", fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -4 Na2SO4 10\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
+         {"phase", "reactant", "quantity", "value", "amount"}},
+        {"pH ever more slowly",
+         fixH + "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\nEQUILIBRIUM_PHASES 1\n"
+                " Fix_H -4.5 ZnCl2\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_EVER_SLOWER},
+         {"quantity", "value", "amount"}},
+        {"pH no nearer", fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -9.5 NaHCO3\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER}, {"quantity", "value"}},
+        {"pH passed between two doses",
+         fixH + "SOLUTION 0\n units mol/kgw\n Ca 1.5e-2\n S(6) 1.5e-2\nEQUILIBRIUM_PHASES 1\n"
+                " Fix_H -8.2 (NH4)2CO3\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
+         {"amount", "value", "amount2", "value2"}},
+        // (the doses between which the curve jumps, named by plain runs, are told in the engine's words)
+        {"pH passed below a dose", fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_ERR_NONE}, {"phase", "reactant"}},
+        // gypsum cannot fix the pH of a hard water: its index is -1.25 at the most at any pH of water
+        {"pH by gypsum", "SOLUTION 0\n units mol/kgw\n temp 12\n Ca 4.5e-3\n Mg 1.5e-3\n Na 1.5e-3\n K 1e-4\n"
+                         " Cl 2e-3\n S(6) 1.2e-3\n C(4) 8e-3\n Si 2e-4\n pH 7 Gypsum 0\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE}, {"low", "high", "direction", "value", "at", "si"}},
+        {"more water taken out than held",
+         "SOLUTION 0\n units mol/kgw\n pH 7 charge\n Na 0.5\n Cl 0.5\nREACTION 1\n H2O -66.6096\nEQUILIBRIUM_PHASES 1\n"
+         " Halite 0 0\nEND\n",
+         {PHRE33_ERR_NO_WATER, PHRE33_WHY_OXYGEN_TAKEN_OUT}, {"amount", "amount2"}},
+        // a soft water at 90 C: calcite's saturation index peaks below 0 as pH rises
+        {"pH by calcite", "SOLUTION 0\n units mol/kgw\n temp 90\n pH 7.4 Calcite 0\n Alkalinity 3.4e-4\n Ca 2.06e-4\n"
+                          " Mg 2.07e-5\n Na 2.19e-4 charge\n K 5.47e-5\n Cl 3.89e-4\n S(6) 2.05e-5\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_AT_NO_PH}, {"direction", "value", "pH", "phase", "si"}},
+        // the same kind of water near freezing: sodium hydroxide ties up its little calcium
+        {"calcite with NaOH", "SOLUTION 0\n units mol/kgw\n temp 0\n pH 7.476\n pe 6.95\n Alkalinity 5.405e-5\n"
+                              " Ca 1.388e-4\n Mg 1.5185e-4 charge\n Na 2.7904e-4\n K 1.952e-5\n Cl 2.718e-4\n"
+                              " S(6) 2.2886e-4\n N(5) 2.673e-5\nEQUILIBRIUM_PHASES 1\n Calcite 0 NaOH\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_SI_NO_HIGHER}, {"value", "reactant"}},
+        // calcite 0.72 in a gypsum water at pH 6.7: its 0.31 mmol of chloride are too little to take out as HCl
+        {"calcite with HCl taken out", "SOLUTION 0\n units mol/kgw\n temp 5.13\n pH 6.681\n Alkalinity 4.241e-3\n"
+                                       " Ca 6.349e-3\n S(6) 7.1073e-3 charge\n Mg 1.4115e-3\n Na 2.1658e-3\n K 3.136e-5\n"
+                                       " Cl 3.1388e-4\n Sr 2.6658e-4\nEQUILIBRIUM_PHASES 1\n Gypsum 100 0\n"
+                                       " Calcite 100 0\n Brucite 100 0\n Calcite 0.72 HCl 10\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_TAKE_OUT_TOO_MUCH}, {"phase"}},
+    };
+    const int id = engine->EngineId;
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(LoadDatabase(id, (Lib + "/wateq4f.dat").c_str()), 0) << GetErrorString(id);
+    // the composer's kind, from the engine's warning of a reagent used up (met by the run test above)
+    std::set<int> met = {PHRE33_ERR_TARGET_USED_UP};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(RunString(id, c.input.c_str()), 0);
+        const std::string line = GetErrorStringLine(id, 0);
+        RefusalContext context;
+        context.waters = {"w", "w"};
+        context.engine = EngineReasonOf(id, 0);
+        EXPECT_EQ(context.engine.kinds, c.kinds) << line;
+        for (const char* figure : c.figures)
+            EXPECT_FALSE(context.engine.Figure(figure).empty()) << figure << ": " << line;
+        met.insert(context.engine.kinds.begin(), context.engine.kinds.end());
+        // a run that did not solve, of no cause known here, is said with the engine's own sentence, and
+        // so is one whose sentence tells more than its kinds
+        const bool plain = context.engine.Has(PHRE33_ERR_NONE);
+        for (const bool engl : {true, false}) {
+            const QString text = EngineRefusalText(line, engl, context, '.');
+            EXPECT_EQ(text.contains(QString::fromStdString(line.substr(7))), plain) << S(text);
+        }
+    }
+    // kinds the engine raises where no input of a water engineer has been found to lead yet: a reagent's
+    // state with all of it added that does not solve, a dose past the target without one short of it, a
+    // saturation index with a lowest value above its target, and states that are no water by their
+    // amounts (the engine stops at the activity of water before them)
+    const std::set<int> noInputYet = {PHRE33_WHY_ALL_USED_UP,     PHRE33_WHY_PASSES_WITH,   PHRE33_WHY_PASSES_BELOW,
+                                      PHRE33_WHY_SI_NO_LOWER,
+                                      PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTES_MOLES,
+                                      PHRE33_WHY_IONIC_STRENGTH};
+    for (const int kind : TranslatedEngineKinds())
+        EXPECT_TRUE(met.count(kind) || noInputYet.count(kind)) << "no input gives the kind " << kind;
+    for (const int kind : noInputYet)
+        EXPECT_FALSE(met.count(kind)) << "an input gives the kind " << kind << " now: take it off the list";
 }
