@@ -70,6 +70,6 @@ TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
     series.FormActivate();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], "No numerical solution possible.");
-    // The engine's reason in the user's words: the pe target and its reagent, no "Fix_e".
-    EXPECT_EQ(footers[0], "The target pe is not reached: all of O2 is used up before it.");
+    // The engine's reason in the user's words: the pe target, the water and the reagent, no "Fix_e".
+    EXPECT_EQ(footers[0].toStdString(), "The target pe 20 is not reached in the water \"gw\": all of O2 is used up before it.");
 }

@@ -322,8 +322,8 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_BRINE}, {"mu", "percent"}},
         {"pe by goethite of iron given apart",
          "SOLUTION 1\n units mmol/kgw\n pH 2.9\n pe 4 Goethite 0\n Ca 4\n Fe(2) 8\n Fe(3) 1\n S(6) 14 charge\nEND\n",
-         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_PE_APART, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_SOLUTE_MOLES},
-         {"quantity", "phase", "si", "at", "molality", "element"}},
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_PE_APART, PHRE33_WHY_NOT_IN_WATER_RANGE},
+         {"quantity", "phase", "si", "low", "high", "direction", "value", "at"}},
         {"pH away from the target", fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -4 Na2SO4 10\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
          {"phase", "reactant", "quantity", "value", "amount"}},
@@ -394,10 +394,12 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // state with all of it added that does not solve, a dose past the target without one short of it, a
     // saturation index with a lowest value above its target, and states that are no water by their
     // amounts (the engine stops at the activity of water before them)
-    const std::set<int> noInputYet = {PHRE33_WHY_ALL_USED_UP,     PHRE33_WHY_PASSES_WITH,   PHRE33_WHY_PASSES_BELOW,
-                                      PHRE33_WHY_SI_NO_LOWER,
-                                      PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTES_MOLES,
-                                      PHRE33_WHY_IONIC_STRENGTH};
+    // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; the doses
+    // a curve jumps between are named by plain runs, in the engine's words)
+    const std::set<int> noInputYet = {
+        PHRE33_WHY_ALL_USED_UP,   PHRE33_WHY_PASSES_WITH,   PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
+        PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_WATER_MASS,  PHRE33_WHY_SOLUTE_MOLES,
+        PHRE33_WHY_SOLUTES_MOLES, PHRE33_WHY_IONIC_STRENGTH};
     for (const int kind : TranslatedEngineKinds())
         EXPECT_TRUE(met.count(kind) || noInputYet.count(kind)) << "no input gives the kind " << kind;
     for (const int kind : noInputYet)
