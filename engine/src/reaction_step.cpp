@@ -524,8 +524,8 @@ void StepDriver::PlainRuns()
     // at the target lies on the other fold of its curve), the refusal names those doses instead.
     if (!res_.converged && beyondReach_.empty() && (outOfReach_ || reachOutSet_ >= 0)) {
         const size_t k = static_cast<size_t>(outOfReach_ ? reachOut_ : reachOutSet_);
-        if (const std::string why = PlainRunsPass(s_, k, s_.eq->phases[k].n0); !why.empty())
-            beyondReach_ = Unreachable(k, Refusal(why));
+        if (const Refusal why = PlainRunsPass(s_, k, s_.eq->phases[k].n0); !why.empty())
+            beyondReach_ = Unreachable(k, why);
     }
     // An answered dose is one whose plain reaction reaches the target: where the water has two states at a
     // dose (the polysulfides of a sulfide water fold its curve), a target held may land on the one that no
@@ -538,11 +538,11 @@ void StepDriver::PlainRuns()
         const bool reached = p.active || (IsPseudo(k) && std::fabs(s_.eq->Excess(p)) <= kPseudoPhaseMiss);
         if (!(dose != 0.0) || !reached)
             continue;
-        const std::string why = PlainRunDisagrees(s_, k, p.n0, dose, k < startSide_.size() ? startSide_[k] : 0);
+        const Refusal why = PlainRunDisagrees(s_, k, p.n0, dose, k < startSide_.size() ? startSide_[k] : 0);
         if (!why.empty()) {
             res_.converged = false;
             exhausted_.clear();
-            beyondReach_ = Unreachable(k, Refusal(why));
+            beyondReach_ = Unreachable(k, why);
         }
     }
 }

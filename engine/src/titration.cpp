@@ -110,7 +110,7 @@ protected:
     /// given by `passed`), from plain reactions of doses stepped away from x toward the target and then
     /// halved: the two doses between which the target is passed, each with what its plain reaction gives
     /// (only doses whose plain reactions were run are named). `most`: the largest dose there is.
-    std::string PlainBracket(double x, double value, bool passed, int startSide, double most) const;
+    Refusal PlainBracket(double x, double value, bool passed, int startSide, double most) const;
     /// The solver's state kept as that of dose d.
     void Keep(double d);
     /// The state kept for dose d, or null.
@@ -235,7 +235,7 @@ double DoseCurve::PlainValue(double d) const
     return SaturationIndex(s_.Db(), st, plan.phases[k_].phase, si) ? si : NAN;
 }
 
-std::string DoseCurve::PlainBracket(double x, double value, bool passed, int startSide, double most) const
+Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSide, double most) const
 {
     auto passes = [&](double v) {
         const double f = DistanceOf(v);
@@ -308,9 +308,11 @@ std::string DoseCurve::PlainBracket(double x, double value, bool passed, int sta
     const bool nearShort = !passes(nearValue);
     const double d0 = nearShort ? near : far, v0 = nearShort ? nearValue : farValue;
     const double d1 = nearShort ? far : near, v1 = nearShort ? farValue : nearValue;
-    std::snprintf(text, sizeof text, "the %s passes it between %.4g mol (%.2f) and %.4g mol (%.2f), and no state at the "
-                  "target is found there", What(), d0, v0, d1, v1);
-    return text;
+    const std::string a0 = Fig(d0, 4), a1 = Fig(d1, 4), s0 = Fixed(v0, 2), s1 = Fixed(v1, 2);
+    return Refusal(PHRE33_WHY_PASSES_BETWEEN,
+                   std::string("the ") + What() + " passes it between " + a0 + " mol (" + s0 + ") and " + a1 +
+                       " mol (" + s1 + "), and no state at the target is found there",
+                   {{"quantity", What()}, {"amount", a0}, {"value", s0}, {"amount2", a1}, {"value2", s1}});
 }
 
 void DoseCurve::Keep(double d)
@@ -905,7 +907,7 @@ class PlainCheck : public DoseCurve {
 public:
     PlainCheck(StepSolver& s, size_t k, double n0) : DoseCurve(s, k, n0, false, 0) {}
 
-    std::string Disagrees(double dose, int startSide) const
+    Refusal Disagrees(double dose, int startSide) const
     {
         // (a plain reaction that the solver cannot bring to a state contradicts nothing)
         const double v = PlainValue(dose);
@@ -930,7 +932,7 @@ public:
         return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
     }
 
-    std::string Passes() const
+    Refusal Passes() const
     {
         const double v0 = PlainValue(0.0);
         const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
@@ -945,7 +947,7 @@ public:
                 continue;
             const double f = DistanceOf(v);
             if (f == 0 || (f > 0) != (side > 0))
-                return std::isnan(near) ? std::string() : PlainBracket(near, nearValue, false, side, most);
+                return std::isnan(near) ? Refusal() : PlainBracket(near, nearValue, false, side, most);
             near = d;
             nearValue = v;
         }
@@ -963,12 +965,12 @@ TitrationVerdict TitrateHeld(StepSolver& s, size_t k, double start, double n0, d
     return curve.Follow();
 }
 
-std::string PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide)
+Refusal PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide)
 {
     return PlainCheck(s, k, n0).Disagrees(dose, startSide);
 }
 
-std::string PlainRunsPass(StepSolver& s, size_t k, double n0)
+Refusal PlainRunsPass(StepSolver& s, size_t k, double n0)
 {
     return PlainCheck(s, k, n0).Passes();
 }

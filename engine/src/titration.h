@@ -51,12 +51,12 @@ CrossingVerdict EarlierCrossing(StepSolver& s, size_t k, double n0, double dose)
 /// the phase), a dose that met the target, reaches it too: empty where it does; else why no dose is answered,
 /// naming only doses whose plain reactions were run. `startSide`: the side of the target the curve starts on
 /// (0: not known). The solver's state is left as it is.
-std::string PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide);
+Refusal PlainRunDisagrees(StepSolver& s, size_t k, double n0, double dose, int startSide);
 
 /// Whether plain reactions of the reactant of phase k (n0 in the phase), a decade of doses at a time from
 /// none to all of it, pass its target: where one does, the refusal's text naming the doses between which
 /// the target is passed, each with what its plain reaction gives; empty where none does.
-std::string PlainRunsPass(StepSolver& s, size_t k, double n0);
+Refusal PlainRunsPass(StepSolver& s, size_t k, double n0);
 
 /// A phase that holds pH or pe, its reactant dissolved whole: whether more of it would move the held
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.

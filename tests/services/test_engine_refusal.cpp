@@ -339,9 +339,10 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
                 " Fix_H -8.2 (NH4)2CO3\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
          {"amount", "value", "amount2", "value2"}},
-        // (the doses between which the curve jumps, named by plain runs, are told in the engine's words)
-        {"pH passed below a dose", fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_ERR_NONE}, {"phase", "reactant"}},
+        // the curve of a sulfide water jumps past the target between two doses that plain runs confirm
+        {"pH jumping past", fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
+         {"amount", "value", "amount2", "value2"}},
         // gypsum cannot fix the pH of a hard water: its index is -1.25 at the most at any pH of water
         {"pH by gypsum", "SOLUTION 0\n units mol/kgw\n temp 12\n Ca 4.5e-3\n Mg 1.5e-3\n Na 1.5e-3\n K 1e-4\n"
                          " Cl 2e-3\n S(6) 1.2e-3\n C(4) 8e-3\n Si 2e-4\n pH 7 Gypsum 0\nEND\n",
@@ -394,8 +395,8 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // state with all of it added that does not solve, a dose past the target without one short of it, a
     // saturation index with a lowest value above its target, and states that are no water by their
     // amounts (the engine stops at the activity of water before them)
-    // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; the doses
-    // a curve jumps between are named by plain runs, in the engine's words)
+    // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; a curve
+    // that passes the target is named by the doses of plain runs on either side of it)
     const std::set<int> noInputYet = {
         PHRE33_WHY_ALL_USED_UP,   PHRE33_WHY_PASSES_WITH,   PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
         PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_WATER_MASS,  PHRE33_WHY_SOLUTE_MOLES,
