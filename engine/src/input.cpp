@@ -146,7 +146,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         };
         // the options of the columns as the engine's list names them, without the dash, in lower case
         static const std::vector<std::string> columns = {
-#define PHRE33_COLUMN_OPTION(id, heading, option, on) Lower(option + 1),
+#define PHRE33_COLUMN_OPTION(id, heading, option, on) Lower(&(option)[1]),
             PHRE33_SELECTED_COLUMNS(PHRE33_COLUMN_OPTION)
 #undef PHRE33_COLUMN_OPTION
         };
