@@ -9,6 +9,7 @@
 #include "mainwin_fixture.h"
 #include "numfmt.h"
 #include "rundriver.h"
+#include "start_saves_only.h"
 #include "test_files.h"
 #include "par.h"
 #include "startup.h"
@@ -273,15 +274,7 @@ TEST_F(MainWindowTest, CloseRemovesTheWorkingCopiesWrittenOutsideTheInputFolder)
 // edits goes.
 TEST_F(MainWindowTest, AUsersFileOfAnyNameIsNeverTakenForAWorkingCopy)
 {
-    struct Start : ChargeBalanceStep {
-        void BtRunClick() override { }
-        void ShowModal() override { }
-        bool GoOn() const override { return false; }
-    };
-    StandardRunWindows fake;
-    fake.chargeBalance = [](QWidget*, const QRect&) { return std::make_unique<Start>(); };
-    fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
-    const StandardRunWindows before = SetStandardRunWindows(fake);
+    const StandardRunWindows before = SetStandardRunWindows(StartThatOnlySaves());
     struct Case {
         const char* file;   // the user's water
         const char* beside; // a file of the user's under the name of its working copy

@@ -8,6 +8,7 @@
 #include "par.h"
 #include "qcp1252.h"
 #include "rundriver.h"
+#include "start_saves_only.h"
 #include "examples.h"
 #include "sol.h"
 #include "test_files.h"
@@ -327,15 +328,7 @@ TEST_F(RefusedOpen, AFileRefusedAtLoadingIsNeverSavedOver)
 // the file that could not be read (No writes nothing; Replace writes it).
 TEST_F(RefusedOpen, ARefusalLastsThroughTheWorkingCopyOfAStart)
 {
-    struct Start : ChargeBalanceStep {
-        void BtRunClick() override { }
-        void ShowModal() override { }
-        bool GoOn() const override { return false; }
-    };
-    StandardRunWindows fake;
-    fake.chargeBalance = [](QWidget*, const QRect&) { return std::make_unique<Start>(); };
-    fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
-    const StandardRunWindows before = SetStandardRunWindows(fake);
+    const StandardRunWindows before = SetStandardRunWindows(StartThatOnlySaves());
 
     const fs::path inp = DataDir() / "INP";
     const fs::path refused = inp / "Messung 4.sol";
