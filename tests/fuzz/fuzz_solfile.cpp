@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SOL read;
     SolFileFault fault;
     const int r = read.ReadSolFile(in, &fault);
-    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -24 && fault.kind != SolFileFault::None),
+    fuzz::Check(r == 1 || r == -60 || (r <= -12 && r >= -26 && fault.kind != SolFileFault::None),
                 "the reader reads, refuses the pH, or refuses the file with a reason");
     if (r == -14)
         fuzz::Check(fault.line > 0 && !fault.key.empty() && !fault.text.empty(), "a value that is no number is named");
-    if (r <= -21 && r >= -24)
+    if (r <= -21 && r >= -26)
         fuzz::Check(fault.line > 0 && !fault.key.empty(), "a line that is not read is named");
     fuzz::Check(read.WriteSolFile(first, true, true) == 1, "the record is saved");
 
