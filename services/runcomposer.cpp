@@ -176,10 +176,8 @@ std::unique_ptr<PHRESOL> NewEngine()
     return engine;
 }
 
-RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, std::string& chargeName)
+std::string FirstErrorLine(const std::string& errors)
 {
-    firstLine.clear();
-    chargeName.clear();
     size_t from = 0;
     while (from < errors.size()) {
         size_t end = errors.find('\n', from);
@@ -189,18 +187,18 @@ RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, s
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
         from = end + 1;
-        if (!line.empty()) {
-            firstLine = line;
-            break;
-        }
+        if (!line.empty())
+            return line;
     }
-    static const std::string Prefix = "ERROR: Charge balance impossible with ";
-    if (firstLine.rfind(Prefix, 0) != 0)
-        return RunCode::SolverFailure;
-    const size_t start = Prefix.size();
-    const size_t stop = firstLine.find_first_of(" \t", start);
-    chargeName = firstLine.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-    return RunCode::ChargeBalanceImpossible;
+    return {};
+}
+
+RunCode ClassifyRefusal(const EngineReason& reason, std::string& chargeName)
+{
+    // Only a refusal of the balance itself: a step that failed for another cause may name it further in.
+    const bool charge = !reason.kinds.empty() && reason.kinds.front() == PHRE33_ERR_CHARGE_BALANCE;
+    chargeName = charge ? reason.Figure("element") : std::string();
+    return charge ? RunCode::ChargeBalanceImpossible : RunCode::SolverFailure;
 }
 
 std::string WithoutEngineLines(std::string text)
@@ -293,15 +291,15 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
     } else if (out.engineResult < 0) {
         out.detail = "bad range of input records";
     } else {
-        out.code = ClassifyEngineError(engine.ErrorText(), out.engineError, out.chargeName);
+        out.engineError = FirstErrorLine(engine.ErrorText());
         out.refusal.engine = EngineReasonOf(engine.EngineId, 0);
+        out.code = ClassifyRefusal(out.refusal.engine, out.chargeName);
         // The windows tell the reason in the user's words; the engine's own stays in the error log.
         if (!out.engineError.empty())
             AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
         if (!engine.DatabaseLoadError().empty()) {
             // The run had no database: its own errors would only repeat that.
-            std::string none;
-            ClassifyEngineError(engine.DatabaseLoadError(), out.databaseError, none);
+            out.databaseError = FirstErrorLine(engine.DatabaseLoadError());
             out.engineError = out.databaseError;
             out.refusal.engine = {};
             out.chargeName.clear();

@@ -156,8 +156,13 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result = nullpt
 // database, which are no lines of a file the user knows.
 std::string WithoutEngineLines(std::string text);
 
-// The code of a failed run from the engine's error text.
-RunCode ClassifyEngineError(const std::string& errors, std::string& firstLine, std::string& chargeName);
+// The first line of an error text that is not blank, without its line end.
+std::string FirstErrorLine(const std::string& errors);
+
+// The code of a failed run from the kinds of the engine's first error line: ChargeBalanceImpossible
+// (chargeName: the element, or "pH", the engine could not balance on) when that line refuses the
+// balance, else SolverFailure.
+RunCode ClassifyRefusal(const EngineReason& reason, std::string& chargeName);
 
 // ---- The standard run's settings and passes ----
 

@@ -5,9 +5,10 @@
 #include "svc_start.h"
 
 #include "phresol.h"
-#include "runcomposer.h"
-#include "textfile.h"
 #include "resulttables.h"
+#include "runcomposer.h"
+#include "test_locale.h"
+#include "textfile.h"
 #include "ui_modal.h"
 
 #include <QDialog>
@@ -308,6 +309,54 @@ TEST_F(Composer, ExtraPhaseNamesHoldForOneRun)
     EXPECT_EQ(SOL::DefaultNames(PART_PHS), before);
 }
 
+// The road of the standard run with a pH target (start-up with its working database and settings,
+// the input water file, the composed engine input, the engine's selected output, the records) under
+// a German desktop, where the C library writes and reads "0,5": every figure equals the C locale's
+// to the last bit, the dose and what the passes give. Each locale makes its own start.
+TEST_F(Composer, TheStandardRoadGivesTheSameFiguresUnderAGermanDesktop)
+{
+    auto figures = [&](const char* locale) {
+        ScopedLocale scoped(locale);
+        QTemporaryDir own;
+        EXPECT_EQ(StartDataFolder(Lib, own.path().toStdString()), START_OK) << locale;
+        {
+            PAR par;
+            par.SetStr("FILENAME", "seawater.sol");
+            par.PutStr("CHRG", "pH");
+            par.SetVal("IS_PH_FIX", 1);
+            par.SetVal("PH_FIX", 8.6);
+            par.PutStr("PH_FIX", "NaOH");
+            par.SetVal("IS_PE_FIX", 1);
+            par.SetVal("PE_FIX", 6);
+            par.PutStr("PE_FIX", "O2");
+            par.SetVal("PCO2", 1);
+        }
+        auto fresh = NewEngine();
+        RunSettings s = ReadRunSettings();
+        SOL input, fix, pass1, pass2;
+        EXPECT_TRUE(RunEngine(*fresh, InputRun(s.inputPath), &input).Ok()) << locale;
+        const double carbon = input.Elem("C(4)", 0);
+        const RunOutcome target = RunEngine(*fresh, PhTargetRun(s, carbon), &fix);
+        EXPECT_TRUE(target.Ok()) << locale << ": " << target.engineError;
+        EXPECT_NEAR(fix.Const("pH"), 8.6, 1e-6) << locale;
+        EXPECT_GT(target.dosageH, 0) << locale;
+        s.reactants[0] = RunReactant {s.ph.reagent, target.dosageH};
+        EXPECT_TRUE(RunEngine(*fresh, StandardPass(s, 1, carbon, true, target.dosageH), &pass1).Ok()) << locale;
+        EXPECT_TRUE(RunEngine(*fresh, StandardPass(s, 2, carbon, true, target.dosageH), &pass2).Ok()) << locale;
+        std::vector<double> v = {s.ph.value, s.pe.value, *s.pco2, target.dosageH};
+        for (const SOL* r : {&input, &fix, &pass1, &pass2}) {
+            for (const char* c : {"pH", "pE", "#ion", "#perc"})
+                v.push_back(r->Const(c));
+            for (int i = 0; i <= r->LastIndex(PART_ELM); ++i)
+                v.push_back(r->ElemValueAt(i, UNIT_STORED));
+            for (int i = 0; i <= r->LastIndex(PART_PHS); ++i)
+                v.push_back(r->PhaseSIAt(i));
+        }
+        return v;
+    };
+    EXPECT_EQ(figures("de_DE.UTF-8"), figures("C"));
+}
+
 TEST_F(Composer, FailedRunsSayWhatFailed)
 {
     const RunOutcome missing = RunEngine(*engine, InputRun(Water("no such water.sol")));
@@ -331,33 +380,49 @@ TEST_F(Composer, FailedRunsSayWhatFailed)
     EXPECT_EQ(bad.code, RunCode::SolverFailure);
     EXPECT_FALSE(bad.engineError.empty());
     EXPECT_EQ(bad.result->name, "no_convergence");
+
+    // More sulfate than sodium: no amount of chloride balances the water.
+    auto w = Made({{"Na", 10}, {"Cl", 0.001}, {"S(6)", 10}});
+    EngineRun c;
+    c.water.record = w.get();
+    c.charge = "Cl";
+    const RunOutcome charge = RunEngine(*engine, c);
+    EXPECT_EQ(charge.code, RunCode::ChargeBalanceImpossible) << charge.engineError;
+    EXPECT_EQ(charge.chargeName, "Cl");
+    EXPECT_EQ(charge.refusal.engine.Figure("element"), "Cl");
+    EXPECT_NE(charge.engineError.find("Cl"), std::string::npos);
 }
 
-TEST(ComposerErrors, EngineErrorTextsAreSortedByTheirFirstLine)
+// A failed run is told apart by the kinds the engine gives its refusal, not by its English words:
+// only a first line that refuses the balance itself is one, and its element comes from the figure.
+TEST(ComposerErrors, RefusalsAreSortedByTheirKindAndTheFirstLineIsKept)
 {
     struct Case {
-        const char* text;
+        EngineReason reason;
         RunCode code;
-        const char* first;
         const char* charge;
     } cases[] = {
-        {"ERROR: Charge balance impossible with Na in solution 1: 0.2 meq/L missing.\nStopping.\n",
-         RunCode::ChargeBalanceImpossible, "ERROR: Charge balance impossible with Na in solution 1: 0.2 meq/L missing.",
-         "Na"},
-        {"\r\nERROR: Charge balance impossible with pH\r\n", RunCode::ChargeBalanceImpossible,
-         "ERROR: Charge balance impossible with pH", "pH"},
-        {"ERROR: Charge balance impossible with C(4) in solution 0\n", RunCode::ChargeBalanceImpossible,
-         "ERROR: Charge balance impossible with C(4) in solution 0", "C(4)"},
-        {"ERROR: Model did not converge.\nERROR: Charge balance impossible with Na\n", RunCode::SolverFailure,
-         "ERROR: Model did not converge.", ""},
-        {"", RunCode::SolverFailure, "", ""},
+        {{{PHRE33_ERR_CHARGE_BALANCE}, {{"element", "C(4)"}, {"solution", "1"}}},
+         RunCode::ChargeBalanceImpossible,
+         "C(4)"},
+        {{{PHRE33_ERR_CHARGE_BALANCE}, {{"element", "pH"}}}, RunCode::ChargeBalanceImpossible, "pH"},
+        {{{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_CHARGE_BALANCE}, {{"element", "Na"}}}, RunCode::SolverFailure, ""},
+        {{{PHRE33_ERR_NONE}, {}}, RunCode::SolverFailure, ""},
+        {{}, RunCode::SolverFailure, ""},
     };
     for (const Case& c : cases) {
-        std::string first, charge;
-        EXPECT_EQ(ClassifyEngineError(c.text, first, charge), c.code) << c.text;
-        EXPECT_EQ(first, c.first);
+        std::string charge = "left over";
+        EXPECT_EQ(ClassifyRefusal(c.reason, charge), c.code) << c.charge;
         EXPECT_EQ(charge, c.charge);
     }
+    const std::pair<const char*, const char*> lines[] = {
+        {"ERROR: Model did not converge.\nERROR: Charge balance impossible with Na\n",
+         "ERROR: Model did not converge."},
+        {"\r\n  \r\nERROR: Charge balance impossible with pH \r\n", "ERROR: Charge balance impossible with pH"},
+        {"", ""},
+    };
+    for (const auto& [text, first] : lines)
+        EXPECT_EQ(FirstErrorLine(text), first);
 }
 
 } // namespace
