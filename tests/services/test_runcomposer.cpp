@@ -182,19 +182,21 @@ TEST_F(Composer, TwoReactantsAddUpInOneReaction)
 
 TEST_F(Composer, OpenCo2SystemSetsThePhOfABicarbonateWater)
 {
-    // 2 mmol/L NaHCO3 at log pCO2 = -3.5: pH = pK1 + log a(HCO3-) - log(KH pCO2),
-    // pK1 6.352, log KH -1.468 (25 degC).
-    auto w = Made({{"Na", 2}, {"C(4)", 2}}, 8.3);
-    EngineRun r;
-    r.label = "open";
-    r.water.record = w.get();
-    r.charge = "pH";
-    r.pco2 = 3.5;
-    const RunOutcome out = RunEngine(*engine, r);
-    ASSERT_TRUE(out.Ok()) << out.engineError;
-    const double expected = 6.352 + std::log10(2e-3) + LogGamma(1, 2e-3) + 1.468 + 3.5;
-    EXPECT_NEAR(out.result->Const("pH"), expected, 0.05);
-    EXPECT_NEAR(out.result->Elem("Na", 0), 2.0, 1e-6);
+    // 2 mmol/L NaHCO3 under CO2 of 10^-pCO2 atm: pH = pK1 + log a(HCO3-) - log(KH 10^-pCO2),
+    // pK1 6.352, log KH -1.468 (25 degC). pCO2 0 is one atmosphere (101300 Pa typed in the box).
+    for (const double pco2 : {3.5, 1.0, 0.0}) {
+        auto w = Made({{"Na", 2}, {"C(4)", 2}}, 8.3);
+        EngineRun r;
+        r.label = "open";
+        r.water.record = w.get();
+        r.charge = "pH";
+        r.pco2 = pco2;
+        const RunOutcome out = RunEngine(*engine, r);
+        ASSERT_TRUE(out.Ok()) << out.engineError;
+        const double expected = 6.352 + std::log10(2e-3) + LogGamma(1, 2e-3) + 1.468 + pco2;
+        EXPECT_NEAR(out.result->Const("pH"), expected, 0.05) << "pCO2 " << pco2;
+        EXPECT_NEAR(out.result->Elem("Na", 0), 2.0, 2e-5); // the water takes up 34 mmol/L of CO2 at 1 atm
+    }
 }
 
 TEST_F(Composer, FixedPeIsReachedWithTheRedoxReagent)
