@@ -19,9 +19,14 @@ namespace {
 void AppendNum(std::string& out, double v, int width, int precision, bool scientific)
 {
     char buf[400];
-    auto r = std::to_chars(buf, buf + sizeof buf, v,
-                           scientific ? std::chars_format::scientific : std::chars_format::fixed, precision);
-    const std::string_view t = r.ec == std::errc() ? std::string_view(buf, r.ptr - buf) : std::string_view("0");
+    std::string_view t;
+    if (scientific && std::isfinite(v)) {
+        t = std::string_view(buf, ScientificText(buf, buf + sizeof buf, v, precision) - buf);
+    } else {
+        auto r = std::to_chars(buf, buf + sizeof buf, v,
+                               scientific ? std::chars_format::scientific : std::chars_format::fixed, precision);
+        t = r.ec == std::errc() ? std::string_view(buf, r.ptr - buf) : std::string_view("0");
+    }
     if (static_cast<int>(t.size()) < width)
         out.append(width - t.size(), ' ');
     out.append(t);
@@ -118,7 +123,6 @@ int Engine::RunString(const std::string& input)
     headingsWritten_ = false;
     printOn_ = true;
     sel_ = SelectedOutputDef{};
-    lookups_.valid = false;
     if (!loaded_) {
         out.errors.push_back("ERROR: no database is loaded");
         return 1;
@@ -223,7 +227,6 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     }
     if (sim.selected.defined) {
         sel_ = sim.selected;
-        lookups_.valid = false;
         headingsWritten_ = false;
     }
     out.log += "Simulation " + std::to_string(sim.number) + (sim.title.empty() ? "" : ": " + sim.title) + "\n";
@@ -363,7 +366,12 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     const int digits = hp ? 12 : 4;
     // the headings stay for every line of a definition: they are written with its first line
     const bool headings = !headingsWritten_;
-    if (!lookups_.valid || lookups_.revision != db.revision) {
+    // looked up again only for other names or another database: nerix sends the same lists with every run
+    if (!lookups_.valid || lookups_.revision != db.revision || lookups_.totalNames != d.totals ||
+        lookups_.molalityNames != d.molalities || lookups_.siNames != d.sis) {
+        lookups_.totalNames = d.totals;
+        lookups_.molalityNames = d.molalities;
+        lookups_.siNames = d.sis;
         lookups_.totals.clear();
         lookups_.molalities.clear();
         lookups_.sis.clear();

@@ -67,6 +67,7 @@ private:
     struct SelectedLookups {
         bool valid = false;
         unsigned long long revision = 0;
+        std::vector<std::string> totalNames, molalityNames, siNames;
         std::vector<int> totals, molalities, sis;
     } lookups_;
     bool headingsWritten_ = false;

@@ -3,6 +3,7 @@
 #include "formula.h"
 #include "textutil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <iterator>
@@ -41,13 +42,18 @@ struct OptionName {
 // a short form the table gives, or by a prefix of exactly one option of the block in the language. -1 for
 // any other word: an option this engine does not implement, a prefix that could mean two (`-a`: alkalinity
 // or activities) or no option at all. Such a word is refused by name, never read as the nearest option.
-int OptionId(const std::string& word, const std::vector<OptionName>& options)
+int OptionId(std::string_view word, const std::vector<OptionName>& options)
 {
-    std::string w = Lower(word);
-    const size_t dashes = w.find_first_not_of('-');
-    if (dashes == std::string::npos)
+    const size_t dashes = word.find_first_not_of('-');
+    if (dashes == std::string_view::npos)
         return -1;
-    const std::string_view v = std::string_view(w).substr(dashes);
+    // no option is longer than this: a longer word names none
+    char lower[32];
+    if (word.size() - dashes > sizeof lower)
+        return -1;
+    for (size_t i = dashes; i < word.size(); ++i)
+        lower[i - dashes] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+    const std::string_view v(lower, word.size() - dashes);
     for (const OptionName& o : options)
         if (v == o.name)
             return o.id;
@@ -70,10 +76,10 @@ bool Switch(const std::vector<std::string>& w, size_t i, bool& on, const char* k
 {
     on = true;
     if (i < w.size()) {
-        const std::string v = Lower(w[i]);
-        if (v == "true" || v == "t" || v == "yes" || v == "1")
+        const std::string& v = w[i];
+        if (SameWord(v, "true") || SameWord(v, "t") || SameWord(v, "yes") || v == "1")
             on = true;
-        else if (v == "false" || v == "f" || v == "no" || v == "0")
+        else if (SameWord(v, "false") || SameWord(v, "f") || SameWord(v, "no") || v == "0")
             on = false;
         else {
             errors.push_back("ERROR: " + std::string(keyword) + " option " + Echo(w[0]) + " takes true or false, not " +
@@ -111,8 +117,9 @@ void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>& errors
         {"selected_output", -1}, {"solid_solutions", -1}, {"species", -1}, {"status", -1}, {"surface", -1},
         {"totals", -1}, {"user_graph", -1}, {"user_print", -1}, {"warnings", -1},
     };
+    std::vector<std::string> w;
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        Words(line, w);
         bool on = true;
         if (OptionId(w[0], options) == 0) {
             if (Switch(w, 1, on, "PRINT", num, errors)) {
@@ -155,8 +162,9 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         return o;
     }();
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
+    std::vector<std::string> w;
     for (auto& [num, line] : b.lines) {
-        auto w = Words(line);
+        Words(line, w);
         const bool dashed = w[0][0] == '-';
         if (!dashed && list) {
             for (auto& x : w)
@@ -229,15 +237,15 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& lin
     if (!SolutionNumber(w, 1, line, num, e.value, errors))
         return false;
     for (size_t i = 2; i < w.size();) {
-        const std::string lw = Lower(w[i]);
+        const bool as = SameWord(w[i], "as"), gfw = SameWord(w[i], "gfw");
         double v;
-        if (lw == "charge" && !e.charge && e.phase.empty()) {
+        if (SameWord(w[i], "charge") && !e.charge && e.phase.empty()) {
             e.charge = true;
             ++i;
-        } else if (lw == "as" && i + 1 < w.size() && e.as.empty()) {
+        } else if (as && i + 1 < w.size() && e.as.empty()) {
             e.as = w[i + 1];
             i += 2;
-        } else if (lw == "gfw" && e.gfw == 0.0) {
+        } else if (gfw && e.gfw == 0.0) {
             if (!SolutionNumber(w, i + 1, line, num, e.gfw, errors))
                 return false;
             if (!(e.gfw > 0)) {
@@ -245,8 +253,8 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& lin
                 return false;
             }
             i += 2;
-        } else if (!ParseNumber(w[i], v) && !NumberOutOfRange(w[i]) && e.phase.empty() && !e.charge &&
-                   lw != "as" && lw != "gfw") {
+        } else if (!ParseNumber(w[i], v) && !NumberOutOfRange(w[i]) && e.phase.empty() && !e.charge && !as &&
+                   !gfw) {
             e.phase = w[i++];
             if (i < w.size() && ParseNumber(w[i], e.si))
                 ++i;
@@ -266,7 +274,7 @@ bool ReadFixedBy(const std::vector<std::string>& w, const std::string& line, int
         return false;
     size_t used = 2;
     if (w.size() > 2) {
-        if (Lower(w[2]) == "charge" && chargeAllowed) {
+        if (SameWord(w[2], "charge") && chargeAllowed) {
             charge = true;
             used = 3;
         } else {
@@ -337,16 +345,17 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
         {"pressure", Refused}, {"press", Refused}, {"isotope", Refused}, {"i", Refused},
         {"isotope_uncertainty", Refused}, {"uncertainty", Refused}, {"uncertainties", Refused},
     };
+    std::vector<std::string> w;
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        Words(line, w);
         const bool dashed = w[0].size() > 1 && w[0][0] == '-' && !std::isdigit(static_cast<unsigned char>(w[0][1]));
-        std::string first = Lower(w[0]);
+        std::string_view first = w[0];
         while (!first.empty() && first[0] == '-')
-            first.erase(0, 1);
+            first.remove_prefix(1);
         int found = -1;
         // a one-letter option only with its dash: "I 0.001" is iodine, "W" tungsten
         for (size_t k = 0; k < std::size(options) && found < 0; ++k)
-            if (first == options[k].name && (dashed || first.size() > 1))
+            if (SameWord(first, options[k].name) && (dashed || first.size() > 1))
                 found = static_cast<int>(k);
         if (found < 0 && dashed) {
             Unsupported("SOLUTION", w[0], num, errors);
@@ -356,7 +365,7 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
             SolutionEntry e;
             if (!ReadSolutionEntry(w, line, num, e, errors))
                 continue;
-            if (Lower(e.key) == "alkalinity" || Lower(e.key) == "alk") {
+            if (SameWord(e.key, "alkalinity") || SameWord(e.key, "alk")) {
                 s.hasAlkalinity = true;
                 s.alkalinity = e.value;
                 s.alkalinityAs = e.as;
@@ -366,7 +375,7 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
                                      Where(num));
                 continue;
             }
-            s.entries.push_back(e);
+            s.entries.push_back(std::move(e));
             continue;
         }
         auto noMore = [&, lineNo = num, text = line](size_t count) {
@@ -633,18 +642,18 @@ const Keyword kKeywords[] = {
 
 const Keyword* FindKeyword(const std::string& word)
 {
-    std::string u = word;
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const Keyword& k : kKeywords)
-        if (u == k.name)
+        if (word.size() == std::char_traits<char>::length(k.name) &&
+            std::equal(word.begin(), word.end(), k.name, [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+            }))
             return &k;
     return nullptr;
 }
 
 // A word written as keywords are: capital letters, digits and underscores only, with at least three
 // letters (EQUILIBRIUM, PURE, a misspelt SOLUTON), where a formula such as CO2 or NH3 has fewer.
-bool WrittenLikeAKeyword(const std::string& word)
+bool WrittenLikeAKeyword(std::string_view word)
 {
     if (word.empty() || !std::isupper(static_cast<unsigned char>(word[0])))
         return false;
@@ -663,7 +672,7 @@ bool WrittenLikeAKeyword(const std::string& word)
 // never taken as title text or as column names.
 bool StartsABlock(const std::string& line, const Keyword* current)
 {
-    const std::string first = FirstWord(line);
+    const std::string_view first = FirstWord(line);
     if (IsBlockKeyword(first))
         return true;
     const bool freeText = current && (current->read == ReadTitle || current->read == ReadSelectedOutput);

@@ -1,10 +1,12 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <cctype>
 #include <cstring>
 #include <iterator>
-#include <unordered_set>
 #include <utility>
 
 namespace phre33 {
@@ -34,11 +36,18 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
     // a UTF-8 byte-order mark that an editor put before the first line
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
+    // the control blanks a statement keeps as blanks: tab, vertical tab, form feed, NUL
+    const auto controlBlank = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= '\f' && ((1u << u) & ((1u << '\t') | (1u << '\v') | (1u << '\f') | 1u)) != 0;
+    };
     int number = 0;
     while (pos <= n) {
-        size_t end = pos;
-        while (end < n && s[end] != '\r' && s[end] != '\n')
-            ++end;
+        // the line ends at the first LF or CR: both searched at memchr's speed
+        const void* lf = std::memchr(s + pos, '\n', n - pos);
+        size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
+        if (const void* cr = std::memchr(s + pos, '\r', end - pos))
+            end = static_cast<size_t>(static_cast<const char*>(cr) - s);
         ++number;
         size_t stop = end;
         if (stripComments)
@@ -57,7 +66,7 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
             if (e > b) {
                 std::string statement(s + b, e - b);
                 for (char& c : statement)
-                    if (c == '\t' || c == '\v' || c == '\f' || c == '\0')
+                    if (controlBlank(c))
                         c = ' ';
                 out.emplace_back(number, std::move(statement));
             }
@@ -70,6 +79,105 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
         pos = end + (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n' ? 2 : 1);
     }
     return out;
+}
+
+namespace {
+
+// x * p exactly as hi + lo (p a power of ten that a double holds exactly), from a double-double x.
+void ScaleExactly(double& hi, double& lo, double p)
+{
+    const double h = hi * p;
+    const double l = std::fma(hi, p, -h) + lo * p;
+    hi = h + l;
+    lo = l - (hi - h);
+}
+
+} // namespace
+
+// The digits come from v * 10^k carried in double-double arithmetic (about 30 digits, far more than the 15 a
+// double has), so they are exact unless the part below the last digit lies within a hair of one half: then,
+// and for the few magnitudes the scaling does not serve, std::to_chars writes them.
+char* ScientificText(char* buf, char* end, double v, int precision)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double a = std::fabs(v);
+    const auto exact = [&] { return std::to_chars(buf, end, v, std::chars_format::scientific, precision).ptr; };
+    if (precision < 0 || precision > 14 || !(a < 1e15) || end - buf < 32)
+        return exact();
+    const int wanted = precision + 1; // significant digits
+    if (a == 0.0) {
+        char* o = buf;
+        if (std::signbit(v))
+            *o++ = '-';
+        *o++ = '0';
+        if (precision > 0) {
+            *o++ = '.';
+            o = std::fill_n(o, precision, '0');
+        }
+        return std::copy_n("e+00", 4, o);
+    }
+    if (!(a >= 1e-290))
+        return exact();
+    // the decimal exponent from the binary one, corrected below when one off
+    int e2 = 0;
+    std::frexp(a, &e2);
+    int e10 = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    double hi = 0, lo = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int k = wanted - 1 - e10;
+        if (k < 0)
+            return exact();
+        hi = a;
+        lo = 0;
+        for (; k > 22; k -= 22)
+            ScaleExactly(hi, lo, kPowers[22]);
+        ScaleExactly(hi, lo, kPowers[k]);
+        if (hi >= kPowers[wanted])
+            ++e10;
+        else if (hi < kPowers[wanted - 1])
+            --e10;
+        else
+            break;
+    }
+    if (!(hi >= kPowers[wanted - 1] && hi < kPowers[wanted]))
+        return exact();
+    double n = std::floor(hi);
+    double below = (hi - n) + lo;
+    if (below < 0) {
+        n -= 1;
+        below += 1;
+    } else if (below >= 1) {
+        n += 1;
+        below -= 1;
+    }
+    if (std::fabs(below - 0.5) < 1e-6)
+        return exact();
+    auto digits = static_cast<unsigned long long>(n) + (below > 0.5 ? 1 : 0);
+    if (digits >= static_cast<unsigned long long>(kPowers[wanted])) {
+        digits /= 10;
+        ++e10;
+    }
+    char text[24];
+    for (int i = wanted - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    }
+    char* o = buf;
+    if (v < 0)
+        *o++ = '-';
+    *o++ = text[0];
+    if (precision > 0) {
+        *o++ = '.';
+        for (int i = 1; i < wanted; ++i)
+            *o++ = text[i];
+    }
+    *o++ = 'e';
+    *o++ = e10 < 0 ? '-' : '+';
+    const int x = e10 < 0 ? -e10 : e10;
+    if (x < 10)
+        *o++ = '0';
+    return std::to_chars(o, end, x).ptr;
 }
 
 std::string Echo(const std::string& line)
@@ -92,24 +200,31 @@ std::string CutLongWords(const std::string& message)
     return out;
 }
 
+void Words(const std::string& line, std::vector<std::string>& out)
+{
+    out.clear();
+    const size_t n = line.size();
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const size_t start = i;
+        while (i < n && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            out.emplace_back(line, start, i - start);
+    }
+}
+
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> out;
     out.reserve(8);
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start)
-            out.push_back(line.substr(start, i - start));
-    }
+    Words(line, out);
     return out;
 }
 
-std::string FirstWord(const std::string& line)
+std::string_view FirstWord(std::string_view line)
 {
     size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
@@ -118,6 +233,16 @@ std::string FirstWord(const std::string& line)
     while (end < line.size() && line[end] != ' ' && line[end] != '\t')
         ++end;
     return line.substr(i, end - i);
+}
+
+bool SameWord(std::string_view word, std::string_view lower)
+{
+    if (word.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (static_cast<char>(std::tolower(static_cast<unsigned char>(word[i]))) != lower[i])
+            return false;
+    return true;
 }
 
 std::string Lower(std::string s)
@@ -152,36 +277,35 @@ int MatchOption(const std::string& word, const std::vector<std::string>& names)
     return found;
 }
 
-bool IsBlockKeyword(const std::string& word)
+bool IsBlockKeyword(std::string_view word)
 {
-    // the keywords of the block language; any other word at the start of a line is data of the block it
-    // stands in (a phase may well be named SULFUR)
-    static const char* const kKnown[] = {
-        "SOLUTION_MASTER_SPECIES", "SOLUTION_SPECIES", "PHASES", "EXCHANGE_MASTER_SPECIES", "EXCHANGE_SPECIES",
-        "SURFACE_MASTER_SPECIES", "SURFACE_SPECIES", "RATES", "END", "TITLE", "COMMENT", "PRINT",
-        "SELECTED_OUTPUT", "SOLUTION", "MIX", "REACTION", "REACTIONS", "EQUILIBRIUM_PHASES", "EQUILIBRIUM_PHASE",
-        "PURE_PHASES", "PURE_PHASE", "EXCHANGE", "SURFACE", "KNOBS", "USER_PUNCH", "USER_PRINT", "USE", "SAVE",
-        // blocks of other databases that we skip, and keywords of the language this engine does not implement
-        "LLNL_AQUEOUS_MODEL_PARAMETERS", "NAMED_EXPRESSIONS", "CALCULATE_VALUES", "ISOTOPES", "ISOTOPE_RATIOS",
-        "ISOTOPE_ALPHAS", "MEAN_GAMMAS", "GAS_BINARY_PARAMETERS", "SOLID_SOLUTIONS", "GAS_PHASE", "KINETICS",
-        "PITZER", "SIT", "REACTION_TEMPERATURE", "REACTION_PRESSURE", "TRANSPORT", "ADVECTION",
-        "INCREMENTAL_REACTIONS", "INVERSE_MODELING", "USER_GRAPH", "RUN_CELLS", "COPY", "DELETE", "DUMP",
-        "DATABASE", "SOLUTION_SPREAD"};
-    static const std::unordered_set<std::string> known(std::begin(kKnown), std::end(kKnown));
-    // every keyword starts with a letter and has three letters at least (END, MIX, USE, SIT)
+    // the keywords of the block language, sorted; any other word at the start of a line is data of the block
+    // it stands in (a phase may well be named SULFUR)
+    static constexpr std::string_view kKnown[] = {
+        "ADVECTION", "CALCULATE_VALUES", "COMMENT", "COPY", "DATABASE", "DELETE", "DUMP", "END",
+        "EQUILIBRIUM_PHASE", "EQUILIBRIUM_PHASES", "EXCHANGE", "EXCHANGE_MASTER_SPECIES", "EXCHANGE_SPECIES",
+        "GAS_BINARY_PARAMETERS", "GAS_PHASE", "INCREMENTAL_REACTIONS", "INVERSE_MODELING", "ISOTOPES",
+        "ISOTOPE_ALPHAS", "ISOTOPE_RATIOS", "KINETICS", "KNOBS", "LLNL_AQUEOUS_MODEL_PARAMETERS", "MEAN_GAMMAS",
+        "MIX", "NAMED_EXPRESSIONS", "PHASES", "PITZER", "PRINT", "PURE_PHASE", "PURE_PHASES", "RATES", "REACTION",
+        "REACTIONS", "REACTION_PRESSURE", "REACTION_TEMPERATURE", "RUN_CELLS", "SAVE", "SELECTED_OUTPUT", "SIT",
+        "SOLID_SOLUTIONS", "SOLUTION", "SOLUTION_MASTER_SPECIES", "SOLUTION_SPECIES", "SOLUTION_SPREAD",
+        "SURFACE", "SURFACE_MASTER_SPECIES", "SURFACE_SPECIES", "TITLE", "TRANSPORT", "USE", "USER_GRAPH",
+        "USER_PRINT", "USER_PUNCH"};
+    static_assert(std::is_sorted(std::begin(kKnown), std::end(kKnown)));
+    // (blocks of other databases that we skip and keywords of the language that this engine does not
+    // implement are among them); every keyword starts with a letter and has three letters at least (END, MIX,
+    // USE, SIT)
     if (word.size() < 3 || !std::isalpha(static_cast<unsigned char>(word[0])))
         return false;
-    std::string u = word;
+    std::string u(word);
     for (char& c : u)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (known.count(u))
+    if (std::binary_search(std::begin(kKnown), std::end(kKnown), std::string_view(u)))
         return true;
     // SOLUTION_RAW, EXCHANGE_MODIFY ...: the state-transfer forms of a keyword
-    for (const char* suffix : {"_RAW", "_MODIFY"}) {
-        const size_t n = std::char_traits<char>::length(suffix);
-        if (u.size() > n && u.compare(u.size() - n, n, suffix) == 0)
-            return IsBlockKeyword(u.substr(0, u.size() - n));
-    }
+    for (const std::string_view suffix : {std::string_view("_RAW"), std::string_view("_MODIFY")})
+        if (u.size() > suffix.size() && std::string_view(u).substr(u.size() - suffix.size()) == suffix)
+            return IsBlockKeyword(std::string_view(u).substr(0, u.size() - suffix.size()));
     return false;
 }
 

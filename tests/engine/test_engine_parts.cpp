@@ -5,13 +5,19 @@
 #include "database.h"
 #include "newton.h"
 #include "phre33.h"
+#include "textutil.h"
 #include "water.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -362,6 +368,43 @@ TEST(Solver, FailureNamesTheBalanceThatFailed)
         EXPECT_EQ(r.failed, c.failed) << c.targets[0] << " " << c.targets[1];
         EXPECT_GT(r.iterations, 0);
     }
+}
+
+// The selected output's numbers: the fast writer gives the very digits of std::to_chars, on the rounding
+// boundaries too (ties of the shortest digits, carries into a new decade, zeros, the ends of the range).
+TEST(NumberText, ScientificDigitsAreThoseOfTheExactWriter)
+{
+    const auto text = [](double v, int precision, bool fast) {
+        char buf[64];
+        char* end = fast ? ScientificText(buf, buf + sizeof buf, v, precision)
+                         : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision).ptr;
+        return std::string(buf, end);
+    };
+    std::vector<double> values = {0.0, -0.0, 1.0, 7.5, -999.999, 0.1, 2.5, 9.9999999999995, 9.99999999999949,
+                                  9.9999999999994999, 1234567890123.5, 1234567890124.5, 1e-300, 5e-324,
+                                  std::numeric_limits<double>::min(), std::numeric_limits<double>::max(), 1e15,
+                                  999999999999999.9, 1.4130000000000e3, 5.5e-7};
+    std::mt19937_64 random(54);
+    std::uniform_real_distribution<double> decades(-40, 16);
+    std::uniform_int_distribution<long long> fourteen(10000000000000LL, 99999999999999LL);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(std::pow(10.0, decades(random)));
+        // ties at the 13th digit, and the doubles either side of them
+        const double tie = static_cast<double>(fourteen(random) / 10 * 10 + 5) * std::pow(10.0, decades(random) - 13);
+        values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e300)});
+        std::uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+    }
+    int wrong = 0;
+    for (const double v : values)
+        for (const double s : {v, -v})
+            for (const int precision : {12, 4, 0, 14, 16})
+                if (text(s, precision, true) != text(s, precision, false) && ++wrong <= 5)
+                    ADD_FAILURE() << text(s, precision, true) << " written for " << text(s, precision, false);
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace
