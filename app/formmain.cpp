@@ -632,6 +632,14 @@ bool TFormMain::HasUnsavedWater() const
     return Editor->IsChanged() || Editor->ShowsWorkingCopy();
 }
 
+QString TFormMain::UserWaterName() const
+{
+    if (Editor)
+        return QPathText(Editor->UserStem());
+    PAR par;
+    return QPathText(TextOf(par.FileStem("FILENAME")));
+}
+
 bool TFormMain::MayDiscardWater()
 {
     if (BatchRun || !HasUnsavedWater())

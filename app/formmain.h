@@ -40,6 +40,9 @@ public:
     // True when the editor holds edits that no file of the user's keeps: changed since the load, or
     // saved only into a working copy (".tmp.sol"), which the end of the program removes.
     bool HasUnsavedWater() const;
+    // The name the user knows the current water by: for a working copy, that of the water it holds
+    // the edits of.
+    QString UserWaterName() const;
     // Asks whether such edits may be discarded (Yes discards, No keeps them and cancels the
     // command); true when there are none or they may go. A batch run never asks. Asked by the
     // pure-water, buffer and open commands, End and the close box.

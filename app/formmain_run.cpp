@@ -155,6 +155,7 @@ void TFormMain::BtMixClick()
     EnableMainButtons(false);
     ScopeExit restore([this] { EnableMainButtons(true); });
     TFormMix mix(this);
+    mix.SetEditorWaterName(UserWaterName());
     RunModal(mix);
 }
 
@@ -184,7 +185,7 @@ void TFormMain::RunWaterAnalysis()
     bool goOn = false;
     const bool skipCheck = !CheckCharge && (ReactionMode || PhFixMode);
     {
-        std::unique_ptr<ChargeBalanceStep> start = windows.chargeBalance(this, geometry());
+        std::unique_ptr<ChargeBalanceStep> start = windows.chargeBalance(this, geometry(), UserWaterName());
         const bool pure = IsPureWaterInput(true);
         if (pure || skipCheck || BatchRun)
             start->BtRunClick();
@@ -207,6 +208,7 @@ void TFormMain::RunWaterAnalysis()
         }
         switches.calciteRun = CalciteRun;
         switches.reactionMode = ReactionMode;
+        switches.waterName = UserWaterName();
         std::unique_ptr<RunStep> run = windows.run(this, switches);
         const int runResult = run->RunEquilibrium(); // the window shows its own failures
         run->SetMemo(LInpFile->text());
@@ -235,7 +237,7 @@ void TFormMain::ShowDetailsForm()
         return;
     PanEd->repaint();
     try {
-        windows.details(this, !BatchRun);
+        windows.details(this, UserWaterName(), !BatchRun);
     } catch (...) {
         QMessageBox box(this);
         box.setWindowTitle(QStringLiteral(" nerix"));
@@ -304,6 +306,7 @@ void TFormMain::ShowReactionForm()
     {
         // The series runs inside the window's first activation and shows its graph from there.
         TFormReac series(this);
+        series.SetWaterName(UserWaterName());
         series.show();
         series.FormActivate();
     }

@@ -84,6 +84,8 @@ TFormRunA::TFormRunA(QWidget* owner, const RunWindowSwitches& switches)
         engl_ = par.IsSet("ENGL");
     }
     settings_ = ReadRunSettings();
+    if (!switches.waterName.isEmpty())
+        settings_.waterName = QToCp1252(switches.waterName); // a text of the records
     waterName_ = settings_.waterName;
     charge_ = settings_.charge.substr(0, 9);
     phTarget_ = settings_.phTarget;
@@ -215,11 +217,9 @@ int TFormRunA::RunPass(int k)
         reactants_[i] = Reactant{pass.reactants[i].name, run.engineNames[i], pass.reaction ? pass.reactants[i].amount : 0};
     SOL& a = *run.input;
     SOL& rec = *records_[k];
-    std::string title = waterName_;
-    if (const auto pos = title.find(".tmp"); pos != std::string::npos)
-        title.erase(pos, 4);
-    const QString name2 = engl_ ? QStringLiteral("Chemical equilibrium for %1").arg(QFromCp1252(title))
-                                : QStringLiteral("Chemisches Gleichgewicht für %1").arg(QFromCp1252(title));
+    const QString title = QFromCp1252(waterName_);
+    const QString name2 = engl_ ? QStringLiteral("Chemical equilibrium for %1").arg(title)
+                                : QStringLiteral("Chemisches Gleichgewicht für %1").arg(title);
     rec.SetText(PART_CNS, "#name1", a.Text(PART_CNS, "#name1"));
     rec.SetText(PART_CNS, "#name2", QToCp1252(name2));
     rec.SetText(PART_CNS, "#name3", a.Text(PART_CNS, "#name3"));
@@ -390,6 +390,8 @@ bool TFormRunA::OpenRunTable()
         return false;
     }
     TFormTabM tables(this, QPathText(tmpFolder_), reaction_, false);
+    if (!switches_.waterName.isEmpty())
+        tables.SetWaterName(switches_.waterName);
     double dose = 0;
     for (const Reactant& r : reactants_)
         dose += r.amount;

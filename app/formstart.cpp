@@ -124,7 +124,7 @@ void ChargeBalanceSums(double chrg, double cbe, double& cations, double& anions)
     anions = 500 * chrg * (100 / cbe - 1);
 }
 
-TFormStart::TFormStart(QWidget* owner, int left, int top, int width, int height)
+TFormStart::TFormStart(QWidget* owner, int left, int top, int width, int height, const QString& waterName)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), mainLeft_(left), mainTop_(top), mainWidth_(width),
       mainHeight_(height)
 {
@@ -137,7 +137,8 @@ TFormStart::TFormStart(QWidget* owner, int left, int top, int width, int height)
     {
         PAR par;
         inputPath_ = par.JoinKeyPaths("FILENAME", "DIR_INP");
-        waterName_ = QToCp1252(QPathText(TextOf(par.FileStem("FILENAME")))); // a text of the records
+        // a text of the records
+        waterName_ = QToCp1252(waterName.isEmpty() ? QPathText(TextOf(par.FileStem("FILENAME"))) : waterName);
         if (par.Text("CHRG").find("no") != std::string::npos)
             par.PutStr("CHRG", "pH");
         engl_ = par.IsSet("ENGL");

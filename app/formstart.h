@@ -38,7 +38,9 @@ void ChargeBalanceSums(double chrg, double cbe, double& cations, double& anions)
 class TFormStart : public QDialog {
     Q_OBJECT
 public:
-    TFormStart(QWidget* owner, int left, int top, int width, int height);
+    // waterName: the name the user knows the water by, which messages give (for a working copy,
+    // that of the water it holds the edits of); empty: the stem of the water file.
+    TFormStart(QWidget* owner, int left, int top, int width, int height, const QString& waterName = QString());
     ~TFormStart() override;
 
     bool GoOn = false;

@@ -14,12 +14,17 @@ class QWidget;
 
 // The four switches of the run window, named so that they cannot be swapped, in the order of its
 // constructor: the calcite-carbonate command is running, the input file holds mineral phases with
-// amounts, the run carries dialog reactants, and the CO2 partial pressure is fixed (open system).
+// amounts, the run carries dialog reactants, and the CO2 partial pressure is fixed (open system);
+// and the name of the water.
 struct RunWindowSwitches {
     bool calciteRun = false;
     bool inputHasMinerals = false;
     bool reactionMode = false;
     bool pco2Fixed = false;
+    // The name the user knows the water by: for a working copy, that of the water it holds the
+    // edits of (never guessed from a file name, which may be the user's own "x.tmp2.sol"). Empty:
+    // the stem of the water file.
+    QString waterName;
 };
 
 // The charge-balance window of one run.
@@ -43,13 +48,14 @@ public:
 };
 
 struct StandardRunWindows {
-    // TFormStart(owner, left, top, width, height).
-    std::function<std::unique_ptr<ChargeBalanceStep>(QWidget* owner, const QRect& bounds)> chargeBalance;
+    // TFormStart(owner, left, top, width, height, waterName); waterName as in RunWindowSwitches.
+    std::function<std::unique_ptr<ChargeBalanceStep>(QWidget* owner, const QRect& bounds, const QString& waterName)>
+        chargeBalance;
     // TFormRunA(owner, switches).
     std::function<std::unique_ptr<RunStep>(QWidget* owner, const RunWindowSwitches& switches)> run;
-    // TFormRunC(owner): builds the window (its construction runs the calculations) and shows it
-    // modally when show is true. May throw.
-    std::function<void(QWidget* owner, bool show)> details;
+    // TFormRunC(owner, waterName): builds the window (its construction runs the calculations) and
+    // shows it modally when show is true. waterName as in RunWindowSwitches. May throw.
+    std::function<void(QWidget* owner, const QString& waterName, bool show)> details;
 
     bool HasStandardRun() const { return chargeBalance && run; }
 };

@@ -11,7 +11,10 @@ namespace {
 
 class ChargeBalanceWindow : public ChargeBalanceStep {
 public:
-    ChargeBalanceWindow(QWidget* owner, const QRect& r) : form_(owner, r.x(), r.y(), r.width(), r.height()) {}
+    ChargeBalanceWindow(QWidget* owner, const QRect& r, const QString& waterName)
+        : form_(owner, r.x(), r.y(), r.width(), r.height(), waterName)
+    {
+    }
     void BtRunClick() override { form_.BtRunClick(); }
     void ShowModal() override { RunModal(form_); }
     bool GoOn() const override { return form_.GoOn; }
@@ -38,15 +41,16 @@ private:
 StandardRunWindows ProgramStandardRunWindows()
 {
     StandardRunWindows windows;
-    windows.chargeBalance = [](QWidget* owner, const QRect& bounds) -> std::unique_ptr<ChargeBalanceStep> {
-        return std::make_unique<ChargeBalanceWindow>(owner, bounds);
+    windows.chargeBalance = [](QWidget* owner, const QRect& bounds,
+                               const QString& waterName) -> std::unique_ptr<ChargeBalanceStep> {
+        return std::make_unique<ChargeBalanceWindow>(owner, bounds, waterName);
     };
     windows.run = [](QWidget* owner, const RunWindowSwitches& switches) -> std::unique_ptr<RunStep> {
         return std::make_unique<RunWindow>(owner, switches);
     };
     // The carbonate window evaluates both panels when it is built; a batch run never shows it.
-    windows.details = [](QWidget* owner, bool show) {
-        TFormRunC form(owner);
+    windows.details = [](QWidget* owner, const QString& waterName, bool show) {
+        TFormRunC form(owner, waterName);
         if (show)
             RunModal(form);
     };

@@ -60,7 +60,7 @@ CapacityEvaluation SetCapacityEvaluation(CapacityEvaluation evaluation)
     return Replace(Evaluation(), std::move(evaluation));
 }
 
-TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
+TFCapc::TFCapc(QWidget* owner, const QString& waterName) : QFrame(owner)
 {
     setObjectName(QStringLiteral("FCapc"));
     setAutoFillBackground(true);
@@ -70,7 +70,7 @@ TFCapc::TFCapc(QWidget* owner) : QFrame(owner)
     resize(PanelWidth, PanelHeight);
     {
         PAR par;
-        values_.fileStem = QPathText(TextOf(par.FileStem("FILENAME")));
+        values_.fileStem = waterName.isEmpty() ? QPathText(TextOf(par.FileStem("FILENAME"))) : waterName;
         Engl = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
         number_ = par.GetInt("NUMB");

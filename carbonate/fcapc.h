@@ -20,7 +20,8 @@ CapacityEvaluation SetCapacityEvaluation(CapacityEvaluation evaluation);
 class TFCapc : public QFrame {
     Q_OBJECT
 public:
-    explicit TFCapc(QWidget* owner);
+    // waterName: the water's name in the headline; empty: the stem of the water file.
+    explicit TFCapc(QWidget* owner, const QString& waterName = QString());
     ~TFCapc() override;
 
     // Both passes, the display at normal precision and, in test mode, the dump

@@ -36,11 +36,7 @@ QFont ReportFont()
 
 QString DefaultPdfName(const QString& name)
 {
-    QString stem = name;
-    const qsizetype i = stem.indexOf(QStringLiteral(".tmp"));
-    if (i >= 0)
-        stem.remove(i, 4);
-    return stem + QStringLiteral(".pdf");
+    return name + QStringLiteral(".pdf");
 }
 
 bool WriteReportPdf(const QString& path, const std::array<ReportGrid, 5>& grids, bool engl, QString& reason)

@@ -16,7 +16,7 @@
 class QFileDialog;
 class QMessageBox;
 
-// The default PDF name: the water's name without its first ".tmp", followed by ".pdf".
+// The default PDF name: the water's name (as the user knows it) followed by ".pdf".
 QString DefaultPdfName(const QString& name);
 
 // The font of the report's texts.

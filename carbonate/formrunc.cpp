@@ -33,7 +33,7 @@ namespace {
 
 } // namespace
 
-TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
+TFormRunC::TFormRunC(QWidget* owner, const QString& waterName) : QDialog(owner), WaterName(waterName)
 {
     setObjectName(QStringLiteral("FormRunC"));
     {
@@ -44,6 +44,8 @@ TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
         FileSolB = par.Text("FILE_SOL_B");
         FileSolC = par.Text("FILE_SOL_C");
         FileStem = TextOf(par.FileStem("FILENAME"));
+        if (WaterName.isEmpty())
+            WaterName = QPathText(FileStem);
         FileName = par.Text("FILENAME");
         AnalysisFile = par.JoinKeyPaths("FILENAME", "DIR_INP");
         Version = par.Text("VERS");
@@ -82,7 +84,7 @@ TFormRunC::TFormRunC(QWidget* owner) : QDialog(owner)
     connect(CkDig, &QCheckBox::toggled, this, [this] { CkDigClick(); });
 
     // The frames take the bounds of their placeholders.
-    FCapc = new TFCapc(this);
+    FCapc = new TFCapc(this, WaterName);
     FCapc->setGeometry(PanCp->geometry());
     FCalc = new TFCalc(this);
     FCalc->setGeometry(PanCc->geometry());
@@ -272,7 +274,7 @@ bool TFormRunC::PrintResultsToPdf()
                 if (k < 4 || CalciteSucceeded)
                     DumpGridCsv(grids[k], keys[k]);
         }
-        TFormPrint print(this, QPathText(FileStem));
+        TFormPrint print(this, WaterName);
         print.PlaceOver(x(), y(), width(), height());
         return print.PrintToPdf(grids);
     } catch (const std::exception& e) {

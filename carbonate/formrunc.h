@@ -22,7 +22,9 @@ class TFCapc;
 class TFormRunC : public QDialog {
     Q_OBJECT
 public:
-    explicit TFormRunC(QWidget* owner);
+    // waterName: the name the user knows the water by (for a working copy, that of the water it
+    // holds the edits of); empty: the stem of the water file. The PDF is proposed under it.
+    explicit TFormRunC(QWidget* owner, const QString& waterName = QString());
     ~TFormRunC() override;
 
     void FormShow();
@@ -52,6 +54,7 @@ public:
     bool Reactions = false;
     bool MineralsPrecipitated = false;
     std::string DirTmp, FileSolB, FileSolC, FileStem, FileName, Version;
+    QString WaterName;
     std::string AnalysisFile; // the water's own file (FILENAME in DIR_INP): the analysed values as read
 
 protected:

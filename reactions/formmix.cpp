@@ -60,6 +60,7 @@ TFormMix::TFormMix(QWidget* owner) : QDialog(owner)
     {
         PAR par;
         tmpFolder_ = QPathText(par.Text("DIR_TMP"));
+        editorPath_ = QPathText(par.JoinKeyPaths("FILENAME", "DIR_INP"));
         engl_ = par.IsSet("ENGL");
         testMode_ = par.IsSet("TEST");
     }
@@ -176,11 +177,23 @@ void TFormMix::FormActivate()
     ShowWaterPanel(files_[1], vol2, Panel2, L2, CB2);
 }
 
+void TFormMix::SetEditorWaterName(const QString& name)
+{
+    editorName_ = name;
+}
+
+QString TFormMix::WaterName(const QString& path) const
+{
+    if (!editorName_.isEmpty() && QFileInfo(path) == QFileInfo(editorPath_))
+        return editorName_;
+    return QFileInfo(path).completeBaseName();
+}
+
 void TFormMix::ShowWaterPanel(const QString& path, double volume, QFrame* panel, QLabel* label, QComboBox* box)
 {
     const QFileInfo file(path);
     const bool exists = path != noFile_ && file.isFile();
-    label->setText(exists ? file.completeBaseName() : noFile_);
+    label->setText(exists ? WaterName(path) : noFile_);
     QPalette text = label->palette();
     text.setColor(QPalette::WindowText, exists ? NavyColour() : QColor(Qt::white));
     label->setPalette(text);
@@ -338,10 +351,8 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
         WaitCursor wait;
         std::string reason1, reason2;
         RefusalContext refusal1, refusal2;
-        const int r1 = RunChrgInput(*engine, *records[0], QPathBytes(file1), QToCp1252(QFileInfo(file1).completeBaseName()),
-                                    &reason1, &refusal1);
-        const int r2 = RunChrgInput(*engine, *records[1], QPathBytes(file2), QToCp1252(QFileInfo(file2).completeBaseName()),
-                                    &reason2, &refusal2);
+        const int r1 = RunChrgInput(*engine, *records[0], QPathBytes(file1), QToCp1252(WaterName(file1)), &reason1, &refusal1);
+        const int r2 = RunChrgInput(*engine, *records[1], QPathBytes(file2), QToCp1252(WaterName(file2)), &reason2, &refusal2);
         if (r1 == -2 || r2 == -2)
             return -1; // a water file was refused with its reason
         if (r1 != 0 || r2 != 0)
@@ -384,8 +395,8 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
 
 void TFormMix::ShowMixResults(SOL* const records[], const QString& file1, const QString& file2)
 {
-    records[0]->SetText(PART_CNS, "#head1", QToCp1252(QFileInfo(file1).completeBaseName()));
-    records[1]->SetText(PART_CNS, "#head1", QToCp1252(QFileInfo(file2).completeBaseName()));
+    records[0]->SetText(PART_CNS, "#head1", QToCp1252(WaterName(file1)));
+    records[1]->SetText(PART_CNS, "#head1", QToCp1252(WaterName(file2)));
     records[2]->SetText(PART_CNS, "#head1", mixName_);
     bool written = false;
     int error = 0;

@@ -39,6 +39,11 @@ public:
     QString WaterPath(int i) const { return files_[static_cast<size_t>(i - 1)]; }
     bool IsWaterValid(int i) const;
     QString NoFileText() const { return noFile_; }
+    // The name the user knows the editor's water (FILENAME) by: for a working copy, that of the
+    // water it holds the edits of. Where that file is mixed, the panel and the tables name it so;
+    // every other water is named by its file.
+    void SetEditorWaterName(const QString& name);
+    QString WaterName(const QString& path) const;
     // The result of the last mixing run: 0 success, -1 failure, 1 none run yet.
     int LastRun() const { return lastRun_; }
 
@@ -74,5 +79,6 @@ private:
     QString tmpFolder_;
     QString noFile_;
     std::string mixName_ = "mix_water";
+    QString editorPath_, editorName_;
     std::array<QString, 2> files_;
 };

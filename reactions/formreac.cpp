@@ -120,6 +120,7 @@ void TFormReac::ShowMessage(const QString& text)
 void TFormReac::ShowSeriesGraph(const std::string& folder)
 {
     TFormGraf1 graph(this, QPathText(folder));
+    graph.SetWaterName(waterName_);
     graph.raise();
     RunModal(graph);
 }

@@ -81,6 +81,12 @@ void TFormGraf1::ReadSettings()
     exportName_ = GraphExportName(options_, graphName_);
 }
 
+void TFormGraf1::SetWaterName(const QString& name)
+{
+    if (!name.isEmpty())
+        inputStem_ = name;
+}
+
 void TFormGraf1::LoadTableSet()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -36,6 +36,10 @@ public:
     // The name under which the series is exported (the reactant with the option suffixes).
     QString ExportName() const { return exportName_; }
     QString DataDir() const { return dataDir_; }
+    // The name the user knows the water by (for a working copy, that of the water it holds the
+    // edits of): the stem of the proposed export file. Unset: the stem of the water file.
+    void SetWaterName(const QString& name);
+    QString WaterName() const { return inputStem_; }
 
     // Menu handlers.
     void ZoomResetClick();

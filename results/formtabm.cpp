@@ -173,6 +173,12 @@ void TFormTabM::SetHeadNote(const QString& text)
     LNote->setVisible(!text.isEmpty());
 }
 
+void TFormTabM::SetWaterName(const QString& name)
+{
+    waterName_ = name;
+    BuildOutputNames();
+}
+
 void TFormTabM::BuildOutputNames()
 {
     QString stem, alias, reac1;
@@ -181,7 +187,7 @@ void TFormTabM::BuildOutputNames()
         PAR par;
         english_ = par.IsSet("ENGL");
         ChMol->setChecked(!par.IsSet("UNIT"));
-        stem = QPathText(TextOf(par.FileStem("FILENAME")));
+        stem = waterName_.isEmpty() ? QPathText(TextOf(par.FileStem("FILENAME"))) : waterName_;
         alias = QFromCp1252(par.Text("CHRG_ALIAS"));
         numb = par.GetInt("NUMB");
         reac1 = QFromCp1252(par.Text("REAC_1"));

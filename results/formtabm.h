@@ -51,6 +51,10 @@ public:
     // A note at the head of the table (that the results lie beyond the range of the activity
     // model); an empty text hides it. The opener sets it before showing the window.
     void SetHeadNote(const QString& text);
+    // The name the user knows the water by (for a working copy, that of the water it holds the
+    // edits of): the stem of the names proposed for exports and saved waters. Unset: the stem of
+    // the water file.
+    void SetWaterName(const QString& name);
 
     QTableWidget* Gd = nullptr;
     QCheckBox* ChMol = nullptr;
@@ -85,6 +89,7 @@ private:
     QString outputFolder_;
     QString programFolder_;
     QString outputName_;
+    QString waterName_;
     bool continueFlag_ = false;
     bool reactionMode_ = false;
     bool mixMode_ = false;

@@ -13,7 +13,7 @@ inline StandardRunWindows StartThatOnlySaves()
         bool GoOn() const override { return false; }
     };
     StandardRunWindows fake;
-    fake.chargeBalance = [](QWidget*, const QRect&) { return std::make_unique<Start>(); };
+    fake.chargeBalance = [](QWidget*, const QRect&, const QString&) { return std::make_unique<Start>(); };
     fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
     return fake;
 }

@@ -9,6 +9,7 @@
 #include "formmain.h"
 #include "formruna.h"
 #include "formstart.h"
+#include "formtabm.h"
 #include "mainwin_fixture.h"
 #include "par.h"
 #include "sdata.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +68,9 @@ struct RoadResult {
     QString cbeText, headline;
     QString phInput, phOut1, phOut2;
     QString message1, message2;
+    QString title;       // the heading of the equilibrium records, naming the water
+    QString outputName;  // the output table's stem of exports
+    QString saveProposal; // the file its save of output 1 proposes
     bool runButtonEnabled = false;
     double perc0 = 0, ion0 = 0, ph0 = 0, siCalcite0 = 0;
     double perc1 = 0, ph1 = 0, na1 = 0;
@@ -121,6 +126,7 @@ protected:
                 road.perc1 = run->Records()[1]->Const("#perc");
                 road.ph1 = run->Records()[1]->Const("pH");
                 road.na1 = run->Records()[1]->Elem("Na", 1);
+                road.title = QString::fromStdString(run->Records()[1]->Text(PART_CNS, "#name2"));
                 if (TFMsg* msg = run->MessageFrame()) {
                     road.message1 = msg->L1->text();
                     road.message2 = msg->L2->text();
@@ -133,6 +139,10 @@ protected:
                 else
                     run->BtBackClick();
                 return QDialog::Accepted;
+            }
+            if (auto* table = qobject_cast<TFormTabM*>(&d)) {
+                road.outputName = table->OutputName();
+                road.saveProposal = QFileInfo(table->SaveProposal(1)).fileName();
             }
             road.otherDialogs.push_back(d.metaObject()->className());
             if (!shotPrefix.empty()) {
@@ -308,6 +318,33 @@ TEST_F(MainRoad, GroundwaterBalancedOnSodiumAgreesWithTheEngineReference)
     ExpectTripleWritten();
     ExpectTables("tab_equi_Na");
     ExpectMainWindowBack(w);
+}
+
+// The results are headed by the water's own name, and the output table proposes its files under
+// it: a file of the user's named like a working copy keeps its whole stem, also when its edits run
+// from the working copy that Start writes.
+TEST_F(MainRoad, ResultsNameTheUsersWaterAsTheUserNamedIt)
+{
+    TFormMain w;
+    const fs::path inp = Key("DIR_INP");
+    fs::copy_file(inp / "gw.sol", inp / "Probe.tmp2.sol");
+    for (const bool edit : {false, true}) {
+        SCOPED_TRACE(edit);
+        editBeforeStart = [edit](TFEdit& editor) {
+            if (edit) {
+                editor.EcCa->setEditText("40");
+                editor.EcChange(editor.EcCa);
+            }
+        };
+        const RoadResult road = Run(w, "Probe.tmp2.sol", QStringLiteral("Na"));
+        ASSERT_TRUE(road.runShown);
+        EXPECT_EQ(Key("FILENAME"), edit ? "Probe.tmp2.tmp.sol" : "Probe.tmp2.sol");
+        EXPECT_EQ(road.title, "Chemical equilibrium for Probe.tmp2");
+        const QString numb = QString::number(PAR().GetInt("NUMB"));
+        EXPECT_EQ(road.outputName, "Probe.tmp2_Na_" + numb);
+        EXPECT_EQ(road.saveProposal, "Probe.tmp2_Na_" + numb + ".sol");
+    }
+    editBeforeStart = nullptr;
 }
 
 TEST_F(MainRoad, BalanceThatCannotBeReachedNamesTheElement)

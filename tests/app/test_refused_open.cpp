@@ -489,7 +489,7 @@ TEST_F(RefusedOpen, AFailedSaveStopsTheRunThatNeededIt)
         bool GoOn() const override { return false; }
     };
     StandardRunWindows fake;
-    fake.chargeBalance = [&](QWidget*, const QRect&) { return std::make_unique<Start>(calls); };
+    fake.chargeBalance = [&](QWidget*, const QRect&, const QString&) { return std::make_unique<Start>(calls); };
     fake.run = [](QWidget*, const RunWindowSwitches&) -> std::unique_ptr<RunStep> { return nullptr; };
     const StandardRunWindows saved = SetStandardRunWindows(fake);
 

@@ -36,6 +36,7 @@ struct RunLog {
     bool showDetails = false;
     bool detailsThrow = false;
     bool detailsShown = false;
+    std::string detailsName, startName;
     const char* chrgChosen = nullptr; // what the user chooses in the charge-balance window
 };
 
@@ -85,16 +86,18 @@ protected:
     {
         FreshStart::SetUp();
         StandardRunWindows windows;
-        windows.chargeBalance = [this](QWidget*, const QRect& r) {
+        windows.chargeBalance = [this](QWidget*, const QRect& r, const QString& name) {
             log.bounds = r;
+            log.startName = name.toStdString();
             return std::make_unique<FakeStart>(log);
         };
         windows.run = [this](QWidget*, const RunWindowSwitches& s) {
             log.switches = s;
             return std::make_unique<FakeRun>(log);
         };
-        windows.details = [this](QWidget*, bool show) {
+        windows.details = [this](QWidget*, const QString& name, bool show) {
             log.calls.push_back("details");
+            log.detailsName = name.toStdString();
             log.detailsShown = show;
             if (log.detailsThrow)
                 throw std::runtime_error("capacity titration failed");
@@ -396,6 +399,49 @@ TEST_F(RunDriverTest, EveryRoadToACommandTakesTheFieldBeingTyped)
             QTest::qWait(20);
             EXPECT_NEAR(f.used(), f.expected, f.tolerance);
         }
+    }
+}
+
+// The charge-balance, run and carbonate windows are handed the name the user knows the water by: a
+// file of the user's keeps its whole stem whatever it holds, and a working copy written by Start
+// is named by the water it holds the edits of.
+TEST_F(RunDriverTest, TheRunWindowsGetTheUsersNameOfTheWater)
+{
+    struct Case {
+        const char* file;
+        bool edit;
+        const char* run; // FILENAME during the run
+        const char* name;
+    } cases[] = {
+        {"Probe.tmp2.sol", false, "Probe.tmp2.sol", "Probe.tmp2"},
+        {"Probe.tmp2.sol", true, "Probe.tmp2.tmp.sol", "Probe.tmp2"},
+        {"a.tmp.sol", true, "a.tmp.tmp.sol", "a.tmp"},
+        {"gw.sol", true, "gw.tmp.sol", "gw"},
+    };
+    log.showDetails = true;
+    {
+        TFormMain first; // the start writes the example waters
+    }
+    const std::filesystem::path inp = Key("DIR_INP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.edit ? " edited" : ""));
+        if (!std::filesystem::exists(inp / c.file))
+            std::filesystem::copy_file(inp / "gw.sol", inp / c.file);
+        UseWater(c.file);
+        TFormMain w;
+        ASSERT_TRUE(w.Editor);
+        if (c.edit) {
+            w.Editor->EcCa->setEditText("40");
+            w.Editor->EcChange(w.Editor->EcCa);
+        }
+        log.calls.clear();
+        log.detailsName.clear();
+        w.BtStartClick();
+        EXPECT_EQ(Key("FILENAME"), c.run);
+        EXPECT_EQ(log.startName, c.name);
+        EXPECT_EQ(log.switches.waterName.toStdString(), c.name);
+        ASSERT_EQ(log.calls.back(), "details");
+        EXPECT_EQ(log.detailsName, c.name);
     }
 }
 

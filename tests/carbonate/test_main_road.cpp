@@ -60,9 +60,9 @@ protected:
         // The program's windows, with the carbonate window's showing watched.
         StandardRunWindows windows = ProgramStandardRunWindows();
         auto details = windows.details;
-        windows.details = [this, details](QWidget* owner, bool show) {
+        windows.details = [this, details](QWidget* owner, const QString& name, bool show) {
             detailsShown.push_back(show);
-            details(owner, show);
+            details(owner, name, show);
         };
         oldWindows = SetStandardRunWindows(std::move(windows));
     }

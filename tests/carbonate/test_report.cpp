@@ -677,7 +677,8 @@ TEST_F(PrintDialogs, SaveDialogStartsInThePdfFolderWithTheWatersName)
     struct Case {
         const char *name, *pdf;
     };
-    for (const Case& c : {Case{"new.tmp", "new.pdf"}, Case{"a.tmp.b.tmp", "a.b.tmp.pdf"}, Case{"gw", "gw.pdf"}})
+    // The name is the water's as the user knows it: nothing in it is taken for a working copy's mark.
+    for (const Case& c : {Case{"Probe.tmp2", "Probe.tmp2.pdf"}, Case{"a.tmp.b.tmp", "a.tmp.b.tmp.pdf"}, Case{"gw", "gw.pdf"}})
         EXPECT_EQ(S(DefaultPdfName(QString::fromLatin1(c.name))), c.pdf);
 }
 

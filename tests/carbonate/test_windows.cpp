@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -225,6 +226,39 @@ TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
                           "Calcit-Sättigungsindex:", "Calcitlöse- / -abscheidekapazität:"})
         EXPECT_NE(text.find(t), std::string::npos) << t;
     EXPECT_EQ(text.find("LSI = pH - pH_S"), std::string::npos);
+}
+
+// The panel's headline and the proposed PDF name are the water's name as the user knows it: the
+// name handed over (that of the water a working copy holds the edits of), else the whole stem of
+// the water file, also where it holds ".tmp".
+TEST_F(CarbonateWindow, HeadlineAndPdfNameAreTheUsersNameOfTheWater)
+{
+    struct Case {
+        const char* file;  // FILENAME
+        const char* given; // the name handed to the window
+        const char* name;
+    } cases[] = {
+        {"Probe.tmp2.sol", "", "Probe.tmp2"},
+        {"a.tmp.sol", "", "a.tmp"},
+        {"Probe.tmp2.tmp.sol", "Probe.tmp2", "Probe.tmp2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        {
+            PAR par;
+            par.SetStr("FILENAME", c.file);
+        }
+        TFormRunC w(nullptr, QString::fromUtf8(c.given));
+        EXPECT_EQ(S(Text(w.FCapc, "LHead")), std::string("Carbonate System of  \"") + c.name + "\"");
+        QString proposed;
+        ScopedModalRunner runner([&](QDialog& d) -> int {
+            if (auto* fd = qobject_cast<QFileDialog*>(&d))
+                proposed = QFileInfo(fd->selectedFiles().value(0)).fileName();
+            return int(QDialog::Rejected);
+        });
+        w.BtPrnClick();
+        EXPECT_EQ(S(proposed), std::string(c.name) + ".pdf");
+    }
 }
 
 TEST_F(CarbonateWindow, RefusalsAndFailuresAreShownInFrontOfTheCalcitePanel)

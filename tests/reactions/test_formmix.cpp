@@ -55,6 +55,8 @@ public:
                   for (int c = 2; c < columns; ++c)
                       heads << (table->Gd->item(0, c) ? table->Gd->item(0, c)->text() : QString());
                   tableName = table->OutputName();
+                  for (int c = 2; c < columns; ++c) // the row under the heads names the waters
+                      names << (table->Gd->item(1, c) ? table->Gd->item(1, c)->text() : QString());
                   if (!tableShot.empty())
                       WindowStart::Shot(table, tableShot);
                   return int(QDialog::Rejected);
@@ -65,7 +67,7 @@ public:
     {
     }
     QString nextFile;
-    QStringList messages, footers, heads, others;
+    QStringList messages, footers, heads, others, names;
     QString tableName;
     int columns = -1;
     std::string tableShot; // a grab of the output table to look at
@@ -229,6 +231,28 @@ TEST_F(MixWindow, WaterOneDefaultsToTheCurrentInputWater)
         EXPECT_EQ(mix.L2->text(), "Please Select File ...");
         EXPECT_FALSE(mix.CB2->isEnabled());
     }
+}
+
+// The editor's water, when a working copy holds its edits, is named in the panel and the output
+// table as the water the user knows; any other file by its whole stem, whatever it holds.
+TEST_F(MixWindow, TheEditorsWaterIsNamedAsTheUserKnowsIt)
+{
+    fs::copy_file(Inp("seawater.sol"), Inp("Probe.tmp2.tmp.sol"));
+    fs::copy_file(Inp("gw.sol"), Inp("a.tmp.sol"));
+    {
+        PAR par;
+        par.SetStr("FILENAME", "Probe.tmp2.tmp.sol");
+    }
+    StoreMixing(Inp("Probe.tmp2.tmp.sol"), 1, Inp("a.tmp.sol"), 1);
+    MixAnswers answers;
+    TFormMix mix(nullptr);
+    mix.SetEditorWaterName(QStringLiteral("Probe.tmp2"));
+    mix.show();
+    EXPECT_EQ(mix.L1->text(), "Probe.tmp2");
+    EXPECT_EQ(mix.L2->text(), "a.tmp");
+    mix.BtRunClick();
+    ASSERT_EQ(mix.LastRun(), 0) << answers.messages.join(" | ").toStdString();
+    EXPECT_EQ(answers.names, (QStringList{"Probe.tmp2", "a.tmp", "mix_water"}));
 }
 
 TEST_F(MixWindow, AStoredFileThatIsGoneIsNotUsable)

@@ -2,8 +2,12 @@
 // stopped early.
 #include "../app/mainwin_fixture.h"
 
+#include "formexport.h"
+#include "formgraf1.h"
 #include "formmain.h"
 #include "formreac.h"
+
+#include <filesystem>
 
 #include <QMessageBox>
 
@@ -45,6 +49,40 @@ TEST_F(FormReacTest, SecondActivationRunsNothing)
     EXPECT_EQ(log.names, std::vector<std::string>{"FormGraf1"});
 }
 
+// The export of the graph is proposed under the name the user knows the water by, which the opener
+// hands over (a working copy's is that of the water it holds the edits of); unset, under the whole
+// stem of the water file.
+TEST_F(FormReacTest, TheGraphsExportIsNamedAfterTheUsersWater)
+{
+    TFormMain w;
+    const std::filesystem::path inp = Str("DIR_INP");
+    std::filesystem::copy_file(inp / "gw.sol", inp / "Probe.tmp2.tmp.sol");
+    struct Case {
+        const char* given;
+        const char* proposed;
+    } cases[] = {{"Probe.tmp2", "Probe.tmp2_reac_"}, {"", "Probe.tmp2.tmp_reac_"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        {
+            PAR par;
+            WriteSeries(par, "HCl", 2);
+            par.SetStr("FILENAME", "Probe.tmp2.tmp.sol");
+        }
+        QString proposed;
+        ScopedModalRunner runner([&](QDialog& d) {
+            if (auto* graph = qobject_cast<TFormGraf1*>(&d))
+                graph->ExportDataClick();
+            if (auto* form = qobject_cast<TFormExport*>(&d))
+                proposed = form->TargetName();
+            return int(QDialog::Rejected);
+        });
+        TFormReac series(&w);
+        series.SetWaterName(QString::fromUtf8(c.given));
+        series.show();
+        series.FormActivate();
+        EXPECT_TRUE(proposed.startsWith(QString::fromUtf8(c.proposed))) << proposed.toStdString();
+    }
+}
 
 // A series that cannot be solved (a pe of 20 held with oxygen) says so with the engine's reason below.
 TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
