@@ -100,7 +100,9 @@ QString BufFixedValue(double x)
     if (std::fabs(x) <= 1e-10)
         return QStringLiteral("0");
     int decimals = 3;
-    if (x >= 100)
+    if (std::fabs(x) < 0.0005)
+        decimals = static_cast<int>(std::ceil(-std::log10(std::fabs(x)))) + 1; // two significant digits, never 0.000
+    else if (x >= 100)
         decimals = 0;
     else if (x >= 10)
         decimals = 1;

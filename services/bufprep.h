@@ -60,7 +60,9 @@ std::string BufShortName(const std::string& name);
 // Shortest text of a number, as the boxes show it (up to 15 significant digits).
 QString BufNumberText(double v);
 // Amounts and concentrations of the preparation window: "0" for |x| <= 1e-10; otherwise no
-// decimals from 100 on, 1 from 10 on, 2 from 1 on, else 3 (also for a negative value).
+// decimals from 100 on, 1 from 10 on, 2 from 1 on, else 3 (also for a negative value), and two
+// significant digits where 3 decimals would show 0.000 (0.000050), so a small amount never reads
+// as none.
 QString BufFixedValue(double x);
 
 // Step 1 of the preparation window: how the amount of a row in the unit of unitText became mmol,

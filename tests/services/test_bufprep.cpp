@@ -108,7 +108,8 @@ TEST(BufTexts, FixedValuesInTheUsersFormat)
     ScopedQtLocale english(false);
     const std::pair<double, const char*> cases[] = {{0.123456, "0.123"}, {5.6789, "5.68"}, {12.345, "12.3"},
                                                     {123.45, "123"},     {1e-11, "0"},     {-0.5, "-0.500"},
-                                                    {0.1, "0.100"}};
+                                                    {0.1, "0.100"},      {0.00005, "0.000050"}, {0.0004, "0.00040"},
+                                                    {0.00049, "0.00049"}, {0.0006, "0.001"}};
     for (auto [v, text] : cases)
         EXPECT_EQ(BufFixedValue(v), QString::fromLatin1(text)) << v;
     ScopedQtLocale german(true);
