@@ -80,6 +80,18 @@ QString FormatNumber(const char* format, double v, char sep)
     return QString::fromStdString(numfmt::General(rounded, 15, 0, sep));
 }
 
+namespace {
+// A concentration of the element rows: as FormatNumber, but one that the format would round to 0
+// keeps two significant digits, so a trace element listed never reads as none.
+QString ConcentrationNumber(const char* format, double v, char sep)
+{
+    double rounded = 0;
+    if (!filenum::Parse(ShowNumNonZero(format, v, '.').toStdString(), rounded))
+        return QString();
+    return QString::fromStdString(numfmt::General(rounded, 15, 0, sep));
+}
+} // namespace
+
 bool ReactionsPresent(const SOL& model)
 {
     return model.Const("#reac_1") + model.Const("#reac_2") + model.Const("#reac_3") + model.Const("#reac_4") > 0;
@@ -199,17 +211,17 @@ ReportGrid FillReportElements(const SOL& input, const SOL& model, bool engl, cha
         };
         g.SetCell(0, row, QFromCp1252(second));
         if (second.find("DIC") != std::string::npos && !(alk < 0)) {
-            g.SetCell(1, row, FormatNumber("%8.3f", in(UNIT_MMOLL), sep));
+            g.SetCell(1, row, ConcentrationNumber("%8.3f", in(UNIT_MMOLL), sep));
             g.SetCell(2, row, QStringLiteral("mM"));
             g.SetCell(3, row, QStringLiteral("(Alk = ") + ShowNum("%5.2f", alk, sep) + QStringLiteral(" meq/L)"));
             g.SetCell(4, row, QString());
         } else {
-            g.SetCell(1, row, FormatNumber("%8.3f", in(UNIT_MGL), sep));
+            g.SetCell(1, row, ConcentrationNumber("%8.3f", in(UNIT_MGL), sep));
             g.SetCell(2, row, QStringLiteral("mg/L"));
-            g.SetCell(3, row, FormatNumber("%8.3f", in(UNIT_MMOLL), sep));
+            g.SetCell(3, row, ConcentrationNumber("%8.3f", in(UNIT_MMOLL), sep));
             g.SetCell(4, row, QStringLiteral("mM"));
         }
-        g.SetCell(5, row, FormatNumber("%8.3f", model.ElemValueAt(i, UNIT_MMOLL), sep));
+        g.SetCell(5, row, ConcentrationNumber("%8.3f", model.ElemValueAt(i, UNIT_MMOLL), sep));
         g.SetCell(6, row, QStringLiteral("mM"));
         if (i == model.ChargeEntry())
             g.SetCell(7, row, Tr(engl, "← charge balance", "← Ladungsausgleich"));
