@@ -148,6 +148,9 @@ int TFormRunA::RunPhTarget()
         PrepareRun();
         run = RunEngine(*engine_, PhTargetRun(settings_, records_[0]->Elem("C(4)", 0)), records_[k].get());
     }
+    // A refusal names the water as the user knows it, not by its file (a working copy's).
+    if (!run.refusal.waters.empty())
+        run.refusal.waters[0] = waterName_;
     // A charge element that the water lacks is the cause of the engine's failure too: the user is
     // told which element cannot balance the charge. Otherwise the run is judged by its own result,
     // never by an error flag of an earlier run.

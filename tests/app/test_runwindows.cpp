@@ -652,6 +652,22 @@ TEST_F(RunWindows, APhTargetThatTheWaterPassesByItselfSaysWhy)
     EXPECT_GT(run.Dosage(), 0);
 }
 
+// A refused target names the water as the user knows it, also where its edits run from a working
+// copy of another name.
+TEST_F(RunWindows, ARefusedTargetNamesTheUsersWater)
+{
+    const std::filesystem::path inp = Key("DIR_INP");
+    std::filesystem::copy_file(inp / "seawater.sol", inp / "Probe.tmp2.tmp.sol");
+    UsePhTarget("Probe.tmp2.tmp.sol", true, "NaHCO3", 12);
+    RunWindowSwitches switches;
+    switches.waterName = QStringLiteral("Probe.tmp2");
+    TFormRunA run(nullptr, switches);
+    ASSERT_NE(run.RunEquilibrium(), 0);
+    ASSERT_NE(run.MessageFrame(), nullptr);
+    const QString why = run.MessageFrame()->L2->text();
+    EXPECT_TRUE(why.contains(QStringLiteral("the water \"Probe.tmp2\""))) << why.toStdString();
+}
+
 // K2SO3 to pH 8.2 in the groundwater: the dosage run finds its dose; when the run with minerals
 // that follows fails, the dose is not lost: the message gives it and says which run failed, and
 // the settings keep it. (Where that run solves, the dosage frame shows the dose.)
