@@ -100,14 +100,15 @@ QString TFI2::DosageValueText(double x, const QString& unit)
 {
     if (std::fabs(x) <= 1e-10)
         return QStringLiteral("0");
-    int decimals = 4;
+    const char* format = "%.4f";
     if (x >= 100)
-        decimals = 1;
+        format = "%.1f";
     else if (x >= 10)
-        decimals = 2;
+        format = "%.2f";
     else if (x >= 1)
-        decimals = 3;
-    return ShowFixed(x, decimals) + QLatin1Char(' ') + unit;
+        format = "%.3f";
+    // A dose too small for four decimals keeps two significant digits: a dose is never shown as none.
+    return ShowNumNonZero(format, x) + QLatin1Char(' ') + unit;
 }
 
 void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction,

@@ -108,7 +108,8 @@ TEST(FrameNumbers, ResultAndDosageTexts)
         const char* text;
     };
     for (const Dose& d : std::vector<Dose>{{150, "150.0 mM"}, {15, "15.00 mM"}, {1.5, "1.500 mM"}, {0.15, "0.1500 mM"},
-                                           {1e-11, "0"}, {-2, "-2.0000 mM"}, {0.5, "0.5000 mM"}})
+                                           {1e-11, "0"}, {-2, "-2.0000 mM"}, {0.5, "0.5000 mM"},
+                                           {4e-5, "0.000040 mM"}, {-4e-5, "-0.000040 mM"}})
         EXPECT_EQ(TFI2::DosageValueText(d.x, QStringLiteral("mM")).toStdString(), d.text) << d.x;
     EXPECT_EQ(TFI2::DosageValueText(20, QStringLiteral("mg/L")), "20.00 mg/L");
     // The pH with and without precipitation: as many decimals as tell them apart.
