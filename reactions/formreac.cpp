@@ -62,7 +62,10 @@ void TFormReac::FormActivate()
     }
     engl_ = s.english;
     barWidths_.clear();
-    const SeriesOutcome o = RunSeries(s, [this](int step, int steps) { ShowProgress(step, steps); });
+    SeriesOutcome o = RunSeries(s, [this](int step, int steps) { ShowProgress(step, steps); });
+    // A refusal names the water as the user knows it, not by its file (a working copy's).
+    if (!waterName_.isEmpty() && !o.firstRefusal.waters.empty())
+        o.firstRefusal.waters[0] = QToCp1252(waterName_);
     switch (o.result) {
     case SeriesResult::Done:
         if (StoppedEarly(s, o))

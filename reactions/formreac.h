@@ -25,7 +25,8 @@ public:
     // Runs the series, its messages and its graph; only the first call does anything. The opener
     // shows the window and calls it (inside its own guarded handler).
     void FormActivate();
-    // The name the user knows the water by, handed to the graph (its export is proposed under it).
+    // The name the user knows the water by: a refusal gives it, and the graph's export is proposed
+    // under it.
     void SetWaterName(const QString& name) { waterName_ = name; }
 
     QFrame* Bar = nullptr;    // the progress bar

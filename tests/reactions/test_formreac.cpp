@@ -110,4 +110,13 @@ TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
     EXPECT_EQ(texts[0], "No numerical solution possible.");
     // The engine's reason in the user's words: the pe target, the water and the reagent, no "Fix_e".
     EXPECT_EQ(footers[0].toStdString(), "The target pe 20 is not reached in the water \"gw\": all of O2 is used up before it.");
+
+    // The water named as the opener hands it over (the water whose edits a working copy holds).
+    TFormReac named(&w);
+    named.SetWaterName(QStringLiteral("Brunnen.tmp2"));
+    named.show();
+    named.FormActivate();
+    ASSERT_EQ(footers.size(), 2);
+    EXPECT_EQ(footers[1].toStdString(),
+              "The target pe 20 is not reached in the water \"Brunnen.tmp2\": all of O2 is used up before it.");
 }
