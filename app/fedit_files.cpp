@@ -124,10 +124,11 @@ void TFEdit::LoadSolution()
 
     bool isTmp = false;
     bool openCO2 = false;
+    // The name field shows the water the user knows: a working copy's is that of the water whose
+    // edits it holds (a save takes the field as the water's name and finds the copy again).
+    EdInpFile->setText(QPathText(UserStem()));
     {
         PAR par;
-        const std::string stem = TextOf(par.FileStem("FILENAME"));
-        EdInpFile->setText(QPathText(stem));
         isTmp = FindWorkingCopy(par.JoinKeyPaths("FILENAME", "DIR_INP")) != nullptr;
         const bool peFix = par.IsSet("IS_PE_FIX");
         CkRed->setChecked(peFix);

@@ -77,7 +77,7 @@ TEST_F(EditorFiles, SilentSavesWriteTheWorkingCopy)
     EXPECT_EQ(ed.MakeSaveFileName(0), inp + "/lake.tmp.sol");
     EXPECT_TRUE(ed.SaveSolution(0));
     EXPECT_EQ(Key("FILENAME"), "lake.tmp.sol");
-    EXPECT_EQ(ed.EdInpFile->text(), "lake.tmp");
+    EXPECT_EQ(ed.EdInpFile->text(), "lake"); // the water whose edits the working copy holds
     EXPECT_FALSE(ed.IsChanged());
     EXPECT_EQ(ed.EcNa->currentText(), "10000");
     EXPECT_EQ(Read(inp + "/lake.sol"), lake); // the user's file is untouched
@@ -541,7 +541,7 @@ TEST_F(EditorFiles, AFileNameWithUmlautsIsAFileOfTheFileSystem)
     EXPECT_TRUE(ed.SaveSolution(0));
     EXPECT_TRUE(fs::exists(inp + "/Grundw\xC3\xA4sser M\xC3\xA4rz.tmp.sol"));
     EXPECT_EQ(Key("FILENAME"), "Grundw\xC3\xA4sser M\xC3\xA4rz.tmp.sol");
-    EXPECT_EQ(ed.EdInpFile->text(), QStringLiteral("Grundw\u00E4sser M\u00E4rz.tmp"));
+    EXPECT_EQ(ed.EdInpFile->text(), QStringLiteral("Grundw\u00E4sser M\u00E4rz"));
     EXPECT_NEAR(ed.Sol->Elem("Na", -2), 23, 1e-4);
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
 }

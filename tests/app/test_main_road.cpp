@@ -69,6 +69,7 @@ struct RoadResult {
     QString phInput, phOut1, phOut2;
     QString message1, message2;
     QString title;       // the heading of the equilibrium records, naming the water
+    QString memo;        // the run window's name of the input water
     QString outputName;  // the output table's stem of exports
     QString saveProposal; // the file its save of output 1 proposes
     bool runButtonEnabled = false;
@@ -127,6 +128,7 @@ protected:
                 road.ph1 = run->Records()[1]->Const("pH");
                 road.na1 = run->Records()[1]->Elem("Na", 1);
                 road.title = QString::fromStdString(run->Records()[1]->Text(PART_CNS, "#name2"));
+                road.memo = run->LMemo->text();
                 if (TFMsg* msg = run->MessageFrame()) {
                     road.message1 = msg->L1->text();
                     road.message2 = msg->L2->text();
@@ -340,6 +342,8 @@ TEST_F(MainRoad, ResultsNameTheUsersWaterAsTheUserNamedIt)
         ASSERT_TRUE(road.runShown);
         EXPECT_EQ(Key("FILENAME"), edit ? "Probe.tmp2.tmp.sol" : "Probe.tmp2.sol");
         EXPECT_EQ(road.title, "Chemical equilibrium for Probe.tmp2");
+        EXPECT_EQ(road.memo, "Probe.tmp2"); // heads the input column of the output table
+        EXPECT_EQ(w.Editor->EdInpFile->text(), "Probe.tmp2");
         const QString numb = QString::number(PAR().GetInt("NUMB"));
         EXPECT_EQ(road.outputName, "Probe.tmp2_Na_" + numb);
         EXPECT_EQ(road.saveProposal, "Probe.tmp2_Na_" + numb + ".sol");
