@@ -92,25 +92,42 @@ void EquationSystem::Prepare()
                 massBalanceOf[c] = static_cast<int>(e);
         }
     std::vector<double> atoms(equations.size(), 0.0);
+    // where every component has one mass balance, a row's mass balances are found from its own components;
+    // the other equations are asked of every row (the order of a row's terms changes no sum: each term
+    // goes to an equation of its own)
+    std::vector<int> asked;
+    asked.reserve(equations.size());
+    for (size_t e = 0; e < equations.size(); ++e)
+        if (!oneEach || equations[e].kind != EquationKind::MassBalance)
+            asked.push_back(static_cast<int>(e));
+    touches_.reserve(nrows * 4);
     for (size_t i = 0; i < nrows; ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         const bool aqueous = r.kind == SpeciesKind::Aqueous;
         const bool perWater = r.kind != SpeciesKind::Exchange;
         touchBegin_[i] = static_cast<int>(touches_.size());
-        for (int k = r.compBegin; k < r.compEnd; ++k) {
-            const int c = chem.compIndex[k];
-            if (c >= 0 && c < static_cast<int>(nc) && massBalanceOf[c] >= 0)
-                atoms[massBalanceOf[c]] += chem.compCount[k];
+        if (oneEach) {
+            for (int k = r.compBegin; k < r.compEnd; ++k) {
+                const int c = chem.compIndex[k];
+                if (c >= 0 && c < static_cast<int>(nc) && massBalanceOf[c] >= 0)
+                    atoms[massBalanceOf[c]] += chem.compCount[k];
+            }
+            for (int k = r.compBegin; k < r.compEnd; ++k) {
+                const int c = chem.compIndex[k];
+                if (c < 0 || c >= static_cast<int>(nc) || massBalanceOf[c] < 0)
+                    continue;
+                const int e = massBalanceOf[c];
+                if (atoms[e] != 0.0)
+                    touches_.push_back({e, atoms[e], perWater});
+                atoms[e] = 0.0;
+            }
         }
-        for (size_t e = 0; e < equations.size(); ++e) {
+        for (const int e : asked) {
             const Equation& q = equations[e];
             double coef = 0.0;
             bool molesTerm = perWater;
             switch (q.kind) {
-            case EquationKind::MassBalance:
-                coef = oneEach ? atoms[e] : chem.Atoms(r, q.component);
-                atoms[e] = 0.0;
-                break;
+            case EquationKind::MassBalance: coef = chem.Atoms(r, q.component); break;
             case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
             case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
             case EquationKind::HydrogenBalance: coef = beyond(r, masterH_, r.hExcess); break;
@@ -130,7 +147,7 @@ void EquationSystem::Prepare()
             case EquationKind::Saturation: break;
             }
             if (coef != 0.0)
-                touches_.push_back({static_cast<int>(e), coef, molesTerm});
+                touches_.push_back({e, coef, molesTerm});
         }
         slopeBegin_[i] = static_cast<int>(slopes_.size());
         for (int k = r.nuBegin; k < r.nuEnd; ++k) {

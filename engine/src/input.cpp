@@ -34,7 +34,7 @@ std::string NotANumber(const std::string& word) { return NumberOutOfRange(word) 
 // One option of a block: its name or a short form of it, and what it stands for (-1: an option of the
 // language that this engine does not implement).
 struct OptionName {
-    const char* name;
+    std::string_view name;
     int id;
 };
 
@@ -60,7 +60,7 @@ int OptionId(std::string_view word, const std::vector<OptionName>& options)
     int found = -1;
     bool any = false;
     for (const OptionName& o : options)
-        if (std::string_view(o.name).substr(0, v.size()) == v) {
+        if (o.name.substr(0, v.size()) == v) {
             if (any && o.id != found)
                 return -1;
             found = o.id;
@@ -158,7 +158,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
 #undef PHRE33_COLUMN_OPTION
         };
         for (size_t k = 0; k < columns.size(); ++k)
-            o.push_back({columns[k].c_str(), static_cast<int>(k)});
+            o.push_back({columns[k], static_cast<int>(k)});
         return o;
     }();
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend

@@ -54,8 +54,9 @@ bool AllFinite(const SolutionState& s)
     if (!std::isfinite(s.pH) || !std::isfinite(s.pe) || !std::isfinite(s.redoxPe) || !std::isfinite(s.mu) || !std::isfinite(s.massWater) ||
         !std::isfinite(s.alk) || !std::isfinite(s.charge))
         return false;
-    for (double m : s.molal)
-        if (!std::isfinite(m))
+    // a species outside the list of those present has a molality of 0
+    for (const int sp : s.present)
+        if (!std::isfinite(s.molal[static_cast<size_t>(sp)]))
             return false;
     return true;
 }
