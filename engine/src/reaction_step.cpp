@@ -27,6 +27,8 @@ constexpr double kPseudoPhaseMiss = 1e-6;
 constexpr double kFarFromTarget = 10.0;
 // Iterations of the attempt with pe at the target of such a phase.
 constexpr int kRedoxFirstIterations = 60;
+// Electrons one atom of an element can give or take at the most (sulfur, carbon, nitrogen: 8).
+constexpr double kWidestValenceChange = 8.0;
 // Iterations the quick attempt may go on for where it ran out of its own.
 constexpr int kGoOnIterations = 30;
 // Ionic strength (mol/kgw) past which a stage of the additions tells why the whole cannot be solved: the
@@ -87,6 +89,7 @@ private:
     void Add(const SolveResult& r) { iterations_ += r.iterations; }
     bool TryUsedUpAsDose();
     bool RedoxPhaseFarFromTarget() const;
+    bool RedoxPhaseDecidesPe();
     void EndsOf(size_t k);
     bool IsPseudo(size_t k) const { return IsPseudoPhase(db_.phases[plan_.phases[k].phase].name); }
     /// Whether phase k holds a target with a reactant: a pseudo-phase, or a phase with an alternative one.
@@ -216,6 +219,37 @@ bool StepDriver::TryUsedUpAsDose()
     return false;
 }
 
+bool StepDriver::RedoxPhaseDecidesPe()
+{
+    // A phase with something to dissolve whose reaction takes more electrons than the rest of the system
+    // could give or take (an O2(g) reservoir against a trace of pyrite; each element of the solution counted
+    // at the widest change of valence an element has) ends at its target whatever else reacts, and pe with
+    // it. Where the water as it is lies far from that pe, a start from the water's own pe would have Newton
+    // walk pe there a step at a time: the start with pe at that target is the one to try first.
+    const ReactionProblem& eq = *s_.eq;
+    double most = 0.0, all = 0.0;
+    int dominant = -1;
+    for (size_t k = 0; k < eq.phases.size(); ++k) {
+        const AssemblagePhase& p = eq.phases[k];
+        if (!p.usable || eq.inert[k])
+            continue;
+        if (eq.holding[k])
+            return false; // a pseudo-phase holds pH or pe: its reactant decides
+        const double capacity = std::fabs(p.electrons) * std::max(0.0, p.n0 - p.lo);
+        all += capacity;
+        if (capacity > most) {
+            most = capacity;
+            dominant = static_cast<int>(k);
+        }
+    }
+    for (size_t c = 0; c < s_.chem->comps.size(); ++c)
+        all += kWidestValenceChange * std::max(0.0, eq.Held(static_cast<int>(c)));
+    if (dominant < 0 || !(most > all - most))
+        return false;
+    const double far = s_.ExcessInMixture(static_cast<size_t>(dominant));
+    return std::fabs(far) > kFarFromTarget;
+}
+
 bool StepDriver::RedoxPhaseFarFromTarget() const
 {
     // a phase with something to dissolve whose reaction takes electrons, far from its target where the quick
@@ -246,17 +280,20 @@ void StepDriver::Starts()
         {1.0, false, 12, opt_.maxIterations},             // smaller steps
         {0.5, true, 12, opt_.maxIterations},
     };
-    // after a quick attempt that left a redox phase far from its target, the start with pe at that target
-    // comes next
-    bool redoxFirst = false, triedUsedUp = false;
+    // the start with pe at a redox phase's target comes first where that phase decides pe far from the
+    // water's, and next after a quick attempt that left a redox phase far from its target
+    const bool decided = RedoxPhaseDecidesPe();
+    bool redoxFirst = decided, redoxTried = false, triedUsedUp = false;
     int attempt = 0;
     Refusal lastUnsettled;
     for (const Attempt& a : ladder) {
         if (res_.converged)
             break;
-        if (attempt++ == 1 && redoxFirst) {
+        ++attempt;
+        if (redoxFirst && !redoxTried) {
+            redoxTried = true;
             // near its solution from such a start, or not at all: a short attempt
-            res_ = s_.Solve({opt_.maxLogStep, false, 12, kRedoxFirstIterations, true}, 1.0, false);
+            res_ = s_.Solve({opt_.maxLogStep, decided, 12, kRedoxFirstIterations, true, decided}, 1.0, false);
             Add(res_);
             Judge(res_);
             if (res_.converged || s_.outOfReach >= 0)
@@ -286,7 +323,7 @@ void StepDriver::Starts()
             triedUsedUp = TryUsedUpAsDose();
         if (res_.converged)
             break;
-        if (attempt == 1)
+        if (attempt == 1 && !redoxTried)
             redoxFirst = RedoxPhaseFarFromTarget();
     }
     outOfReach_ = !res_.converged && s_.outOfReach >= 0;

@@ -161,8 +161,14 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
     // (with a part of the additions only, a reactant runs out of that part)
     eq->exhaustOnLeave = trustTitration && f == 1.0;
-    if (!fromCurrent)
+    if (!fromCurrent) {
         StartAfresh(a);
+        if (a.onlyIfPlaced && !redoxPlaced_) {
+            SolveResult r;
+            r.failed = "pe cannot be placed at a redox phase's target";
+            return r;
+        }
+    }
     // the assemblage to start with: phases that dissolve into a solution lacking their elements, and
     // (all at once, or one at a time as the solve proceeds) those out of equilibrium
     SettleIonicStrength(*chem);

@@ -28,6 +28,9 @@ struct Attempt {
     // a phase with something to dissolve whose reaction takes electrons (sulfur, a gas such as O2(g))
     // places pe at its target in the pre-solve, as a phase that fixes pe does
     bool redoxPhasesHoldPe = false;
+    // such an attempt is given up before Newton where no amount of that phase places pe at its target (it
+    // dissolves whole, or would have to grow past what the water holds): the start is not the one meant
+    bool onlyIfPlaced = false;
 };
 
 class StepSolver {
@@ -72,6 +75,9 @@ public:
         return r.converged && Conserved(w) && Settled(w) && NoWater(*chem).empty();
     }
 
+    /// How far the saturation index of phase k lies above its target in the mixture as it is, with all the
+    /// additions (its own amount not dissolved).
+    double ExcessInMixture(size_t k);
     /// The log activity a phase that holds pH or pe aims at, or NaN.
     double HeldGoal(size_t k) const;
     /// The basis entry (H+ or e-) whose activity phase k holds, or -1.
@@ -122,6 +128,7 @@ private:
     std::vector<char> held_; // per basis entry: its activity is held at a target
     double fraction_ = 1.0;  // of the additions in the system
     bool redoxPhasesHoldPe_ = false;
+    bool redoxPlaced_ = true; // the redox phase asked to hold pe was placed at its target
 
     const Database& db_;
     const StepPlan& plan_;

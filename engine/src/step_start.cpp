@@ -69,6 +69,14 @@ void StepSolver::StartFromMixture()
     }
 }
 
+double StepSolver::ExcessInMixture(size_t k)
+{
+    SetTotals(1.0);
+    fraction_ = 1.0;
+    StartFromMixture();
+    return eq->Excess(eq->phases[k]);
+}
+
 void StepSolver::StartFromSpecies(std::vector<char>& known)
 {
     ChemicalSystem& ch = *chem;
@@ -377,7 +385,19 @@ void StepSolver::PreSolve(int sweeps, double resolution)
     // phase's bounds balances, the phase stays at the bound and its pH or pe is balanced as any other.
     holds_.assign(eq->phases.size(), 0);
     held_.assign(chem->BasisSize(), 0);
-    for (size_t k = 0; k < eq->phases.size(); ++k) {
+    redoxPlaced_ = true;
+    // (where several phases with something to dissolve take electrons, the one that can give or take the
+    // most of them places pe: an O2(g) reservoir against a trace of pyrite)
+    std::vector<size_t> order(eq->phases.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    auto capacity = [&](size_t k) {
+        const AssemblagePhase& p = eq->phases[k];
+        return eq->holding[k] ? HUGE_VAL : (p.n0 - p.lo) * std::fabs(p.electrons);
+    };
+    if (redoxPhasesHoldPe_)
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return capacity(a) > capacity(b); });
+    for (size_t k : order) {
         const int b = HeldActivity(k);
         if (b < 0 || held_[b] || (k < pinned.size() && !std::isnan(pinned[k])))
             continue;
@@ -427,8 +447,10 @@ void StepSolver::PreSolve(int sweeps, double resolution)
         }
     // (a mineral that holds pe for an attempt only places the start: where it stands is Newton's to say)
     for (size_t k = 0; k < eq->phases.size(); ++k) {
-        if (!eq->holding[k])
+        if (!eq->holding[k]) {
+            redoxPlaced_ = redoxPlaced_ && (!holding0[k] || verdict[k] == Holding::Placed);
             continue;
+        }
         if (verdict[k] == Holding::OutOfReach)
             outOfReach = static_cast<int>(k); // it would have to be taken out beyond what is there
         else if (verdict[k] == Holding::Exhausted && fraction_ == 1.0) {

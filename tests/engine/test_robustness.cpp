@@ -319,6 +319,45 @@ TEST(RobustReactionStep, RedoxReequilibrationKeepsChargeAndElements)
     DestroyIPhreeqc(id);
 }
 
+// A reservoir of O2(g) holds more oxygen than anything in the water can take up: it ends at its pressure,
+// and pe + pH on the oxygen line, pe + pH = (83.12 + log pO2) / 4 (O2(g) + 4 H+ + 4 e- = 2 H2O, log K
+// 83.12 at 25 °C). Started from the water's own pe (sulfide, ammonium, ferrous iron, a mineral that reduces
+// the water), Newton walks pe up by a step limit at a time and the attempts after the first fail; started
+// with pe at the reservoir's target, a few iterations suffice.
+TEST(RobustReactionStep, AnOxygenReservoirDecidesPeFromTheStart)
+{
+    const struct {
+        const char* name;
+        const char* water;
+        const char* phases;
+        double logP;
+    } cases[] = {
+        {"sulfide", " pH 7.2\n pe -3\n Na 5e-3\n Cl 3e-3 charge\n S(-2) 1e-3\n C(4) 2e-3\n",
+         " O2(g) -0.68\n Fe(OH)3(a) 0 0\n", -0.68},
+        {"ammonium", " pH 7\n pe 0\n Ca 1e-3\n Cl 2e-3 charge\n N(-3) 2e-3\n C(4) 1e-3\n",
+         " O2(g) -0.68\n", -0.68},
+        {"ferrous iron", " pH 6.5\n pe 0\n Ca 2e-3\n Cl 4e-3 charge\n Fe(2) 1e-3\n S(6) 1e-3\n",
+         " O2(g) -0.68\n Fe(OH)3(a) 0 0\n", -0.68},
+        {"pyrite", " pH 7.55\n pe 7.44\n Na 3e-3 charge\n N(5) 1e-5\n C(4) 3e-3\n",
+         " Pyrite 0 1e-3\n O2(g) -1.47\n Fe(OH)3(a) 0 0\n", -1.47},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string input = std::string(kColumns) + "SOLUTION 0\n units mol/kgw\n" + c.water +
+                                  "EQUILIBRIUM_PHASES 1\n" + c.phases + "END\n";
+        const auto lines = RunLines(id, input);
+        ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+        EXPECT_NEAR(lines[1].at("pH") + lines[1].at("pe"), (83.12 + c.logP) / 4, 0.03);
+        const std::string log = GetLogString(id);
+        const size_t at = log.find("solved in ");
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_LE(std::atoi(log.c_str() + at + 10), 15) << log;
+    }
+    DestroyIPhreeqc(id);
+}
+
 // Example water C1 held at pH 8.2 by a reagent and at pe 4 by O2, under air, with the minerals it may
 // precipitate. At that pe the nitrate turns to nitrogen (N2 outweighs NO3- by tens of orders of
 // magnitude); its electrons go to the O2 taken out (5 per N, 4 per O2), and the protons it takes up
