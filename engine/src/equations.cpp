@@ -629,23 +629,6 @@ double EquationSystem::StepLimit(const double* /*x*/, const double* dx) const
         case UnknownKind::PhaseAmount: break;
         }
     }
-    // the phases together cannot take up more than the solution holds
-    for (size_t c = 0; c < chem.comps.size(); ++c) {
-        double uptake = 0.0;
-        for (size_t p = 0; p < phases.size(); ++p)
-            if (phaseCol_[p] >= 0)
-                for (auto& [cc, cnt] : phases[p].comp)
-                    if (cc == static_cast<int>(c))
-                        uptake += cnt * dx[phaseCol_[p]];
-        if (uptake <= 0.0)
-            continue;
-        const double held = Held(static_cast<int>(c));
-        // (not where the phases trade far more than the solution holds: a phase that replaces another,
-        // Al(OH)3 turned to jurbanite with a trace of Al dissolved, would take a tenth of the step after
-        // another as the trace shrinks, until rounding takes it to zero)
-        if (held > 0 && uptake * lambda > kMaxUptake * held && kMaxUptake * held >= kLeastUptakeStep * uptake)
-            lambda = kMaxUptake * held / uptake;
-    }
     return std::max(lambda, 1e-12);
 }
 
@@ -669,6 +652,39 @@ void EquationSystem::Bound(const double* x0, double* x) const
         case UnknownKind::WaterMass: x[k] = std::max(x[k], kKeepWaterMass * x0[k]); break;
         case UnknownKind::LogActivity:
         case UnknownKind::PhaseAmount: break;
+        }
+    }
+    // The phases together take up at most a fraction of what the solution holds of a component in one
+    // step: the amounts of the phases that take it up are cut back, every other unknown keeps its step.
+    // Scaling the whole step instead lets a trace (iron of Fe(OH)3(a) in a water that also precipitates
+    // calcite) hold back the major ions and pH for iteration after iteration. (Not where the phases trade
+    // far more than the solution holds: a phase that replaces another, Al(OH)3 turned to jurbanite with a
+    // trace of Al dissolved, would take a tenth of the step after another as the trace shrinks, until
+    // rounding takes it to zero.)
+    if (std::none_of(phaseCol_.begin(), phaseCol_.end(), [](int col) { return col >= 0; }))
+        return;
+    for (size_t c = 0; c < chem.comps.size(); ++c) {
+        double uptake = 0.0, held = chem.comps[c].total;
+        for (size_t p = 0; p < phases.size(); ++p)
+            for (auto& [cc, cnt] : phases[p].comp)
+                if (cc == static_cast<int>(c)) {
+                    const int col = phaseCol_[p];
+                    held -= cnt * (col >= 0 ? x0[col] : phases[p].n);
+                    if (col >= 0)
+                        uptake += cnt * (x[col] - x0[col]);
+                }
+        if (!(held > 0) || uptake <= kMaxUptake * held || kMaxUptake * held < kLeastUptakeStep * uptake)
+            continue;
+        const double scale = kMaxUptake * held / uptake;
+        for (size_t p = 0; p < phases.size(); ++p) {
+            const int col = phaseCol_[p];
+            if (col < 0)
+                continue;
+            for (auto& [cc, cnt] : phases[p].comp)
+                if (cc == static_cast<int>(c) && cnt * (x[col] - x0[col]) > 0) {
+                    x[col] = x0[col] + scale * (x[col] - x0[col]);
+                    break;
+                }
         }
     }
 }
