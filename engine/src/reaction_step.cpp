@@ -222,10 +222,12 @@ bool StepDriver::TryUsedUpAsDose()
 bool StepDriver::RedoxPhaseDecidesPe()
 {
     // A phase with something to dissolve whose reaction takes more electrons than the rest of the system
-    // could give or take (an O2(g) reservoir against a trace of pyrite; each element of the solution counted
-    // at the widest change of valence an element has) ends at its target whatever else reacts, and pe with
-    // it. Where the water as it is lies far from that pe, a start from the water's own pe would have Newton
-    // walk pe there a step at a time: the start with pe at that target is the one to try first.
+    // could give or take (an O2(g) reservoir against a trace of pyrite; each element of the solution with
+    // several valence states counted at the widest change of valence an element has) ends at its target
+    // whatever else reacts, and pe with it. Where the water as it is lies far from that pe, a start from the
+    // water's own pe would have Newton walk pe there a step at a time: the start with pe at that target is
+    // the one to try first. (With nothing else to give or take electrons, a gas such as N2(g) only dissolves:
+    // the water's own start serves.)
     const ReactionProblem& eq = *s_.eq;
     double most = 0.0, all = 0.0;
     int dominant = -1;
@@ -242,9 +244,15 @@ bool StepDriver::RedoxPhaseDecidesPe()
             dominant = static_cast<int>(k);
         }
     }
-    for (size_t c = 0; c < s_.chem->comps.size(); ++c)
-        all += kWidestValenceChange * std::max(0.0, eq.Held(static_cast<int>(c)));
-    if (dominant < 0 || !(most > all - most))
+    for (size_t c = 0; c < s_.chem->comps.size(); ++c) {
+        const std::string& base = s_.chem->comps[c].base;
+        const bool redox = std::any_of(db_.masters.begin(), db_.masters.end(),
+                                       [&](const MasterDef& m) { return m.valence && m.base == base; });
+        if (redox)
+            all += kWidestValenceChange * std::max(0.0, eq.Held(static_cast<int>(c)));
+    }
+    const double rest = all - most;
+    if (dominant < 0 || !(most > rest) || !(rest > 0))
         return false;
     const double far = s_.ExcessInMixture(static_cast<size_t>(dominant));
     return std::fabs(far) > kFarFromTarget;
