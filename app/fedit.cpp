@@ -1047,7 +1047,18 @@ void TFEdit::EdEhExit()
     double eh = 0;
     if (Sol && LocaleToDouble(EdEh->text().trimmed(), eh)) {
         Sol->SetEh(eh);
-        Edpe->setText(Fix(Sol->Const("pE"), 7, 3));
+        // The pe field holds the pe that is stored and run: it gets the decimals that give back
+        // the Eh typed, or the Eh shown from it later would be another (150.5 mV at 10.5 °C is
+        // pe 2.67409; "2.674" reads back as 150.51 mV).
+        const double pe = Sol->Const("pE");
+        const QString typed = Fix(eh, 7, 2);
+        QString text;
+        for (int decimals = 3; decimals <= 6; ++decimals) {
+            text = Fix(pe, 7, decimals);
+            if (Fix(Sol->PeToEh(TextToNumber(text)), 7, 2) == typed)
+                break;
+        }
+        Edpe->setText(text);
     }
 }
 

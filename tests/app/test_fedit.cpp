@@ -260,6 +260,23 @@ TEST_F(Editor, RedoxSwitchAndPeFields)
     ed.EdEh->setText("236.65");
     ed.EdEhExit();
     EXPECT_EQ(ed.Edpe->text(), "4.000");
+    // The pe stored from a typed Eh gives that Eh back, also where three decimals of pe do not:
+    // the field shown again after a Start or a temperature reads what was typed.
+    const struct {
+        const char *t, *eh, *pe;
+    } typed[] = {{"10.5", "150.5", "2.6739"}, {"25.0", "-87.3", "-1.4756"}, {"60.0", "412.07", "6.2334"}};
+    for (const auto& c : typed) {
+        SCOPED_TRACE(c.eh);
+        ed.EdT->setText(c.t);
+        ed.EdTExit();
+        ed.EdEh->setText(c.eh);
+        ed.EdEhExit();
+        EXPECT_EQ(ed.Edpe->text(), c.pe);
+        ASSERT_TRUE(ed.StoreToSolution());
+        EXPECT_NEAR(ed.Sol->Eh(), std::stod(c.eh), 0.005);
+        ed.EdpeExit();
+        EXPECT_EQ(ed.EdEh->text().toDouble(), std::stod(c.eh));
+    }
     ed.CkRed->setChecked(false);
     EXPECT_EQ(ed.Edpe->text(), "4"); // back to the pe of the load
     EXPECT_FALSE(ed.IsChanged() && !ed.Changed);
