@@ -267,10 +267,10 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         }
         out.log += "  solution " + std::to_string(in.number) + ": speciated in " + std::to_string(st.iterations) +
                    " iterations\n";
-        saved[in.number] = st;
         WriteSelected(sim, *db, st, "i_soln", false, false);
         if (report)
             ReportState(sim, *db, st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
+        saved[in.number] = std::move(st);
     }
     if (sim.useSolution >= 0 && !saved.count(sim.useSolution)) {
         out.errors.push_back("ERROR: solution " + std::to_string(sim.useSolution) + " of USE is not defined");

@@ -164,23 +164,26 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
     std::vector<std::string> w;
     for (auto& [num, line] : b.lines) {
-        Words(line, w);
-        const bool dashed = w[0][0] == '-';
-        if (!dashed && list) {
-            for (auto& x : w)
-                list->push_back(std::move(x));
+        const std::string_view first = FirstWord(line);
+        if (list && first[0] != '-') {
+            AppendWords(line, 0, *list);
             continue;
         }
-        const int id = OptionId(w[0], options);
-        if (id < 0) {
-            Unsupported("SELECTED_OUTPUT", w[0], num, errors);
-            list = nullptr;
-            continue;
-        }
+        const int id = OptionId(first, options);
         list = nullptr;
+        if (id < 0) {
+            Unsupported("SELECTED_OUTPUT", std::string(first), num, errors);
+            continue;
+        }
+        // the names of a list go straight into it
+        if (id == Totals || id == Molalities || id == Phases || id == SaturationIndices) {
+            list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
+            AppendWords(line, 1, *list);
+            continue;
+        }
+        Words(line, w);
         bool on = true;
-        if (id != File && id != Totals && id != Molalities && id != Phases && id != SaturationIndices &&
-            !Switch(w, 1, on, "SELECTED_OUTPUT", num, errors))
+        if (id != File && !Switch(w, 1, on, "SELECTED_OUTPUT", num, errors))
             continue;
         if (id < PHRE33_COL_COUNT) {
             d.on[static_cast<size_t>(id)] = on;
@@ -196,12 +199,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
             d.on[PHRE33_COL_SC] = sc;
             break;
         }
-        case Totals: case Molalities: case Phases: case SaturationIndices: {
-            list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
-            for (size_t i = 1; i < w.size(); ++i)
-                list->push_back(std::move(w[i]));
-            break;
-        }
+        case Totals: case Molalities: case Phases: case SaturationIndices: break; // read above
         }
     }
     sim.selected = std::move(d);

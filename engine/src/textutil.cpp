@@ -200,9 +200,8 @@ std::string CutLongWords(const std::string& message)
     return out;
 }
 
-void Words(const std::string& line, std::vector<std::string>& out)
+void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& out)
 {
-    out.clear();
     const size_t n = line.size();
     size_t i = 0;
     while (i < n) {
@@ -211,9 +210,19 @@ void Words(const std::string& line, std::vector<std::string>& out)
         const size_t start = i;
         while (i < n && line[i] != ' ' && line[i] != '\t')
             ++i;
-        if (i > start)
-            out.emplace_back(line, start, i - start);
+        if (i > start) {
+            if (skip > 0)
+                --skip;
+            else
+                out.emplace_back(line.substr(start, i - start));
+        }
     }
+}
+
+void Words(const std::string& line, std::vector<std::string>& out)
+{
+    out.clear();
+    AppendWords(line, 0, out);
 }
 
 std::vector<std::string> Words(const std::string& line)

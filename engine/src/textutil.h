@@ -22,6 +22,8 @@ std::string CutLongWords(const std::string& message);
 std::vector<std::string> Words(const std::string& line);
 /// The same into a list that is reused from line to line (its room stays).
 void Words(const std::string& line, std::vector<std::string>& out);
+/// The words of a line after the first `skip` of them, added to the end of a list.
+void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& out);
 /// The first of them (empty when there is none), a view into the line.
 std::string_view FirstWord(std::string_view line);
 /// True when a word is the given lower-case word in any case.
