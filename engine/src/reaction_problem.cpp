@@ -43,7 +43,7 @@ bool ReactionProblem::Adjust(bool solved)
         AssemblagePhase& p = phases[k];
         if (!p.active)
             continue;
-        if (p.n < p.lo || p.n > p.hi) {
+        if ((p.n < p.lo || p.n > p.hi) && (solved || !leaveOnlyWhenSolved)) {
             // a phase that holds pH or pe and runs out: a reactant that lowers the saturation index
             // (a base for Fix_H, oxygen for Fix_e) leaves it short of its target with the index above
             // it, which alone would call it back in to grow, again and again

@@ -21,6 +21,9 @@ public:
     std::vector<char> holding;
     // a phase that holds pH or pe and leaves dissolved whole is taken as used up on the way to its target
     bool exhaustOnLeave = false;
+    // a phase whose amount passes a bound leaves only at a solved state: on the way there (the first steps
+    // after it joined, far from the state with it) its amount says nothing of where it belongs
+    bool leaveOnlyWhenSolved = false;
 
     /// How far the saturation index of a phase lies above its target.
     double Excess(const AssemblagePhase& p) const

@@ -64,6 +64,7 @@ private:
     void Starts();
     void InStages();
     void RedoxAtTarget();
+    void LeavingWhenSolved();
     void TargetEnds();
     void CurveVerdict();
     void MineralTarget();
@@ -78,6 +79,7 @@ private:
         {"fresh starts", &StepDriver::Starts},
         {"additions in stages", &StepDriver::InStages},
         {"pe at a redox phase's target", &StepDriver::RedoxAtTarget},
+        {"phases leaving only at a solved state", &StepDriver::LeavingWhenSolved},
         {"the reagent's two ends", &StepDriver::TargetEnds},
         {"the reagent's titration curve", &StepDriver::CurveVerdict},
         {"the mineral target's doses", &StepDriver::MineralTarget},
@@ -130,6 +132,7 @@ private:
     std::string twoStates_;      // a dose seen with two states of the water
     std::vector<int> startSide_; // per phase: the side of its target its curve starts on (0: not known)
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
+    bool everUnsettled_ = false; // some state judged did
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
@@ -169,7 +172,7 @@ void StepDriver::Judge(SolveResult& r)
     if (std::string which; !s_.Settled(which)) {
         r.converged = false;
         r.failed = "the phase assemblage did not settle (" + which + ")";
-        unsettled_ = true;
+        unsettled_ = everUnsettled_ = true;
     }
     for (size_t p = 0; p < eq.phases.size(); ++p) {
         const AssemblagePhase& ph = eq.phases[p];
@@ -396,6 +399,22 @@ void StepDriver::RedoxAtTarget()
         if (res_.converged)
             break;
     }
+}
+
+void StepDriver::LeavingWhenSolved()
+{
+    // A phase that joins far from the state with it (calcite at SI +0.9 in a sulfite-dosed water whose pH
+    // it takes down by more than half a unit) may see its amount fall below zero in the first steps after
+    // it joined, long before the amount means anything; it leaves there, the solve returns to the state it
+    // joined at, and it is held out supersaturated. Where a start ended so and no strategy since solved the
+    // step, the phases leave only at solved states.
+    if (res_.converged || outOfReach_ || !everUnsettled_)
+        return;
+    Attempt a{opt_.maxLogStep, true, 12, opt_.maxIterations};
+    a.leaveOnlyWhenSolved = true;
+    res_ = s_.Solve(a, 1.0, false);
+    Add(res_);
+    Judge(res_);
 }
 
 void StepDriver::EndsOf(size_t k)

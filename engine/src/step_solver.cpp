@@ -161,6 +161,7 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
     redoxPhasesHoldPe_ = a.redoxPhasesHoldPe;
     // (with a part of the additions only, a reactant runs out of that part)
     eq->exhaustOnLeave = trustTitration && f == 1.0;
+    eq->leaveOnlyWhenSolved = a.leaveOnlyWhenSolved;
     if (!fromCurrent) {
         StartAfresh(a);
         if (a.onlyIfPlaced && !redoxPlaced_) {
@@ -302,6 +303,7 @@ SolveResult StepSolver::SolveFrom(const StepMemory& m, int maxIterations, bool k
         BalancePreSolve(rebalance, 1e-2, 1e-2);
     eq->Arrange();
     eq->exhaustOnLeave = trustTitration;
+    eq->leaveOnlyWhenSolved = false;
     eq->options.maxIterations = maxIterations;
     return SolveShifted();
 }

@@ -31,6 +31,8 @@ struct Attempt {
     // such an attempt is given up before Newton where no amount of that phase places pe at its target (it
     // dissolves whole, or would have to grow past what the water holds): the start is not the one meant
     bool onlyIfPlaced = false;
+    // a phase that joined leaves only at a solved state, not where its amount passes a bound on the way
+    bool leaveOnlyWhenSolved = false;
 };
 
 class StepSolver {

@@ -671,7 +671,8 @@ TEST_F(RunWindows, ARefusedTargetNamesTheUsersWater)
 
 // K2SO3 to pH 8.2 in the groundwater: the dosage run finds its dose; when the run with minerals
 // that follows fails, the dose is not lost: the message gives it and says which run failed, and
-// the settings keep it. (Where that run solves, the dosage frame shows the dose.)
+// the settings keep it. Where that run solves, the dosage frame shows the dose and the pH calcite
+// precipitation takes the water to (the reference engine: pH 7.465).
 TEST_F(RunWindows, ADoseFoundIsShownWhenTheRunWithMineralsFails)
 {
     struct Case {
@@ -696,6 +697,9 @@ TEST_F(RunWindows, ADoseFoundIsShownWhenTheRunWithMineralsFails)
         if (rc == 0) {
             ASSERT_NE(run.DosageFrame(), nullptr);
             EXPECT_EQ(run.DosageFrame()->LRea1->text(), TFI2::DosageValueText(run.Dosage(), QStringLiteral("mM")));
+            EXPECT_TRUE(run.DosageFrame()->Ln2c->text().contains(c.engl ? "from 8.20 to 7.4" : "von 8,20 auf 7,4"))
+                << run.DosageFrame()->Ln2c->text().toStdString();
+            Shot(&run, c.engl ? "ph_target_minerals.png" : "ph_target_minerals_de.png");
             continue;
         }
         ASSERT_NE(run.MessageFrame(), nullptr);

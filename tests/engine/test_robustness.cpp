@@ -422,6 +422,65 @@ TEST(RobustReactionStep, FixedPHAndPeReduceNitrate)
     DestroyIPhreeqc(id);
 }
 
+// A groundwater dosed with a sulfite to pH 8.2, then run with the minerals it may precipitate. The
+// sulfite turns to sulfate and sulfide (4 SO3-2 -> 3 SO4-2 + S-2, pe near -4.7); calcite, supersaturated
+// by 0.9 at pH 8.2, precipitates and takes the pH down by more than half a unit, the first Newton steps
+// with it overshooting to a state where its amount is negative. The reference engine gives pH 7.465 for
+// the potassium sulfite; both states are checked by their own equations: the phases present at their
+// targets, the others undersaturated, calcium, sulfur and the charge kept.
+TEST(RobustReactionStep, CalcitePrecipitatesFromASulfiteDosedGroundwater)
+{
+    const char* kWater = "SOLUTION 0\n units mol/kgw\n temp 11.5\n pH 6.9\n pe 4\n Ca 2.103293e-3\n Mg 1.048865e-3\n"
+                         " Na 3.592898e-4\n K 2.992174e-5\n Fe 4.297456e-6\n Mn 5.460701e-7\n C(4) 7.614956e-3\n"
+                         " S(6) 2.311017e-4\n Cl 3.610414e-4\n N(5) 4.209345e-5\n N(-3) 6.652364e-6\n P 6.45707e-7\n";
+    const std::vector<std::string> minerals = {"Calcite", "Gypsum", "Barite", "Fluorite", "Halite",
+                                               "Al(OH)3(a)", "Fe(OH)3(a)", "Brucite"};
+    std::string columns = std::string(kColumns) + " -t Ca S\n -e";
+    std::string assemblage = "EQUILIBRIUM_PHASES 1\n";
+    for (const std::string& m : minerals) {
+        columns += " " + m;
+        assemblage += " " + m + " 0 0\n";
+    }
+    columns += "\n -s";
+    for (const std::string& m : minerals)
+        columns += " " + m;
+    columns += "\n";
+    const struct {
+        const char* reagent;
+        double dose;   // mol, the dose that brings the water to pH 8.2 without minerals
+        double pH;     // the reference engine's figure, or NaN
+    } cases[] = {
+        {"K2SO3", 5.665719e-3, 7.465},
+        {"MgSO3", 5.884787e-3, NAN},
+    };
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reagent);
+        char reaction[80];
+        std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.7g\n", c.reagent, c.dose);
+        const auto lines = RunLines(id, columns + kWater + reaction + assemblage + "END\n");
+        ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+        const auto& a = lines[0];
+        const auto& b = lines[1];
+        if (!std::isnan(c.pH)) {
+            EXPECT_NEAR(b.at("pH"), c.pH, 0.002);
+        }
+        EXPECT_GT(b.at("Calcite"), 1e-4);
+        for (const std::string& m : minerals) {
+            if (b.at(m) > 0)
+                EXPECT_NEAR(b.at("si_" + m), 0.0, 1e-8) << m;
+            else
+                EXPECT_LT(b.at("si_" + m), 0.0) << m;
+        }
+        EXPECT_NEAR(b.at("charge"), a.at("charge"), 1e-12 + 1e-9 * std::fabs(a.at("charge")));
+        const double calcium = a.at("Ca") * a.at("mass_H2O"), sulfur = a.at("S") * a.at("mass_H2O") + c.dose;
+        EXPECT_NEAR(b.at("Ca") * b.at("mass_H2O") + b.at("Calcite") + b.at("Gypsum"), calcium, 1e-9 * calcium);
+        EXPECT_NEAR(b.at("S") * b.at("mass_H2O") + b.at("Gypsum") + b.at("Barite"), sulfur, 1e-9 * sulfur);
+    }
+    DestroyIPhreeqc(id);
+}
+
 } // namespace
 
 namespace {

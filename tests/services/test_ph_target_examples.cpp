@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(ReagentGroups, ExampleTargetGroup, ::testing::Range(0, 
 // A dose that the pH-target run found, and a reactant added by the user, run through the standard passes after
 // it, as the run window does: the water with the dose (no mineral reacts) and with its minerals. Waters whose
 // pH and redox state are tied by iron(II)/iron(III) and nitrate, or by sulfite and sulfide, that the dose
-// moves far. No charge balance, as the tester ran them.
+// moves far; with the minerals, calcite then takes the sulfite-dosed groundwater from pH 8.2 down by more than
+// half a unit. No charge balance, as the tester ran them.
 TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
 {
     struct Row {
@@ -189,6 +190,8 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         {"mine.sol", "NH3", 8.2, false, 19.9, true},
         {"mine.sol", "NH4OH", 8.2, false, 19.9, true},
         {"mine.sol", "(NH4)2SO3", 8.2, false, 0, true},
+        {"gw.sol", "MgSO3", 8.2, false, 0, true},
+        {"gw.sol", "K2SO3", 8.2, false, 0, true},
         {"gw.sol", "MgSO3", 9.0, true, 0, false},
         {"gw.sol", "K2SO3", 9.0, true, 0, false},
         {"gw.sol", "BaS", 9.0, true, 0, false},
