@@ -174,7 +174,10 @@ public:
     static constexpr unsigned long long MaxSolFileBytes = 1024 * 1024;
 
     // ---- Engine blocks ----
-    void WriteSolutionBlock(std::ostream& os, int n, bool all);
+    // The SOLUTION block holds every element the water gives an amount (`all` changes nothing there);
+    // the EQUILIBRIUM_PHASES block the main phases, the extra ones with an amount, and with `all`
+    // also the extra ones with only an index.
+    void WriteSolutionBlock(std::ostream& os, int n, [[maybe_unused]] bool all);
     void WriteElementLine(std::ostream& os, int i);
     void WriteEquiPhases(std::ostream& os, int n, bool all);
     void WriteExchange(std::ostream& os, int n);

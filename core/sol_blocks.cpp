@@ -105,7 +105,7 @@ void SOL::WriteElementLine(std::ostream& os, int i)
     os << " ppm\n";
 }
 
-void SOL::WriteSolutionBlock(std::ostream& os, int n, bool all)
+void SOL::WriteSolutionBlock(std::ostream& os, int n, [[maybe_unused]] bool all)
 {
     os.setf(std::ios::scientific, std::ios::floatfield);
     const SP& cns = parts_[PART_CNS];
@@ -147,8 +147,10 @@ void SOL::WriteSolutionBlock(std::ostream& os, int n, bool all)
     if (RedoxPairOn)
         os << "\tredox\t" << RedoxFirst << '/' << RedoxSecond << '\n';
 
-    const int last = all ? elm.LastIndex() : elm.LastMainIndex();
-    for (int i = 0; i <= last; ++i)
+    // Every element the water holds: the extra names too, where the water gives them an amount (a file
+    // of another program, an element of the editor that the list holds as an extra name); without them
+    // the run would compute another water than the one read.
+    for (int i = 0; i <= elm.LastIndex(); ++i)
         if (elm.Known(i) && elm.out(i, UNIT_STORED, 1.0) > 1e-24 && !IsRedoxSplit(i))
             WriteElementLine(os, i);
 }
@@ -159,12 +161,13 @@ void SOL::WriteEquiPhases(std::ostream& os, int n, bool all)
     const double pco2 = Const("#pCO2");
 
     os << "EQUILIBRIUM_PHASES\t" << std::to_string(n) << '\n';
-    const int last = all ? phs.LastIndex() : phs.LastMainIndex();
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i <= phs.LastIndex(); ++i) {
         if (!phs.Known(i))
             continue;
         const double amount = phs.out(i, UNIT_MOLL, 1.0);
-        if (i > phs.LastMainIndex() && !(amount > 0) && phs.ou3(i) == 0)
+        // A phase of the extra names with an amount is one of the water (read from its file): it
+        // reacts in every run that lets phases react.
+        if (i > phs.LastMainIndex() && !(amount > 0) && (!all || phs.ou3(i) == 0))
             continue;
         const std::string pname = phs.name(i, 0);
         const bool isCo2 = pname == "CO2(g)";

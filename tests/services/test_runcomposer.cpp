@@ -199,6 +199,34 @@ TEST_F(Composer, OpenCo2SystemSetsThePhOfABicarbonateWater)
     }
 }
 
+// A water file of another program may give an element or a phase that nerix's lists hold only as an
+// extra name (iodide, CO2(g) as a mineral line): the run computes the water with it. Balanced on pH,
+// 2 mmol/L NaI is neutral (pKw/2 = 7.00; without the iodide it would be 2 mmol/L NaOH, pH 11.3); 2 mmol/L
+// NaHCO3 under CO2(g) at 10^-2 atm is at pH pK1 + log a(HCO3-) - log(KH pCO2) = 7.10.
+TEST_F(Composer, ElementsAndPhasesOfTheExtraNamesAreComputed)
+{
+    const struct {
+        const char* lines;
+        double pH;
+    } cases[] = {
+        {"Na 2\nI 2\n", 7.0},
+        {"Na 2\nC(4) 2\nEQUILIBRIUM_PHASES 1\nCO2(g) -2 10\n",
+         6.352 + std::log10(2e-3) + LogGamma(1, 2e-3) + 1.468 + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        ASSERT_TRUE(
+            WriteFileAtomic(Water("other.sol"), std::string("SOLUTION 1\npH 9\nunits mmol/L\n") + c.lines + "END\n"));
+        EngineRun r;
+        r.water.file = Water("other.sol");
+        r.charge = "pH";
+        r.equiPhases = r.phaseAmounts = r.precipitation = true;
+        const RunOutcome out = RunEngine(*engine, r);
+        ASSERT_TRUE(out.Ok()) << out.engineError;
+        EXPECT_NEAR(out.result->Const("pH"), c.pH, 0.03);
+    }
+}
+
 TEST_F(Composer, FixedPeIsReachedWithTheRedoxReagent)
 {
     EngineRun r;
