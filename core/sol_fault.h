@@ -16,19 +16,21 @@ struct SolFileFault {
         UnknownUnit,
         NothingKnown,
         OtherMass,
-        NoPh,          // no line gives the pH
-        UnknownWord,   // a first word that is no element, setting or block of a water file
-        NotRead,       // an option of the engine's input that nerix does not read (density, water ...)
-        UnitOnLine,    // a unit after the value of an element (the file's unit is that of its units line)
-        UnexpectedWord, // another word after the value of an element (a phase it is to be fixed by ...)
-        SecondWater,   // a second SOLUTION block
-        OtherBlock,    // a keyword block that is no part of a water file
-        AfterEnd,      // a line of a water after END
-        UnitsTwice,    // a second units line with another unit
+        NoPh,            // no line gives the pH
+        UnknownWord,     // a first word that is no element, setting or block of a water file
+        NotRead,         // an option of the engine's input that nerix does not read (density, water ...)
+        UnitOnLine,      // a unit after the value of an element (the file's unit is that of its units line)
+        UnexpectedWord,  // another word after the value of an element (a phase it is to be fixed by ...)
+        SecondWater,     // a second SOLUTION block
+        OtherBlock,      // a keyword block that is no part of a water file
+        AfterEnd,        // a line of a water after END
+        UnitsTwice,      // a second units line with another unit
         AlkalinityAndC4, // an Alkalinity line beside a C(4) (or C) amount
-        ElementTwice,  // an element given on two lines
-        MassBasis      // a mass that nerix and the engine's database read on other bases, in a file that
-                       // does not show which it means
+        ElementTwice,    // an element given on two lines
+        MassBasis,       // a mass that nerix and the engine's database read on other bases, in a file that
+                         // does not show which it means
+        Co2Supply        // a CO2(g) line (the open CO2 system, where the mineral list has no CO2(g)) with an
+                         // amount below the engine's default or an option
     };
     Kind kind = None;
     int line = 0;                // every kind of a line: its 1-based number
@@ -37,7 +39,7 @@ struct SolFileFault {
                                  // UnitsTwice: the unit (empty when none is given); OtherMass: "as X" or
                                  // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value;
                                  // AlkalinityAndC4: the carbon given beside the alkalinity;
-                                 // MassBasis: the value
+                                 // MassBasis: the value; Co2Supply: the amount or the option
     std::string hint;            // UnknownWord: the name nerix reads that the word may mean ("Ca" for "ca",
                                  // "Ca+2", "temp" for "Temp"); UnitsTwice: the unit of the first units line
     std::string massOf;          // OtherMass, MassBasis: what nerix reads a mass of the element as ("DIC", "SO4")

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -69,22 +70,23 @@ namespace {
 
 // What a line of a water file is, by its first word; the one classification of the reader.
 enum class LineKind {
-    Other,     // a comment, a blank line, a redox line: nothing of it is read
-    Heading,   // EQUILIBRIUM_PHASES, EXCHANGE
-    End,       // END
-    Title,     // TITLE or COMMENT: the rest of its block is text
-    Solution,  // SOLUTION
-    Units,     // units (any case, with or without dashes, as the engine reads it)
-    Charge,    // #charge
+    Other,    // a comment, a blank line, a redox line: nothing of it is read
+    Heading,  // EQUILIBRIUM_PHASES, EXCHANGE
+    End,      // END
+    Title,    // TITLE or COMMENT: the rest of its block is text
+    Solution, // SOLUTION
+    Units,    // units (any case, with or without dashes, as the engine reads it)
+    Charge,   // #charge
     Element,
     Phase,
+    OpenCo2, // CO2(g) where the phase list has none: the open CO2 system that "#pCO2" holds
     Exchange,
-    Constant,  // temp, pH, pe (any case, with or without dashes) and nerix's "#" keys
+    Constant,   // temp, pH, pe (any case, with or without dashes) and nerix's "#" keys
     Alkalinity, // Alkalinity: the carbonate of a water given as its alkalinity
-    Assumed,   // density, water: read where they give what nerix assumes (1)
-    Block,     // a keyword block of the engine's input that is no part of a water file
-    NotRead,   // an option of the engine's SOLUTION block that nerix does not read
-    Unknown    // any other word
+    Assumed,    // density, water: read where they give what nerix assumes (1)
+    Block,      // a keyword block of the engine's input that is no part of a water file
+    NotRead,    // an option of the engine's SOLUTION block that nerix does not read
+    Unknown     // any other word
 };
 
 struct SolLine {
@@ -162,7 +164,7 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
         return {LineKind::Phase, w1, false};
     // The line of the partial pressure of CO2, which "#pCO2" holds, where the list has no CO2(g).
     if (w1 == "CO2(g)")
-        return {};
+        return cns.HasName("#pCO2") ? SolLine {LineKind::OpenCo2, "#pCO2", false} : SolLine {};
     if (exc.HasName(w1))
         return {LineKind::Exchange, w1, false};
     if (w1[0] == '#')
@@ -341,6 +343,7 @@ private:
     bool unknownListed_ = false, unknownMineral_ = false;
     std::vector<std::pair<size_t, std::string>> unitWords_; // a unit after an element's value
     std::vector<std::pair<std::string, size_t>> elementAt_; // the line that gave each element
+    size_t co2At_ = SIZE_MAX;                               // the last CO2(g) line read as the open system
 };
 
 int WaterFileCheck::Refuse(size_t n, SolFileFault::Kind kind, const std::string& text, const std::string& why,
@@ -476,6 +479,7 @@ int WaterFileCheck::CheckLine(size_t n)
     case LineKind::Assumed: return CheckAssumed(n);
     case LineKind::Alkalinity: return CheckAlkalinity(n);
     case LineKind::Element: return CheckElement(n);
+    case LineKind::OpenCo2: co2At_ = n; return 0;
     case LineKind::Constant:
         phGiven_ = phGiven_ || c.target == "pH";
         tempGiven = tempGiven || c.target == "temp";
@@ -495,16 +499,17 @@ int WaterFileCheck::CheckValues(size_t n)
         return Refuse(n, SolFileFault::NoValue, std::string(), "has no value", -19);
     const bool amountFirst = c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
                              c.kind == LineKind::Alkalinity;
-    const size_t numbers = c.kind == LineKind::Phase                                                  ? 3
-                           : amountFirst || c.kind == LineKind::Constant || c.kind == LineKind::Assumed ? 2
-                                                                                                         : 1;
+    const bool phase = c.kind == LineKind::Phase || c.kind == LineKind::OpenCo2;
+    const size_t numbers = phase                                                     ? 3
+        : amountFirst || c.kind == LineKind::Constant || c.kind == LineKind::Assumed ? 2
+                                                                                     : 1;
     for (size_t k = 1; k < numbers && k < v.size(); ++k) {
         double x = 0;
         if (!filenum::Parse(v[k], x))
             return Refuse(n, SolFileFault::NoNumber, v[k], "is no number", -14);
     }
     // A negative amount is no amount: the run would go on without it.
-    const size_t amountWord = c.kind == LineKind::Phase ? 2 : amountFirst ? 1 : 0;
+    const size_t amountWord = phase ? 2 : amountFirst ? 1 : 0;
     if (amountWord > 0 && amountWord < v.size() && filenum::Atof(v[amountWord]) < 0)
         return Refuse(n, SolFileFault::Negative, v[amountWord], "is a negative amount", -18);
     return 0;
@@ -639,6 +644,15 @@ int WaterFileCheck::CheckWhole()
                 filenum::Atof(lines[n].read[1]) > 0)
                 return Refuse(alkalinityAt, SolFileFault::AlkalinityAndC4, lines[n].c.target,
                               "is given beside the alkalinity", -24);
+    // Another program's CO2(g) line is the open CO2 system, which nerix runs with the engine's full
+    // supply of the gas: a smaller supply or an option would compute more CO2 than the file allows.
+    if (co2At_ < lines.size() && !ownKeys) {
+        const std::vector<std::string>& v = lines[co2At_].read;
+        if (v.size() > 3)
+            return Refuse(co2At_, SolFileFault::Co2Supply, v[3], "limits the open CO2 system", -22);
+        if (v.size() == 3 && filenum::Atof(v[2]) < kDefaultPhaseMoles)
+            return Refuse(co2At_, SolFileFault::Co2Supply, v[2], "limits the open CO2 system", -22);
+    }
     // The engine computes a water without a pH at pH 7: nerix would show one and compute another.
     if (!phGiven_ && cns_.HasName("pH")) {
         f_.kind = SolFileFault::NoPh;
@@ -816,6 +830,13 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
                 phs.SetOptionByName(l.c.target, 1);
             else if (w[3].find("precipitate_only") != std::string::npos)
                 phs.SetOptionByName(l.c.target, 2);
+            break;
+        case LineKind::OpenCo2:
+            // log10 of the pressure in atm (the engine's index of the gas, 0 where the line gives none);
+            // one atmosphere, 0, is held a hair off, as 0 is no open system. nerix's own files hold it
+            // in their "#pCO2" line.
+            if (!check.ownKeys)
+                cns.SetValue("#pCO2", x == 0 ? -1e-12 : x, UNIT_STORED, 1.0);
             break;
         case LineKind::Exchange:
             exc.SetValue(l.c.target, x, UNIT_MOLL, 1.0);

@@ -352,6 +352,18 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                                      "%5\" (wie die Datenbank) hinter den Wert schreiben."))
                                .arg(key, text, QFromCp1252(fault.massOf), own, database));
     }
+    case SolFileFault::Co2Supply:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\": nerix computes the open CO2 system with an unlimited "
+                                                     "supply of the gas, so the water would take up more CO2 than the "
+                                                     "file allows.\nWith CO2(g) in the list of minerals (Settings, "
+                                                     "Mineral Phases) the line is read as it stands.")
+                                    : QStringLiteral("%1 \"%2\": nerix rechnet das offene CO2-System mit unbegrenztem "
+                                                     "Vorrat des Gases, das Wasser n\u00E4hme also mehr CO2 auf, als "
+                                                     "die Datei zul\u00E4sst.\nMit CO2(g) in der Mineralliste "
+                                                     "(Einstellungen, Mineralphasen) wird die Zeile gelesen, wie sie "
+                                                     "steht."))
+                               .arg(key, text));
     case SolFileFault::None: break;
     }
     return QString();

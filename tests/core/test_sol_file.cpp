@@ -3,6 +3,7 @@
 #include "sol_test_util.h"
 #include "test_locale.h"
 
+#include "filenum.h"
 #include "phre33.h"
 
 #include "sdata.h"
@@ -703,6 +704,56 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
             EXPECT_DOUBLE_EQ(engine.temp, c.temp);
             EXPECT_DOUBLE_EQ(engine.pe, c.pe);
         }
+    }
+}
+
+// Another program's CO2(g) line, where nerix's mineral list has no CO2(g), is the open CO2 system that
+// "#pCO2" holds (log10 of the pressure in atm; one atmosphere held a hair off 0, which is none), and the
+// engine input of the record gives it again. A supply below the engine's default or an option would
+// compute more CO2 than the file allows: refused, naming the line and the word.
+TEST(SolFileRead, AnotherProgramsCo2LineIsTheOpenCo2System)
+{
+    using K = SolFileFault::Kind;
+    const struct {
+        const char* line;
+        K refused;
+        double pco2; // "#pCO2" as read
+        const char* word = "";
+    } cases[] = {
+        {"CO2(g) -2.5 10\n", K::None, -2.5},
+        {"  CO2(g)\t-3.5\n", K::None, -3.5},
+        {"CO2(g) -1 100 # a larger supply\n", K::None, -1},
+        {"CO2(g) 0 10\n", K::None, -1e-12},
+        {"CO2(g) -2.5 0.01\n", K::Co2Supply, 0, "0.01"},
+        {"CO2(g) -2.5 0\n", K::Co2Supply, 0, "0"},
+        {"CO2(g) -2.5 10 dissolve_only\n", K::Co2Supply, 0, "dissolve_only"},
+        {"CO2(g) -2,5 10\n", K::NoNumber, 0, "-2,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScratchDir dir("solfile_co2");
+        soltest::Names n = FileNames();
+        n.main[1] = "Na C(4)";
+        n.main[2] = "Calcite";
+        soltest::UseNames(n);
+        dir.Write("in.sol", std::string("SOLUTION 1\npH 7\nNa 2\nC(4) 2\nEQUILIBRIUM_PHASES 1\n") + c.line + "END\n");
+        SOL s;
+        SolFileFault fault;
+        const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
+        EXPECT_EQ(fault.kind, c.refused);
+        if (c.refused != K::None) {
+            EXPECT_LT(r, 0);
+            EXPECT_EQ(fault.line, 6);
+            EXPECT_EQ(fault.text, c.word);
+            continue;
+        }
+        EXPECT_EQ(r, 1);
+        EXPECT_DOUBLE_EQ(s.Const("#pCO2"), c.pco2);
+        std::ostringstream os;
+        s.WriteEquiPhases(os, 1, false);
+        std::ostringstream value;
+        filenum::Put(value, c.pco2);
+        EXPECT_NE(os.str().find("CO2(g)\t" + value.str() + "\n"), std::string::npos) << os.str();
     }
 }
 
