@@ -65,6 +65,10 @@ struct AssemblagePhase {
     std::vector<std::pair<int, double>> comp;
     double hExcess = 0.0, electrons = 0.0, oxygen = 0.0;
     double n = 0.0, n0 = 0.0, lo = 0.0, hi = HUGE_VAL;
+
+    /// The electrons its reaction can give or take with what it has to dissolve (negative where it has less
+    /// than its bound).
+    double ElectronCapacity() const { return (n0 - lo) * std::fabs(electrons); }
 };
 
 class EquationSystem : public NewtonProblem {

@@ -240,7 +240,7 @@ bool StepDriver::RedoxPhaseDecidesPe()
             continue;
         if (eq.holding[k])
             return false; // a pseudo-phase holds pH or pe: its reactant decides
-        const double capacity = std::fabs(p.electrons) * std::max(0.0, p.n0 - p.lo);
+        const double capacity = std::max(0.0, p.ElectronCapacity());
         all += capacity;
         if (capacity > most) {
             most = capacity;

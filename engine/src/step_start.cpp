@@ -391,10 +391,7 @@ void StepSolver::PreSolve(int sweeps, double resolution)
     std::vector<size_t> order(eq->phases.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    auto capacity = [&](size_t k) {
-        const AssemblagePhase& p = eq->phases[k];
-        return eq->holding[k] ? HUGE_VAL : (p.n0 - p.lo) * std::fabs(p.electrons);
-    };
+    auto capacity = [&](size_t k) { return eq->holding[k] ? HUGE_VAL : eq->phases[k].ElectronCapacity(); };
     if (redoxPhasesHoldPe_)
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return capacity(a) > capacity(b); });
     for (size_t k : order) {
