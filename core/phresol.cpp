@@ -160,7 +160,7 @@ std::string PHRESOL::BuildInput(SOL* const records[], int first, int last, const
         WriteExchangeMaster(os);
 
     for (int i = first; i <= last; ++i)
-        records[i]->WriteSolutionBlock(os, i, false);
+        records[i]->WriteSolutionBlock(os, i);
 
     if (first < last) {
         os << "MIX\n";

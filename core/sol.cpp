@@ -444,6 +444,11 @@ void SOL::SetPco2(double x)
     SetConst("#pCO2", x);
 }
 
+void SOL::SetOpenCo2(double logAtm)
+{
+    SetPco2(logAtm == 0 ? -1e-12 : logAtm);
+}
+
 // ---------------------------------------------------------------- phases
 
 double SOL::PhaseSI(const std::string& name) const

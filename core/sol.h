@@ -108,6 +108,9 @@ public:
     int ReactantType(const std::string& name) const;
     double Pco2() const;
     void SetPco2(double x);
+    // The open CO2 system at log10 of the pressure in atm. The record's 0 means no open system, so one
+    // atmosphere (log 0) is held a hair off.
+    void SetOpenCo2(double logAtm);
 
     // ---- Phases ----
     double PhaseSI(const std::string& name) const;
@@ -174,10 +177,10 @@ public:
     static constexpr unsigned long long MaxSolFileBytes = 1024 * 1024;
 
     // ---- Engine blocks ----
-    // The SOLUTION block holds every element the water gives an amount (`all` changes nothing there);
+    // The SOLUTION block holds every element the water gives an amount;
     // the EQUILIBRIUM_PHASES block the main phases, the extra ones with an amount, and with `all`
     // also the extra ones with only an index.
-    void WriteSolutionBlock(std::ostream& os, int n, [[maybe_unused]] bool all);
+    void WriteSolutionBlock(std::ostream& os, int n);
     void WriteElementLine(std::ostream& os, int i);
     void WriteEquiPhases(std::ostream& os, int n, bool all);
     void WriteExchange(std::ostream& os, int n);

@@ -105,7 +105,7 @@ void SOL::WriteElementLine(std::ostream& os, int i)
     os << " ppm\n";
 }
 
-void SOL::WriteSolutionBlock(std::ostream& os, int n, [[maybe_unused]] bool all)
+void SOL::WriteSolutionBlock(std::ostream& os, int n)
 {
     os.setf(std::ios::scientific, std::ios::floatfield);
     const SP& cns = parts_[PART_CNS];

@@ -51,7 +51,7 @@ SOL::SOL(const std::string& file)
 int SOL::WriteSolFile(const std::string& path, bool all, bool phases)
 {
     std::ostringstream os;
-    WriteSolutionBlock(os, 1, all);
+    WriteSolutionBlock(os, 1);
     if (phases)
         WriteEquiPhases(os, 1, all);
     if (ExchangeCapacity() > 0)
@@ -832,11 +832,10 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
                 phs.SetOptionByName(l.c.target, 2);
             break;
         case LineKind::OpenCo2:
-            // log10 of the pressure in atm (the engine's index of the gas, 0 where the line gives none);
-            // one atmosphere, 0, is held a hair off, as 0 is no open system. nerix's own files hold it
-            // in their "#pCO2" line.
+            // log10 of the pressure in atm (the engine's index of the gas, 0 where the line gives none).
+            // nerix's own files hold it in their "#pCO2" line.
             if (!check.ownKeys)
-                cns.SetValue("#pCO2", x == 0 ? -1e-12 : x, UNIT_STORED, 1.0);
+                SetOpenCo2(x);
             break;
         case LineKind::Exchange:
             exc.SetValue(l.c.target, x, UNIT_MOLL, 1.0);

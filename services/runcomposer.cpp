@@ -110,11 +110,8 @@ void PrepareWater(SOL& w, const EngineRun& run, RunOutcome& out, bool first)
             w.SetPhaseSI(phase, si);
     if (run.co2Commented)
         w.SetOptionByte(true);
-    if (run.pco2) {
-        // A record holds the open system as log10 of the pressure, and 0 there means none: one
-        // atmosphere (pCO2 0, as 101300 Pa gives it) is held a hair off, as the atm box stores it.
-        w.SetPco2(-(*run.pco2 == 0 ? 1e-12 : *run.pco2));
-    }
+    if (run.pco2)
+        w.SetOpenCo2(-*run.pco2); // pCO2 0, as 101300 Pa gives it, is one atmosphere
     if (run.reaction && first) {
         for (int i = 0; i < 4; ++i) {
             const RunReactant& r = run.reactants[i];

@@ -389,7 +389,7 @@ TEST_F(SolTest, NameOutsideTheTablesStaysOutOfEngineInput)
     EXPECT_EQ(s.Part(1)->elem("H"), -1); // lookups by name never land on the placeholder
     s.Part(2)->inp(1, 2, 0, 1);
     std::ostringstream sol, phases;
-    s.WriteSolutionBlock(sol, 1, true);
+    s.WriteSolutionBlock(sol, 1);
     s.WriteEquiPhases(phases, 1, true);
     EXPECT_EQ(sol.str().find("\tH\t"), std::string::npos) << sol.str();
     EXPECT_NE(sol.str().find("\tCa\t"), std::string::npos);

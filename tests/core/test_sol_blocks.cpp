@@ -91,7 +91,7 @@ TEST_P(BlockGolden, EachBlockByteForByte)
     {
         std::ostringstream os;
         os.precision(12);
-        s->WriteSolutionBlock(os, 2, false);
+        s->WriteSolutionBlock(os, 2);
         EXPECT_EQ(soltest::CrLf(os.str()), soltest::Golden("block_solution.txt"));
         EXPECT_TRUE(s->ChargeWritten);
         EXPECT_TRUE(os.flags() & std::ios::scientific); // the switch stays for what follows
@@ -215,7 +215,7 @@ TEST(Blocks, RedoxPairNeedsBothElements)
     s->SetRedoxPair(true, "Fe(2)", "S(6)");
     EXPECT_FALSE(s->RedoxPairOn);
     std::ostringstream os;
-    s->WriteSolutionBlock(os, 1, false);
+    s->WriteSolutionBlock(os, 1);
     EXPECT_EQ(os.str().find("redox"), std::string::npos);
     s->SetRedoxPair(false, "Fe(2)", "Fe(3)");
     EXPECT_FALSE(s->RedoxPairOn);
@@ -228,13 +228,13 @@ TEST(Blocks, AlkalinityLineOnlyWithoutCarbon)
     s->SetConst("#Alk", 0.002);
     s->SetText(PART_CNS, "#Alk", "in");
     std::ostringstream withCarbon;
-    s->WriteSolutionBlock(withCarbon, 1, true);
+    s->WriteSolutionBlock(withCarbon, 1);
     EXPECT_EQ(withCarbon.str().find("Alkalinity"), std::string::npos);
-    // all entries: the extra N(-3) is written too, as Amm
+    // the extra N(-3) with an amount is written too, as Amm
     EXPECT_NE(withCarbon.str().find("\tAmm\t5.000000e-04\t# "), std::string::npos);
     s->SetElem("C(4)", 0, UNIT_STORED);
     std::ostringstream noCarbon;
-    s->WriteSolutionBlock(noCarbon, 1, false);
+    s->WriteSolutionBlock(noCarbon, 1);
     EXPECT_NE(noCarbon.str().find("\tAlkalinity\t2.000000e-03\n\tredox"), std::string::npos);
 }
 

@@ -1112,7 +1112,7 @@ TEST(SolFileRead, APhOrPeFixedByAPhaseKeepsItsIndex)
         ASSERT_EQ(copy.ReadSolFile(dir.Path("copy.sol")), 1);
         std::ostringstream input;
         input.imbue(std::locale::classic());
-        copy.WriteSolutionBlock(input, 1, false);
+        copy.WriteSolutionBlock(input, 1);
         const EngineWater fromFile = EngineReadsWater(water, {"Ca"});
         const EngineWater fromNerix = EngineReadsWater(input.str(), {"Ca"});
         ASSERT_TRUE(fromFile.read && fromNerix.read) << fromFile.errors << fromNerix.errors;

@@ -189,8 +189,8 @@ TEST_F(MixWindow, SeaWaterAndGroundwaterOneToThree)
     w1.ClearChargeBalance();
     w2.ClearChargeBalance();
     std::ostringstream in;
-    w1.WriteSolutionBlock(in, 1, false);
-    w2.WriteSolutionBlock(in, 2, false);
+    w1.WriteSolutionBlock(in, 1);
+    w2.WriteSolutionBlock(in, 2);
     in << "MIX 3\n 1 0.25\n 2 0.75\nSELECTED_OUTPUT\n -high_precision true\n -totals Cl Na\nEND\n";
     const auto engine = EngineLastLine(tmp + "/db.dat", in.str());
     ASSERT_TRUE(engine.count("Cl") && engine.count("Na") && engine.count("pH"));
