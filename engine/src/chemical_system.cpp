@@ -17,6 +17,7 @@ struct SpeciesListStore {
         std::vector<double> nuCoef, compCount;
         std::vector<GammaParams> classes;
         std::vector<ChemicalSystem::Members> members;
+        std::vector<std::pair<std::string, std::shared_ptr<const EquationLayout>>> layouts;
         // in use by a system: the list is there, not here (a second system of the same basis builds its own)
         bool lent = false;
     };
@@ -40,6 +41,8 @@ constexpr double kLogMolalityFloor = -330.0;
 
 // Species lists a database keeps; beyond it the store starts afresh.
 constexpr size_t kListsKept = 32;
+// Layouts of equations a species list keeps; beyond it the list starts afresh.
+constexpr size_t kLayoutsKept = 8;
 
 // The vectors of a species list traded between a system and the store.
 template <class A, class B>
@@ -93,6 +96,7 @@ void ChemicalSystem::ReturnList()
     Trade(*this, l);
     std::swap(classes_, l.classes);
     std::swap(members_, l.members);
+    std::swap(layouts_, l.layouts);
     l.lent = false;
 }
 
@@ -241,6 +245,24 @@ std::string ChemicalSystem::OverflowingLogK() const
     return {};
 }
 
+std::shared_ptr<const EquationLayout> ChemicalSystem::FindLayout(const std::string& key) const
+{
+    for (auto& [k, layout] : layouts_)
+        if (k == key)
+            return layout;
+    return nullptr;
+}
+
+void ChemicalSystem::KeepLayout(const std::string& key, std::shared_ptr<const EquationLayout> layout)
+{
+    // (a list of no key is not the store's: what is derived from it goes with this system)
+    if (!store_)
+        return;
+    if (layouts_.size() >= kLayoutsKept)
+        layouts_.clear();
+    layouts_.emplace_back(key, std::move(layout));
+}
+
 int ChemicalSystem::GammaClass(const GammaParams& p)
 {
     for (size_t i = 0; i < classes_.size(); ++i)
@@ -266,6 +288,7 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
             Trade(*this, l);
             std::swap(classes_, l.classes);
             std::swap(members_, l.members);
+            std::swap(layouts_, l.layouts);
             l.lent = true;
             ++solveProfile.speciesReused;
             classGamma_.assign(classes_.size(), LogGamma{});
@@ -283,6 +306,7 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
     compIndex.clear();
     compCount.clear();
     classes_.clear();
+    layouts_.clear();
     BasisReaction r;
     std::vector<std::pair<int, double>> comp;
     for (size_t i = 0; i < db.species.size(); ++i) {

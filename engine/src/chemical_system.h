@@ -41,6 +41,8 @@ struct BasisReaction {
 
 /// Species lists built on one database, kept by the basis they were built for (see BuildSpecies).
 struct SpeciesListStore;
+/// What the equations of a system derive from its species list (equations.h).
+struct EquationLayout;
 
 class ChemicalSystem {
 public:
@@ -77,6 +79,10 @@ public:
     /// this temperature that no double holds the power of, named with it; empty when there is none. A
     /// failed solve names it instead of saying only that it did not converge.
     std::string OverflowingLogK() const;
+    /// The layouts of equations derived from the species list, by the key of the equations: they depend on
+    /// the list and that key only, and go to the store and come back with the list.
+    std::shared_ptr<const EquationLayout> FindLayout(const std::string& key) const;
+    void KeepLayout(const std::string& key, std::shared_ptr<const EquationLayout> layout);
     struct Row {
         int sp = -1;
         SpeciesKind kind = SpeciesKind::Aqueous;
@@ -143,6 +149,7 @@ private:
     // where the species list goes when this system ends, and under which key
     std::shared_ptr<SpeciesListStore> store_;
     std::string storeKey_;
+    std::vector<std::pair<std::string, std::shared_ptr<const EquationLayout>>> layouts_;
     std::string ListKey(bool exchangeAndSurface) const;
     void ReturnList();
     void FindMembers();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace phre33 {
 
@@ -39,8 +40,64 @@ constexpr double kLeastUptakeStep = 1e-3;
 
 EquationSystem::EquationSystem(ChemicalSystem& c, const SolverOptions& o) : chem(c), options(o) {}
 
+/// What Prepare derives from the species list and the fixed part of the equations.
+struct EquationLayout {
+    std::vector<int> basisCol;
+    int muCol = -1, awCol = -1, wCol = -1;
+    std::vector<int> touchBegin, slopeBegin;
+    std::vector<EquationSystem::Touch> touches;
+    std::vector<EquationSystem::Slope> slopes;
+    std::vector<int> awNu;
+    std::vector<double> awCoef, masterH, masterO;
+    size_t widest = 0;
+};
+
+std::string EquationSystem::LayoutKey() const
+{
+    // everything Prepare reads besides the species list: the unknowns, the equations and the surface
+    std::string k;
+    auto put = [&k](const void* p, size_t n) { k.append(static_cast<const char*>(p), n); };
+    put(&surfaceArea, sizeof surfaceArea);
+    for (const Unknown& u : unknowns) {
+        const int v[3] = {static_cast<int>(u.kind), u.basis, u.phase};
+        put(v, sizeof v);
+    }
+    k += '|';
+    for (const Equation& q : equations) {
+        const int v[3] = {static_cast<int>(q.kind), q.component, q.target};
+        put(v, sizeof v);
+    }
+    return k;
+}
+
 void EquationSystem::Prepare()
 {
+    // the layout depends on the species list and the fixed part of the equations only: one derived for
+    // the same ones before is taken as it is
+    const std::string key = LayoutKey();
+    if (const std::shared_ptr<const EquationLayout> kept = chem.FindLayout(key)) {
+        const EquationLayout& l = *kept;
+        basisCol_ = l.basisCol;
+        muCol_ = l.muCol;
+        awCol_ = l.awCol;
+        wCol_ = l.wCol;
+        touchBegin_ = l.touchBegin;
+        slopeBegin_ = l.slopeBegin;
+        touches_ = l.touches;
+        slopes_ = l.slopes;
+        awNu_ = l.awNu;
+        awCoef_ = l.awCoef;
+        masterH_ = l.masterH;
+        masterO_ = l.masterO;
+        refE_.assign(chem.comps.size(), 0.0);
+        rowE_.resize(chem.rows.size());
+        for (size_t i = 0; i < chem.rows.size(); ++i)
+            rowE_[i] = chem.rows[i].electrons;
+        dCol_.assign(l.widest + 2, 0);
+        dLnM_.assign(l.widest + 2, 0.0);
+        Arrange();
+        return;
+    }
     basisCol_.assign(chem.BasisSize(), -1);
     muCol_ = awCol_ = wCol_ = -1;
     for (size_t k = 0; k < unknowns.size(); ++k) {
@@ -170,6 +227,21 @@ void EquationSystem::Prepare()
         widest = std::max<size_t>(widest, slopeBegin_[i + 1] - slopeBegin_[i]);
     dCol_.assign(widest + 2, 0);
     dLnM_.assign(widest + 2, 0.0);
+    auto l = std::make_shared<EquationLayout>();
+    l->basisCol = basisCol_;
+    l->muCol = muCol_;
+    l->awCol = awCol_;
+    l->wCol = wCol_;
+    l->touchBegin = touchBegin_;
+    l->slopeBegin = slopeBegin_;
+    l->touches = touches_;
+    l->slopes = slopes_;
+    l->awNu = awNu_;
+    l->awCoef = awCoef_;
+    l->masterH = masterH_;
+    l->masterO = masterO_;
+    l->widest = widest;
+    chem.KeepLayout(key, std::move(l));
     Arrange();
 }
 

@@ -120,6 +120,9 @@ public:
     const Unknown& UnknownAt(int col) const { return activeUnknowns_[col]; }
 
 private:
+    friend struct EquationLayout;
+    /// The key of the fixed part of the equations, for the layout kept with the species list.
+    std::string LayoutKey() const;
     struct Touch {
         int row;
         double coef;

@@ -1,7 +1,7 @@
 // What an engine instance keeps from one system or simulation for the next: the species lists of a basis
 // (a run after others gives exactly what it gives on a fresh instance, whatever the runs before defined or
-// used: another log K, another temperature, another exchange capacity, another basis, definitions kept
-// from an earlier run) and the names of the selected output looked up in the database (a phase the input
+// used: another log K, another temperature, another exchange capacity, another basis, another area of a
+// surface, definitions kept from an earlier run) and the names of the selected output looked up in the database (a phase the input
 // defines is found once it is defined).
 #include "phre33.h"
 #include "profile.h"
@@ -62,6 +62,9 @@ TEST(SpeciesLists, ARunAfterOthersGivesWhatItGivesAlone)
         {"the water with calcite, once more", Water(9, 25, calcite)},
         {"another definition", "PHASES\nCalcite_copy\n CaCO3 = CO3-2 + Ca+2\n log_k -8.0\n" + Water(10, 25, calcite)},
         {"CaCO3 redefined again, its definitions kept from before", strongerComplex + Water(11, 25, calcite)},
+        // one basis and species list, the charge of the surface spread over another area
+        {"the water with a surface of 600 m2", Water(12, 25, "SURFACE 1\n Hfo_wOH 2e-4 1 600\n")},
+        {"the water with a surface of 60 m2", Water(13, 25, "SURFACE 1\n Hfo_wOH 2e-4 1 60\n")},
     };
     const int warm = CreateIPhreeqc();
     SetSelectedOutputStringOn(warm, 1);
@@ -91,6 +94,7 @@ TEST(SpeciesLists, ARunAfterOthersGivesWhatItGivesAlone)
     EXPECT_NE(seen[5].lines[2], seen[4].lines[2]);
     EXPECT_EQ(seen[8].lines[2], seen[0].lines[2]);
     EXPECT_EQ(seen[10].lines[2], seen[1].lines[2]);
+    EXPECT_NE(seen[12].lines[2], seen[11].lines[2]);
     // the water and its step of the third run (and of the last) are the systems of the first
     EXPECT_GE(phre33::solveProfile.speciesReused, 4);
     DestroyIPhreeqc(warm);
