@@ -62,6 +62,7 @@ public:
 
 private:
     void Starts();
+    void HeldOutCurve();
     void InStages();
     void RedoxAtTarget();
     void LeavingWhenSolved();
@@ -77,6 +78,7 @@ private:
     };
     static constexpr Strategy kStrategies[] = {
         {"fresh starts", &StepDriver::Starts},
+        {"the reagent's curve past a phase held out", &StepDriver::HeldOutCurve},
         {"additions in stages", &StepDriver::InStages},
         {"pe at a redox phase's target", &StepDriver::RedoxAtTarget},
         {"phases leaving only at a solved state", &StepDriver::LeavingWhenSolved},
@@ -93,6 +95,10 @@ private:
     bool RedoxPhaseFarFromTarget() const;
     bool RedoxPhaseDecidesPe();
     void EndsOf(size_t k);
+    /// The titration curve of the reactant of phase k (which holds pH or pe) from the water as it is.
+    TitrationVerdict FollowCurve(size_t k, const StepMemory* atFull = nullptr);
+    /// The state a curve reached its target at (or used its reactant up) taken as the result.
+    void TakeCurve(size_t k, const TitrationVerdict& v);
     bool IsPseudo(size_t k) const { return IsPseudoPhase(db_.phases[plan_.phases[k].phase].name); }
     /// Whether phase k holds a target with a reactant: a pseudo-phase, or a phase with an alternative one.
     bool HoldsTarget(size_t k) const
@@ -131,8 +137,12 @@ private:
     Refusal noWater_;            // why the last state that met the equations was no water
     std::string twoStates_;      // a dose seen with two states of the water
     std::vector<int> startSide_; // per phase: the side of its target its curve starts on (0: not known)
+    // per phase: the result's dose of its reactant is the smallest that reaches its target, as the curve
+    // walked from none showed
+    std::vector<char> firstKnown_;
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
     bool everUnsettled_ = false; // some state judged did
+    bool heldOut_ = false;       // the fresh starts ended with the same phase held out of place
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
@@ -321,9 +331,11 @@ void StepDriver::Starts()
             Judge(res_);
         }
         // two starts that each met the equations with the same phase held out of place: the starts after
-        // them land there too, the additions in stages are the way
-        if (unsettled_ && res_.failed == lastUnsettled)
+        // them land there too (the reagent's curve, or the additions in stages, are the way)
+        if (unsettled_ && res_.failed == lastUnsettled) {
+            heldOut_ = true;
             break;
+        }
         lastUnsettled = unsettled_ ? res_.failed : Refusal();
 
         if (!res_.converged && s_.outOfReach >= 0)
@@ -339,6 +351,27 @@ void StepDriver::Starts()
     }
     outOfReach_ = !res_.converged && s_.outOfReach >= 0;
     reachOut_ = s_.outOfReach;
+}
+
+void StepDriver::HeldOutCurve()
+{
+    // A target held by a reactant where the starts end with a phase held out supersaturated (calcite in a
+    // water whose pH bicarbonate holds: precipitating it releases acid, which takes more of the reactant,
+    // which raises the carbonate, and Newton from the start heads for the state with calcite dissolved
+    // that is not there): the reactant's curve, a plain dose at a time from none, lets the phase join as
+    // each dose reacts, and the target is held from the dose just short of it.
+    if (res_.converged || outOfReach_ || !heldOut_)
+        return;
+    for (size_t k = 0; k < plan_.phases.size() && !res_.converged; ++k) {
+        if (!IsPseudo(k) || !HoldsTarget(k))
+            continue;
+        const int b = s_.HeldBasis(k);
+        if (b < 0 || std::isnan(s_.HeldGoal(k)))
+            continue;
+        const TitrationVerdict v = FollowCurve(k);
+        if (v.reached || v.usedUp)
+            TakeCurve(k, v);
+    }
 }
 
 void StepDriver::InStages()
@@ -448,13 +481,10 @@ void StepDriver::EndsOf(size_t k)
         reachOutSet_ = static_cast<int>(k);
     } else if (!both && !onlyAdded) {
         // neither end decides: the reactant's titration curve, a decade of it at a time
-        const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), p.n0, p.n0 - lo);
-        iterations_ += v.iterations;
-        curveFollowed_ = true;
-        if (v.reached || v.usedUp) {
-            res_ = v.result;
-            Judge(res_);
-        } else if (!v.limit.empty()) {
+        const TitrationVerdict v = FollowCurve(k);
+        if (v.reached || v.usedUp)
+            TakeCurve(k, v);
+        else if (!v.limit.empty()) {
             beyondReach_ = Unreachable(k, v.limit);
         }
     } else {
@@ -464,6 +494,27 @@ void StepDriver::EndsOf(size_t k)
             s_.eq->exhausted[k] = 1;
             Judge(res_);
         }
+    }
+}
+
+TitrationVerdict StepDriver::FollowCurve(size_t k, const StepMemory* atFull)
+{
+    const AssemblagePhase& p = s_.eq->phases[k];
+    const TitrationVerdict v = TitrateHeld(s_, k, StartOf(s_.HeldBasis(k)), p.n0, p.n0 - p.lo, atFull);
+    iterations_ += v.iterations;
+    curveFollowed_ = true;
+    return v;
+}
+
+void StepDriver::TakeCurve(size_t k, const TitrationVerdict& v)
+{
+    res_ = v.result;
+    Judge(res_);
+    if (res_.converged && v.firstCrossing) {
+        startSide_.resize(plan_.phases.size(), 0);
+        firstKnown_.resize(plan_.phases.size(), 0);
+        startSide_[k] = v.startSide;
+        firstKnown_[k] = 1;
     }
 }
 
@@ -504,14 +555,12 @@ void StepDriver::CurveVerdict()
         return;
     StepMemory kept;
     s_.Keep(kept);
-    const double n0 = s_.eq->phases[k].n0, lo = s_.eq->phases[k].lo;
+    const double lo = s_.eq->phases[k].lo;
     // (the state with all of it added, where it ran out, starts that dose of the curve)
-    const TitrationVerdict v = TitrateHeld(s_, k, StartOf(b), n0, n0 - lo, usedUp >= 0 ? &kept : nullptr);
-    iterations_ += v.iterations;
+    const TitrationVerdict v = FollowCurve(k, usedUp >= 0 ? &kept : nullptr);
     if (v.reached || v.usedUp) {
-        res_ = v.result;
         missed_.clear();
-        Judge(res_);
+        TakeCurve(k, v);
     } else if (!v.limit.empty()) {
         beyondReach_ = Unreachable(k, v.limit);
         res_.converged = false;
@@ -555,7 +604,7 @@ void StepDriver::FirstCrossings()
         const double n0 = p.n0, dose = p.n0 - p.n;
         const bool reached = p.active || (IsPseudo(k) && std::fabs(s_.eq->Excess(p)) <= kPseudoPhaseMiss);
         const bool usedUp = !p.active && p.n <= p.lo && (!IsPseudo(k) || s_.eq->exhausted[k]);
-        if (!(dose != 0.0) || !(reached || usedUp))
+        if (!(dose != 0.0) || !(reached || usedUp) || (k < firstKnown_.size() && firstKnown_[k]))
             continue;
         const StepSolver::State kept = s_.Save();
         const CrossingVerdict v = EarlierCrossing(s_, k, n0, dose);

@@ -428,6 +428,7 @@ public:
         }
         v_.result = result_;
         v_.iterations = iterations_;
+        v_.startSide = s0_ > 0 ? 1 : s0_ < 0 ? -1 : 0;
         return v_;
     }
 
@@ -448,6 +449,7 @@ private:
 
     const double full_;
     double s0_; // the distance without the reactant
+    bool heldFromNearest_ = false; // the target was held from the solved dose nearest to it, its dose free
     TitrationVerdict v_;
     std::vector<Point> curve_{{0.0, s0_}};
     std::vector<Point> decades_{{0.0, s0_}}; // the points a decade apart
@@ -467,6 +469,7 @@ bool HeldCurve::HoldFrom()
     if (std::fabs(near->la[b_] - goal_) > 1.0)
         return false;
     v_.reached = DoseCurve::HoldFrom(*near, 0.0, full_);
+    heldFromNearest_ = v_.reached;
     return v_.reached;
 }
 
@@ -529,6 +532,12 @@ void HeldCurve::Between(double xl, double fl, double xh, double fh)
         v_.reached = true;
         return;
     }
+    // the target held from the dose below, taken where it lands within the bracket (a few iterations); else
+    // the dose between found on the curve
+    if (const StepMemory* m = Kept(xl); m && DoseCurve::HoldFrom(*m, xl, xh)) {
+        v_.reached = true;
+        return;
+    }
     const Bracketed b = DoseCurve::Between(xl, fl, xh, fh);
     if (b == Bracketed::Unsolved)
         HoldFrom();
@@ -588,8 +597,10 @@ void HeldCurve::AwayFromTarget(const Point& lastDecade)
 void HeldCurve::RunsOut(double sL)
 {
     // all of it added and still moving toward the target: the reactant runs out before it
-    if (decades_.back().first >= full_ && std::fabs(sL) < std::fabs(s0_) && !std::isnan(At(full_)))
+    if (decades_.back().first >= full_ && std::fabs(sL) < std::fabs(s0_) && !std::isnan(At(full_))) {
         v_.usedUp = true;
+        v_.firstCrossing = true; // no dose walked passed it
+    }
 }
 
 void HeldCurve::Approaches(double sL, double s1, double s2)
@@ -646,6 +657,8 @@ void HeldCurve::Judge()
         const Point& a = curve_[curve_.size() - 2];
         const Point& b = curve_.back();
         Between(a.first, a.second, b.first, b.second);
+        // every dose walked below the bracket lay short of the target
+        v_.firstCrossing = v_.reached && !heldFromNearest_;
         return;
     }
     // not passed: where the curve goes as more is added. A decade that could not be solved, but whose

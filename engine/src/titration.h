@@ -17,6 +17,11 @@ struct TitrationVerdict {
     // the curve was followed to all of the reactant, still moving toward the target: the state with all
     // of it added is in the solver, its result below
     bool usedUp = false;
+    // the state below is the first the curve comes to: the target reached between the first two doses on
+    // either side of it, or all of it used up, every dose walked below short of the target (as far as a
+    // walk a decade at a time can tell)
+    bool firstCrossing = false;
+    int startSide = 0; // the side of the target the curve starts on (0: not known)
     int iterations = 0;
 };
 
