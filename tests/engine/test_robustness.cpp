@@ -358,6 +358,47 @@ TEST(RobustReactionStep, AnOxygenReservoirDecidesPeFromTheStart)
     DestroyIPhreeqc(id);
 }
 
+// Calcite that precipitates as NaHCO3 holds the pH of a soft water: each mole precipitated releases acid
+// (Ca+2 + HCO3- = CaCO3 + H+), which more bicarbonate must make up, which raises the carbonate again. From a
+// start without calcite Newton heads for a state with calcite dissolved that is not there, and calcite is
+// held out supersaturated; the state at the target is that of the smallest dose whose plain reaction reaches
+// it, with calcite at its target, found without trying every start and stage (they took 240 iterations).
+TEST(RobustReactionStep, CalcitePrecipitatingWhileBicarbonateHoldsThePH)
+{
+    int id = CreateIPhreeqc();
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const auto water = [](double temp) {
+        char s[400];
+        std::snprintf(s, sizeof s,
+                      "SOLUTION 0\n units mol/kgw\n temp %g\n pH 6.103\n Alkalinity 3.2358e-4\n Ca 7.43e-4\n"
+                      " Na 1.032e-3\n S(6) 4.0317e-4\n Mn 1.4895e-6\n",
+                      temp);
+        return std::string(s);
+    };
+    const std::string columns = std::string(kColumns) + " -e Fix_H Calcite\n -s Calcite\n";
+    const std::string fix = "PHASES\n Fix_H\n H+ = H+\n log_k 0\n";
+    for (double temp : {16.66, 25.0, 35.0}) {
+        SCOPED_TRACE(temp);
+        const std::string phases = "EQUILIBRIUM_PHASES 1\n Calcite -0.26 0\n Manganite 0 1.2729e-3\n";
+        const auto lines = RunLines(id, columns + fix + water(temp) + phases + " Fix_H -7.41 NaHCO3\nEND\n");
+        ASSERT_EQ(lines.size(), 2u) << GetErrorString(id);
+        EXPECT_NEAR(lines[1].at("pH"), 7.41, 1e-6);
+        EXPECT_NEAR(lines[1].at("si_Calcite"), -0.26, 1e-6);
+        EXPECT_GT(lines[1].at("d_Calcite"), 1e-4); // precipitated
+        const std::string log = GetLogString(id);
+        const size_t at = log.find("solved in ");
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_LE(std::atoi(log.c_str() + at + 10), 120) << log;
+        // the dose as a plain reaction gives the pH held
+        char dose[80];
+        std::snprintf(dose, sizeof dose, "REACTION 1\n NaHCO3 1\n %.12g\n", -lines[1].at("d_Fix_H"));
+        const auto plain = RunLines(id, columns + fix + water(temp) + phases + dose + "END\n");
+        ASSERT_EQ(plain.size(), 2u) << GetErrorString(id);
+        EXPECT_NEAR(plain[1].at("pH"), 7.41, 1e-3);
+    }
+    DestroyIPhreeqc(id);
+}
+
 // Example water C1 held at pH 8.2 by a reagent and at pe 4 by O2, under air, with the minerals it may
 // precipitate. At that pe the nitrate turns to nitrogen (N2 outweighs NO3- by tens of orders of
 // magnitude); its electrons go to the O2 taken out (5 per N, 4 per O2), and the protons it takes up
