@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -55,14 +56,68 @@ std::string Left(const std::string& s, int width)
     return t;
 }
 
-// Text right-aligned to a width, appended (cut at 400 characters like Right).
-void AppendRight(std::string& out, std::string_view t, int width)
-{
-    t = t.substr(0, 400);
-    if (static_cast<int>(t.size()) < width)
-        out.append(width - t.size(), ' ');
-    out.append(t);
-}
+// A line of the selected output: fields right-aligned to a width, each followed by a tab, written straight
+// into the text (a line has dozens of fields; appending them piece by piece cost more than computing them).
+class FieldLine {
+public:
+    FieldLine(int width, size_t fields) : width_(static_cast<size_t>(width))
+    {
+        if (fields > 0)
+            text_.resize((width_ + 1) * fields + 64);
+    }
+    /// Text (cut at 400 characters, like Right), as one field: prefix and text together.
+    void Text(std::string_view prefix, std::string_view t)
+    {
+        const size_t length = std::min<size_t>(prefix.size() + t.size(), 400);
+        prefix = prefix.substr(0, length);
+        t = t.substr(0, length - prefix.size());
+        const size_t pad = length < width_ ? width_ - length : 0;
+        char* o = Room(pad + length + 1);
+        std::memset(o, ' ', pad);
+        o += pad;
+        std::memcpy(o, prefix.data(), prefix.size());
+        std::memcpy(o + prefix.size(), t.data(), t.size());
+        o[length] = '\t';
+        used_ += pad + length + 1;
+    }
+    void Text(std::string_view t) { Text({}, t); }
+    void Integer(int v)
+    {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits, v);
+        Text(std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
+    }
+    /// A finite number in scientific notation with `precision` digits after the point.
+    void Number(double v, int precision)
+    {
+        constexpr size_t kRoom = 48; // ScientificText's room and more
+        char* o = Room(width_ + kRoom);
+        // written at the right end of the field's room, then moved behind its blanks
+        char* t = o + width_;
+        const size_t length = static_cast<size_t>(ScientificText(t, t + kRoom - 1, v, precision) - t);
+        const size_t pad = length < width_ ? width_ - length : 0;
+        std::memset(o, ' ', pad);
+        std::memmove(o + pad, t, length);
+        o[pad + length] = '\t';
+        used_ += pad + length + 1;
+    }
+    std::string Take()
+    {
+        text_.resize(used_);
+        return std::move(text_);
+    }
+
+private:
+    char* Room(size_t n)
+    {
+        if (text_.size() < used_ + n)
+            text_.resize(std::max(2 * text_.size(), used_ + n));
+        return text_.data() + used_;
+    }
+    std::string text_;
+    size_t used_ = 0;
+    size_t width_;
+};
 
 bool SameNameAnyCase(const std::string& a, const std::string& b)
 {
@@ -367,8 +422,11 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     // the headings stay for every line of a definition: they are written with its first line
     const bool headings = !headingsWritten_;
     // looked up again only for other names or another database: nerix sends the same lists with every run
-    if (!lookups_.valid || lookups_.revision != db.revision || lookups_.totalNames != d.totals ||
-        lookups_.molalityNames != d.molalities || lookups_.siNames != d.sis) {
+    // (a definition without names needs none, and leaves those of the last lists as they are)
+    static const SelectedLookups kNone;
+    const bool names = !d.totals.empty() || !d.molalities.empty() || !d.sis.empty();
+    if (names && (!lookups_.valid || lookups_.revision != db.revision || lookups_.totalNames != d.totals ||
+                  lookups_.molalityNames != d.molalities || lookups_.siNames != d.sis)) {
         lookups_.totalNames = d.totals;
         lookups_.molalityNames = d.molalities;
         lookups_.siNames = d.sis;
@@ -384,30 +442,17 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         lookups_.revision = db.revision;
         lookups_.valid = true;
     }
-    std::string head, line;
-    line.reserve(static_cast<size_t>(w + 1) *
-                 (PHRE33_COL_COUNT + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size()));
+    const SelectedLookups& look = names ? lookups_ : kNone;
+    const size_t fields = PHRE33_COL_COUNT + d.totals.size() + d.molalities.size() + 2 * d.phases.size() + d.sis.size();
+    FieldLine head(w, headings ? fields : 0), line(w, fields);
     auto heading = [&](std::string_view h, std::string_view prefix = {}) {
-        if (!headings)
-            return;
-        // as AppendRight: the heading cut at 400 characters
-        const size_t length = std::min<size_t>(prefix.size() + h.size(), 400);
-        if (static_cast<int>(length) < w)
-            head.append(w - length, ' ');
-        head.append(prefix.substr(0, length));
-        head.append(h.substr(0, length - std::min(prefix.size(), length)));
-        head += '\t';
+        if (headings)
+            head.Text(prefix, h);
     };
-    auto num = [&](double v) {
-        AppendNum(line, std::isfinite(v) ? v : 0.0, w, digits, true);
-        line += '\t';
-    };
+    auto num = [&](double v) { line.Number(std::isfinite(v) ? v : 0.0, digits); };
     auto integer = [&](const char* h, int v) {
         heading(h);
-        char digits[16];
-        const auto r = std::to_chars(digits, digits + sizeof digits, v);
-        AppendRight(line, std::string_view(digits, r.ptr - digits), w);
-        line += '\t';
+        line.Integer(v);
     };
     auto named = [&](const char* h, double v) {
         heading(h);
@@ -427,8 +472,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         case PHRE33_COL_SIM: integer(h, sim.number); break;
         case PHRE33_COL_STATE:
             heading(h);
-            AppendRight(line, state, w);
-            line += '\t';
+            line.Text(state);
             break;
         case PHRE33_COL_SOLN: integer(h, s.number); break;
         case PHRE33_COL_DIST:
@@ -453,13 +497,13 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         }
     }
     std::vector<double> totals;
-    ElementTotals(db, s, lookups_.totals, totals);
+    ElementTotals(db, s, look.totals, totals);
     for (size_t k = 0; k < d.totals.size(); ++k) {
         heading(d.totals[k]);
         num(totals[k]);
     }
     for (size_t k = 0; k < d.molalities.size(); ++k) {
-        const int sp = lookups_.molalities[k];
+        const int sp = look.molalities[k];
         heading(d.molalities[k], "m_");
         num(sp >= 0 && sp < static_cast<int>(s.molal.size()) ? s.molal[sp] : 0.0);
     }
@@ -480,16 +524,16 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
     for (size_t k = 0; k < d.sis.size(); ++k) {
         double si = -999.999;
         double v;
-        if (SaturationIndex(db, s, lookups_.sis[k], v))
+        if (SaturationIndex(db, s, look.sis[k], v))
             si = v;
         heading(d.sis[k], "si_");
         num(si);
     }
     if (headings) {
-        out.selected.push_back(head);
+        out.selected.push_back(head.Take());
         headingsWritten_ = true;
     }
-    out.selected.push_back(std::move(line));
+    out.selected.push_back(line.Take());
 }
 
 void Engine::ReportState(const Simulation& sim, const Database& db, const SolutionState& s, const char* what)
