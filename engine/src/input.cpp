@@ -7,20 +7,19 @@
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace phre33 {
 
 namespace {
 
-using Lines = std::vector<std::pair<int, std::string>>;
-
 /// One keyword block: its head line (the keyword and what follows it) and its data lines.
 struct Block {
     std::vector<std::string> head;
     int headLine = 0;
-    std::string headText;
-    Lines lines;
+    std::string_view headText;
+    std::span<const Statement> lines;
 };
 
 // Solution and mix numbers are ints.
@@ -52,7 +51,7 @@ int OptionId(std::string_view word, const std::vector<OptionName>& options)
     if (word.size() - dashes > sizeof lower)
         return -1;
     for (size_t i = dashes; i < word.size(); ++i)
-        lower[i - dashes] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+        lower[i - dashes] = AsciiLower(word[i]);
     const std::string_view v(lower, word.size() - dashes);
     for (const OptionName& o : options)
         if (v == o.name)
@@ -210,11 +209,15 @@ void ReadDefinitions(Simulation& sim, const Block& b, std::vector<std::string>&)
     std::string keyword = b.head[0];
     for (char& c : keyword)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    sim.definitions.emplace_back(keyword, b.lines);
+    std::vector<std::pair<int, std::string>> lines;
+    lines.reserve(b.lines.size());
+    for (const Statement& l : b.lines)
+        lines.emplace_back(l.line, l.text);
+    sim.definitions.emplace_back(std::move(keyword), std::move(lines));
 }
 
 // A number of a SOLUTION line; false with a message naming the line.
-bool SolutionNumber(const std::vector<std::string>& w, size_t i, const std::string& line, int num, double& v,
+bool SolutionNumber(const std::vector<std::string>& w, size_t i, std::string_view line, int num, double& v,
                     std::vector<std::string>& errors)
 {
     if (i < w.size() && ParseNumber(w[i], v))
@@ -226,7 +229,7 @@ bool SolutionNumber(const std::vector<std::string>& w, size_t i, const std::stri
 }
 
 // The words after the value of an element or Alkalinity line: "[charge | phase [SI]] [as formula] [gfw x]".
-bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& line, int num, SolutionEntry& e,
+bool ReadSolutionEntry(const std::vector<std::string>& w, std::string_view line, int num, SolutionEntry& e,
                        std::vector<std::string>& errors)
 {
     e.name = w[0];
@@ -265,7 +268,7 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, const std::string& lin
 }
 
 // "pH value [charge | phase [SI]]" and "pe value [phase [SI]]"
-bool ReadFixedBy(const std::vector<std::string>& w, const std::string& line, int num, bool chargeAllowed, double& value,
+bool ReadFixedBy(const std::vector<std::string>& w, std::string_view line, int num, bool chargeAllowed, double& value,
                  bool& charge, std::string& phase, double& si, std::vector<std::string>& errors)
 {
     if (!SolutionNumber(w, 1, line, num, value, errors))
@@ -598,8 +601,8 @@ void ReadUse(Simulation& sim, const Block& b, std::vector<std::string>& errors)
         return;
     }
     if (!b.lines.empty()) {
-        errors.push_back("ERROR: unexpected line after USE: " + Echo(b.lines.front().second) +
-                         Where(b.lines.front().first));
+        errors.push_back("ERROR: unexpected line after USE: " + Echo(b.lines.front().text) +
+                         Where(b.lines.front().line));
         return;
     }
     sim.useSolution = static_cast<int>(n);
@@ -642,9 +645,7 @@ const Keyword* FindKeyword(const std::string& word)
 {
     for (const Keyword& k : kKeywords)
         if (word.size() == std::char_traits<char>::length(k.name) &&
-            std::equal(word.begin(), word.end(), k.name, [](char a, char b) {
-                return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
-            }))
+            std::equal(word.begin(), word.end(), k.name, [](char a, char b) { return AsciiUpper(a) == b; }))
             return &k;
     return nullptr;
 }
@@ -668,7 +669,7 @@ bool WrittenLikeAKeyword(std::string_view word)
 // Whether the line starts the next block. Text of a title and names of a SELECTED_OUTPUT list may be any
 // words, so a word written like a keyword ends them too: the block it starts is read, or refused by name,
 // never taken as title text or as column names.
-bool StartsABlock(const std::string& line, const Keyword* current)
+bool StartsABlock(std::string_view line, const Keyword* current)
 {
     const std::string_view first = FirstWord(line);
     if (IsBlockKeyword(first))
@@ -682,23 +683,26 @@ bool StartsABlock(const std::string& line, const Keyword* current)
 std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::string>& errors)
 {
     std::vector<Simulation> sims;
-    Lines lines = SplitLines(text);
+    std::string buffer;
+    std::vector<Statement> lines;
+    SplitStatements(text, buffer, lines);
     Simulation cur;
     cur.number = 1;
     bool any = false;
     size_t i = 0;
+    Block b;
     while (i < lines.size()) {
         const auto& [num, line] = lines[i];
-        Block b;
-        b.head = Words(line);
+        Words(line, b.head);
         b.headLine = num;
         b.headText = line;
         const Keyword* kw = FindKeyword(b.head[0]);
-        ++i;
+        const size_t first = ++i;
         // the block's lines run to the next keyword line, a keyword of the language this engine does not
         // implement included: that block is refused, never read as lines of the one before it
-        while (i < lines.size() && !StartsABlock(lines[i].second, kw))
-            b.lines.push_back(std::move(lines[i++]));
+        while (i < lines.size() && !StartsABlock(lines[i].text, kw))
+            ++i;
+        b.lines = std::span<const Statement>(lines.data() + first, i - first);
         if (!kw) {
             if (IsBlockKeyword(b.head[0]))
                 errors.push_back("ERROR: keyword " + Echo(b.head[0]) + " is not supported by this engine" + Where(num));
@@ -718,8 +722,8 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
             cur = std::move(next);
             any = false;
             if (!b.lines.empty())
-                errors.push_back("ERROR: unknown keyword or data after END: " + Echo(b.lines.front().second) +
-                                 Where(b.lines.front().first));
+                errors.push_back("ERROR: unknown keyword or data after END: " + Echo(b.lines.front().text) +
+                                 Where(b.lines.front().line));
             continue;
         }
         any = true;

@@ -14,25 +14,26 @@ namespace phre33 {
 namespace {
 
 // The part [b, e) of s without the white space at either end.
-std::string TrimmedPart(const std::string& s, size_t b, size_t e)
+std::string TrimmedPart(std::string_view s, size_t b, size_t e)
 {
     while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
         ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
         --e;
-    return s.substr(b, e - b);
+    return std::string(s.substr(b, e - b));
 }
 
 } // namespace
 
-std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments)
+void SplitStatements(const std::string& text, std::string& buffer, std::vector<Statement>& out, bool stripComments)
 {
-    // lines end with CR LF, LF or a lone CR; each statement is copied once, trimmed, its tabs (and the
-    // other control blanks) made blanks
-    std::vector<std::pair<int, std::string>> out;
+    // lines end with CR LF, LF or a lone CR; the text is copied once, and the statements are views into
+    // the copy, trimmed, their tabs (and the other control blanks) made blanks
+    out.clear();
     out.reserve(text.size() / 24 + 1);
-    const char* s = text.data();
-    const size_t n = text.size();
+    buffer = text;
+    char* s = buffer.data();
+    const size_t n = buffer.size();
     // a UTF-8 byte-order mark that an editor put before the first line
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
@@ -64,11 +65,10 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
             while (e > b && blank(s[e - 1]))
                 --e;
             if (e > b) {
-                std::string statement(s + b, e - b);
-                for (char& c : statement)
-                    if (controlBlank(c))
-                        c = ' ';
-                out.emplace_back(number, std::move(statement));
+                for (size_t i = b; i < e; ++i)
+                    if (controlBlank(s[i]))
+                        s[i] = ' ';
+                out.push_back({number, std::string_view(s + b, e - b)});
             }
             if (!semi)
                 break;
@@ -78,6 +78,17 @@ std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, boo
             break;
         pos = end + (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n' ? 2 : 1);
     }
+}
+
+std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments)
+{
+    std::string buffer;
+    std::vector<Statement> statements;
+    SplitStatements(text, buffer, statements, stripComments);
+    std::vector<std::pair<int, std::string>> out;
+    out.reserve(statements.size());
+    for (const Statement& st : statements)
+        out.emplace_back(st.line, st.text);
     return out;
 }
 
@@ -180,10 +191,10 @@ char* ScientificText(char* buf, char* end, double v, int precision)
     return std::to_chars(o, end, x).ptr;
 }
 
-std::string Echo(const std::string& line)
+std::string Echo(std::string_view line)
 {
     constexpr size_t kEchoLength = 80;
-    return line.size() <= kEchoLength ? line : line.substr(0, kEchoLength) + "...";
+    return line.size() <= kEchoLength ? std::string(line) : std::string(line.substr(0, kEchoLength)) + "...";
 }
 
 std::string CutLongWords(const std::string& message)
@@ -219,13 +230,13 @@ void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& o
     }
 }
 
-void Words(const std::string& line, std::vector<std::string>& out)
+void Words(std::string_view line, std::vector<std::string>& out)
 {
     out.clear();
     AppendWords(line, 0, out);
 }
 
-std::vector<std::string> Words(const std::string& line)
+std::vector<std::string> Words(std::string_view line)
 {
     std::vector<std::string> out;
     out.reserve(8);
@@ -249,7 +260,7 @@ bool SameWord(std::string_view word, std::string_view lower)
     if (word.size() != lower.size())
         return false;
     for (size_t i = 0; i < word.size(); ++i)
-        if (static_cast<char>(std::tolower(static_cast<unsigned char>(word[i]))) != lower[i])
+        if (AsciiLower(word[i]) != lower[i])
             return false;
     return true;
 }
@@ -261,7 +272,7 @@ std::string Lower(std::string s)
     return s;
 }
 
-std::string Trim(const std::string& s)
+std::string Trim(std::string_view s)
 {
     return TrimmedPart(s, 0, s.size());
 }
@@ -304,17 +315,18 @@ bool IsBlockKeyword(std::string_view word)
     // (blocks of other databases that we skip and keywords of the language that this engine does not
     // implement are among them); every keyword starts with a letter and has three letters at least (END, MIX,
     // USE, SIT)
-    if (word.size() < 3 || !std::isalpha(static_cast<unsigned char>(word[0])))
+    // no keyword, with the suffix of its state-transfer form, is longer than 40 letters
+    char upper[40];
+    if (word.size() < 3 || word.size() > sizeof upper || !std::isalpha(static_cast<unsigned char>(word[0])))
         return false;
-    std::string u(word);
-    for (char& c : u)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (std::binary_search(std::begin(kKnown), std::end(kKnown), std::string_view(u)))
+    std::transform(word.begin(), word.end(), upper, AsciiUpper);
+    const std::string_view u(upper, word.size());
+    if (std::binary_search(std::begin(kKnown), std::end(kKnown), u))
         return true;
     // SOLUTION_RAW, EXCHANGE_MODIFY ...: the state-transfer forms of a keyword
     for (const std::string_view suffix : {std::string_view("_RAW"), std::string_view("_MODIFY")})
-        if (u.size() > suffix.size() && std::string_view(u).substr(u.size() - suffix.size()) == suffix)
-            return IsBlockKeyword(std::string_view(u).substr(0, u.size() - suffix.size()));
+        if (u.size() > suffix.size() && u.substr(u.size() - suffix.size()) == suffix)
+            return IsBlockKeyword(u.substr(0, u.size() - suffix.size()));
     return false;
 }
 
