@@ -227,7 +227,7 @@ int Engine::RunString(const std::string& input)
                 break;
             }
     }
-    std::map<int, SolutionState> saved;
+    std::map<int, SharedState> saved;
     size_t errorsBefore = out.errors.size();
     bool keep = false;
     for (size_t i = 0; i < sims.size(); ++i) {
@@ -259,7 +259,7 @@ bool Engine::Lasting(const Database* db) const
 }
 
 void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool& localUsed,
-                           std::map<int, SolutionState>& saved)
+                           std::map<int, SharedState>& saved)
 {
     if (!sim.definitions.empty()) {
         if (!localUsed) {
@@ -294,37 +294,50 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         if (!sim.title.empty())
             out.report += "TITLE: " + sim.title + "\n";
     }
-    std::vector<SolutionInput> sols = sim.solutions;
+    // the solutions are speciated in the order of their numbers (a simulation is read once and run once)
+    std::vector<SolutionInput>& sols = sim.solutions;
     std::stable_sort(sols.begin(), sols.end(),
                      [](const SolutionInput& a, const SolutionInput& b) { return a.number < b.number; });
     bool failed = false;
     // a database that lives beyond this run keeps the states it gave
     const std::string dbKey = Lasting(db) ? "revision " + std::to_string(db->revision) + "\n" : std::string();
+    std::string key;
     for (auto& in : sols) {
-        SolutionState st;
+        SharedState st;
         Refusal err;
-        const auto known = dbKey.empty() ? speciated_.end() : speciated_.find(dbKey + in.source);
+        if (!dbKey.empty()) {
+            key.reserve(dbKey.size() + in.source.size());
+            key.assign(dbKey).append(in.source);
+        }
+        const auto known = dbKey.empty() ? speciated_.end() : speciated_.find(key);
         if (known != speciated_.end()) {
             st = known->second;
-        } else if (![&] {
-                       const ProfileScope timed(SolvePart::Other);
-                       return Speciate(*db, in, st, err);
-                   }()) {
-            out.Refuse(err);
-            saved.erase(in.number);
-            failed = true;
-            continue;
-        } else if (!dbKey.empty()) {
-            constexpr size_t kStatesKept = 16;
-            if (speciated_.size() >= kStatesKept)
-                speciated_.clear();
-            speciated_[dbKey + in.source] = st;
+        } else {
+            SolutionState fresh;
+            if (![&] {
+                    const ProfileScope timed(SolvePart::Other);
+                    return Speciate(*db, in, fresh, err);
+                }()) {
+                out.Refuse(err);
+                saved.erase(in.number);
+                failed = true;
+                continue;
+            }
+            // one state, shared by the store and this run: it is not changed once solved
+            st = std::make_shared<const SolutionState>(std::move(fresh));
+            if (!dbKey.empty()) {
+                constexpr size_t kStatesKept = 16;
+                if (speciated_.size() >= kStatesKept)
+                    speciated_.clear();
+                speciated_.insert_or_assign(std::move(key), st);
+                key = std::string();
+            }
         }
-        out.log += "  solution " + std::to_string(in.number) + ": speciated in " + std::to_string(st.iterations) +
+        out.log += "  solution " + std::to_string(in.number) + ": speciated in " + std::to_string(st->iterations) +
                    " iterations\n";
-        WriteSelected(sim, *db, st, "i_soln", false, false);
+        WriteSelected(sim, *db, *st, "i_soln", false, false);
         if (report)
-            ReportState(sim, *db, st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
+            ReportState(sim, *db, *st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
         saved[in.number] = std::move(st);
     }
     if (sim.useSolution >= 0 && !saved.count(sim.useSolution)) {
@@ -346,7 +359,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
                 out.errors.push_back("ERROR: solution " + std::to_string(n) + " of MIX is not defined");
                 return;
             }
-            mix.emplace_back(&it->second, f);
+            mix.emplace_back(it->second.get(), f);
         }
         if (mix.empty()) {
             out.errors.push_back("ERROR: MIX holds no solution");
@@ -355,14 +368,14 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     } else {
         const SolutionState* s = nullptr;
         if (sim.useSolution >= 0) {
-            s = &saved.at(sim.useSolution);
+            s = saved.at(sim.useSolution).get();
         } else if (!sols.empty()) {
             auto it = saved.find(sols.front().number);
             if (it != saved.end())
-                s = &it->second;
+                s = it->second.get();
         } else if (!saved.empty()) {
             auto it = saved.find(1);
-            s = it != saved.end() ? &it->second : &saved.begin()->second;
+            s = (it != saved.end() ? it : saved.begin())->second.get();
         }
         if (!s) {
             if (!failed)

@@ -8,6 +8,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct EngineOutput {
     }
 };
 
+/// A solved state that a run and the store of solved states share; it is not changed once solved.
+using SharedState = std::shared_ptr<const SolutionState>;
+
 /// An engine instance: loads a database and runs input texts.
 class Engine {
 public:
@@ -43,7 +47,7 @@ public:
 
 private:
     void RunSimulation(Simulation& sim, Database*& db, Database& local, bool& localUsed,
-                       std::map<int, SolutionState>& saved);
+                       std::map<int, SharedState>& saved);
     void WriteSelected(const Simulation& sim, const Database& db, const SolutionState& s, const char* state,
                        bool react, bool hasReaction);
     void ReportState(const Simulation& sim, const Database& db, const SolutionState& s, const char* what);
@@ -60,7 +64,7 @@ private:
     bool Lasting(const Database* db) const;
     // states of the solutions speciated with db_ or one of definitions_, by database revision and block:
     // a series of runs (a titration) sends the same solution every time
-    std::map<std::string, SolutionState> speciated_;
+    std::map<std::string, SharedState> speciated_;
     SelectedOutputDef sel_;
     // the names of sel_ looked up in the database of a revision: master lines of the totals, species of
     // the molalities, phases of the saturation indices
