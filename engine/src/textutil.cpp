@@ -1,6 +1,7 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -130,10 +131,10 @@ char* ScientificText(char* buf, char* end, double v, int precision)
     }
     if (!(a >= 1e-290))
         return exact();
-    // the decimal exponent from the binary one, corrected below when one off
-    int e2 = 0;
-    std::frexp(a, &e2);
-    int e10 = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398120));
+    // the decimal exponent from the binary one (floor((e2 - 1) log10 2), exact in integers for the exponents
+    // of a double), corrected below when one off; a is normal, so its exponent field gives e2 as frexp would
+    const int e2 = static_cast<int>(std::bit_cast<unsigned long long>(a) >> 52) - 1022;
+    int e10 = ((e2 - 1) * 78913) >> 18;
     double hi = 0, lo = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         int k = wanted - 1 - e10;
@@ -153,7 +154,8 @@ char* ScientificText(char* buf, char* end, double v, int precision)
     }
     if (!(hi >= kPowers[wanted - 1] && hi < kPowers[wanted]))
         return exact();
-    double n = std::floor(hi);
+    // (hi is positive and below 1e15: truncation is its floor)
+    double n = static_cast<double>(static_cast<long long>(hi));
     double below = (hi - n) + lo;
     if (below < 0) {
         n -= 1;
@@ -169,19 +171,27 @@ char* ScientificText(char* buf, char* end, double v, int precision)
         digits /= 10;
         ++e10;
     }
+    // the digits two at a time
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
     char text[24];
-    for (int i = wanted - 1; i >= 0; --i) {
-        text[i] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
+    int i = wanted;
+    for (; i >= 2; i -= 2) {
+        const auto pair = static_cast<unsigned>(digits % 100);
+        digits /= 100;
+        std::memcpy(text + i - 2, kPairs + 2 * pair, 2);
     }
+    if (i == 1)
+        text[0] = static_cast<char>('0' + digits);
     char* o = buf;
     if (v < 0)
         *o++ = '-';
     *o++ = text[0];
     if (precision > 0) {
         *o++ = '.';
-        for (int i = 1; i < wanted; ++i)
-            *o++ = text[i];
+        std::memcpy(o, text + 1, static_cast<size_t>(precision));
+        o += precision;
     }
     *o++ = 'e';
     *o++ = e10 < 0 ? '-' : '+';
