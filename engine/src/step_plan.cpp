@@ -40,19 +40,38 @@ void AddSolution(const Database& db, const SolutionState& s, double frac, System
     t.water += wk;
     t.tempSum += wk * s.tempC;
     t.oxygen += wk * db.core.waterPerKg;
+    // each element's sum is kept by master line (the lines of one element share it) and written back once:
+    // the same terms added in the same order as into the content itself
+    constexpr int kUnseen = -1, kWater = -2;
+    std::vector<int> sumOfMaster(db.masters.size(), kUnseen);
+    std::vector<std::pair<const std::string*, double>> sums;
     for (const int i : s.present) {
         const double m = s.molal[i];
         const Species& sp = db.species[i];
         const double moles = wk * m;
         for (auto& [msp, cnt] : sp.mcomp) {
-            const std::string& base = db.masters[db.species[msp].master].base;
-            if (!IsHOE(base))
-                t.elements[base] += cnt * moles;
+            const int master = db.species[msp].master;
+            int& k = sumOfMaster[master];
+            if (k == kUnseen) {
+                const std::string& base = db.masters[master].base;
+                k = IsHOE(base) ? kWater : static_cast<int>(sums.size());
+                for (size_t j = 0; j < sums.size() && k >= 0; ++j)
+                    if (*sums[j].first == base)
+                        k = static_cast<int>(j);
+                if (k == static_cast<int>(sums.size())) {
+                    const auto held = t.elements.find(base);
+                    sums.emplace_back(&base, held == t.elements.end() ? 0.0 : held->second);
+                }
+            }
+            if (k >= 0)
+                sums[k].second += cnt * moles;
         }
         t.hExcess += sp.hExcess * moles;
         t.electrons += sp.electrons * moles;
         t.oxygen += sp.oxygen * moles;
     }
+    for (auto& [base, n] : sums)
+        t.elements[*base] = n;
 }
 
 bool AddMixture(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix, StepPlan& plan,

@@ -46,6 +46,7 @@ bool StepSolver::Build(Refusal& error)
         chem->AddComponent(c);
     }
     chem->CloseBasis(plan_.surfaceArea > 0);
+    ContentByComponent();
     eq = std::make_unique<ReactionProblem>(*chem, opt_);
     eq->surfaceArea = plan_.surfaceArea;
     SetTotals(1.0);
@@ -113,25 +114,48 @@ void StepSolver::BuildEquations()
     eq->Prepare();
 }
 
-void StepSolver::SetTotals(double f)
+void StepSolver::ContentByComponent()
 {
-    SystemContent total = plan_.solutions;
-    total.Add(plan_.added, f);
-    for (Component& c : chem->comps)
-        c.total = std::max(0.0, total.elements[c.base]);
-    eq->totalHExcess = total.hExcess;
-    eq->totalElectrons = total.electrons;
-    eq->totalOxygen = total.oxygen;
-    eq->electronSources.clear();
-    for (auto [content, factor] : {std::pair{&plan_.solutions, 1.0}, std::pair{&plan_.added, f}}) {
-        EquationSystem::ElectronSource src;
-        src.factor = factor;
-        src.electrons = content->electrons;
+    const size_t nc = chem->comps.size();
+    mixtureOf_.assign(nc, 0.0);
+    addedOf_.assign(nc, 0.0);
+    inAdded_.assign(nc, 0);
+    for (size_t c = 0; c < nc; ++c) {
+        const std::string& b = chem->comps[c].base;
+        if (const auto it = plan_.solutions.elements.find(b); it != plan_.solutions.elements.end())
+            mixtureOf_[c] = it->second;
+        if (const auto it = plan_.added.elements.find(b); it != plan_.added.elements.end()) {
+            addedOf_[c] = it->second;
+            inAdded_[c] = 1;
+        }
+    }
+    // the electrons' sources: each content's elements that have a component, in the content's order
+    for (auto [content, comp] : {std::pair{&plan_.solutions, &mixtureComp_}, std::pair{&plan_.added, &addedComp_}}) {
+        comp->clear();
         for (auto& [b, n] : content->elements)
             if (const int c = chem->ComponentOfBase(b); c >= 0)
-                src.comp.emplace_back(c, n);
-        eq->electronSources.push_back(std::move(src));
+                comp->emplace_back(c, n);
     }
+}
+
+void StepSolver::SetTotals(double f)
+{
+    // (the mixture's amount plus f times the additions', as SystemContent::Add sums them)
+    for (size_t c = 0; c < chem->comps.size(); ++c)
+        chem->comps[c].total = std::max(0.0, inAdded_[c] ? mixtureOf_[c] + f * addedOf_[c] : mixtureOf_[c]);
+    eq->totalHExcess = plan_.solutions.hExcess + f * plan_.added.hExcess;
+    eq->totalElectrons = plan_.solutions.electrons + f * plan_.added.electrons;
+    eq->totalOxygen = plan_.solutions.oxygen + f * plan_.added.oxygen;
+    // the mixture's and the additions' (sources a pinned phase added after them go)
+    eq->electronSources.resize(2);
+    EquationSystem::ElectronSource& mixture = eq->electronSources[0];
+    mixture.factor = 1.0;
+    mixture.electrons = plan_.solutions.electrons;
+    mixture.comp = mixtureComp_;
+    EquationSystem::ElectronSource& added = eq->electronSources[1];
+    added.factor = f;
+    added.electrons = plan_.added.electrons;
+    added.comp = addedComp_;
 }
 
 SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)

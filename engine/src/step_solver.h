@@ -107,6 +107,7 @@ public:
 private:
     void BuildPhases();
     void BuildEquations();
+    void ContentByComponent();
     void SetTotals(double addedFraction);
     void PinnedIntoSolution(bool into);
     SolveResult SolveShifted();
@@ -136,6 +137,11 @@ private:
     const StepPlan& plan_;
     const SolverOptions& opt_;
     std::vector<std::string> bases_;
+    // per component: what the mixture and the additions hold of its element (the additions: whether they
+    // hold any); each content's components with their amounts, for its electrons
+    std::vector<double> mixtureOf_, addedOf_;
+    std::vector<char> inAdded_;
+    std::vector<std::pair<int, double>> mixtureComp_, addedComp_;
 };
 
 } // namespace phre33::step
