@@ -4,6 +4,8 @@
 #include "water.h"
 
 #include <cstdio>
+#include <mutex>
+#include <unordered_map>
 
 namespace phre33 {
 
@@ -102,17 +104,76 @@ bool AddMixture(const Database& db, const std::vector<std::pair<const SolutionSt
     return true;
 }
 
+// The compositions of reactants and phases' formulas found before, by the definitions they were found on
+// (a database's revision: a database of that revision holds the same definitions) and the text they were
+// found from. Only compositions are kept: a text that cannot be used is looked at afresh.
+class KnownCompositions {
+public:
+    static KnownCompositions& Instance()
+    {
+        static KnownCompositions known;
+        return known;
+    }
+    static std::string Key(const Database& db, char kind, const std::string& text)
+    {
+        std::string k(reinterpret_cast<const char*>(&db.revision), sizeof db.revision);
+        k += kind;
+        k += text;
+        return k;
+    }
+    bool Find(const Database& db, const std::string& key, Composition& out)
+    {
+        if (db.revision == 0) // (definitions made by hand, not read)
+            return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = known_.find(key);
+        if (it == known_.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    void Keep(const Database& db, const std::string& key, const Composition& c)
+    {
+        if (db.revision == 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (known_.size() >= kKept)
+            known_.clear();
+        known_.emplace(key, c);
+    }
+
+private:
+    static constexpr size_t kKept = 1024;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Composition> known_;
+};
+
+/// The composition of a reactant (a phase's name or a formula); `kind` and `owner` name what it is the
+/// reactant of in a message ("reactant ", the name; "phase ", the phase).
+bool ReactantComposition(const Database& db, const std::string& name, const char* kind, const std::string& owner,
+                         Composition& comp, Refusal& error)
+{
+    KnownCompositions& known = KnownCompositions::Instance();
+    const std::string key = KnownCompositions::Key(db, 'r', name);
+    if (known.Find(db, key, comp))
+        return true;
+    ElementCounts counts;
+    if (!ReactantElements(db, name, counts, error))
+        return false;
+    if (std::string why; !db.Compose(counts, 0.0, comp, why)) {
+        error = kind + owner + ": " + why;
+        return false;
+    }
+    known.Keep(db, key, comp);
+    return true;
+}
+
 bool AddReactants(const Database& db, const ReactionSetup& setup, StepPlan& plan, Refusal& error)
 {
     for (auto& [name, amount] : setup.reactants) {
-        ElementCounts counts;
         Composition comp;
-        if (!ReactantElements(db, name, counts, error))
+        if (!ReactantComposition(db, name, "reactant ", name, comp, error))
             return false;
-        if (std::string why; !db.Compose(counts, 0.0, comp, why)) {
-            error = "reactant " + name + ": " + why;
-            return false;
-        }
         plan.added.Add(comp, amount);
     }
     return true;
@@ -137,21 +198,26 @@ bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan
         error = "pseudo-phase " + p.name + " needs an alternative reactant";
         return false;
     }
-    ElementCounts counts;
     if (!p.alternative.empty()) {
-        if (!ReactantElements(db, p.alternative, counts, error))
+        if (!ReactantComposition(db, p.alternative, "phase ", p.name, pp.comp, error))
             return false;
     } else {
-        double z = 0;
-        std::string e2;
-        if (!ParseSpecies(ph.formula, counts, z, &e2)) {
-            error = "phase " + p.name + " has a formula that cannot be read: " + e2;
-            return false;
+        KnownCompositions& known = KnownCompositions::Instance();
+        const std::string key = KnownCompositions::Key(db, 'f', ph.formula);
+        if (!known.Find(db, key, pp.comp)) {
+            ElementCounts counts;
+            double z = 0;
+            std::string e2;
+            if (!ParseSpecies(ph.formula, counts, z, &e2)) {
+                error = "phase " + p.name + " has a formula that cannot be read: " + e2;
+                return false;
+            }
+            if (std::string why; !db.Compose(counts, 0.0, pp.comp, why)) {
+                error = "phase " + p.name + ": " + why;
+                return false;
+            }
+            known.Keep(db, key, pp.comp);
         }
-    }
-    if (std::string why; !db.Compose(counts, 0.0, pp.comp, why)) {
-        error = "phase " + p.name + ": " + why;
-        return false;
     }
     pp.inert = p.si >= kInertTarget && p.alternative.empty();
     if (p.amount > 0)

@@ -1,7 +1,7 @@
 // What an engine instance keeps from one system or simulation for the next: the species lists of a basis
 // (a run after others gives exactly what it gives on a fresh instance, whatever the runs before defined or
 // used: another log K, another temperature, another exchange capacity, another basis, another area of a
-// surface, definitions kept from an earlier run) and the names of the selected output looked up in the database (a phase the input
+// surface, another composition of a reactant, definitions kept from an earlier run) and the names of the selected output looked up in the database (a phase the input
 // defines is found once it is defined).
 #include "phre33.h"
 #include "profile.h"
@@ -65,6 +65,11 @@ TEST(SpeciesLists, ARunAfterOthersGivesWhatItGivesAlone)
         // one basis and species list, the charge of the surface spread over another area
         {"the water with a surface of 600 m2", Water(12, 25, "SURFACE 1\n Hfo_wOH 2e-4 1 600\n")},
         {"the water with a surface of 60 m2", Water(13, 25, "SURFACE 1\n Hfo_wOH 2e-4 1 60\n")},
+        // one name of a reactant, two compositions
+        {"a reactant the input defines as a phase of NaCl",
+         "PHASES\nSalt\n NaCl = Na+ + Cl-\n log_k 1.6\n" + Water(14, 25, "REACTION 1\n Salt 0.001\n")},
+        {"the same reactant defined as KCl",
+         "PHASES\nSalt\n KCl = K+ + Cl-\n log_k 0.9\n" + Water(15, 25, "REACTION 1\n Salt 0.001\n")},
     };
     const int warm = CreateIPhreeqc();
     SetSelectedOutputStringOn(warm, 1);
@@ -95,6 +100,7 @@ TEST(SpeciesLists, ARunAfterOthersGivesWhatItGivesAlone)
     EXPECT_EQ(seen[8].lines[2], seen[0].lines[2]);
     EXPECT_EQ(seen[10].lines[2], seen[1].lines[2]);
     EXPECT_NE(seen[12].lines[2], seen[11].lines[2]);
+    EXPECT_NE(seen[14].lines[2], seen[13].lines[2]);
     // the water and its step of the third run (and of the last) are the systems of the first
     EXPECT_GE(phre33::solveProfile.speciesReused, 4);
     DestroyIPhreeqc(warm);
