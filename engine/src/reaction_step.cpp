@@ -134,6 +134,8 @@ private:
     bool curveFollowed_ = false; // the reactant's titration curve was looked at
     Refusal beyondReach_;        // found beyond reach by the reactant's titration curve
     std::string route_;          // the strategies tried, with their iterations
+    std::string inner_;          // a strategy tried within the one running, with its iterations
+    int innerIterations_ = 0;
     Refusal noWater_;            // why the last state that met the equations was no water
     std::string twoStates_;      // a dose seen with two states of the water
     std::vector<int> startSide_; // per phase: the side of its target its curve starts on (0: not known)
@@ -142,7 +144,7 @@ private:
     std::vector<char> firstKnown_;
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
     bool everUnsettled_ = false; // some state judged did
-    bool heldOut_ = false;       // the fresh starts ended with the same phase held out of place
+    bool heldOut_ = false;       // a fresh start ended with a phase held out of place
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
@@ -151,9 +153,13 @@ void StepDriver::Run()
 {
     for (const Strategy& st : kStrategies) {
         const int before = iterations_;
+        inner_.clear();
+        innerIterations_ = 0;
         (this->*st.run)();
-        if (iterations_ > before)
-            route_ += std::string(route_.empty() ? "" : ", ") + st.name + " " + std::to_string(iterations_ - before);
+        if (const int own = iterations_ - before - innerIterations_; own > 0)
+            route_ += std::string(route_.empty() ? "" : ", ") + st.name + " " + std::to_string(own);
+        if (!inner_.empty())
+            route_ += (route_.empty() ? "" : ", ") + inner_;
     }
 }
 
@@ -330,12 +336,22 @@ void StepDriver::Starts()
             Add(res_);
             Judge(res_);
         }
-        // two starts that each met the equations with the same phase held out of place: the starts after
-        // them land there too (the reagent's curve, or the additions in stages, are the way)
-        if (unsettled_ && res_.failed == lastUnsettled) {
+        // a start that met the equations with a phase held out of place where a target is held with a
+        // reactant: the reagent's curve; two such starts with the same phase held out: the starts after
+        // them land there too (the additions in stages are the way)
+        if (unsettled_ && s_.outOfReach < 0) {
             heldOut_ = true;
-            break;
+            const int before = iterations_;
+            HeldOutCurve();
+            if (iterations_ > before) {
+                innerIterations_ += iterations_ - before;
+                inner_ = "the reagent's curve past a phase held out " + std::to_string(iterations_ - before);
+            }
+            if (res_.converged)
+                break;
         }
+        if (unsettled_ && res_.failed == lastUnsettled)
+            break;
         lastUnsettled = unsettled_ ? res_.failed : Refusal();
 
         if (!res_.converged && s_.outOfReach >= 0)
@@ -360,7 +376,7 @@ void StepDriver::HeldOutCurve()
     // which raises the carbonate, and Newton from the start heads for the state with calcite dissolved
     // that is not there): the reactant's curve, a plain dose at a time from none, lets the phase join as
     // each dose reacts, and the target is held from the dose just short of it.
-    if (res_.converged || outOfReach_ || !heldOut_)
+    if (res_.converged || outOfReach_ || !heldOut_ || curveFollowed_)
         return;
     for (size_t k = 0; k < plan_.phases.size() && !res_.converged; ++k) {
         if (!IsPseudo(k) || !HoldsTarget(k))
