@@ -49,7 +49,6 @@ struct EquationLayout {
     std::vector<EquationSystem::Slope> slopes;
     std::vector<int> awNu;
     std::vector<double> awCoef, masterH, masterO;
-    size_t widest = 0;
 };
 
 std::string EquationSystem::LayoutKey() const
@@ -93,8 +92,6 @@ void EquationSystem::Prepare()
         rowE_.resize(chem.rows.size());
         for (size_t i = 0; i < chem.rows.size(); ++i)
             rowE_[i] = chem.rows[i].electrons;
-        dCol_.assign(l.widest + 2, 0);
-        dLnM_.assign(l.widest + 2, 0.0);
         Arrange();
         return;
     }
@@ -222,11 +219,6 @@ void EquationSystem::Prepare()
     for (size_t i = 0; i < nrows; ++i)
         rowE_[i] = chem.rows[i].electrons;
     slopeBegin_[nrows] = static_cast<int>(slopes_.size());
-    size_t widest = 0;
-    for (size_t i = 0; i < nrows; ++i)
-        widest = std::max<size_t>(widest, slopeBegin_[i + 1] - slopeBegin_[i]);
-    dCol_.assign(widest + 2, 0);
-    dLnM_.assign(widest + 2, 0.0);
     auto l = std::make_shared<EquationLayout>();
     l->basisCol = basisCol_;
     l->muCol = muCol_;
@@ -240,7 +232,6 @@ void EquationSystem::Prepare()
     l->awCoef = awCoef_;
     l->masterH = masterH_;
     l->masterO = masterO_;
-    l->widest = widest;
     chem.KeepLayout(key, std::move(l));
     Arrange();
 }
@@ -347,51 +338,56 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     if (jac && electronRow_ >= 0)
         ChooseReferenceValences();
     const double W = chem.W;
-    for (size_t i = 0; i < chem.rows.size(); ++i) {
-        const double m = chem.m[i];
+    const double* mv = chem.m.data();
+    const Touch* touches = touches_.data();
+    const Slope* slopes = slopes_.data();
+    double* sum = sum_.data();
+    double* absSum = absSum_.data();
+    const size_t nrows = chem.rows.size();
+    for (size_t i = 0; i < nrows; ++i) {
+        const double m = mv[i];
         if (m == 0.0)
             continue;
-        const int t0 = touchBegin_[i], t1 = touchBegin_[i + 1];
-        for (int t = t0; t < t1; ++t) {
-            const Touch& th = touches_[t];
-            const double coef = th.row == electronRow_ ? rowE_[i] : th.coef;
-            const double v = coef * m * (th.perWater ? W : 1.0);
-            sum_[th.row] += v;
-            absSum_[th.row] += std::fabs(v);
-        }
-        if (!jac)
+        const Touch* t0 = touches + touchBegin_[i];
+        const Touch* t1 = touches + touchBegin_[i + 1];
+        if (!jac) {
+            for (const Touch* th = t0; th < t1; ++th) {
+                const double coef = th->row == electronRow_ ? rowE_[i] : th->coef;
+                const double v = coef * m * (th->perWater ? W : 1.0);
+                sum[th->row] += v;
+                absSum[th->row] += std::fabs(v);
+            }
             continue;
+        }
         // d ln m / d unknown of this row: its log activities, the ionic strength (activity coefficient) and
-        // the activity of water, gathered once for all the equations it enters
-        int k = 0;
-        for (int s = slopeBegin_[i], s1 = slopeBegin_[i + 1]; s < s1; ++s, ++k) {
-            dCol_[k] = slopes_[s].col;
-            dLnM_[k] = slopes_[s].dlnm;
-        }
-        if (muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0) {
-            dCol_[k] = muCol_;
-            dLnM_[k++] = -kLn10 * chem.dlgRow[i];
-        }
-        if (awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0) {
-            dCol_[k] = awCol_;
-            dLnM_[k++] = awCoef_[i] / chem.aw;
-        }
+        // the activity of water, the same for all the equations it enters
+        const Slope* s0 = slopes + slopeBegin_[i];
+        const Slope* s1 = slopes + slopeBegin_[i + 1];
+        const bool byMu = muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0;
+        const double dMu = byMu ? -kLn10 * chem.dlgRow[i] : 0.0;
+        const bool byAw = awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0;
+        const double dAw = byAw ? awCoef_[i] / chem.aw : 0.0;
         // the derivatives of one term, base = coef m (W), into a row of the Jacobian
         const auto addTerm = [&](double* row, double base, double coef, bool perWater) {
-            for (int j = 0; j < k; ++j)
-                row[dCol_[j]] += base * dLnM_[j];
+            for (const Slope* s = s0; s < s1; ++s)
+                row[s->col] += base * s->dlnm;
+            if (byMu)
+                row[muCol_] += base * dMu;
+            if (byAw)
+                row[awCol_] += base * dAw;
             if (perWater && wCol_ >= 0)
                 row[wCol_] += coef * m;
         };
-        for (int t = t0; t < t1; ++t) {
-            const Touch& th = touches_[t];
-            const double coef = th.row == electronRow_ ? rowE_[i] : th.coef;
+        for (const Touch* th = t0; th < t1; ++th) {
+            const double coef = th->row == electronRow_ ? rowE_[i] : th->coef;
+            const double base = coef * m * (th->perWater ? W : 1.0);
+            sum[th->row] += base;
+            absSum[th->row] += std::fabs(base);
             if (coef == 0.0)
                 continue;
-            const double base = coef * m * (th.perWater ? W : 1.0);
-            addTerm(jac + static_cast<size_t>(th.row) * n, base, coef, th.perWater);
-            if (th.row == electronRow_) // the same derivatives of the sum of the terms' magnitudes
-                addTerm(absRow_.data(), std::fabs(base), std::fabs(coef), th.perWater);
+            addTerm(jac + static_cast<size_t>(th->row) * n, base, coef, th->perWater);
+            if (th->row == electronRow_) // the same derivatives of the sum of the terms' magnitudes
+                addTerm(absRow_.data(), std::fabs(base), std::fabs(coef), th->perWater);
         }
     }
     for (int r = 0; r < n; ++r) {

@@ -137,9 +137,6 @@ private:
     std::vector<int> touchBegin_, slopeBegin_;
     std::vector<Touch> touches_;
     std::vector<Slope> slopes_;
-    // the derivatives of one row's log molality, gathered in Evaluate (as long as the widest row)
-    std::vector<int> dCol_;
-    std::vector<double> dLnM_;
     std::vector<int> awNu_; // per species row: index into nu of H2O, or -1
     std::vector<double> awCoef_;
     std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species

@@ -1,6 +1,7 @@
 #include "linear_solve.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace phre33 {
@@ -11,13 +12,34 @@ namespace {
 // are scaled to order one, so this is well below their own accuracy.
 constexpr double kSingularRatio = 1e-13;
 
+// Two doubles side by side: the elimination takes two entries of a row per instruction, each entry computed
+// as it is alone.
+typedef double Pair __attribute__((vector_size(16)));
+
+// row[j] -= f * pivot[j] for j in [from, n)
+void SubtractMultiple(double* row, const double* pivot, double f, int from, int n)
+{
+    int j = from;
+    const Pair ff = {f, f};
+    for (; j + 1 < n; j += 2) {
+        Pair r, p;
+        std::memcpy(&r, row + j, sizeof r);
+        std::memcpy(&p, pivot + j, sizeof p);
+        r -= ff * p;
+        std::memcpy(row + j, &r, sizeof r);
+    }
+    if (j < n)
+        row[j] -= f * pivot[j];
+}
+
 } // namespace
 
 int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
 {
     // columns scaled to a largest entry of one, so that the pivots of unknowns of different size (a log
     // activity, the mass of water, a phase amount) are judged alike
-    std::vector<double> colMax(n, 0.0);
+    thread_local std::vector<double> colMax;
+    colMax.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             colMax[j] = std::max(colMax[j], std::fabs(a[i * n + j]));
@@ -51,8 +73,7 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
             const double f = rowI[k] / piv;
             if (f == 0.0)
                 continue;
-            for (int j = k + 1; j < n; ++j)
-                rowI[j] -= f * rowK[j];
+            SubtractMultiple(rowI, rowK, f, k + 1, n);
             rowI[k] = 0.0;
             b[i] -= f * b[k];
         }
