@@ -22,15 +22,45 @@ DaviesModel::DaviesModel(double tempC)
     DebyeHuckel(tempC, a_, b);
 }
 
-LogGamma DaviesModel::Species(const GammaParams& p, double ionicStrength) const
+void ActivityModel::Species(const std::vector<GammaParams>& p, double ionicStrength, std::vector<LogGamma>& out) const
+{
+    out.resize(p.size());
+    for (size_t k = 0; k < p.size(); ++k)
+        out[k] = Species(p[k], ionicStrength);
+}
+
+LogGamma DaviesModel::IonTerms(double ionicStrength) const
 {
     const double I = std::max(ionicStrength, 0.0);
-    if (p.z == 0.0)
-        return {kNeutralSlope * I, kNeutralSlope};
     const double s = std::sqrt(I);
     const double d = 1.0 + s;
+    return {s / d - 0.3 * I, 1.0 / (2.0 * std::max(s, kSqrtIFloor) * d * d) - 0.3};
+}
+
+LogGamma DaviesModel::Species(const GammaParams& p, double ionicStrength) const
+{
+    if (p.z == 0.0) {
+        const double I = std::max(ionicStrength, 0.0);
+        return {kNeutralSlope * I, kNeutralSlope};
+    }
+    const LogGamma t = IonTerms(ionicStrength);
     const double az2 = a_ * p.z * p.z;
-    return {-az2 * (s / d - 0.3 * I), -az2 * (1.0 / (2.0 * std::max(s, kSqrtIFloor) * d * d) - 0.3)};
+    return {-az2 * t.value, -az2 * t.dI};
+}
+
+void DaviesModel::Species(const std::vector<GammaParams>& p, double ionicStrength, std::vector<LogGamma>& out) const
+{
+    const double I = std::max(ionicStrength, 0.0);
+    const LogGamma t = IonTerms(ionicStrength);
+    out.resize(p.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (p[k].z == 0.0) {
+            out[k] = {kNeutralSlope * I, kNeutralSlope};
+            continue;
+        }
+        const double az2 = a_ * p[k].z * p[k].z;
+        out[k] = {-az2 * t.value, -az2 * t.dI};
+    }
 }
 
 std::unique_ptr<ActivityModel> MakeActivityModel(ActivityLaw law, double tempC)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace phre33 {
 
@@ -27,6 +28,9 @@ public:
     virtual ~ActivityModel() = default;
     /// log10 gamma of a species at an ionic strength (mol/kgw).
     virtual LogGamma Species(const GammaParams& p, double ionicStrength) const = 0;
+    /// log10 gamma of each of a set of species at one ionic strength (out[k] for p[k]), as Species gives
+    /// it; what depends on the ionic strength alone is computed once.
+    virtual void Species(const std::vector<GammaParams>& p, double ionicStrength, std::vector<LogGamma>& out) const;
     /// Activity of water: 1 - 0.017 times the sum of the solute molalities (Raoult's law with the
     /// osmotic coefficient of dilute waters). The one formula: the equations take its slope.
     static constexpr double kWaterActivitySlope = 0.017;
@@ -43,9 +47,14 @@ class DaviesModel : public ActivityModel {
 public:
     explicit DaviesModel(double tempC);
     LogGamma Species(const GammaParams& p, double ionicStrength) const override;
+    void Species(const std::vector<GammaParams>& p, double ionicStrength, std::vector<LogGamma>& out) const override;
     double A() const { return a_; }
 
 private:
+    friend class WateqDebyeHuckelModel;
+    // the terms of an ion's law that depend on the ionic strength alone: log gamma = -A z^2 value, and
+    // its derivative -A z^2 dI
+    LogGamma IonTerms(double ionicStrength) const;
     double a_ = 0.0;
 };
 
@@ -55,6 +64,7 @@ class WateqDebyeHuckelModel : public ActivityModel {
 public:
     explicit WateqDebyeHuckelModel(double tempC);
     LogGamma Species(const GammaParams& p, double ionicStrength) const override;
+    void Species(const std::vector<GammaParams>& p, double ionicStrength, std::vector<LogGamma>& out) const override;
     double A() const { return a_; }
     double B() const { return b_; }
 

@@ -21,4 +21,30 @@ LogGamma WateqDebyeHuckelModel::Species(const GammaParams& p, double ionicStreng
     return {-az2 * s / d + p.b * I, -az2 / (2.0 * std::max(s, 1e-10) * d * d) + p.b};
 }
 
+void WateqDebyeHuckelModel::Species(const std::vector<GammaParams>& p, double ionicStrength,
+                                    std::vector<LogGamma>& out) const
+{
+    const double I = std::max(ionicStrength, 0.0);
+    const double s = std::sqrt(I);
+    const double s2 = 2.0 * std::max(s, 1e-10);
+    const LogGamma davies = davies_.IonTerms(ionicStrength);
+    out.resize(p.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+        const GammaParams& g = p[k];
+        if (g.z == 0.0) {
+            // neutral: its own linear term, or the salting-out of the Davies law
+            out[k] = g.ionSize ? LogGamma{g.b * I, g.b} : davies_.Species(g, ionicStrength);
+            continue;
+        }
+        if (!g.ionSize) {
+            const double az2 = davies_.a_ * g.z * g.z;
+            out[k] = {-az2 * davies.value, -az2 * davies.dI};
+            continue;
+        }
+        const double az2 = a_ * g.z * g.z;
+        const double d = 1.0 + b_ * g.a * s;
+        out[k] = {-az2 * s / d + g.b * I, -az2 / (s2 * d * d) + g.b};
+    }
+}
+
 } // namespace phre33

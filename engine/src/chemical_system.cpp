@@ -292,6 +292,7 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
             l.lent = true;
             ++solveProfile.speciesReused;
             classGamma_.assign(classes_.size(), LogGamma{});
+            gammaKnown_ = false;
             lastM_.clear();
             m.assign(rows.size(), 0.0);
             lgRow.assign(rows.size(), 0.0);
@@ -393,6 +394,7 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
     }
     FindMembers();
     classGamma_.assign(classes_.size(), LogGamma{});
+    gammaKnown_ = false;
     lastM_.clear();
     m.assign(rows.size(), 0.0);
     lgRow.assign(rows.size(), 0.0);
@@ -444,22 +446,30 @@ void ChemicalSystem::ComputeMolalities()
         lastM_.size() == m.size() && std::memcmp(lastLa_.data(), la.data(), la.size() * sizeof(double)) == 0 &&
         std::memcmp(lastM_.data(), m.data(), m.size() * sizeof(double)) == 0)
         return;
-    // the activity coefficients depend on the species only through a few parameter sets
-    for (size_t k = 0; k < classes_.size(); ++k)
-        classGamma_[k] = activity_->Species(classes_[k], mu);
+    // the activity coefficients depend on the species only through a few parameter sets, and on the state
+    // only through the ionic strength
+    if (!(gammaKnown_ && gammaMu_ == mu && std::signbit(gammaMu_) == std::signbit(mu))) {
+        activity_->Species(classes_, mu, classGamma_);
+        gammaMu_ = mu;
+        gammaKnown_ = true;
+    }
     const double* lav = la.data();
-    for (size_t i = 0; i < rows.size(); ++i) {
+    const int* nuIdx = nuIndex.data();
+    const double* nuC = nuCoef.data();
+    const LogGamma* gamma = classGamma_.data();
+    const size_t nrows = rows.size();
+    for (size_t i = 0; i < nrows; ++i) {
         const Row& r = rows[i];
         double lg = 0.0, dlg = 0.0;
         if (r.gammaClass >= 0) {
-            lg = classGamma_[r.gammaClass].value;
-            dlg = classGamma_[r.gammaClass].dI;
+            lg = gamma[r.gammaClass].value;
+            dlg = gamma[r.gammaClass].dI;
         }
         lgRow[i] = lg;
         dlgRow[i] = dlg;
         double lm = r.logk - lg;
         for (int k = r.nuBegin; k < r.nuEnd; ++k)
-            lm += nuCoef[k] * lav[nuIndex[k]];
+            lm += nuC[k] * lav[nuIdx[k]];
         if (lm > kLogMolalityCeiling)
             lm = kLogMolalityCeiling;
         m[i] = lm < kLogMolalityFloor ? 0.0 : std::exp(kLn10 * lm) * r.amountPerActivity;

@@ -154,6 +154,9 @@ private:
     void ReturnList();
     void FindMembers();
     std::vector<LogGamma> classGamma_;
+    // the ionic strength classGamma_ holds the coefficients of (none while gammaKnown_ is false)
+    double gammaMu_ = 0.0;
+    bool gammaKnown_ = false;
     // component of a master species (database index): its own, or that of its whole element
     std::vector<int> directComp_, wholeComp_;
     std::unordered_map<std::string, int> baseComp_;
