@@ -13,7 +13,7 @@ namespace phre33 {
 namespace {
 
 // from_chars over the whole text, a leading '+' allowed: what went wrong, or nothing.
-std::errc ReadWhole(const std::string& text, double& v)
+std::errc ReadWhole(std::string_view text, double& v)
 {
     if (text.empty() || text.size() > 64)
         return std::errc::invalid_argument;
@@ -30,7 +30,7 @@ constexpr double kLargestNumber = 1e300;
 
 } // namespace
 
-bool ParseNumber(const std::string& text, double& value)
+bool ParseNumber(std::string_view text, double& value)
 {
     double v = 0.0;
     if (ReadWhole(text, v) != std::errc() || !(v == v) || v > kLargestNumber || v < -kLargestNumber)
@@ -39,7 +39,7 @@ bool ParseNumber(const std::string& text, double& value)
     return true;
 }
 
-bool NumberOutOfRange(const std::string& text)
+bool NumberOutOfRange(std::string_view text)
 {
     double v = 0.0;
     const std::errc ec = ReadWhole(text, v);

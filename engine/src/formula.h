@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,8 @@ bool ParseReaction(const std::string& text, ReactionLine& out, std::string* erro
 std::string NormalizeElementName(const std::string& name);
 
 /// Parses a number in the C locale; the whole text must be the number.
-bool ParseNumber(const std::string& text, double& value);
+bool ParseNumber(std::string_view text, double& value);
 /// True when the text is written as a number but lies beyond what ParseNumber takes (1e308, 1e999).
-bool NumberOutOfRange(const std::string& text);
+bool NumberOutOfRange(std::string_view text);
 
 } // namespace phre33

@@ -28,7 +28,7 @@ constexpr int kLargestNumber = 1000000000;
 std::string Where(int line) { return " (line " + std::to_string(line) + ")"; }
 
 // What is wrong with a word where a number belongs.
-std::string NotANumber(const std::string& word) { return NumberOutOfRange(word) ? "out of range" : "no number"; }
+std::string NotANumber(std::string_view word) { return NumberOutOfRange(word) ? "out of range" : "no number"; }
 
 // One option of a block: its name or a short form of it, and what it stands for (-1: an option of the
 // language that this engine does not implement).
@@ -53,8 +53,9 @@ int OptionId(std::string_view word, const std::vector<OptionName>& options)
     for (size_t i = dashes; i < word.size(); ++i)
         lower[i - dashes] = AsciiLower(word[i]);
     const std::string_view v(lower, word.size() - dashes);
+    // (the first letter and the length tell most names apart before their letters are compared)
     for (const OptionName& o : options)
-        if (v == o.name)
+        if (o.name.size() == v.size() && o.name[0] == v[0] && o.name == v)
             return o.id;
     int found = -1;
     bool any = false;
@@ -70,12 +71,12 @@ int OptionId(std::string_view word, const std::vector<OptionName>& options)
 
 // The true/false word of an identifier option at w[i] (none: true); false with a message naming the word
 // when it is neither or when more words follow.
-bool Switch(const std::vector<std::string>& w, size_t i, bool& on, const char* keyword, int line,
+bool Switch(const std::vector<std::string_view>& w, size_t i, bool& on, const char* keyword, int line,
             std::vector<std::string>& errors)
 {
     on = true;
     if (i < w.size()) {
-        const std::string& v = w[i];
+        const std::string_view v = w[i];
         if (SameWord(v, "true") || SameWord(v, "t") || SameWord(v, "yes") || v == "1")
             on = true;
         else if (SameWord(v, "false") || SameWord(v, "f") || SameWord(v, "no") || v == "0")
@@ -100,7 +101,7 @@ void ReadTitle(Simulation& sim, const Block& b, std::vector<std::string>&)
 }
 
 // An option line this engine does not implement: refused by name, never skipped.
-void Unsupported(const char* keyword, const std::string& option, int line, std::vector<std::string>& errors)
+void Unsupported(const char* keyword, std::string_view option, int line, std::vector<std::string>& errors)
 {
     errors.push_back("ERROR: " + std::string(keyword) + " option " + Echo(option) + " is not supported" + Where(line));
 }
@@ -116,9 +117,9 @@ void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>& errors
         {"selected_output", -1}, {"solid_solutions", -1}, {"species", -1}, {"status", -1}, {"surface", -1},
         {"totals", -1}, {"user_graph", -1}, {"user_print", -1}, {"warnings", -1},
     };
-    std::vector<std::string> w;
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
-        Words(line, w);
+        WordViews(line, w);
         bool on = true;
         if (OptionId(w[0], options) == 0) {
             if (Switch(w, 1, on, "PRINT", num, errors)) {
@@ -161,7 +162,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         return o;
     }();
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
-    std::vector<std::string> w;
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
         const std::string_view first = FirstWord(line);
         if (list && first[0] != '-') {
@@ -171,7 +172,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         const int id = OptionId(first, options);
         list = nullptr;
         if (id < 0) {
-            Unsupported("SELECTED_OUTPUT", std::string(first), num, errors);
+            Unsupported("SELECTED_OUTPUT", first, num, errors);
             continue;
         }
         // the names of a list go straight into it
@@ -180,7 +181,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
             AppendWords(line, 1, *list);
             continue;
         }
-        Words(line, w);
+        WordViews(line, w);
         bool on = true;
         if (id != File && !Switch(w, 1, on, "SELECTED_OUTPUT", num, errors))
             continue;
@@ -217,7 +218,7 @@ void ReadDefinitions(Simulation& sim, const Block& b, std::vector<std::string>&)
 }
 
 // A number of a SOLUTION line; false with a message naming the line.
-bool SolutionNumber(const std::vector<std::string>& w, size_t i, std::string_view line, int num, double& v,
+bool SolutionNumber(const std::vector<std::string_view>& w, size_t i, std::string_view line, int num, double& v,
                     std::vector<std::string>& errors)
 {
     if (i < w.size() && ParseNumber(w[i], v))
@@ -229,11 +230,11 @@ bool SolutionNumber(const std::vector<std::string>& w, size_t i, std::string_vie
 }
 
 // The words after the value of an element or Alkalinity line: "[charge | phase [SI]] [as formula] [gfw x]".
-bool ReadSolutionEntry(const std::vector<std::string>& w, std::string_view line, int num, SolutionEntry& e,
+bool ReadSolutionEntry(const std::vector<std::string_view>& w, std::string_view line, int num, SolutionEntry& e,
                        std::vector<std::string>& errors)
 {
     e.name = w[0];
-    e.key = NormalizeElementName(w[0]);
+    e.key = NormalizeElementName(std::string(w[0]));
     e.line = num;
     if (!SolutionNumber(w, 1, line, num, e.value, errors))
         return false;
@@ -268,7 +269,7 @@ bool ReadSolutionEntry(const std::vector<std::string>& w, std::string_view line,
 }
 
 // "pH value [charge | phase [SI]]" and "pe value [phase [SI]]"
-bool ReadFixedBy(const std::vector<std::string>& w, std::string_view line, int num, bool chargeAllowed, double& value,
+bool ReadFixedBy(const std::vector<std::string_view>& w, std::string_view line, int num, bool chargeAllowed, double& value,
                  bool& charge, std::string& phase, double& si, std::vector<std::string>& errors)
 {
     if (!SolutionNumber(w, 1, line, num, value, errors))
@@ -335,7 +336,7 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
     }
     enum Id { Units, Temp, PH, Pe, Redox, Density, Water, Refused };
     struct Option {
-        const char* name;
+        std::string_view name;
         Id id;
     };
     // what a line may start with besides an element name; options of the language that this engine does
@@ -346,9 +347,9 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
         {"pressure", Refused}, {"press", Refused}, {"isotope", Refused}, {"i", Refused},
         {"isotope_uncertainty", Refused}, {"uncertainty", Refused}, {"uncertainties", Refused},
     };
-    std::vector<std::string> w;
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
-        Words(line, w);
+        WordViews(line, w);
         const bool dashed = w[0].size() > 1 && w[0][0] == '-' && !std::isdigit(static_cast<unsigned char>(w[0][1]));
         std::string_view first = w[0];
         while (!first.empty() && first[0] == '-')

@@ -221,7 +221,10 @@ std::string CutLongWords(const std::string& message)
     return out;
 }
 
-void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& out)
+namespace {
+
+// Calls f with each blank- or tab-separated word of a line after the first `skip` of them.
+template <class F> void EachWord(std::string_view line, size_t skip, F f)
 {
     const size_t n = line.size();
     size_t i = 0;
@@ -235,9 +238,22 @@ void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& o
             if (skip > 0)
                 --skip;
             else
-                out.emplace_back(line.substr(start, i - start));
+                f(line.substr(start, i - start));
         }
     }
+}
+
+} // namespace
+
+void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& out)
+{
+    EachWord(line, skip, [&](std::string_view w) { out.emplace_back(w); });
+}
+
+void WordViews(std::string_view line, std::vector<std::string_view>& out)
+{
+    out.clear();
+    EachWord(line, 0, [&](std::string_view w) { out.push_back(w); });
 }
 
 void Words(std::string_view line, std::vector<std::string>& out)
@@ -263,16 +279,6 @@ std::string_view FirstWord(std::string_view line)
     while (end < line.size() && line[end] != ' ' && line[end] != '\t')
         ++end;
     return line.substr(i, end - i);
-}
-
-bool SameWord(std::string_view word, std::string_view lower)
-{
-    if (word.size() != lower.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (AsciiLower(word[i]) != lower[i])
-            return false;
-    return true;
 }
 
 std::string Lower(std::string s)

@@ -32,6 +32,8 @@ std::string CutLongWords(const std::string& message);
 std::vector<std::string> Words(std::string_view line);
 /// The same into a list that is reused from line to line (its room stays).
 void Words(std::string_view line, std::vector<std::string>& out);
+/// The words of a line as views into it, into a list that is reused from line to line.
+void WordViews(std::string_view line, std::vector<std::string_view>& out);
 /// The words of a line after the first `skip` of them, added to the end of a list.
 void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& out);
 /// The first of them (empty when there is none), a view into the line.
@@ -41,7 +43,15 @@ std::string_view FirstWord(std::string_view line);
 inline char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 /// True when a word is the given lower-case word in any case.
-bool SameWord(std::string_view word, std::string_view lower);
+inline bool SameWord(std::string_view word, std::string_view lower)
+{
+    if (word.size() != lower.size())
+        return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (AsciiLower(word[i]) != lower[i])
+            return false;
+    return true;
+}
 std::string Lower(std::string s);
 std::string Trim(std::string_view s);
 /// Matches an option word (leading '-' optional, case-insensitive, unambiguous prefix) against names.
