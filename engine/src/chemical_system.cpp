@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 namespace phre33 {
 
@@ -145,7 +146,6 @@ int ChemicalSystem::AddComponent(const Component& c)
         }
         for (int sp : it->second)
             wholeComp_[sp] = k;
-        baseComp_[c.base] = k;
     }
     return k;
 }
@@ -159,8 +159,11 @@ int ChemicalSystem::ComponentOfMaster(int msp) const
 
 int ChemicalSystem::ComponentOfBase(const std::string& base) const
 {
-    auto it = baseComp_.find(base);
-    return it == baseComp_.end() ? -1 : it->second;
+    // the last component that stands for the whole element (a system has a few components)
+    for (size_t k = comps.size(); k-- > 0;)
+        if (comps[k].wholeElement && comps[k].base == base)
+            return static_cast<int>(k);
+    return -1;
 }
 
 void ChemicalSystem::CloseBasis(bool surfacePotential)

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -159,7 +158,6 @@ private:
     bool gammaKnown_ = false;
     // component of a master species (database index): its own, or that of its whole element
     std::vector<int> directComp_, wholeComp_;
-    std::unordered_map<std::string, int> baseComp_;
     bool ExpressTerms(const Terms& terms, double factor, BasisReaction& out, int depth) const;
     int GammaClass(const GammaParams& p);
 };

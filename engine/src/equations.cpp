@@ -652,15 +652,17 @@ void EquationSystem::ChooseReferenceValences()
     // most of each element, the balance keeps only those traces; it equals the plain balance wherever the
     // mass balances hold.
     const size_t nc = chem.comps.size();
-    std::vector<double> most(nc, 0.0);
-    std::vector<double> ref(nc, 0.0);
+    thread_local std::vector<double> most, ref; // scratch, called at every Jacobian
+    most.assign(nc, 0.0);
+    ref.assign(nc, 0.0);
+    const double W = chem.W;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         if (r.compEnd - r.compBegin != 1)
             continue; // the valence of one element only
         const int c = chem.compIndex[r.compBegin];
         const double cnt = chem.compCount[r.compBegin];
-        const double amount = std::fabs(cnt * chem.m[i]) * (r.kind == SpeciesKind::Exchange ? 1.0 : chem.W);
+        const double amount = std::fabs(cnt * chem.m[i]) * (r.kind == SpeciesKind::Exchange ? 1.0 : W);
         if (cnt != 0.0 && amount > most[c]) {
             most[c] = amount;
             ref[c] = r.electrons / cnt;

@@ -12,8 +12,8 @@ namespace {
 // are scaled to order one, so this is well below their own accuracy.
 constexpr double kSingularRatio = 1e-13;
 
-// Two doubles side by side: the elimination takes two entries of a row per instruction, each entry computed
-// as it is alone.
+// Two doubles side by side: the scaling and the elimination take two entries of a row per instruction, each
+// entry computed as it is alone.
 typedef double Pair __attribute__((vector_size(16)));
 
 // row[j] -= f * pivot[j] for j in [from, n)
@@ -32,6 +32,21 @@ void SubtractMultiple(double* row, const double* pivot, double f, int from, int 
         row[j] -= f * pivot[j];
 }
 
+// row[j] /= by[j] for j in [0, n)
+void DivideBy(double* row, const double* by, int n)
+{
+    int j = 0;
+    for (; j + 1 < n; j += 2) {
+        Pair r, d;
+        std::memcpy(&r, row + j, sizeof r);
+        std::memcpy(&d, by + j, sizeof d);
+        r /= d;
+        std::memcpy(row + j, &r, sizeof r);
+    }
+    if (j < n)
+        row[j] /= by[j];
+}
+
 } // namespace
 
 int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
@@ -47,8 +62,7 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
         if (!(colMax[j] > 0))
             return j;
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            a[i * n + j] /= colMax[j];
+        DivideBy(&a[i * n], colMax.data(), n);
     for (int k = 0; k < n; ++k) {
         int p = k;
         double best = std::fabs(a[k * n + k]);
@@ -86,8 +100,7 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
         if (!std::isfinite(b[k]))
             return k;
     }
-    for (int j = 0; j < n; ++j)
-        b[j] /= colMax[j];
+    DivideBy(b.data(), colMax.data(), n);
     return -1;
 }
 

@@ -204,6 +204,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
         double amount; // mol per unit of solution (kg or L, or kg of water)
     };
     std::vector<Given> given;
+    given.reserve(in.entries.size());
     double soluteGrams = 0.0; // per unit of solution
     for (auto& e : in.entries) {
         const int mi = db.FindMaster(e.key);
@@ -258,6 +259,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             return false;
         }
     }
+    chem.comps.reserve(chem.comps.size() + given.size() + 1);
     for (const Given& g : given) {
         const SolutionEntry& e = *g.e;
         const MasterDef& md = *g.md;
