@@ -103,6 +103,13 @@ public:
     std::vector<double> pinned;
     /// Pinned phases solved as a reaction of what they gave up (else as the phase's amount).
     bool shiftPinned = true;
+    /// The plain reactions of a phase's reactant run for this step: the phase, the dose, and the pH, pe or
+    /// saturation index it gives (each a step of its own, computed from the plan and the dose alone).
+    struct PlainRun {
+        size_t phase;
+        double dose, value;
+    };
+    std::vector<PlainRun> plainRuns;
 
 private:
     void BuildPhases();

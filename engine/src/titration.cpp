@@ -106,6 +106,8 @@ protected:
     /// added), solved as a step of its own: the pH, pe or saturation index a user sees for that dose, NaN
     /// where the step has no state. The figures a refusal names are these.
     double PlainValue(double d) const;
+    /// The plain reaction of dose d run (PlainValue keeps what each gave).
+    double RunPlain(double d) const;
     /// Why no dose is answered where the plain reaction of dose x gives `value` (on the side of the target
     /// given by `passed`), from plain reactions of doses stepped away from x toward the target and then
     /// halved: the two doses between which the target is passed, each with what its plain reaction gives
@@ -217,6 +219,18 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
 }
 
 double DoseCurve::PlainValue(double d) const
+{
+    // (the same dose is looked at more than once: by the check of the first dose past the target and by
+    // the check of the dose answered)
+    for (const StepSolver::PlainRun& r : s_.plainRuns)
+        if (r.phase == k_ && r.dose == d)
+            return r.value;
+    const double value = RunPlain(d);
+    s_.plainRuns.push_back({k_, d, value});
+    return value;
+}
+
+double DoseCurve::RunPlain(double d) const
 {
     const StepPlan& plan = s_.Plan();
     if (!plan.setup || k_ >= plan.setup->phases.size())
