@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <memory>
 
 namespace phre33 {
@@ -344,52 +345,69 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     double* sum = sum_.data();
     double* absSum = absSum_.data();
     const size_t nrows = chem.rows.size();
-    for (size_t i = 0; i < nrows; ++i) {
-        const double m = mv[i];
-        if (m == 0.0)
-            continue;
-        const Touch* t0 = touches + touchBegin_[i];
-        const Touch* t1 = touches + touchBegin_[i + 1];
-        if (!jac) {
-            for (const Touch* th = t0; th < t1; ++th) {
-                const double coef = th->row == electronRow_ ? rowE_[i] : th->coef;
-                const double v = coef * m * (th->perWater ? W : 1.0);
-                sum[th->row] += v;
-                absSum[th->row] += std::fabs(v);
-            }
-            continue;
-        }
-        // d ln m / d unknown of this row: its log activities, the ionic strength (activity coefficient) and
-        // the activity of water, the same for all the equations it enters
-        const Slope* s0 = slopes + slopeBegin_[i];
-        const Slope* s1 = slopes + slopeBegin_[i + 1];
-        const bool byMu = muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0;
-        const double dMu = byMu ? -kLn10 * chem.dlgRow[i] : 0.0;
-        const bool byAw = awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0;
-        const double dAw = byAw ? awCoef_[i] / chem.aw : 0.0;
-        // the derivatives of one term, base = coef m (W), into a row of the Jacobian
-        const auto addTerm = [&](double* row, double base, double coef, bool perWater) {
-            for (const Slope* s = s0; s < s1; ++s)
-                row[s->col] += base * s->dlnm;
-            if (byMu)
-                row[muCol_] += base * dMu;
-            if (byAw)
-                row[awCol_] += base * dAw;
-            if (perWater && wCol_ >= 0)
-                row[wCol_] += coef * m;
-        };
-        for (const Touch* th = t0; th < t1; ++th) {
-            const double coef = th->row == electronRow_ ? rowE_[i] : th->coef;
-            const double base = coef * m * (th->perWater ? W : 1.0);
-            sum[th->row] += base;
-            absSum[th->row] += std::fabs(base);
-            if (coef == 0.0)
+    // the sums of the terms and, with the Jacobian, their derivatives; compiled apart with and without the
+    // Jacobian and the electron balance (whose terms take the electrons of each row beyond the reference
+    // valences)
+    const auto pass = [&](auto withJacobian, auto withElectrons) {
+        constexpr bool kJacobian = decltype(withJacobian)::value;
+        constexpr bool kElectrons = decltype(withElectrons)::value;
+        for (size_t i = 0; i < nrows; ++i) {
+            const double m = mv[i];
+            if (m == 0.0)
                 continue;
-            addTerm(jac + static_cast<size_t>(th->row) * n, base, coef, th->perWater);
-            if (th->row == electronRow_) // the same derivatives of the sum of the terms' magnitudes
-                addTerm(absRow_.data(), std::fabs(base), std::fabs(coef), th->perWater);
+            const Touch* t0 = touches + touchBegin_[i];
+            const Touch* t1 = touches + touchBegin_[i + 1];
+            if constexpr (!kJacobian) {
+                for (const Touch* th = t0; th < t1; ++th) {
+                    const double coef = kElectrons && th->row == electronRow_ ? rowE_[i] : th->coef;
+                    const double v = coef * m * (th->perWater ? W : 1.0);
+                    sum[th->row] += v;
+                    absSum[th->row] += std::fabs(v);
+                }
+            } else {
+                // d ln m / d unknown of this row: its log activities, the ionic strength (activity
+                // coefficient) and the activity of water, the same for all the equations it enters
+                const Slope* s0 = slopes + slopeBegin_[i];
+                const Slope* s1 = slopes + slopeBegin_[i + 1];
+                const bool byMu = muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0;
+                const double dMu = byMu ? -kLn10 * chem.dlgRow[i] : 0.0;
+                const bool byAw = awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0;
+                const double dAw = byAw ? awCoef_[i] / chem.aw : 0.0;
+                // the derivatives of one term, base = coef m (W), into a row of the Jacobian
+                const auto addTerm = [&](double* row, double base, double coef, bool perWater) {
+                    for (const Slope* s = s0; s < s1; ++s)
+                        row[s->col] += base * s->dlnm;
+                    if (byMu)
+                        row[muCol_] += base * dMu;
+                    if (byAw)
+                        row[awCol_] += base * dAw;
+                    if (perWater && wCol_ >= 0)
+                        row[wCol_] += coef * m;
+                };
+                for (const Touch* th = t0; th < t1; ++th) {
+                    const bool electrons = kElectrons && th->row == electronRow_;
+                    const double coef = electrons ? rowE_[i] : th->coef;
+                    const double base = coef * m * (th->perWater ? W : 1.0);
+                    sum[th->row] += base;
+                    absSum[th->row] += std::fabs(base);
+                    if (coef == 0.0)
+                        continue;
+                    addTerm(jac + static_cast<size_t>(th->row) * n, base, coef, th->perWater);
+                    if (electrons) // the same derivatives of the sum of the terms' magnitudes
+                        addTerm(absRow_.data(), std::fabs(base), std::fabs(coef), th->perWater);
+                }
+            }
         }
-    }
+    };
+    const bool electrons = electronRow_ >= 0;
+    if (jac && electrons)
+        pass(std::true_type{}, std::true_type{});
+    else if (jac)
+        pass(std::true_type{}, std::false_type{});
+    else if (electrons)
+        pass(std::false_type{}, std::true_type{});
+    else
+        pass(std::false_type{}, std::false_type{});
     for (int r = 0; r < n; ++r) {
         const Equation& q = activeEquations_[r];
         double* row = jac ? jac + static_cast<size_t>(r) * n : nullptr;
