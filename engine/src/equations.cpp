@@ -75,58 +75,42 @@ void EquationSystem::Prepare()
     // the layout depends on the species list and the fixed part of the equations only: one derived for
     // the same ones before is taken as it is
     const std::string key = LayoutKey();
-    if (const std::shared_ptr<const EquationLayout> kept = chem.FindLayout(key)) {
-        const EquationLayout& l = *kept;
-        basisCol_ = l.basisCol;
-        muCol_ = l.muCol;
-        awCol_ = l.awCol;
-        wCol_ = l.wCol;
-        touchBegin_ = l.touchBegin;
-        slopeBegin_ = l.slopeBegin;
-        touches_ = l.touches;
-        slopes_ = l.slopes;
-        awNu_ = l.awNu;
-        awCoef_ = l.awCoef;
-        masterH_ = l.masterH;
-        masterO_ = l.masterO;
-        refE_.assign(chem.comps.size(), 0.0);
-        rowE_.resize(chem.rows.size());
-        for (size_t i = 0; i < chem.rows.size(); ++i)
-            rowE_[i] = chem.rows[i].electrons;
-        Arrange();
+    if (std::shared_ptr<const EquationLayout> kept = chem.FindLayout(key)) {
+        UseLayout(std::move(kept));
         return;
     }
-    basisCol_.assign(chem.BasisSize(), -1);
-    muCol_ = awCol_ = wCol_ = -1;
+    auto made = std::make_shared<EquationLayout>();
+    EquationLayout& l = *made;
+    l.basisCol.assign(chem.BasisSize(), -1);
     for (size_t k = 0; k < unknowns.size(); ++k) {
         const Unknown& u = unknowns[k];
         const int col = static_cast<int>(k);
         switch (u.kind) {
-        case UnknownKind::LogActivity: basisCol_[u.basis] = col; break;
-        case UnknownKind::IonicStrength: muCol_ = col; break;
-        case UnknownKind::WaterActivity: awCol_ = col; break;
-        case UnknownKind::WaterMass: wCol_ = col; break;
+        case UnknownKind::LogActivity: l.basisCol[u.basis] = col; break;
+        case UnknownKind::IonicStrength: l.muCol = col; break;
+        case UnknownKind::WaterActivity: l.awCol = col; break;
+        case UnknownKind::WaterMass: l.wCol = col; break;
         case UnknownKind::PhaseAmount: break;
         }
     }
     const size_t nrows = chem.rows.size();
-    touchBegin_.assign(nrows + 1, 0);
-    slopeBegin_.assign(nrows + 1, 0);
-    touches_.clear();
-    slopes_.clear();
-    awCoef_.assign(nrows, 0.0);
-    awNu_.assign(nrows, 0);
+    l.touchBegin.assign(nrows + 1, 0);
+    l.slopeBegin.assign(nrows + 1, 0);
+    l.touches.clear();
+    l.slopes.clear();
+    l.awCoef.assign(nrows, 0.0);
+    l.awNu.assign(nrows, 0);
     // the hydrogen and oxygen balances count what lies beyond the master species of the components: the
     // protons and the oxygen of sulfate or carbonate themselves follow the mass balances of S and C, and
     // counted in full they would make these balances a copy of those, with the mass balances' errors in
     // them
     const size_t nc = chem.comps.size();
-    masterH_.assign(nc, 0.0);
-    masterO_.assign(nc, 0.0);
+    l.masterH.assign(nc, 0.0);
+    l.masterO.assign(nc, 0.0);
     for (size_t c = 0; c < nc; ++c)
         if (chem.comps[c].master >= 0) {
-            masterH_[c] = chem.db.species[chem.comps[c].master].hExcess;
-            masterO_[c] = chem.db.species[chem.comps[c].master].oxygen;
+            l.masterH[c] = chem.db.species[chem.comps[c].master].hExcess;
+            l.masterO[c] = chem.db.species[chem.comps[c].master].oxygen;
         }
     auto beyond = [&](const ChemicalSystem::Row& r, const std::vector<double>& master, double v) {
         for (int k = r.compBegin; k < r.compEnd; ++k)
@@ -155,12 +139,12 @@ void EquationSystem::Prepare()
     for (size_t e = 0; e < equations.size(); ++e)
         if (!oneEach || equations[e].kind != EquationKind::MassBalance)
             asked.push_back(static_cast<int>(e));
-    touches_.reserve(nrows * 4);
+    l.touches.reserve(nrows * 4);
     for (size_t i = 0; i < nrows; ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         const bool aqueous = r.kind == SpeciesKind::Aqueous;
         const bool perWater = r.kind != SpeciesKind::Exchange;
-        touchBegin_[i] = static_cast<int>(touches_.size());
+        l.touchBegin[i] = static_cast<int>(l.touches.size());
         if (oneEach) {
             for (int k = r.compBegin; k < r.compEnd; ++k) {
                 const int c = chem.compIndex[k];
@@ -173,7 +157,7 @@ void EquationSystem::Prepare()
                     continue;
                 const int e = massBalanceOf[c];
                 if (atoms[e] != 0.0)
-                    touches_.push_back({e, atoms[e], perWater});
+                    l.touches.push_back({e, atoms[e], perWater});
                 atoms[e] = 0.0;
             }
         }
@@ -185,9 +169,9 @@ void EquationSystem::Prepare()
             case EquationKind::MassBalance: coef = chem.Atoms(r, q.component); break;
             case EquationKind::ChargeBalance: coef = aqueous ? r.z : 0.0; break;
             case EquationKind::Alkalinity: coef = aqueous ? r.alk : 0.0; break;
-            case EquationKind::HydrogenBalance: coef = beyond(r, masterH_, r.hExcess); break;
+            case EquationKind::HydrogenBalance: coef = beyond(r, l.masterH, r.hExcess); break;
             case EquationKind::ElectronBalance: coef = r.electrons != 0.0 || r.compEnd > r.compBegin ? 1.0 : 0.0; break;
-            case EquationKind::WaterBalance: coef = beyond(r, masterO_, r.oxygen); break;
+            case EquationKind::WaterBalance: coef = beyond(r, l.masterO, r.oxygen); break;
             case EquationKind::IonicStrength:
                 coef = aqueous ? -0.5 * r.z * r.z : 0.0;
                 molesTerm = false;
@@ -202,38 +186,44 @@ void EquationSystem::Prepare()
             case EquationKind::Saturation: break;
             }
             if (coef != 0.0)
-                touches_.push_back({e, coef, molesTerm});
+                l.touches.push_back({e, coef, molesTerm});
         }
-        slopeBegin_[i] = static_cast<int>(slopes_.size());
+        l.slopeBegin[i] = static_cast<int>(l.slopes.size());
         for (int k = r.nuBegin; k < r.nuEnd; ++k) {
             const int b = chem.nuIndex[k];
             if (b == chem.iW) {
-                awNu_[i] = 1;
-                awCoef_[i] = chem.nuCoef[k];
-            } else if (basisCol_[b] >= 0)
-                slopes_.push_back({basisCol_[b], kLn10 * chem.nuCoef[k]});
+                l.awNu[i] = 1;
+                l.awCoef[i] = chem.nuCoef[k];
+            } else if (l.basisCol[b] >= 0)
+                l.slopes.push_back({l.basisCol[b], kLn10 * chem.nuCoef[k]});
         }
     }
-    touchBegin_[nrows] = static_cast<int>(touches_.size());
-    refE_.assign(nc, 0.0);
-    rowE_.resize(nrows);
-    for (size_t i = 0; i < nrows; ++i)
+    l.touchBegin[nrows] = static_cast<int>(l.touches.size());
+    l.slopeBegin[nrows] = static_cast<int>(l.slopes.size());
+    chem.KeepLayout(key, made);
+    UseLayout(std::move(made));
+}
+
+void EquationSystem::UseLayout(std::shared_ptr<const EquationLayout> layout)
+{
+    layout_ = std::move(layout);
+    const EquationLayout& l = *layout_;
+    basisCol_ = l.basisCol;
+    muCol_ = l.muCol;
+    awCol_ = l.awCol;
+    wCol_ = l.wCol;
+    touchBegin_ = l.touchBegin.data();
+    slopeBegin_ = l.slopeBegin.data();
+    touches_ = l.touches.data();
+    slopes_ = l.slopes.data();
+    awNu_ = l.awNu.data();
+    awCoef_ = l.awCoef.data();
+    masterH_ = l.masterH;
+    masterO_ = l.masterO;
+    refE_.assign(chem.comps.size(), 0.0);
+    rowE_.resize(chem.rows.size());
+    for (size_t i = 0; i < chem.rows.size(); ++i)
         rowE_[i] = chem.rows[i].electrons;
-    slopeBegin_[nrows] = static_cast<int>(slopes_.size());
-    auto l = std::make_shared<EquationLayout>();
-    l->basisCol = basisCol_;
-    l->muCol = muCol_;
-    l->awCol = awCol_;
-    l->wCol = wCol_;
-    l->touchBegin = touchBegin_;
-    l->slopeBegin = slopeBegin_;
-    l->touches = touches_;
-    l->slopes = slopes_;
-    l->awNu = awNu_;
-    l->awCoef = awCoef_;
-    l->masterH = masterH_;
-    l->masterO = masterO_;
-    chem.KeepLayout(key, std::move(l));
     Arrange();
 }
 
@@ -340,8 +330,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         ChooseReferenceValences();
     const double W = chem.W;
     const double* mv = chem.m.data();
-    const Touch* touches = touches_.data();
-    const Slope* slopes = slopes_.data();
+    const Touch* touches = touches_;
+    const Slope* slopes = slopes_;
     double* sum = sum_.data();
     double* absSum = absSum_.data();
     const size_t nrows = chem.rows.size();

@@ -8,6 +8,7 @@
 #include "newton.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,11 +135,16 @@ private:
     };
     std::vector<Unknown> activeUnknowns_;
     std::vector<Equation> activeEquations_;
-    std::vector<int> touchBegin_, slopeBegin_;
-    std::vector<Touch> touches_;
-    std::vector<Slope> slopes_;
-    std::vector<int> awNu_; // per species row: index into nu of H2O, or -1
-    std::vector<double> awCoef_;
+    // the layout of the species list's terms and derivatives, shared by the systems of that list and
+    // equations; the arrays below point into it
+    std::shared_ptr<const EquationLayout> layout_;
+    void UseLayout(std::shared_ptr<const EquationLayout> layout);
+    const int* touchBegin_ = nullptr; // per species row (and one past the last) into touches_
+    const int* slopeBegin_ = nullptr; // the same into slopes_
+    const Touch* touches_ = nullptr;
+    const Slope* slopes_ = nullptr;
+    const int* awNu_ = nullptr; // per species row: whether its reaction holds H2O
+    const double* awCoef_ = nullptr; // and its coefficient
     std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species
     // per component: electrons per atom of its most abundant valence state, and per species row the
     // electrons beyond those (the electron balance counts these); taken where the derivatives are
