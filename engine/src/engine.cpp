@@ -281,7 +281,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         }
     }
     if (sim.selected.defined) {
-        sel_ = sim.selected;
+        sel_ = std::move(sim.selected);
         headingsWritten_ = false;
     }
     out.log += "Simulation " + std::to_string(sim.number) + (sim.title.empty() ? "" : ": " + sim.title) + "\n";

@@ -436,8 +436,9 @@ void ReadMix(Simulation& sim, const Block& b, std::vector<std::string>& errors)
     double n = 1;
     if (b.head.size() > 1 && ParseNumber(b.head[1], n) && n >= 0 && n <= kLargestNumber)
         sim.mixNumber = static_cast<int>(n);
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        WordViews(line, w);
         double solution = 0, fraction = 0;
         if (w.size() < 2 || !ParseNumber(w[0], solution) || !ParseNumber(w[1], fraction) || solution < 0 ||
             solution > kLargestNumber) {
@@ -454,13 +455,14 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
     const size_t first = sim.reaction.size();
     double step = 1.0;
     bool stepGiven = false;
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        WordViews(line, w);
         // a line that starts with a number gives the moles of the step, by which the amounts of the lines
         // are multiplied (one number); several numbers, or "x in n steps", would be steps of their own
         double x;
         if (ParseNumber(w[0], x) || NumberOutOfRange(w[0])) {
-            const bool inSteps = w.size() >= 2 && Lower(w[1]) == "in";
+            const bool inSteps = w.size() >= 2 && SameWord(w[1], "in");
             double second;
             if (inSteps || (w.size() >= 2 && ParseNumber(w[1], second))) {
                 errors.push_back(std::string("ERROR: REACTION steps ") +
@@ -493,7 +495,7 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
             errors.push_back("ERROR: unexpected word " + Echo(w[2]) + " in REACTION line: " + Echo(line) + Where(num));
             continue;
         }
-        sim.reaction.emplace_back(w[0], amount);
+        sim.reaction.emplace_back(std::string(w[0]), amount);
     }
     for (size_t k = first; k < sim.reaction.size(); ++k)
         sim.reaction[k].second *= step;
@@ -503,8 +505,9 @@ void ReadReaction(Simulation& sim, const Block& b, std::vector<std::string>& err
 void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     sim.hasEquilibriumPhases = true;
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        WordViews(line, w);
         if (w[0].size() > 1 && w[0][0] == '-') {
             Unsupported("EQUILIBRIUM_PHASES", w[0], num, errors);
             continue;
@@ -524,10 +527,9 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
         }
         bool ok = true;
         for (; ok && k < w.size(); ++k) {
-            const std::string lw = Lower(w[k]);
-            if (lw == "dissolve_only")
+            if (SameWord(w[k], "dissolve_only"))
                 p.dissolveOnly = true;
-            else if (lw == "precipitate_only")
+            else if (SameWord(w[k], "precipitate_only"))
                 p.precipitateOnly = true;
             else if (p.alternative.empty()) {
                 p.alternative = w[k];
@@ -561,8 +563,9 @@ void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors
     const bool exchange = Lower(b.head[0]) == "exchange";
     const char* keyword = exchange ? "EXCHANGE" : "SURFACE";
     (exchange ? sim.hasExchange : sim.hasSurface) = true;
+    std::vector<std::string_view> w;
     for (auto& [num, line] : b.lines) {
-        const auto w = Words(line);
+        WordViews(line, w);
         if (w[0].size() > 1 && w[0][0] == '-') {
             Unsupported(keyword, w[0], num, errors);
             continue;
@@ -715,10 +718,9 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
         }
         if (!kw->read) {
             // END closes a simulation; the next one keeps its selected-output definition
+            // (a simulation without a SELECTED_OUTPUT block of its own writes with the definition before it)
             Simulation next;
             next.number = cur.number + 1;
-            next.selected = cur.selected;
-            next.selected.defined = false;
             sims.push_back(std::move(cur));
             cur = std::move(next);
             any = false;
