@@ -175,15 +175,21 @@ char* ScientificText(char* buf, char* end, double v, int precision)
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
+    // the digits two at a time, the last eight from a 32-bit part
     char text[24];
     int i = wanted;
+    auto low = static_cast<unsigned>(digits % 100000000);
+    unsigned high = static_cast<unsigned>(digits / 100000000);
+    for (int k = 0; k < 4 && i >= 2; ++k, i -= 2) {
+        std::memcpy(text + i - 2, kPairs + 2 * (low % 100), 2);
+        low /= 100;
+    }
     for (; i >= 2; i -= 2) {
-        const auto pair = static_cast<unsigned>(digits % 100);
-        digits /= 100;
-        std::memcpy(text + i - 2, kPairs + 2 * pair, 2);
+        std::memcpy(text + i - 2, kPairs + 2 * (high % 100), 2);
+        high /= 100;
     }
     if (i == 1)
-        text[0] = static_cast<char>('0' + digits);
+        text[0] = static_cast<char>('0' + (wanted <= 8 ? low : high));
     char* o = buf;
     if (v < 0)
         *o++ = '-';
@@ -247,6 +253,10 @@ template <class F> void EachWord(std::string_view line, size_t skip, F f)
 
 void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& out)
 {
+    // counted first: a long list of names grows the vector once
+    size_t count = 0;
+    EachWord(line, skip, [&](std::string_view) { ++count; });
+    out.reserve(out.size() + count);
     EachWord(line, skip, [&](std::string_view w) { out.emplace_back(w); });
 }
 

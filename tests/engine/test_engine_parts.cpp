@@ -401,7 +401,7 @@ TEST(NumberText, ScientificDigitsAreThoseOfTheExactWriter)
     int wrong = 0;
     for (const double v : values)
         for (const double s : {v, -v})
-            for (const int precision : {12, 4, 0, 14, 16, 1, 5})
+            for (const int precision : {12, 4, 0, 14, 16, 1, 5, 7, 8})
                 if (text(s, precision, true) != text(s, precision, false) && ++wrong <= 5)
                     ADD_FAILURE() << text(s, precision, true) << " written for " << text(s, precision, false);
     EXPECT_EQ(wrong, 0);
