@@ -370,6 +370,29 @@ TEST(Solver, FailureNamesTheBalanceThatFailed)
     }
 }
 
+// The statements of an input text: each with the number of the line it stands on, whatever ends the
+// lines; comments and blank statements left out; tabs and the other control blanks made blanks.
+TEST(InputText, StatementsKeepTheirLineNumbers)
+{
+    struct Case {
+        std::string text;
+        bool stripComments;
+        std::vector<std::pair<int, std::string>> statements;
+    };
+    const std::vector<Case> cases = {
+        {"A\nB\r\nC\rD", true, {{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}}},
+        {"A\n\rB\n\n", true, {{1, "A"}, {3, "B"}}},
+        {"\xEF\xBB\xBF" "SOLUTION 1\n", true, {{1, "SOLUTION 1"}}},
+        {" a ; b;;c # d ; e\n f", true, {{1, "a"}, {1, "b"}, {1, "c"}, {2, "f"}}},
+        {"#only a comment\n\t x\ty\v\fz \t\r\n", true, {{2, "x y  z"}}},
+        {std::string("a\0b \0", 5), true, {{1, "a b"}}},
+        {"a # b ; c\n", false, {{1, "a # b ; c"}}},
+        {"", true, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitLines(c.text, c.stripComments), c.statements) << c.text;
+}
+
 // The selected output's numbers: the fast writer gives the very digits of std::to_chars, on the rounding
 // boundaries too (ties of the shortest digits, carries into a new decade, zeros, the ends of the range).
 TEST(NumberText, ScientificDigitsAreThoseOfTheExactWriter)
