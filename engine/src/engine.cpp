@@ -75,8 +75,11 @@ public:
         char* o = Room(pad + length + 1);
         std::memset(o, ' ', pad);
         o += pad;
-        std::memcpy(o, prefix.data(), prefix.size());
-        std::memcpy(o + prefix.size(), t.data(), t.size());
+        // (an empty view may hold no pointer at all, which memcpy must not be given)
+        if (!prefix.empty())
+            std::memcpy(o, prefix.data(), prefix.size());
+        if (!t.empty())
+            std::memcpy(o + prefix.size(), t.data(), t.size());
         o[length] = '\t';
         used_ += pad + length + 1;
     }
