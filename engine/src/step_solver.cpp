@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace phre33::step {
 
@@ -34,6 +35,7 @@ bool StepSolver::Build(Refusal& error)
             bases_.push_back(b);
     }
     chem = std::make_unique<ChemicalSystem>(db_, plan_.tempC);
+    chem->comps.reserve(bases_.size());
     for (auto& b : bases_) {
         const int mi = db_.BaseMaster(b);
         if (mi < 0 || db_.masters[mi].sp < 0)
@@ -58,6 +60,11 @@ bool StepSolver::Build(Refusal& error)
 
 void StepSolver::BuildPhases()
 {
+    const size_t np = plan_.phases.size();
+    eq->targets.reserve(np);
+    eq->phases.reserve(np);
+    eq->inert.reserve(np);
+    eq->holding.reserve(np);
     for (const PhasePlan& pp : plan_.phases) {
         AssemblagePhase a;
         a.name = pp.in->name;
@@ -65,7 +72,7 @@ void StepSolver::BuildPhases()
         t.name = pp.in->name;
         t.si = pp.in->si;
         a.usable = chem->ExpressPhase(pp.phase, t.reaction);
-        eq->targets.push_back(t);
+        eq->targets.push_back(std::move(t));
         a.target = static_cast<int>(eq->targets.size()) - 1;
         for (auto& [b, n] : pp.comp.elements) {
             const int c = chem->ComponentOfBase(b);
@@ -81,7 +88,7 @@ void StepSolver::BuildPhases()
         a.lo = pp.in->precipitateOnly ? a.n0 : 0.0;
         a.hi = pp.in->dissolveOnly ? a.n0 : HUGE_VAL;
         a.n = pp.inert ? 0.0 : a.n0;
-        eq->phases.push_back(a);
+        eq->phases.push_back(std::move(a));
         eq->inert.push_back(pp.inert);
     }
     eq->toggles.assign(eq->phases.size(), 0);
