@@ -173,6 +173,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     double x0 = 0.0, f0 = F(0.0);
     if (!std::isfinite(f0) || std::fabs(f0) <= kShiftNotNeeded * scale)
         return 0.0;
+    const std::vector<double> laAt0 = chem.la, mAt0 = chem.m;
     double best = 0.0, bestF = std::fabs(f0);
     // step the way that brings the quantity toward its target, by secant steps no more than doubling,
     // until the root is bracketed; then regula falsi (Illinois)
@@ -234,7 +235,13 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         (((f2 > 0) == (f1 > 0)) ? f1 : f0) = f2;
         IllinoisStep(x0, g0, x1, g1, side, x2, std::asinh(f2 / squeeze));
     }
-    // the best point found, reached afresh from the start unless the search stands on it
+    // the best point found, reached afresh from the start unless the search stands on it (the start's
+    // own value is the state kept from it: the same as reached afresh)
+    if (at != best && best == 0.0) {
+        chem.la = laAt0;
+        chem.m = mAt0;
+        at = 0.0;
+    }
     if (at != best) {
         chem.la = la0;
         chem.m = m0;
