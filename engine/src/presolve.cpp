@@ -148,8 +148,12 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
 {
     const std::vector<Member>& rows = chem.MembersOf(basis);
     std::vector<double> contribution(chem.rows.size());
-    for (size_t i = 0; i < chem.rows.size(); ++i)
+    std::vector<size_t> terms; // the rows that contribute, in their order
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
         contribution[i] = Contribution(chem, chem.rows[i], q);
+        if (contribution[i] != 0.0)
+            terms.push_back(i);
+    }
     double at = 0.0, scale = 0.0;
     auto F = [&](double x) {
         Move(chem, basis, x - at);
@@ -161,8 +165,8 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution);
         double f = -target;
         scale = std::fabs(target);
-        for (size_t i = 0; i < chem.rows.size(); ++i)
-            if (contribution[i] != 0.0 && chem.m[i] != 0.0) {
+        for (size_t i : terms)
+            if (chem.m[i] != 0.0) {
                 const double v = contribution[i] * Moles(chem, i);
                 f += v;
                 scale += std::fabs(v);
