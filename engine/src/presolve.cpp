@@ -149,6 +149,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     const std::vector<Member>& rows = chem.MembersOf(basis);
     std::vector<double> contribution(chem.rows.size());
     std::vector<size_t> terms; // the rows that contribute, in their order
+    terms.reserve(chem.rows.size());
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         contribution[i] = Contribution(chem, chem.rows[i], q);
         if (contribution[i] != 0.0)
