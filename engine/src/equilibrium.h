@@ -26,8 +26,8 @@ struct SolutionState {
     double mu = 0.0, aw = 1.0, massWater = 1.0;
     double alk = 0.0, charge = 0.0, pctErr = 0.0;
     std::vector<double> molal;  // per database species: molality (moles per kg of water for exchange and
-                                // surface species); 0 when absent
-    std::vector<double> lgamma; // log10 activity coefficient per species
+                                // surface species); 0 when absent, and species beyond its size are absent
+    std::vector<double> lgamma; // log10 activity coefficient per species (the size of molal)
     std::vector<int> present;   // the species with a molality other than 0
     int iterations = 0;
     // equilibrium phases after a reaction step (index into the simulation's list)

@@ -2,6 +2,7 @@
 
 #include "water.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -10,9 +11,13 @@ namespace phre33 {
 
 void FillState(const ChemicalSystem& chem, SolutionState& out)
 {
-    const Database& db = chem.db;
-    out.molal.assign(db.species.size(), 0.0);
-    out.lgamma.assign(db.species.size(), 0.0);
+    // (up to the last species of the system: the database's species after it are absent, and a database
+    // holds hundreds of them, which each state would otherwise clear)
+    int last = -1;
+    for (const ChemicalSystem::Row& r : chem.rows)
+        last = std::max(last, r.sp);
+    out.molal.assign(static_cast<size_t>(last + 1), 0.0);
+    out.lgamma.assign(static_cast<size_t>(last + 1), 0.0);
     out.present.clear();
     double cations = 0, anions = 0, alk = 0, charge = 0;
     for (size_t i = 0; i < chem.rows.size(); ++i) {

@@ -125,7 +125,7 @@ void StepSolver::StartFromSpecies(std::vector<char>& known)
                 continue;
             double laSpecies = -HUGE_VAL;
             for (auto& [s, frac] : plan_.mix)
-                if (s && s->molal[r.sp] > 0 && frac > 0)
+                if (s && r.sp < static_cast<int>(s->molal.size()) && s->molal[r.sp] > 0 && frac > 0)
                     laSpecies = std::max(laSpecies, std::log10(s->molal[r.sp] * frac * s->massWater / ch.W) +
                                                         s->lgamma[r.sp]);
             ch.la[c] = (laSpecies - rest) / nuC;
