@@ -29,6 +29,9 @@ constexpr double kFarFromTarget = 10.0;
 constexpr int kRedoxFirstIterations = 60;
 // Electrons one atom of an element can give or take at the most (sulfur, carbon, nitrogen: 8).
 constexpr double kWidestValenceChange = 8.0;
+// The name in the route of the reagent's curve that the fresh starts follow where one of them ends with a phase
+// held out of place (within the starts, as soon as that is seen).
+constexpr const char* kHeldOutCurve = "the reagent's curve past a phase held out";
 // Iterations the quick attempt may go on for where it ran out of its own.
 constexpr int kGoOnIterations = 30;
 // Ionic strength (mol/kgw) past which a stage of the additions tells why the whole cannot be solved: the
@@ -78,7 +81,6 @@ private:
     };
     static constexpr Strategy kStrategies[] = {
         {"fresh starts", &StepDriver::Starts},
-        {"the reagent's curve past a phase held out", &StepDriver::HeldOutCurve},
         {"additions in stages", &StepDriver::InStages},
         {"pe at a redox phase's target", &StepDriver::RedoxAtTarget},
         {"phases leaving only at a solved state", &StepDriver::LeavingWhenSolved},
@@ -144,7 +146,6 @@ private:
     std::vector<char> firstKnown_;
     bool unsettled_ = false;     // the last state judged met the equations with a phase held out of place
     bool everUnsettled_ = false; // some state judged did
-    bool heldOut_ = false;       // a fresh start ended with a phase held out of place
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
 };
@@ -340,12 +341,11 @@ void StepDriver::Starts()
         // reactant: the reagent's curve; two such starts with the same phase held out: the starts after
         // them land there too (the additions in stages are the way)
         if (unsettled_ && s_.outOfReach < 0) {
-            heldOut_ = true;
             const int before = iterations_;
             HeldOutCurve();
             if (iterations_ > before) {
                 innerIterations_ += iterations_ - before;
-                inner_ = "the reagent's curve past a phase held out " + std::to_string(iterations_ - before);
+                inner_ = std::string(kHeldOutCurve) + " " + std::to_string(iterations_ - before);
             }
             if (res_.converged)
                 break;
@@ -376,7 +376,7 @@ void StepDriver::HeldOutCurve()
     // which raises the carbonate, and Newton from the start heads for the state with calcite dissolved
     // that is not there): the reactant's curve, a plain dose at a time from none, lets the phase join as
     // each dose reacts, and the target is held from the dose just short of it.
-    if (res_.converged || outOfReach_ || !heldOut_ || curveFollowed_)
+    if (res_.converged || curveFollowed_)
         return;
     for (size_t k = 0; k < plan_.phases.size() && !res_.converged; ++k) {
         if (!IsPseudo(k) || !HoldsTarget(k))

@@ -613,7 +613,7 @@ void HeldCurve::RunsOut(double sL)
     // all of it added and still moving toward the target: the reactant runs out before it
     if (decades_.back().first >= full_ && std::fabs(sL) < std::fabs(s0_) && !std::isnan(At(full_))) {
         v_.usedUp = true;
-        v_.firstCrossing = true; // no dose walked passed it
+        v_.firstCrossing = true; // no dose walked past it
     }
 }
 
