@@ -45,8 +45,8 @@ EquationSystem::EquationSystem(ChemicalSystem& c, const SolverOptions& o) : chem
 struct EquationLayout {
     std::vector<int> basisCol;
     int muCol = -1, awCol = -1, wCol = -1;
-    std::vector<int> touchBegin, slopeBegin;
-    std::vector<EquationSystem::Touch> touches;
+    std::vector<int> termBegin, slopeBegin;
+    std::vector<EquationSystem::Term> terms;
     std::vector<EquationSystem::Slope> slopes;
     std::vector<int> awNu;
     std::vector<double> awCoef, masterH, masterO;
@@ -94,9 +94,10 @@ void EquationSystem::Prepare()
         }
     }
     const size_t nrows = chem.rows.size();
-    l.touchBegin.assign(nrows + 1, 0);
+    // the terms are found species by species and kept equation by equation
+    std::vector<int> touchBegin(nrows + 1, 0);
+    std::vector<Touch> touches;
     l.slopeBegin.assign(nrows + 1, 0);
-    l.touches.clear();
     l.slopes.clear();
     l.awCoef.assign(nrows, 0.0);
     l.awNu.assign(nrows, 0);
@@ -139,12 +140,12 @@ void EquationSystem::Prepare()
     for (size_t e = 0; e < equations.size(); ++e)
         if (!oneEach || equations[e].kind != EquationKind::MassBalance)
             asked.push_back(static_cast<int>(e));
-    l.touches.reserve(nrows * 4);
+    touches.reserve(nrows * 4);
     for (size_t i = 0; i < nrows; ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         const bool aqueous = r.kind == SpeciesKind::Aqueous;
         const bool perWater = r.kind != SpeciesKind::Exchange;
-        l.touchBegin[i] = static_cast<int>(l.touches.size());
+        touchBegin[i] = static_cast<int>(touches.size());
         if (oneEach) {
             for (int k = r.compBegin; k < r.compEnd; ++k) {
                 const int c = chem.compIndex[k];
@@ -157,7 +158,7 @@ void EquationSystem::Prepare()
                     continue;
                 const int e = massBalanceOf[c];
                 if (atoms[e] != 0.0)
-                    l.touches.push_back({e, atoms[e], perWater});
+                    touches.push_back({e, atoms[e], perWater});
                 atoms[e] = 0.0;
             }
         }
@@ -186,7 +187,7 @@ void EquationSystem::Prepare()
             case EquationKind::Saturation: break;
             }
             if (coef != 0.0)
-                l.touches.push_back({e, coef, molesTerm});
+                touches.push_back({e, coef, molesTerm});
         }
         l.slopeBegin[i] = static_cast<int>(l.slopes.size());
         for (int k = r.nuBegin; k < r.nuEnd; ++k) {
@@ -198,8 +199,18 @@ void EquationSystem::Prepare()
                 l.slopes.push_back({l.basisCol[b], kLn10 * chem.nuCoef[k]});
         }
     }
-    l.touchBegin[nrows] = static_cast<int>(l.touches.size());
+    touchBegin[nrows] = static_cast<int>(touches.size());
     l.slopeBegin[nrows] = static_cast<int>(l.slopes.size());
+    l.termBegin.assign(equations.size() + 1, 0);
+    for (const Touch& t : touches)
+        ++l.termBegin[t.row + 1];
+    for (size_t e = 0; e < equations.size(); ++e)
+        l.termBegin[e + 1] += l.termBegin[e];
+    std::vector<int> next(l.termBegin.begin(), l.termBegin.end() - 1);
+    l.terms.resize(touches.size());
+    for (size_t i = 0; i < nrows; ++i)
+        for (int k = touchBegin[i]; k < touchBegin[i + 1]; ++k)
+            l.terms[next[touches[k].row]++] = {static_cast<int>(i), touches[k].coef, touches[k].perWater};
     chem.KeepLayout(key, made);
     UseLayout(std::move(made));
 }
@@ -212,9 +223,10 @@ void EquationSystem::UseLayout(std::shared_ptr<const EquationLayout> layout)
     muCol_ = l.muCol;
     awCol_ = l.awCol;
     wCol_ = l.wCol;
-    touchBegin_ = l.touchBegin.data();
+    termBegin_ = l.termBegin.data();
+    terms_ = l.terms.data();
+    termRows_ = static_cast<int>(l.termBegin.size()) - 1;
     slopeBegin_ = l.slopeBegin.data();
-    touches_ = l.touches.data();
     slopes_ = l.slopes.data();
     awNu_ = l.awNu.data();
     awCoef_ = l.awCoef.data();
@@ -330,74 +342,115 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         ChooseReferenceValences();
     const double W = chem.W;
     const double* mv = chem.m.data();
-    const Touch* touches = touches_;
+    const double* rowE = rowE_.data();
     const Slope* slopes = slopes_;
-    double* sum = sum_.data();
-    double* absSum = absSum_.data();
+    const int* slopeBegin = slopeBegin_;
     const size_t nrows = chem.rows.size();
-    // the sums of the terms and, with the Jacobian, their derivatives; compiled apart with and without the
-    // Jacobian and the electron balance (whose terms take the electrons of each row beyond the reference
-    // valences)
-    const auto pass = [&](auto withJacobian, auto withElectrons) {
+    // the slopes of each species by the ionic strength (activity coefficient) and the activity of water,
+    // the same for all the equations it enters
+    const MuAwSlope* muAw = nullptr;
+    if (jac) {
+        muAw_.resize(nrows);
+        for (size_t i = 0; i < nrows; ++i) {
+            MuAwSlope& d = muAw_[i];
+            d.byMu = muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0;
+            d.dMu = d.byMu ? -kLn10 * chem.dlgRow[i] : 0.0;
+            d.byAw = awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0;
+            d.dAw = d.byAw ? awCoef_[i] / chem.aw : 0.0;
+        }
+        muAw = muAw_.data();
+    }
+    const bool byW = wCol_ >= 0;
+    // the sums of the terms of each equation (in the order of the species) and, with the Jacobian, their
+    // derivatives; compiled apart with and without the Jacobian and for the electron balance (whose terms
+    // take the electrons of each row beyond the reference valences, and which keeps the derivatives of
+    // the sum of its terms' magnitudes besides). The columns of the ionic strength, the activity and the
+    // mass of water take a term of every species: summed apart and written once.
+    const auto pass = [&](int e, auto withJacobian, auto withElectrons) {
         constexpr bool kJacobian = decltype(withJacobian)::value;
         constexpr bool kElectrons = decltype(withElectrons)::value;
-        for (size_t i = 0; i < nrows; ++i) {
-            const double m = mv[i];
-            if (m == 0.0)
-                continue;
-            const Touch* t0 = touches + touchBegin_[i];
-            const Touch* t1 = touches + touchBegin_[i + 1];
-            if constexpr (!kJacobian) {
-                for (const Touch* th = t0; th < t1; ++th) {
-                    const double coef = kElectrons && th->row == electronRow_ ? rowE_[i] : th->coef;
-                    const double v = coef * m * (th->perWater ? W : 1.0);
-                    sum[th->row] += v;
-                    absSum[th->row] += std::fabs(v);
-                }
-            } else {
-                // d ln m / d unknown of this row: its log activities, the ionic strength (activity
-                // coefficient) and the activity of water, the same for all the equations it enters
-                const Slope* s0 = slopes + slopeBegin_[i];
-                const Slope* s1 = slopes + slopeBegin_[i + 1];
-                const bool byMu = muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0;
-                const double dMu = byMu ? -kLn10 * chem.dlgRow[i] : 0.0;
-                const bool byAw = awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0;
-                const double dAw = byAw ? awCoef_[i] / chem.aw : 0.0;
-                // the derivatives of one term, base = coef m (W), into a row of the Jacobian
-                const auto addTerm = [&](double* row, double base, double coef, bool perWater) {
-                    for (const Slope* s = s0; s < s1; ++s)
-                        row[s->col] += base * s->dlnm;
-                    if (byMu)
-                        row[muCol_] += base * dMu;
-                    if (byAw)
-                        row[awCol_] += base * dAw;
-                    if (perWater && wCol_ >= 0)
-                        row[wCol_] += coef * m;
-                };
-                for (const Touch* th = t0; th < t1; ++th) {
-                    const bool electrons = kElectrons && th->row == electronRow_;
-                    const double coef = electrons ? rowE_[i] : th->coef;
-                    const double base = coef * m * (th->perWater ? W : 1.0);
-                    sum[th->row] += base;
-                    absSum[th->row] += std::fabs(base);
-                    if (coef == 0.0)
-                        continue;
-                    addTerm(jac + static_cast<size_t>(th->row) * n, base, coef, th->perWater);
-                    if (electrons) // the same derivatives of the sum of the terms' magnitudes
-                        addTerm(absRow_.data(), std::fabs(base), std::fabs(coef), th->perWater);
+        const Term* t0 = terms_ + termBegin_[e];
+        const Term* t1 = terms_ + termBegin_[e + 1];
+        double value = 0.0, scale = 0.0;
+        if constexpr (!kJacobian) {
+            for (const Term* t = t0; t < t1; ++t) {
+                const double m = mv[t->species];
+                if (m == 0.0)
+                    continue;
+                const double coef = kElectrons ? rowE[t->species] : t->coef;
+                const double v = coef * m * (t->perWater ? W : 1.0);
+                value += v;
+                scale += std::fabs(v);
+            }
+        } else {
+            double* row = jac + static_cast<size_t>(e) * n;
+            double* absRow = absRow_.data();
+            double mu = 0.0, aw = 0.0, w = 0.0, absMu = 0.0, absAw = 0.0, absW = 0.0;
+            for (const Term* t = t0; t < t1; ++t) {
+                const int i = t->species;
+                const double m = mv[i];
+                if (m == 0.0)
+                    continue;
+                const double coef = kElectrons ? rowE[i] : t->coef;
+                const double base = coef * m * (t->perWater ? W : 1.0);
+                value += base;
+                scale += std::fabs(base);
+                if (coef == 0.0)
+                    continue;
+                const Slope* s0 = slopes + slopeBegin[i];
+                const Slope* s1 = slopes + slopeBegin[i + 1];
+                const MuAwSlope& d = muAw[i];
+                for (const Slope* sl = s0; sl < s1; ++sl)
+                    row[sl->col] += base * sl->dlnm;
+                if (d.byMu)
+                    mu += base * d.dMu;
+                if (d.byAw)
+                    aw += base * d.dAw;
+                if (t->perWater && byW)
+                    w += coef * m;
+                if constexpr (kElectrons) {
+                    const double absBase = std::fabs(base);
+                    for (const Slope* sl = s0; sl < s1; ++sl)
+                        absRow[sl->col] += absBase * sl->dlnm;
+                    if (d.byMu)
+                        absMu += absBase * d.dMu;
+                    if (d.byAw)
+                        absAw += absBase * d.dAw;
+                    if (t->perWater && byW)
+                        absW += std::fabs(coef) * m;
                 }
             }
+            // (each of these columns is apart from the log activities' and starts from zero)
+            if (muCol_ >= 0)
+                row[muCol_] = mu;
+            if (awCol_ >= 0)
+                row[awCol_] = aw;
+            if (byW)
+                row[wCol_] = w;
+            if constexpr (kElectrons) {
+                if (muCol_ >= 0)
+                    absRow[muCol_] = absMu;
+                if (awCol_ >= 0)
+                    absRow[awCol_] = absAw;
+                if (byW)
+                    absRow[wCol_] = absW;
+            }
         }
+        sum_[e] = value;
+        absSum_[e] = scale;
     };
-    const bool electrons = electronRow_ >= 0;
-    if (jac && electrons)
-        pass(std::true_type{}, std::true_type{});
-    else if (jac)
-        pass(std::true_type{}, std::false_type{});
-    else if (electrons)
-        pass(std::false_type{}, std::true_type{});
-    else
-        pass(std::false_type{}, std::false_type{});
+    const int rowsWithTerms = std::min(termRows_, n);
+    for (int e = 0; e < rowsWithTerms; ++e) {
+        const bool electrons = e == electronRow_;
+        if (jac && electrons)
+            pass(e, std::true_type{}, std::true_type{});
+        else if (jac)
+            pass(e, std::true_type{}, std::false_type{});
+        else if (electrons)
+            pass(e, std::false_type{}, std::true_type{});
+        else
+            pass(e, std::false_type{}, std::false_type{});
+    }
     for (int r = 0; r < n; ++r) {
         const Equation& q = activeEquations_[r];
         double* row = jac ? jac + static_cast<size_t>(r) * n : nullptr;

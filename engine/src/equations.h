@@ -129,6 +129,12 @@ private:
         double coef;
         bool perWater; // the term counts moles: molality times the mass of water
     };
+    /// A species' term in an equation (the terms of an equation in the order of the species).
+    struct Term {
+        int species;
+        double coef;
+        bool perWater;
+    };
     struct Slope {
         int col;
         double dlnm; // d ln m / d unknown
@@ -139,9 +145,10 @@ private:
     // equations; the arrays below point into it
     std::shared_ptr<const EquationLayout> layout_;
     void UseLayout(std::shared_ptr<const EquationLayout> layout);
-    const int* touchBegin_ = nullptr; // per species row (and one past the last) into touches_
-    const int* slopeBegin_ = nullptr; // the same into slopes_
-    const Touch* touches_ = nullptr;
+    const int* termBegin_ = nullptr; // per equation of the fixed part (and one past the last) into terms_
+    const Term* terms_ = nullptr;
+    int termRows_ = 0; // the equations with terms: the fixed part
+    const int* slopeBegin_ = nullptr; // per species row (and one past the last) into slopes_
     const Slope* slopes_ = nullptr;
     const int* awNu_ = nullptr; // per species row: whether its reaction holds H2O
     const double* awCoef_ = nullptr; // and its coefficient
@@ -159,6 +166,13 @@ private:
     std::vector<char> logForm_;
     std::vector<double> rowScale_;
     std::vector<double> sum_, absSum_;
+    // per species row, at the point of the last evaluation with derivatives: d ln m / d ionic strength and
+    // d ln m / d activity of water, and whether the row has them
+    struct MuAwSlope {
+        double dMu, dAw;
+        bool byMu, byAw;
+    };
+    std::vector<MuAwSlope> muAw_;
     // the electron balance as a ratio of its positive and negative terms
     int electronRow_ = -1;
     std::vector<double> absRow_;
