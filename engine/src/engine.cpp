@@ -537,13 +537,11 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         heading(p, "d_");
         num(delta);
     }
+    std::vector<double> sis;
+    SaturationIndices(db, s, look.sis, sis);
     for (size_t k = 0; k < d.sis.size(); ++k) {
-        double si = -999.999;
-        double v;
-        if (SaturationIndex(db, s, look.sis[k], v))
-            si = v;
         heading(d.sis[k], "si_");
-        num(si);
+        num(std::isnan(sis[k]) ? -999.999 : sis[k]);
     }
     if (headings) {
         out.selected.push_back(head.Take());

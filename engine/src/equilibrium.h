@@ -70,6 +70,9 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
 
 /// Saturation index of a phase in a state; false when its elements are absent.
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);
+/// The saturation indices of several phases at once (NaN where SaturationIndex gives none).
+void SaturationIndices(const Database& db, const SolutionState& s, const std::vector<int>& phases,
+                       std::vector<double>& out);
 
 /// Total of an element, valence state, exchanger or surface site (mol/kgw) in a state; 0 when unknown.
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name);

@@ -9,9 +9,11 @@ namespace phre33 {
 struct LogK {
     double a[6] = {0, 0, 0, 0, 0, 0};
 
-    double At(double tk) const
+    double At(double tk) const { return At(tk, std::log10(tk)); }
+    /// The same with log10 T given (the log K of many reactions at one temperature).
+    double At(double tk, double log10Tk) const
     {
-        return a[0] + a[1] * tk + a[2] / tk + a[3] * std::log10(tk) + a[4] / (tk * tk) + a[5] * tk * tk;
+        return a[0] + a[1] * tk + a[2] / tk + a[3] * log10Tk + a[4] / (tk * tk) + a[5] * tk * tk;
     }
     /// log K at 25 °C and a reaction enthalpy in kJ/mol, extrapolated with van 't Hoff.
     static LogK VantHoff(double logk25, double deltaHkJ)

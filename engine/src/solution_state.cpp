@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace phre33 {
@@ -68,7 +69,6 @@ bool AllFinite(const SolutionState& s)
 
 Refusal NoWater(const ChemicalSystem& chem)
 {
-    const std::string water = Fixed(kWaterMolesPerKg, 1);
     if (!(chem.W > 0) || !std::isfinite(chem.W)) {
         const std::string kg = Fig(chem.W, 3);
         return {PHRE33_WHY_WATER_MASS, "its mass of water would fall to " + kg + " kg", {{"kg", kg}}};
@@ -81,8 +81,12 @@ Refusal NoWater(const ChemicalSystem& chem)
         int sp = -1;
         double atoms = 0.0, total = 0.0;
     } gases[] = {{"H(0)"}, {"O(0)"}};
-    for (Gas& g : gases) {
-        const int mi = db.FindMaster(g.name);
+    // (their names are written as the index of master lines holds them)
+    static const std::string kGasMasters[] = {gases[0].name, gases[1].name};
+    for (size_t k = 0; k < std::size(gases); ++k) {
+        Gas& g = gases[k];
+        const auto known = db.masterIndex.find(kGasMasters[k]);
+        const int mi = known == db.masterIndex.end() ? -1 : known->second;
         g.sp = mi >= 0 ? db.masters[mi].sp : -1;
         if (g.sp >= 0)
             for (auto& [el, n] : db.species[g.sp].elements)
@@ -104,13 +108,13 @@ Refusal NoWater(const ChemicalSystem& chem)
                     "it would hold " + m + " mol/kgw of " + g.name + ", more moles dissolved than of water",
                     {{"molality", m}, {"element", g.name}}};
         }
-        const std::string m = Fig(solutes, 3);
+        const std::string m = Fig(solutes, 3), water = Fixed(kWaterMolesPerKg, 1);
         return {PHRE33_WHY_SOLUTES_MOLES,
                 "its solutes would reach " + m + " mol/kgw, more moles than of water (" + water + " mol/kg)",
                 {{"molality", m}, {"water", water}}};
     }
     if (!(chem.mu <= kWaterMolesPerKg)) {
-        const std::string mu = Fig(chem.mu, 3);
+        const std::string mu = Fig(chem.mu, 3), water = Fixed(kWaterMolesPerKg, 1);
         return {PHRE33_WHY_IONIC_STRENGTH,
                 "its ionic strength would reach " + mu + " mol/kgw, beyond the moles of water itself (" + water +
                     " mol/kg)",
@@ -138,14 +142,97 @@ std::string BeyondWaterStability(const Database& db, const SolutionState& s, dou
     return {};
 }
 
-bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si)
+namespace {
+
+// The log activities of a state's species as saturation indices read them, each computed once for all the
+// phases asked about (a selected-output line asks about dozens of phases that share their species).
+class ActivityLogs {
+public:
+    explicit ActivityLogs(const SolutionState& s)
+        : s_(s), tk_(s.tempC + 273.15), logTk_(std::log10(tk_)), known_(knownRoom_), logs_(logsRoom_)
+    {
+    }
+    ActivityLogs(const ActivityLogs&) = delete;
+    ActivityLogs& operator=(const ActivityLogs&) = delete;
+    ~ActivityLogs()
+    {
+        for (const int sp : touched_)
+            known_[static_cast<size_t>(sp)] = 0;
+    }
+    double Tk() const { return tk_; }
+    double LogTk() const { return logTk_; }
+    /// log10 of the activity of water.
+    double Water()
+    {
+        if (!waterKnown_) {
+            water_ = std::log10(s_.aw);
+            waterKnown_ = true;
+        }
+        return water_;
+    }
+    /// The log activity of a species, or false when it is absent.
+    bool Species(int sp, double& la)
+    {
+        if (sp >= static_cast<int>(s_.molal.size()) || !(s_.molal[sp] > 0))
+            return false;
+        const auto i = static_cast<size_t>(sp);
+        if (known_.size() <= i) {
+            known_.resize(s_.molal.size(), 0);
+            logs_.resize(s_.molal.size());
+        }
+        if (!known_[i]) {
+            logs_[i] = std::log10(s_.molal[i]) + s_.lgamma[i];
+            known_[i] = 1;
+            touched_.push_back(sp);
+        }
+        la = logs_[i];
+        return true;
+    }
+
+private:
+    const SolutionState& s_;
+    const double tk_, logTk_;
+    bool waterKnown_ = false;
+    double water_ = 0.0;
+    std::vector<int> touched_;
+    // (the room is kept from state to state of a thread; what is known is cleared after each)
+    static thread_local std::vector<char> knownRoom_;
+    static thread_local std::vector<double> logsRoom_;
+    std::vector<char>& known_;
+    std::vector<double>& logs_;
+};
+
+thread_local std::vector<char> ActivityLogs::knownRoom_;
+thread_local std::vector<double> ActivityLogs::logsRoom_;
+
+// The same computed afresh for a single saturation index.
+class PlainLogs {
+public:
+    explicit PlainLogs(const SolutionState& s) : s_(s) {}
+    double Tk() const { return s_.tempC + 273.15; }
+    double LogTk() const { return std::log10(Tk()); }
+    double Water() const { return std::log10(s_.aw); }
+    bool Species(int sp, double& la) const
+    {
+        if (sp >= static_cast<int>(s_.molal.size()) || !(s_.molal[sp] > 0))
+            return false;
+        la = std::log10(s_.molal[sp]) + s_.lgamma[sp];
+        return true;
+    }
+
+private:
+    const SolutionState& s_;
+};
+
+template <class Logs>
+bool SaturationIndexOf(const Database& db, const SolutionState& s, int phase, Logs& logs, double& si)
 {
     if (phase < 0 || !s.valid)
         return false;
     const Phase& p = db.phases[phase];
     if (!p.ok)
         return false;
-    double v = -p.mk.At(s.tempC + 273.15);
+    double v = -p.mk.At(logs.Tk(), logs.LogTk());
     for (auto& [sp, c] : p.mterms) {
         double la;
         if (sp == db.core.hplus)
@@ -153,18 +240,35 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
         else if (sp == db.core.electron)
             la = -s.redoxPe;
         else if (sp == db.core.water)
-            la = std::log10(s.aw);
-        else {
-            if (sp >= static_cast<int>(s.molal.size()) || !(s.molal[sp] > 0))
-                return false;
-            la = std::log10(s.molal[sp]) + s.lgamma[sp];
-        }
+            la = logs.Water();
+        else if (!logs.Species(sp, la))
+            return false;
         v += c * la;
     }
     if (!std::isfinite(v))
         return false;
     si = v;
     return true;
+}
+
+} // namespace
+
+bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si)
+{
+    PlainLogs logs(s);
+    return SaturationIndexOf(db, s, phase, logs, si);
+}
+
+void SaturationIndices(const Database& db, const SolutionState& s, const std::vector<int>& phases,
+                       std::vector<double>& out)
+{
+    out.assign(phases.size(), NAN);
+    ActivityLogs logs(s);
+    for (size_t k = 0; k < phases.size(); ++k) {
+        double si;
+        if (SaturationIndexOf(db, s, phases[k], logs, si))
+            out[k] = si;
+    }
 }
 
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name)
@@ -191,8 +295,14 @@ void ElementTotals(const Database& db, const SolutionState& s, const std::vector
         SpeciesKind kind;
         double amount;
     };
-    std::vector<Held> held;
-    std::vector<int> at(db.masters.size() * kKinds, -1);
+    // (the room of the lists is kept from call to call of a thread; the index is cleared after each)
+    thread_local std::vector<Held> heldRoom;
+    thread_local std::vector<int> atRoom;
+    std::vector<Held>& held = heldRoom;
+    std::vector<int>& at = atRoom;
+    held.clear();
+    if (at.size() < db.masters.size() * kKinds)
+        at.resize(db.masters.size() * kKinds, -1);
     for (const int i : s.present) {
         const double m = s.molal[i];
         const SpeciesKind kind = db.species[i].kind;
@@ -208,13 +318,25 @@ void ElementTotals(const Database& db, const SolutionState& s, const std::vector
             held[k].amount += cnt * m;
         }
     }
+    for (const Held& h : held)
+        at[static_cast<size_t>(h.master) * kKinds + static_cast<int>(h.kind)] = -1;
+    // (element names are a few letters: compared in place)
+    const auto same = [](const std::string& a, const std::string& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
     for (size_t c = 0; c < masters.size(); ++c) {
         const int mi = masters[c];
         if (mi < 0 || db.masters[mi].sp < 0)
             continue;
         const MasterDef& md = db.masters[mi];
         for (const Held& h : held)
-            if (h.kind == md.kind && (md.valence ? db.masters[h.master].sp == md.sp : db.masters[h.master].base == md.base))
+            if (h.kind == md.kind &&
+                (md.valence ? db.masters[h.master].sp == md.sp : h.master == mi || same(db.masters[h.master].base, md.base)))
                 out[c] += h.amount;
     }
 }
