@@ -48,8 +48,18 @@ struct EquationLayout {
     std::vector<int> termBegin, slopeBegin;
     std::vector<EquationSystem::Term> terms;
     std::vector<EquationSystem::Slope> slopes;
-    std::vector<int> awNu;
-    std::vector<double> awCoef, masterH, masterO;
+    // the rows whose activity coefficient has a slope by the ionic strength (an unknown), and the rows
+    // whose reaction holds H2O (the activity of water an unknown) with its coefficient
+    std::vector<int> muRows;
+    std::vector<std::pair<int, double>> awRows;
+    // the rows of one component, by whose amounts the reference valences are chosen
+    struct OneComponent {
+        int row, component;
+        double count;
+        bool perWater;
+    };
+    std::vector<OneComponent> oneComponent;
+    std::vector<double> masterH, masterO;
 };
 
 std::string EquationSystem::LayoutKey() const
@@ -99,8 +109,9 @@ void EquationSystem::Prepare()
     std::vector<Touch> touches;
     l.slopeBegin.assign(nrows + 1, 0);
     l.slopes.clear();
-    l.awCoef.assign(nrows, 0.0);
-    l.awNu.assign(nrows, 0);
+    l.muRows.clear();
+    l.awRows.clear();
+    l.oneComponent.clear();
     // the hydrogen and oxygen balances count what lies beyond the master species of the components: the
     // protons and the oxygen of sulfate or carbonate themselves follow the mass balances of S and C, and
     // counted in full they would make these balances a copy of those, with the mass balances' errors in
@@ -193,11 +204,19 @@ void EquationSystem::Prepare()
         for (int k = r.nuBegin; k < r.nuEnd; ++k) {
             const int b = chem.nuIndex[k];
             if (b == chem.iW) {
-                l.awNu[i] = 1;
-                l.awCoef[i] = chem.nuCoef[k];
+                if (l.awCol >= 0 && chem.nuCoef[k] != 0.0)
+                    l.awRows.emplace_back(static_cast<int>(i), chem.nuCoef[k]);
             } else if (l.basisCol[b] >= 0)
                 l.slopes.push_back({l.basisCol[b], kLn10 * chem.nuCoef[k]});
         }
+    }
+    for (size_t i = 0; i < nrows; ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        if (l.muCol >= 0 && r.gammaClass >= 0)
+            l.muRows.push_back(static_cast<int>(i));
+        if (r.compEnd - r.compBegin == 1)
+            l.oneComponent.push_back({static_cast<int>(i), chem.compIndex[r.compBegin], chem.compCount[r.compBegin],
+                                      r.kind != SpeciesKind::Exchange});
     }
     touchBegin[nrows] = static_cast<int>(touches.size());
     l.slopeBegin[nrows] = static_cast<int>(l.slopes.size());
@@ -210,7 +229,8 @@ void EquationSystem::Prepare()
     l.terms.resize(touches.size());
     for (size_t i = 0; i < nrows; ++i)
         for (int k = touchBegin[i]; k < touchBegin[i + 1]; ++k)
-            l.terms[next[touches[k].row]++] = {static_cast<int>(i), touches[k].coef, touches[k].perWater};
+            l.terms[next[touches[k].row]++] = {static_cast<int>(i), l.slopeBegin[i], l.slopeBegin[i + 1],
+                                               touches[k].perWater, touches[k].coef};
     chem.KeepLayout(key, made);
     UseLayout(std::move(made));
 }
@@ -226,10 +246,7 @@ void EquationSystem::UseLayout(std::shared_ptr<const EquationLayout> layout)
     termBegin_ = l.termBegin.data();
     terms_ = l.terms.data();
     termRows_ = static_cast<int>(l.termBegin.size()) - 1;
-    slopeBegin_ = l.slopeBegin.data();
     slopes_ = l.slopes.data();
-    awNu_ = l.awNu.data();
-    awCoef_ = l.awCoef.data();
     masterH_ = l.masterH;
     masterO_ = l.masterO;
     refE_.assign(chem.comps.size(), 0.0);
@@ -344,19 +361,23 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     const double* mv = chem.m.data();
     const double* rowE = rowE_.data();
     const Slope* slopes = slopes_;
-    const int* slopeBegin = slopeBegin_;
+    const double perWater[2] = {1.0, W}; // the factor of a term by whether it counts moles
     const size_t nrows = chem.rows.size();
     // the slopes of each species by the ionic strength (activity coefficient) and the activity of water,
     // the same for all the equations it enters
     const MuAwSlope* muAw = nullptr;
     if (jac) {
-        muAw_.resize(nrows);
-        for (size_t i = 0; i < nrows; ++i) {
-            MuAwSlope& d = muAw_[i];
-            d.byMu = muCol_ >= 0 && chem.rows[i].gammaClass >= 0 && chem.dlgRow[i] != 0.0;
-            d.dMu = d.byMu ? -kLn10 * chem.dlgRow[i] : 0.0;
-            d.byAw = awCol_ >= 0 && awNu_[i] && awCoef_[i] != 0.0;
-            d.dAw = d.byAw ? awCoef_[i] / chem.aw : 0.0;
+        muAw_.assign(nrows, MuAwSlope{});
+        for (const int i : layout_->muRows) {
+            const double dlg = chem.dlgRow[i];
+            if (dlg != 0.0) {
+                muAw_[i].byMu = true;
+                muAw_[i].dMu = -kLn10 * dlg;
+            }
+        }
+        for (const auto& [i, c] : layout_->awRows) {
+            muAw_[i].byAw = true;
+            muAw_[i].dAw = c / chem.aw;
         }
         muAw = muAw_.data();
     }
@@ -378,7 +399,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 if (m == 0.0)
                     continue;
                 const double coef = kElectrons ? rowE[t->species] : t->coef;
-                const double v = coef * m * (t->perWater ? W : 1.0);
+                const double v = coef * m * perWater[t->perWater];
                 value += v;
                 scale += std::fabs(v);
             }
@@ -392,13 +413,13 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 if (m == 0.0)
                     continue;
                 const double coef = kElectrons ? rowE[i] : t->coef;
-                const double base = coef * m * (t->perWater ? W : 1.0);
+                const double base = coef * m * perWater[t->perWater];
                 value += base;
                 scale += std::fabs(base);
-                if (coef == 0.0)
+                if (kElectrons && coef == 0.0) // (the other terms have a coefficient)
                     continue;
-                const Slope* s0 = slopes + slopeBegin[i];
-                const Slope* s1 = slopes + slopeBegin[i + 1];
+                const Slope* s0 = slopes + t->slopeBegin;
+                const Slope* s1 = slopes + t->slopeEnd;
                 const MuAwSlope& d = muAw[i];
                 for (const Slope* sl = s0; sl < s1; ++sl)
                     row[sl->col] += base * sl->dlnm;
@@ -717,16 +738,13 @@ void EquationSystem::ChooseReferenceValences()
     most.assign(nc, 0.0);
     ref.assign(nc, 0.0);
     const double W = chem.W;
-    for (size_t i = 0; i < chem.rows.size(); ++i) {
-        const ChemicalSystem::Row& r = chem.rows[i];
-        if (r.compEnd - r.compBegin != 1)
-            continue; // the valence of one element only
-        const int c = chem.compIndex[r.compBegin];
-        const double cnt = chem.compCount[r.compBegin];
-        const double amount = std::fabs(cnt * chem.m[i]) * (r.kind == SpeciesKind::Exchange ? 1.0 : W);
+    for (const EquationLayout::OneComponent& o : layout_->oneComponent) {
+        const int c = o.component;
+        const double cnt = o.count;
+        const double amount = std::fabs(cnt * chem.m[o.row]) * (o.perWater ? W : 1.0);
         if (cnt != 0.0 && amount > most[c]) {
             most[c] = amount;
-            ref[c] = r.electrons / cnt;
+            ref[c] = chem.rows[o.row].electrons / cnt;
         }
     }
     if (ref == refE_)

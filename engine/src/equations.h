@@ -132,8 +132,9 @@ private:
     /// A species' term in an equation (the terms of an equation in the order of the species).
     struct Term {
         int species;
-        double coef;
+        int slopeBegin, slopeEnd; // the species' slopes by the log activities
         bool perWater;
+        double coef;
     };
     struct Slope {
         int col;
@@ -148,10 +149,7 @@ private:
     const int* termBegin_ = nullptr; // per equation of the fixed part (and one past the last) into terms_
     const Term* terms_ = nullptr;
     int termRows_ = 0; // the equations with terms: the fixed part
-    const int* slopeBegin_ = nullptr; // per species row (and one past the last) into slopes_
     const Slope* slopes_ = nullptr;
-    const int* awNu_ = nullptr; // per species row: whether its reaction holds H2O
-    const double* awCoef_ = nullptr; // and its coefficient
     std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species
     // per component: electrons per atom of its most abundant valence state, and per species row the
     // electrons beyond those (the electron balance counts these); taken where the derivatives are
