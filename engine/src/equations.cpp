@@ -273,6 +273,35 @@ void EquationSystem::Arrange()
     for (size_t r = 0; r < activeEquations_.size(); ++r)
         if (activeEquations_[r].kind == EquationKind::ElectronBalance)
             electronRow_ = static_cast<int>(r);
+    phasesOfBegin_.assign(activeEquations_.size() + 1, 0);
+    phasesOf_.clear();
+    for (size_t r = 0; r < activeEquations_.size(); ++r) {
+        phasesOfBegin_[r] = static_cast<int>(phasesOf_.size());
+        const Equation& q = activeEquations_[r];
+        if (q.kind == EquationKind::MassBalance)
+            for (size_t p = 0; p < phases.size(); ++p)
+                for (auto& [c, cnt] : phases[p].comp)
+                    if (c == q.component)
+                        phasesOf_.emplace_back(static_cast<int>(p), cnt);
+    }
+    phasesOfBegin_[activeEquations_.size()] = static_cast<int>(phasesOf_.size());
+    TakePhaseTerms(false);
+}
+
+void EquationSystem::TakePhaseTerms(bool electronsOnly)
+{
+    const size_t np = phases.size();
+    phaseE_.resize(np);
+    for (size_t p = 0; p < np; ++p)
+        phaseE_[p] = PhaseTerm(phases[p], EquationKind::ElectronBalance);
+    if (electronsOnly)
+        return;
+    phaseH_.resize(np);
+    phaseO_.resize(np);
+    for (size_t p = 0; p < np; ++p) {
+        phaseH_[p] = PhaseTerm(phases[p], EquationKind::HydrogenBalance);
+        phaseO_[p] = PhaseTerm(phases[p], EquationKind::WaterBalance);
+    }
 }
 
 double EquationSystem::PhaseTerm(const AssemblagePhase& p, EquationKind kind) const
@@ -491,23 +520,21 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         switch (q.kind) {
         case EquationKind::MassBalance: {
             const double total = chem.comps[q.component].total;
+            const std::pair<int, double>* h0 = phasesOf_.data() + phasesOfBegin_[r];
+            const std::pair<int, double>* h1 = phasesOf_.data() + phasesOfBegin_[r + 1];
             double inPhases = 0.0, absPhases = 0.0, absFixed = 0.0;
-            for (const AssemblagePhase& p : phases)
-                for (auto& [c, cnt] : p.comp)
-                    if (c == q.component) {
-                        inPhases += p.n * cnt;
-                        (p.active ? absPhases : absFixed) += std::fabs(p.n * cnt);
-                    }
+            for (const std::pair<int, double>* h = h0; h < h1; ++h) {
+                const AssemblagePhase& p = phases[h->first];
+                inPhases += p.n * h->second;
+                (p.active ? absPhases : absFixed) += std::fabs(p.n * h->second);
+            }
             const double held = total - inPhases;
             // the log form where no phase of the assemblage takes part: an amount that a phase changes enters
             // linearly, and log10 of a small remainder of two large amounts is far from linear in it
             if (jac) {
                 bool phaseTerm = false;
-                for (size_t p = 0; p < phases.size() && !phaseTerm; ++p)
-                    if (phaseCol_[p] >= 0)
-                        for (auto& [c, cnt] : phases[p].comp)
-                            if (c == q.component && cnt != 0.0)
-                                phaseTerm = true;
+                for (const std::pair<int, double>* h = h0; h < h1 && !phaseTerm; ++h)
+                    phaseTerm = phaseCol_[h->first] >= 0 && h->second != 0.0;
                 logForm_[r] = value > 0 && held > 0 && !phaseTerm;
             }
             if (logForm_[r]) {
@@ -522,22 +549,18 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 f[r] = std::log10(value / held) * w;
                 scaleRow(w / (value * kLn10));
                 if (row)
-                    for (size_t p = 0; p < phases.size(); ++p)
-                        if (phaseCol_[p] >= 0)
-                            for (auto& [c, cnt] : phases[p].comp)
-                                if (c == q.component)
-                                    row[phaseCol_[p]] += cnt * w / (held * kLn10);
+                    for (const std::pair<int, double>* h = h0; h < h1; ++h)
+                        if (phaseCol_[h->first] >= 0)
+                            row[phaseCol_[h->first]] += h->second * w / (held * kLn10);
             } else {
                 absPhases += absFixed;
                 const double s = frozen(tol * std::max({scale + absPhases, std::fabs(total), kTinyScale}));
                 f[r] = (value + inPhases - total) / s;
                 scaleRow(1.0 / s);
                 if (row)
-                    for (size_t p = 0; p < phases.size(); ++p)
-                        if (phaseCol_[p] >= 0)
-                            for (auto& [c, cnt] : phases[p].comp)
-                                if (c == q.component)
-                                    row[phaseCol_[p]] += cnt / s;
+                    for (const std::pair<int, double>* h = h0; h < h1; ++h)
+                        if (phaseCol_[h->first] >= 0)
+                            row[phaseCol_[h->first]] += h->second / s;
             }
             break;
         }
@@ -576,10 +599,12 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                     total -= chem.comps[c].total * (*master)[c];
                     absExtra += std::fabs(chem.comps[c].total * (*master)[c]);
                 }
-            for (const AssemblagePhase& p : phases) {
-                const double per = PhaseTerm(p, q.kind);
-                extra += p.n * per;
-                absExtra += std::fabs(p.n * per);
+            const double* per = q.kind == EquationKind::HydrogenBalance ? phaseH_.data()
+                                : water                                 ? phaseO_.data()
+                                                                        : phaseE_.data();
+            for (size_t p = 0; p < phases.size(); ++p) {
+                extra += phases[p].n * per[p];
+                absExtra += std::fabs(phases[p].n * per[p]);
             }
             if (water) {
                 extra += W * chem.db.core.waterPerKg;
@@ -594,7 +619,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             if (row)
                 for (size_t p = 0; p < phases.size(); ++p)
                     if (phaseCol_[p] >= 0)
-                        row[phaseCol_[p]] += PhaseTerm(phases[p], q.kind) / s;
+                        row[phaseCol_[p]] += per[p] / s;
             break;
         }
         case EquationKind::IonicStrength: {
@@ -661,7 +686,7 @@ bool EquationSystem::ElectronsAsRatio(int r, double value, double scale, double*
     double rounding = 0.0;
     double target = ElectronTarget(rounding), fixedPhases = 0.0;
     for (size_t p = 0; p < phases.size(); ++p) {
-        const double per = PhaseTerm(phases[p], EquationKind::ElectronBalance);
+        const double per = phaseE_[p];
         if (per == 0.0)
             continue;
         if (phaseCol_[p] >= 0) {
@@ -750,6 +775,7 @@ void EquationSystem::ChooseReferenceValences()
     if (ref == refE_)
         return;
     refE_ = ref;
+    TakePhaseTerms(true);
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
         double v = r.electrons;

@@ -157,6 +157,14 @@ private:
     void ChooseReferenceValences();
     double ElectronTarget(double& rounding) const;
     double PhaseTerm(const AssemblagePhase& p, EquationKind kind) const;
+    // per phase: what one mole adds to the hydrogen, oxygen and electron balances (PhaseTerm), taken when
+    // the phases are arranged and, for the electrons, when the reference valences change
+    std::vector<double> phaseH_, phaseO_, phaseE_;
+    void TakePhaseTerms(bool electronsOnly);
+    // per active row of a mass balance: the phases that hold its component and their atoms of it, in the
+    // order of the phases and of their compositions
+    std::vector<int> phasesOfBegin_;
+    std::vector<std::pair<int, double>> phasesOf_;
     std::vector<int> basisCol_;
     int muCol_ = -1, awCol_ = -1, wCol_ = -1;
     std::vector<int> phaseCol_;
