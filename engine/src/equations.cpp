@@ -229,8 +229,9 @@ void EquationSystem::Prepare()
     l.terms.resize(touches.size());
     for (size_t i = 0; i < nrows; ++i)
         for (int k = touchBegin[i]; k < touchBegin[i + 1]; ++k)
-            l.terms[next[touches[k].row]++] = {static_cast<int>(i), l.slopeBegin[i], l.slopeBegin[i + 1],
-                                               touches[k].perWater, touches[k].coef};
+            l.terms[next[touches[k].row]++] = {l.slopes.data() + l.slopeBegin[i], l.slopes.data() + l.slopeBegin[i + 1],
+                                               touches[k].coef, static_cast<int>(i), touches[k].perWater,
+                                               touches[k].perWater && l.wCol >= 0};
     chem.KeepLayout(key, made);
     UseLayout(std::move(made));
 }
@@ -246,7 +247,6 @@ void EquationSystem::UseLayout(std::shared_ptr<const EquationLayout> layout)
     termBegin_ = l.termBegin.data();
     terms_ = l.terms.data();
     termRows_ = static_cast<int>(l.termBegin.size()) - 1;
-    slopes_ = l.slopes.data();
     masterH_ = l.masterH;
     masterO_ = l.masterO;
     refE_.assign(chem.comps.size(), 0.0);
@@ -389,7 +389,6 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     const double W = chem.W;
     const double* mv = chem.m.data();
     const double* rowE = rowE_.data();
-    const Slope* slopes = slopes_;
     const double perWater[2] = {1.0, W}; // the factor of a term by whether it counts moles
     const size_t nrows = chem.rows.size();
     // the slopes of each species by the ionic strength (activity coefficient) and the activity of water,
@@ -447,8 +446,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 scale += std::fabs(base);
                 if (kElectrons && coef == 0.0) // (the other terms have a coefficient)
                     continue;
-                const Slope* s0 = slopes + t->slopeBegin;
-                const Slope* s1 = slopes + t->slopeEnd;
+                const Slope* s0 = t->slopeBegin;
+                const Slope* s1 = t->slopeEnd;
                 const MuAwSlope& d = muAw[i];
                 for (const Slope* sl = s0; sl < s1; ++sl)
                     row[sl->col] += base * sl->dlnm;
@@ -456,7 +455,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                     mu += base * d.dMu;
                 if (d.byAw)
                     aw += base * d.dAw;
-                if (t->perWater && byW)
+                if (t->byWater)
                     w += coef * m;
                 if constexpr (kElectrons) {
                     const double absBase = std::fabs(base);
@@ -466,7 +465,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                         absMu += absBase * d.dMu;
                     if (d.byAw)
                         absAw += absBase * d.dAw;
-                    if (t->perWater && byW)
+                    if (t->byWater)
                         absW += std::fabs(coef) * m;
                 }
             }

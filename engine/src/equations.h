@@ -130,15 +130,17 @@ private:
         bool perWater; // the term counts moles: molality times the mass of water
     };
     /// A species' term in an equation (the terms of an equation in the order of the species).
-    struct Term {
-        int species;
-        int slopeBegin, slopeEnd; // the species' slopes by the log activities
-        bool perWater;
-        double coef;
-    };
     struct Slope {
         int col;
         double dlnm; // d ln m / d unknown
+    };
+    struct Term {
+        const Slope* slopeBegin; // the species' slopes by the log activities (in the layout)
+        const Slope* slopeEnd;
+        double coef;
+        int species;
+        bool perWater;
+        bool byWater; // perWater, with the mass of water an unknown
     };
     std::vector<Unknown> activeUnknowns_;
     std::vector<Equation> activeEquations_;
@@ -149,7 +151,6 @@ private:
     const int* termBegin_ = nullptr; // per equation of the fixed part (and one past the last) into terms_
     const Term* terms_ = nullptr;
     int termRows_ = 0; // the equations with terms: the fixed part
-    const Slope* slopes_ = nullptr;
     std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species
     // per component: electrons per atom of its most abundant valence state, and per species row the
     // electrons beyond those (the electron balance counts these); taken where the derivatives are
