@@ -299,8 +299,9 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     }
     // the solutions are speciated in the order of their numbers (a simulation is read once and run once)
     std::vector<SolutionInput>& sols = sim.solutions;
-    std::stable_sort(sols.begin(), sols.end(),
-                     [](const SolutionInput& a, const SolutionInput& b) { return a.number < b.number; });
+    if (sols.size() > 1)
+        std::stable_sort(sols.begin(), sols.end(),
+                         [](const SolutionInput& a, const SolutionInput& b) { return a.number < b.number; });
     bool failed = false;
     // a database that lives beyond this run keeps the states it gave
     const std::string dbKey = Lasting(db) ? "revision " + std::to_string(db->revision) + "\n" : std::string();

@@ -1,6 +1,7 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -26,6 +27,23 @@ std::string TrimmedPart(std::string_view s, size_t b, size_t e)
 
 } // namespace
 
+namespace {
+
+// What a byte is to the splitting of statements: most are plain text.
+enum : unsigned char { kPlain, kControlBlank, kLineEnd, kHash, kSemicolon };
+constexpr auto kByteKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    // the control blanks a statement keeps as blanks: NUL, tab, vertical tab, form feed
+    for (const unsigned char c : {'\0', '\t', '\v', '\f'})
+        kinds[c] = kControlBlank;
+    kinds['\n'] = kinds['\r'] = kLineEnd;
+    kinds['#'] = kHash;
+    kinds[';'] = kSemicolon;
+    return kinds;
+}();
+
+} // namespace
+
 void SplitStatements(const std::string& text, std::string& buffer, std::vector<Statement>& out, bool stripComments)
 {
     // lines end with CR LF, LF or a lone CR; the text is copied once, and the statements are views into
@@ -38,46 +56,43 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
     // a UTF-8 byte-order mark that an editor put before the first line
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
-    // the control blanks a statement keeps as blanks: tab, vertical tab, form feed, NUL
-    const auto controlBlank = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u <= '\f' && ((1u << u) & ((1u << '\t') | (1u << '\v') | (1u << '\f') | 1u)) != 0;
-    };
     int number = 0;
+    // [b, e) of the line as one statement, trimmed, when anything is left
+    const auto statement = [&](size_t b, size_t e) {
+        while (b < e && blank(s[b]))
+            ++b;
+        while (e > b && blank(s[e - 1]))
+            --e;
+        if (e > b)
+            out.push_back({number, std::string_view(s + b, e - b)});
+    };
     while (pos <= n) {
-        // the line ends at the first LF or CR: both searched at memchr's speed
-        const void* lf = std::memchr(s + pos, '\n', n - pos);
-        size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - s) : n;
-        if (const void* cr = std::memchr(s + pos, '\r', end - pos))
-            end = static_cast<size_t>(static_cast<const char*>(cr) - s);
         ++number;
-        size_t stop = end;
-        if (stripComments)
-            if (const void* hash = std::memchr(s + pos, '#', end - pos))
-                stop = static_cast<size_t>(static_cast<const char*>(hash) - s);
-        // ';' separates statements written on one line
-        size_t start = pos;
-        while (true) {
-            const void* semi = stripComments ? std::memchr(s + start, ';', stop - start) : nullptr;
-            const size_t e0 = semi ? static_cast<size_t>(static_cast<const char*>(semi) - s) : stop;
-            size_t b = start, e = e0;
-            while (b < e && blank(s[b]))
-                ++b;
-            while (e > b && blank(s[e - 1]))
-                --e;
-            if (e > b) {
-                for (size_t i = b; i < e; ++i)
-                    if (controlBlank(s[i]))
-                        s[i] = ' ';
-                out.push_back({number, std::string_view(s + b, e - b)});
-            }
-            if (!semi)
+        // one pass over the line: ';' separates statements written on one line, '#' starts a comment that
+        // runs to its end (both only where comments are stripped), control blanks become blanks
+        size_t start = pos, i = pos;
+        bool comment = false;
+        for (; i < n; ++i) {
+            const unsigned char kind = kByteKinds[static_cast<unsigned char>(s[i])];
+            if (kind == kPlain)
+                continue;
+            if (kind == kLineEnd)
                 break;
-            start = e0 + 1;
+            if (comment)
+                continue;
+            if (kind == kControlBlank) {
+                s[i] = ' ';
+            } else if (stripComments) {
+                statement(start, i);
+                start = i + 1;
+                comment = kind == kHash;
+            }
         }
-        if (end == n)
+        if (!comment)
+            statement(start, i);
+        if (i == n)
             break;
-        pos = end + (s[end] == '\r' && end + 1 < n && s[end + 1] == '\n' ? 2 : 1);
+        pos = i + (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1);
     }
 }
 
@@ -174,36 +189,48 @@ char* ScientificText(char* buf, char* end, double v, int precision)
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
-    // the digits two at a time, the last eight from a 32-bit part
-    char text[24];
-    int i = wanted;
+    const auto pair = [](char* at, unsigned v) { std::memcpy(at, kPairs + 2 * v, 2); };
+    // the digits right-aligned in 16 places, two at a time, the last eight from a 32-bit part (digits has 15
+    // at most): the wanted ones are the last of them
+    char text[32] = {};
     auto low = static_cast<unsigned>(digits % 100000000);
-    unsigned high = static_cast<unsigned>(digits / 100000000);
-    for (int k = 0; k < 4 && i >= 2; ++k, i -= 2) {
-        std::memcpy(text + i - 2, kPairs + 2 * (low % 100), 2);
-        low /= 100;
-    }
-    for (; i >= 2; i -= 2) {
-        std::memcpy(text + i - 2, kPairs + 2 * (high % 100), 2);
+    pair(text + 14, low % 100);
+    low /= 100;
+    pair(text + 12, low % 100);
+    low /= 100;
+    pair(text + 10, low % 100);
+    pair(text + 8, low / 100);
+    if (wanted > 8) {
+        auto high = static_cast<unsigned>(digits / 100000000);
+        pair(text + 6, high % 100);
         high /= 100;
+        pair(text + 4, high % 100);
+        high /= 100;
+        pair(text + 2, high % 100);
+        pair(text, high / 100);
     }
-    if (i == 1)
-        text[0] = static_cast<char>('0' + (wanted <= 8 ? low : high));
+    const char* first = text + 16 - wanted;
     char* o = buf;
     if (v < 0)
         *o++ = '-';
-    *o++ = text[0];
+    *o++ = first[0];
     if (precision > 0) {
         *o++ = '.';
-        std::memcpy(o, text + 1, static_cast<size_t>(precision));
+        // (a fixed length is copied in place; the room of buf holds it, and what lies past the digits is
+        // written over below or left beyond the end)
+        std::memcpy(o, first + 1, 16);
         o += precision;
     }
     *o++ = 'e';
     *o++ = e10 < 0 ? '-' : '+';
-    const int x = e10 < 0 ? -e10 : e10;
-    if (x < 10)
-        *o++ = '0';
-    return std::to_chars(o, end, x).ptr;
+    const auto x = static_cast<unsigned>(e10 < 0 ? -e10 : e10);
+    if (x < 100) {
+        pair(o, x);
+        return o + 2;
+    }
+    *o = static_cast<char>('0' + x / 100);
+    pair(o + 1, x % 100);
+    return o + 3;
 }
 
 std::string Echo(std::string_view line)

@@ -22,7 +22,7 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
 std::vector<std::pair<int, std::string>> SplitLines(const std::string& text, bool stripComments = true);
 /// v (finite) in scientific notation with `precision` digits after the point, exactly as
 /// std::to_chars(buf, end, v, std::chars_format::scientific, precision) writes it, only faster; the end of the
-/// text in buf (32 characters of room at least).
+/// text in buf (32 characters of room at least, all of which it may write).
 char* ScientificText(char* buf, char* end, double v, int precision);
 /// A line as an error message quotes it: cut to about 80 characters.
 std::string Echo(std::string_view line);
