@@ -4,11 +4,14 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace phre33 {
 
@@ -37,11 +40,40 @@ struct OptionName {
     int id;
 };
 
+// The options of a block, grouped by their first letter (a word and every option it is a prefix of share it).
+class OptionTable {
+public:
+    OptionTable(std::initializer_list<OptionName> names) : OptionTable(std::vector<OptionName>(names)) {}
+    explicit OptionTable(std::vector<OptionName> names) : names_(std::move(names))
+    {
+        // (in their order within a letter: the first exact name holds)
+        std::stable_sort(names_.begin(), names_.end(), [](const OptionName& a, const OptionName& b) {
+            return static_cast<unsigned char>(a.name[0]) < static_cast<unsigned char>(b.name[0]);
+        });
+        for (size_t k = 0; k < names_.size(); ++k) {
+            auto& [begin, end] = byLetter_[static_cast<unsigned char>(names_[k].name[0])];
+            if (begin == end)
+                begin = static_cast<unsigned short>(k);
+            end = static_cast<unsigned short>(k + 1);
+        }
+    }
+    /// The options whose names start with a letter.
+    std::span<const OptionName> Starting(char letter) const
+    {
+        const auto [begin, end] = byLetter_[static_cast<unsigned char>(letter)];
+        return std::span<const OptionName>(names_.data() + begin, end - begin);
+    }
+
+private:
+    std::vector<OptionName> names_;
+    std::array<std::pair<unsigned short, unsigned short>, 256> byLetter_{};
+};
+
 // The option a word names (a leading dash optional, any case): the id of an option written in full or by
 // a short form the table gives, or by a prefix of exactly one option of the block in the language. -1 for
 // any other word: an option this engine does not implement, a prefix that could mean two (`-a`: alkalinity
 // or activities) or no option at all. Such a word is refused by name, never read as the nearest option.
-int OptionId(std::string_view word, const std::vector<OptionName>& options)
+int OptionId(std::string_view word, const OptionTable& table)
 {
     const size_t dashes = word.find_first_not_of('-');
     if (dashes == std::string_view::npos)
@@ -53,9 +85,9 @@ int OptionId(std::string_view word, const std::vector<OptionName>& options)
     for (size_t i = dashes; i < word.size(); ++i)
         lower[i - dashes] = AsciiLower(word[i]);
     const std::string_view v(lower, word.size() - dashes);
-    // (the first letter and the length tell most names apart before their letters are compared)
+    const std::span<const OptionName> options = table.Starting(v[0]);
     for (const OptionName& o : options)
-        if (o.name.size() == v.size() && o.name[0] == v[0] && o.name == v)
+        if (o.name.size() == v.size() && o.name == v)
             return o.id;
     int found = -1;
     bool any = false;
@@ -109,7 +141,7 @@ void Unsupported(const char* keyword, std::string_view option, int line, std::ve
 void ReadPrint(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     // -reset, and the other options of the language (their prefixes would be taken for it)
-    static const std::vector<OptionName> options = {
+    static const OptionTable options = {
         {"reset", 0}, {"alkalinity", -1}, {"charge_balance", -1}, {"echo_input", -1}, {"eh", -1},
         {"equilibrium_phases", -1}, {"exchange", -1}, {"gas_phase", -1}, {"headings", -1}, {"high_precision", -1},
         {"initial_isotopes", -1}, {"inverse_modeling", -1}, {"isotope_alphas", -1}, {"isotope_ratios", -1},
@@ -140,7 +172,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
     enum Id { File = PHRE33_COL_COUNT, HighPrecision, Totals, Molalities, Phases, SaturationIndices, Reset };
     // full names and the short forms the language gives them; then the options of the language that this
     // engine does not implement
-    static const std::vector<OptionName> options = [] {
+    static const OptionTable options = [] {
         std::vector<OptionName> o = {
             {"file", File}, {"f", File}, {"high_precision", HighPrecision}, {"dist_x", PHRE33_COL_DIST},
             {"mu", PHRE33_COL_MU}, {"mass_h2o", PHRE33_COL_WATER}, {"sc", PHRE33_COL_SC}, {"totals", Totals},
@@ -159,7 +191,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         };
         for (size_t k = 0; k < columns.size(); ++k)
             o.push_back({columns[k], static_cast<int>(k)});
-        return o;
+        return OptionTable(std::move(o));
     }();
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
     std::vector<std::string_view> w;
@@ -593,7 +625,7 @@ void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors
 void ReadUse(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
     double n = 0;
-    static const std::vector<OptionName> kinds = {
+    static const OptionTable kinds = {
         {"solution", 0}, {"equilibrium_phases", -1}, {"exchange", -1}, {"gas_phase", -1}, {"kinetics", -1},
         {"mix", -1}, {"reaction", -1}, {"reaction_pressure", -1}, {"reaction_temperature", -1},
         {"solid_solution", -1}, {"surface", -1},

@@ -44,6 +44,30 @@ constexpr auto kByteKinds = [] {
 
 } // namespace
 
+namespace {
+
+// A blank at either end of a statement: NUL and white space (a printable ASCII letter never is one).
+bool EndBlank(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    if (u > ' ' && u < 0x7f)
+        return false;
+    return u == 0 || std::isspace(u);
+}
+
+// [b, e) of a line as one statement, trimmed, when anything is left.
+void AddStatement(const char* s, size_t b, size_t e, int number, std::vector<Statement>& out)
+{
+    while (b < e && EndBlank(s[b]))
+        ++b;
+    while (e > b && EndBlank(s[e - 1]))
+        --e;
+    if (e > b)
+        out.push_back({number, std::string_view(s + b, e - b)});
+}
+
+} // namespace
+
 void SplitStatements(const std::string& text, std::string& buffer, std::vector<Statement>& out, bool stripComments)
 {
     // lines end with CR LF, LF or a lone CR; the text is copied once, and the statements are views into
@@ -51,46 +75,40 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
     out.clear();
     out.reserve(text.size() / 24 + 1);
     buffer = text;
-    char* s = buffer.data();
+    char* const s = buffer.data();
     const size_t n = buffer.size();
     // a UTF-8 byte-order mark that an editor put before the first line
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    const auto blank = [](char c) { return c == '\0' || std::isspace(static_cast<unsigned char>(c)); };
     int number = 0;
-    // [b, e) of the line as one statement, trimmed, when anything is left
-    const auto statement = [&](size_t b, size_t e) {
-        while (b < e && blank(s[b]))
-            ++b;
-        while (e > b && blank(s[e - 1]))
-            --e;
-        if (e > b)
-            out.push_back({number, std::string_view(s + b, e - b)});
-    };
     while (pos <= n) {
         ++number;
         // one pass over the line: ';' separates statements written on one line, '#' starts a comment that
         // runs to its end (both only where comments are stripped), control blanks become blanks
         size_t start = pos, i = pos;
         bool comment = false;
-        for (; i < n; ++i) {
+        while (true) {
+            // (the copy ends with a NUL, which is no plain byte)
+            while (kByteKinds[static_cast<unsigned char>(s[i])] == kPlain)
+                ++i;
+            if (i >= n)
+                break;
             const unsigned char kind = kByteKinds[static_cast<unsigned char>(s[i])];
-            if (kind == kPlain)
-                continue;
             if (kind == kLineEnd)
                 break;
-            if (comment)
-                continue;
-            if (kind == kControlBlank) {
-                s[i] = ' ';
-            } else if (stripComments) {
-                statement(start, i);
-                start = i + 1;
-                comment = kind == kHash;
+            if (!comment) {
+                if (kind == kControlBlank) {
+                    s[i] = ' ';
+                } else if (stripComments) {
+                    AddStatement(s, start, i, number, out);
+                    start = i + 1;
+                    comment = kind == kHash;
+                }
             }
+            ++i;
         }
         if (!comment)
-            statement(start, i);
-        if (i == n)
+            AddStatement(s, start, i, number, out);
+        if (i >= n)
             break;
         pos = i + (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1);
     }
@@ -368,13 +386,27 @@ bool IsBlockKeyword(std::string_view word)
     // implement are among them); every keyword starts with a letter and has three letters at least (END, MIX,
     // USE, SIT)
     // no keyword, with the suffix of its state-transfer form, is longer than 40 letters
+    // (the keywords of each initial, as ranges of the list)
+    static constexpr auto kByInitial = [] {
+        std::array<std::pair<unsigned char, unsigned char>, 26> ranges{};
+        for (size_t k = 0; k < std::size(kKnown); ++k) {
+            auto& [begin, end] = ranges[static_cast<size_t>(kKnown[k][0] - 'A')];
+            if (begin == end)
+                begin = static_cast<unsigned char>(k);
+            end = static_cast<unsigned char>(k + 1);
+        }
+        return ranges;
+    }();
     char upper[40];
-    if (word.size() < 3 || word.size() > sizeof upper || !std::isalpha(static_cast<unsigned char>(word[0])))
+    const char initial = AsciiUpper(word.empty() ? '\0' : word[0]);
+    if (word.size() < 3 || word.size() > sizeof upper || initial < 'A' || initial > 'Z')
         return false;
     std::transform(word.begin(), word.end(), upper, AsciiUpper);
     const std::string_view u(upper, word.size());
-    if (std::binary_search(std::begin(kKnown), std::end(kKnown), u))
-        return true;
+    const auto [begin, end] = kByInitial[static_cast<size_t>(initial - 'A')];
+    for (size_t k = begin; k < end; ++k)
+        if (kKnown[k].size() == u.size() && kKnown[k] == u)
+            return true;
     // SOLUTION_RAW, EXCHANGE_MODIFY ...: the state-transfer forms of a keyword
     for (const std::string_view suffix : {std::string_view("_RAW"), std::string_view("_MODIFY")})
         if (u.size() > suffix.size() && u.substr(u.size() - suffix.size()) == suffix)
