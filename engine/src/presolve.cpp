@@ -144,7 +144,7 @@ void UpdateWater(ChemicalSystem& chem)
 // With an inner balance, each trial value also moves that balance's log activity to meet it (pe balanced
 // for each trial pH): the quantity is then the titration curve with the inner balance kept.
 double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target,
-               double resolution, const PreSolveTargets::Balance* inner = nullptr)
+               double resolution, bool byLogRatio, const PreSolveTargets::Balance* inner = nullptr)
 {
     const std::vector<Member>& rows = chem.MembersOf(basis);
     std::vector<double> contribution(chem.rows.size());
@@ -163,7 +163,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             if (BalancePass(chem, amounts) < resolution)
                 break;
         if (inner)
-            Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution);
+            Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution, byLogRatio);
         double f = -target;
         scale = std::fabs(target);
         for (size_t i : terms)
@@ -176,6 +176,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     };
     const std::vector<double> la0 = chem.la, m0 = chem.m;
     double x0 = 0.0, f0 = F(0.0);
+    const double s0 = scale;
     if (!std::isfinite(f0) || std::fabs(f0) <= kShiftNotNeeded * scale)
         return 0.0;
     const std::vector<double> laAt0 = chem.la, mAt0 = chem.m;
@@ -192,53 +193,102 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             slope += contribution[mb.row] * mb.nu * chem.m[mb.row];
     }
     double dir = (f0 > 0) == (slope >= 0) ? -1.0 : 1.0;
-    double x1 = dir * 0.25, f1 = F(x1);
+    double x1 = dir * 0.25, f1 = F(x1), s1 = scale;
     // without a slope to go by (the log activity's species are all absent) the first step tells the way
     if (slope == 0.0 && std::isfinite(f1) && (f1 > 0) == (f0 > 0) && std::fabs(f1) > std::fabs(f0)) {
         dir = -dir;
         x1 = dir * 0.25;
         f1 = F(x1);
+        s1 = scale;
     }
     bool bracketed = false;
     int side = 0;
-    // Once bracketed, regula falsi goes on the quantity compressed by asinh(f / s), s the smaller of its two
-    // ends then: where the ends lie orders of magnitude apart (electrons at a pe where oxygen or hydrogen
-    // dominates), the plain secant point lands on the near end, and the halvings of the far end's value
-    // would take longer than the solve allows to bring it in
+    // The search goes on a compressed value with the quantity's sign. By default asinh(f / s), s the
+    // smaller of the bracket's two ends when it closes: where the ends lie orders of magnitude apart
+    // (electrons at a pe where oxygen or hydrogen dominates), the plain secant point lands on the near end,
+    // and the halvings of the far end's value would take longer than the solve allows to bring it in.
+    // On the log ratio g = ln(P / N) instead, P and N the quantity's positive and negative parts (the
+    // target included): where each part is a sum of species that grow or fade by powers of ten with the
+    // log activity (oxygen against the rest of the electrons, 10^4 per unit of pe), g is near a straight
+    // line, so that secant steps land near the root from the first; P + N is the scale and P - N the
+    // quantity, so g = 2 atanh(f / scale).
+    auto logRatio = [](double f, double sc) { return 2.0 * std::atanh(std::clamp(f / sc, -1.0, 1.0)); };
     double squeeze = 0.0, g0 = 0.0, g1 = 0.0;
+    if (byLogRatio) {
+        g0 = logRatio(f0, s0);
+        g1 = logRatio(f1, s1);
+    }
     for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
         if (std::fabs(f1) < bestF) {
             bestF = std::fabs(f1);
             best = x1;
         }
-        if (std::fabs(f1) <= kShiftTolerance * scale || std::fabs(x1 - x0) < resolution)
+        if (std::fabs(f1) <= kShiftTolerance * (byLogRatio ? s1 : scale) || std::fabs(x1 - x0) < resolution)
             break;
         if ((f1 > 0) != (f0 > 0))
             bracketed = true;
-        double x2 = (x0 * f1 - x1 * f0) / (f1 - f0);
         if (!bracketed) {
-            // extrapolating: keep going the same way, at most twice as far as the last step
-            const double stepMax = 2.0 * std::fabs(x1 - x0);
-            if (!std::isfinite(x2) || (x2 - x1) * dir <= 0 || std::fabs(x2 - x1) > stepMax)
-                x2 = x1 + dir * stepMax;
+            double x2;
+            if (byLogRatio) {
+                // a little beyond the secant's root on g, to bracket it; at most eight times as far as the
+                // last step (twice where g is no number: one part absent or vanishing)
+                const double last = std::fabs(x1 - x0);
+                const bool finite = std::isfinite(g0) && std::isfinite(g1) && g1 != g0;
+                const double stepMax = (finite ? 8.0 : 2.0) * last;
+                double step = finite ? -g1 * (x1 - x0) / (g1 - g0) : dir * stepMax;
+                if (!std::isfinite(step) || step * dir <= 0)
+                    step = dir * stepMax;
+                x2 = x1 + dir * std::min(1.25 * std::fabs(step) + 0.5 * resolution, stepMax);
+            } else {
+                // keep going the same way, at most twice as far as the last step
+                x2 = (x0 * f1 - x1 * f0) / (f1 - f0);
+                const double stepMax = 2.0 * std::fabs(x1 - x0);
+                if (!std::isfinite(x2) || (x2 - x1) * dir <= 0 || std::fabs(x2 - x1) > stepMax)
+                    x2 = x1 + dir * stepMax;
+            }
             if (std::fabs(x2) > 80.0)
                 break;
             x0 = x1;
             f0 = f1;
+            g0 = g1;
             x1 = x2;
             f1 = F(x1);
+            s1 = scale;
+            if (byLogRatio)
+                g1 = logRatio(f1, s1);
             continue;
         }
-        if (squeeze == 0.0) {
+        if (!byLogRatio && squeeze == 0.0) {
             squeeze = std::max(std::min(std::fabs(f0), std::fabs(f1)), 1e-300);
             g0 = std::asinh(f0 / squeeze);
             g1 = std::asinh(f1 / squeeze);
         }
-        x2 = (x0 * g1 - x1 * g0) / (g1 - g0);
+        double x2 = (x0 * g1 - x1 * g0) / (g1 - g0);
+        if (byLogRatio) {
+            if (!std::isfinite(x2))
+                x2 = 0.5 * (x0 + x1);
+            // a point that lands next to the end moved last is followed by a probe half the resolution
+            // toward the other end, which closes the bracket where the root lies between
+            if (side != 0) {
+                const double kept = side == 1 ? x0 : x1, moved = side == 1 ? x1 : x0;
+                if (std::fabs(x2 - moved) < 0.5 * resolution && std::fabs(kept - moved) > resolution)
+                    x2 = moved + (kept > moved ? 0.5 : -0.5) * resolution;
+            }
+        }
         const double f2 = F(x2);
+        const double g2 = byLogRatio ? logRatio(f2, scale) : std::asinh(f2 / squeeze);
+        if (byLogRatio) {
+            s1 = scale;
+            if (std::fabs(f2) < bestF) {
+                bestF = std::fabs(f2);
+                best = x2;
+            }
+            if (!std::isfinite(f2) || std::fabs(f2) <= kShiftTolerance * scale)
+                break;
+        }
         // the compressed values take the halvings; the ends keep the quantity itself
         (((f2 > 0) == (f1 > 0)) ? f1 : f0) = f2;
-        IllinoisStep(x0, g0, x1, g1, side, x2, std::asinh(f2 / squeeze));
+        IllinoisStep(x0, g0, x1, g1, side, x2, g2);
     }
     // the best point found, reached afresh from the start unless the search stands on it (the start's
     // own value is the state kept from it: the same as reached afresh)
@@ -298,7 +348,7 @@ void MatchComponent(ChemicalSystem& chem, int c, double amount)
 
 double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target)
 {
-    return Titrate(chem, amounts, basis, q, target, 1e-4);
+    return Titrate(chem, amounts, basis, q, target, 1e-4, false);
 }
 
 int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double settle)
@@ -330,7 +380,7 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
                 for (int c = 0; c < nc && c < static_cast<int>(t.amounts.size()); ++c)
                     target -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;
             }
-            const double shift = Titrate(chem, t.amounts, b.basis, b.quantity, target, t.resolution,
+            const double shift = Titrate(chem, t.amounts, b.basis, b.quantity, target, t.resolution, t.onLogRatio,
                                          ph && coupled ? electrons : nullptr);
             if (ph)
                 phShift += shift;

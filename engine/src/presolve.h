@@ -37,6 +37,10 @@ struct PreSolveTargets {
     double resolution = 1e-4;
     /// Whether pe may be balanced anew for each trial pH once the two creep along a valley.
     bool coupled = true;
+    /// Whether each one-dimensional balance is searched on the log ratio of its quantity's positive and
+    /// negative parts (fewer trial values where these span orders of magnitude) rather than on the
+    /// quantity compressed by asinh.
+    bool onLogRatio = true;
 };
 
 /// One step of regula falsi (Illinois) on a bracket (x0, f0), (x1, f1) of a root: the new point (x, f)

@@ -228,6 +228,10 @@ void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
     t.coupled = std::all_of(pinned.begin(), pinned.end(), [](double n) { return std::isnan(n); });
     for (size_t k = 0; k < eq->phases.size() && t.coupled; ++k)
         t.coupled = HeldActivity(k) < 0;
+    // (a step that holds a target with a reactant keeps the search on the quantity compressed by asinh: its
+    // start decides on which side of a fold of the reactant's curve Newton lands, and the verdicts on its
+    // doses were built with that search)
+    t.onLogRatio = t.coupled;
     phre33::PreSolve(*chem, t, sweeps, settle);
     chem->ComputeMolalities();
 }
