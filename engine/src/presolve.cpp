@@ -144,7 +144,8 @@ void UpdateWater(ChemicalSystem& chem)
 // With an inner balance, each trial value also moves that balance's log activity to meet it (pe balanced
 // for each trial pH): the quantity is then the titration curve with the inner balance kept.
 double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target,
-               double resolution, bool byLogRatio, const PreSolveTargets::Balance* inner = nullptr)
+               double resolution, bool byLogRatio, const PreSolveTargets::Balance* inner = nullptr,
+               double* gSlope = nullptr)
 {
     const std::vector<Member>& rows = chem.MembersOf(basis);
     std::vector<double> contribution(chem.rows.size());
@@ -193,11 +194,24 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             slope += contribution[mb.row] * mb.nu * chem.m[mb.row];
     }
     double dir = (f0 > 0) == (slope >= 0) ? -1.0 : 1.0;
-    double x1 = dir * 0.25, f1 = F(x1), s1 = scale;
+    auto logRatio = [](double f, double sc) { return 2.0 * std::atanh(std::clamp(f / sc, -1.0, 1.0)); };
+    // the first step: a quarter unit; on the log ratio, with its slope from this balance's search in the
+    // sweep before, as far as that slope puts the root and a little beyond, and none where the root lies
+    // well within the resolution
+    double first = 0.25;
+    if (byLogRatio && gSlope && std::isfinite(*gSlope) && *gSlope != 0.0) {
+        const double reach = -logRatio(f0, s0) / *gSlope;
+        if (std::isfinite(reach) && (reach > 0) == (dir > 0)) {
+            if (std::fabs(reach) < 0.25 * resolution)
+                return 0.0;
+            first = std::min(first, 1.25 * std::fabs(reach) + 0.5 * resolution);
+        }
+    }
+    double x1 = dir * first, f1 = F(x1), s1 = scale;
     // without a slope to go by (the log activity's species are all absent) the first step tells the way
     if (slope == 0.0 && std::isfinite(f1) && (f1 > 0) == (f0 > 0) && std::fabs(f1) > std::fabs(f0)) {
         dir = -dir;
-        x1 = dir * 0.25;
+        x1 = dir * first;
         f1 = F(x1);
         s1 = scale;
     }
@@ -212,17 +226,35 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     // log activity (oxygen against the rest of the electrons, 10^4 per unit of pe), g is near a straight
     // line, so that secant steps land near the root from the first; P + N is the scale and P - N the
     // quantity, so g = 2 atanh(f / scale).
-    auto logRatio = [](double f, double sc) { return 2.0 * std::atanh(std::clamp(f / sc, -1.0, 1.0)); };
     double squeeze = 0.0, g0 = 0.0, g1 = 0.0;
     if (byLogRatio) {
         g0 = logRatio(f0, s0);
         g1 = logRatio(f1, s1);
     }
-    for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
-        if (std::fabs(f1) < bestF) {
-            bestF = std::fabs(f1);
-            best = x1;
+    // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
+    // last two values of g (before any halving) give the slope that the next sweep starts from
+    std::vector<double> laBest, mBest;
+    auto keepBest = [&](double x, double f) {
+        bestF = std::fabs(f);
+        best = x;
+        if (byLogRatio && at == x) {
+            laBest = chem.la;
+            mBest = chem.m;
+        } else {
+            laBest.clear(); // (not the state at the best point: reached afresh below)
+            mBest.clear();
         }
+    };
+    double xLast = x0, gLast = g0, xNow = x1, gNow = g1;
+    auto seen = [&](double x, double g) {
+        xLast = xNow;
+        gLast = gNow;
+        xNow = x;
+        gNow = g;
+    };
+    for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
+        if (std::fabs(f1) < bestF)
+            keepBest(x1, f1);
         if (std::fabs(f1) <= kShiftTolerance * (byLogRatio ? s1 : scale) || std::fabs(x1 - x0) < resolution)
             break;
         if ((f1 > 0) != (f0 > 0))
@@ -254,8 +286,10 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             x1 = x2;
             f1 = F(x1);
             s1 = scale;
-            if (byLogRatio)
+            if (byLogRatio) {
                 g1 = logRatio(f1, s1);
+                seen(x1, g1);
+            }
             continue;
         }
         if (!byLogRatio && squeeze == 0.0) {
@@ -279,16 +313,24 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         const double g2 = byLogRatio ? logRatio(f2, scale) : std::asinh(f2 / squeeze);
         if (byLogRatio) {
             s1 = scale;
-            if (std::fabs(f2) < bestF) {
-                bestF = std::fabs(f2);
-                best = x2;
-            }
+            seen(x2, g2);
+            if (std::fabs(f2) < bestF)
+                keepBest(x2, f2);
             if (!std::isfinite(f2) || std::fabs(f2) <= kShiftTolerance * scale)
                 break;
         }
         // the compressed values take the halvings; the ends keep the quantity itself
         (((f2 > 0) == (f1 > 0)) ? f1 : f0) = f2;
         IllinoisStep(x0, g0, x1, g1, side, x2, g2);
+    }
+    if (gSlope && byLogRatio) {
+        const double g = (gNow - gLast) / (xNow - xLast);
+        *gSlope = std::isfinite(g) ? g : NAN;
+    }
+    if (at != best && !laBest.empty() && byLogRatio) {
+        chem.la = laBest;
+        chem.m = mBest;
+        at = best;
     }
     // the best point found, reached afresh from the start unless the search stands on it (the start's
     // own value is the state kept from it: the same as reached afresh)
@@ -364,6 +406,8 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
             electrons = &b;
     double lastShift = 0.0;
     int creeping = 0;
+    std::vector<double> gSlope(t.balances.size(), NAN); // each balance's slope on its log ratio
+    // (pe balanced twice in a sweep: each of the two keeps its own)
     bool coupled = false;
     int s = 0;
     for (; s < sweeps; ++s) {
@@ -371,7 +415,8 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
         double gap = BalancePass(chem, t.amounts);
         double phShift = 0.0;
         // the one-dimensional balances: each moves its own log activity, the totals held
-        for (const PreSolveTargets::Balance& b : t.balances) {
+        for (size_t bi = 0; bi < t.balances.size(); ++bi) {
+            const PreSolveTargets::Balance& b = t.balances[bi];
             double target = b.target;
             const bool ph = (b.quantity == Quantity::Protons || b.quantity == Quantity::ProtonsLessElectrons) &&
                             b.basis == chem.iH;
@@ -381,7 +426,7 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
                     target -= std::max(t.amounts[c], 0.0) * chem.db.species[chem.comps[c].master].hExcess;
             }
             const double shift = Titrate(chem, t.amounts, b.basis, b.quantity, target, t.resolution, t.onLogRatio,
-                                         ph && coupled ? electrons : nullptr);
+                                         ph && coupled ? electrons : nullptr, &gSlope[bi]);
             if (ph)
                 phShift += shift;
             gap = std::max(gap, std::fabs(shift));
