@@ -273,18 +273,17 @@ void EquationSystem::Arrange()
     for (size_t r = 0; r < activeEquations_.size(); ++r)
         if (activeEquations_[r].kind == EquationKind::ElectronBalance)
             electronRow_ = static_cast<int>(r);
-    phasesOfBegin_.assign(activeEquations_.size() + 1, 0);
+    const size_t nc = chem.comps.size();
+    phasesOfBegin_.assign(nc + 1, 0);
     phasesOf_.clear();
-    for (size_t r = 0; r < activeEquations_.size(); ++r) {
-        phasesOfBegin_[r] = static_cast<int>(phasesOf_.size());
-        const Equation& q = activeEquations_[r];
-        if (q.kind == EquationKind::MassBalance)
-            for (size_t p = 0; p < phases.size(); ++p)
-                for (auto& [c, cnt] : phases[p].comp)
-                    if (c == q.component)
-                        phasesOf_.emplace_back(static_cast<int>(p), cnt);
+    for (size_t c = 0; c < nc; ++c) {
+        phasesOfBegin_[c] = static_cast<int>(phasesOf_.size());
+        for (size_t p = 0; p < phases.size(); ++p)
+            for (auto& [cc, cnt] : phases[p].comp)
+                if (cc == static_cast<int>(c))
+                    phasesOf_.emplace_back(static_cast<int>(p), cnt);
     }
-    phasesOfBegin_[activeEquations_.size()] = static_cast<int>(phasesOf_.size());
+    phasesOfBegin_[nc] = static_cast<int>(phasesOf_.size());
     TakePhaseTerms(false);
 }
 
@@ -519,8 +518,9 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         switch (q.kind) {
         case EquationKind::MassBalance: {
             const double total = chem.comps[q.component].total;
-            const std::pair<int, double>* h0 = phasesOf_.data() + phasesOfBegin_[r];
-            const std::pair<int, double>* h1 = phasesOf_.data() + phasesOfBegin_[r + 1];
+            const bool known = q.component >= 0 && q.component + 1 < static_cast<int>(phasesOfBegin_.size());
+            const std::pair<int, double>* h0 = phasesOf_.data() + (known ? phasesOfBegin_[q.component] : 0);
+            const std::pair<int, double>* h1 = phasesOf_.data() + (known ? phasesOfBegin_[q.component + 1] : 0);
             double inPhases = 0.0, absPhases = 0.0, absFixed = 0.0;
             for (const std::pair<int, double>* h = h0; h < h1; ++h) {
                 const AssemblagePhase& p = phases[h->first];
@@ -838,27 +838,28 @@ void EquationSystem::Bound(const double* x0, double* x) const
     if (std::none_of(phaseCol_.begin(), phaseCol_.end(), [](int col) { return col >= 0; }))
         return;
     for (size_t c = 0; c < chem.comps.size(); ++c) {
+        const std::pair<int, double>* h0 = phasesOf_.data() + phasesOfBegin_[c];
+        const std::pair<int, double>* h1 = phasesOf_.data() + phasesOfBegin_[c + 1];
         double uptake = 0.0, held = chem.comps[c].total;
-        for (size_t p = 0; p < phases.size(); ++p)
-            for (auto& [cc, cnt] : phases[p].comp)
-                if (cc == static_cast<int>(c)) {
-                    const int col = phaseCol_[p];
-                    held -= cnt * (col >= 0 ? x0[col] : phases[p].n);
-                    if (col >= 0)
-                        uptake += cnt * (x[col] - x0[col]);
-                }
+        for (const std::pair<int, double>* h = h0; h < h1; ++h) {
+            const int col = phaseCol_[h->first];
+            held -= h->second * (col >= 0 ? x0[col] : phases[h->first].n);
+            if (col >= 0)
+                uptake += h->second * (x[col] - x0[col]);
+        }
         if (!(held > 0) || uptake <= kMaxUptake * held || kMaxUptake * held < kLeastUptakeStep * uptake)
             continue;
         const double scale = kMaxUptake * held / uptake;
-        for (size_t p = 0; p < phases.size(); ++p) {
-            const int col = phaseCol_[p];
-            if (col < 0)
+        // each phase that takes the component up is cut back once
+        int cut = -1;
+        for (const std::pair<int, double>* h = h0; h < h1; ++h) {
+            const int col = phaseCol_[h->first];
+            if (col < 0 || h->first == cut)
                 continue;
-            for (auto& [cc, cnt] : phases[p].comp)
-                if (cc == static_cast<int>(c) && cnt * (x[col] - x0[col]) > 0) {
-                    x[col] = x0[col] + scale * (x[col] - x0[col]);
-                    break;
-                }
+            if (h->second * (x[col] - x0[col]) > 0) {
+                x[col] = x0[col] + scale * (x[col] - x0[col]);
+                cut = h->first;
+            }
         }
     }
 }

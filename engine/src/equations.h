@@ -162,8 +162,8 @@ private:
     // the phases are arranged and, for the electrons, when the reference valences change
     std::vector<double> phaseH_, phaseO_, phaseE_;
     void TakePhaseTerms(bool electronsOnly);
-    // per active row of a mass balance: the phases that hold its component and their atoms of it, in the
-    // order of the phases and of their compositions
+    // per component: the phases that hold it and their atoms of it, in the order of the phases and of
+    // their compositions
     std::vector<int> phasesOfBegin_;
     std::vector<std::pair<int, double>> phasesOf_;
     std::vector<int> basisCol_;
