@@ -32,6 +32,27 @@ void SubtractMultiple(double* row, const double* pivot, double f, int from, int 
         row[j] -= f * pivot[j];
 }
 
+// the same for two rows at once (each entry as it is alone)
+void SubtractMultiples(double* row1, double f1, double* row2, double f2, const double* pivot, int from, int n)
+{
+    int j = from;
+    const Pair ff1 = {f1, f1}, ff2 = {f2, f2};
+    for (; j + 1 < n; j += 2) {
+        Pair r1, r2, p;
+        std::memcpy(&p, pivot + j, sizeof p);
+        std::memcpy(&r1, row1 + j, sizeof r1);
+        std::memcpy(&r2, row2 + j, sizeof r2);
+        r1 -= ff1 * p;
+        r2 -= ff2 * p;
+        std::memcpy(row1 + j, &r1, sizeof r1);
+        std::memcpy(row2 + j, &r2, sizeof r2);
+    }
+    if (j < n) {
+        row1[j] -= f1 * pivot[j];
+        row2[j] -= f2 * pivot[j];
+    }
+}
+
 // row[j] /= by[j] for j in [0, n)
 void DivideBy(double* row, const double* by, int n)
 {
@@ -82,15 +103,26 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
         }
         const double* rowK = &a[k * n];
         const double piv = rowK[k];
+        // the rows below, two at a time (each row takes only the pivot row and itself)
+        double* waiting = nullptr;
+        double fWaiting = 0.0;
         for (int i = k + 1; i < n; ++i) {
             double* rowI = &a[i * n];
             const double f = rowI[k] / piv;
             if (f == 0.0)
                 continue;
-            SubtractMultiple(rowI, rowK, f, k + 1, n);
             rowI[k] = 0.0;
             b[i] -= f * b[k];
+            if (!waiting) {
+                waiting = rowI;
+                fWaiting = f;
+                continue;
+            }
+            SubtractMultiples(waiting, fWaiting, rowI, f, rowK, k + 1, n);
+            waiting = nullptr;
         }
+        if (waiting)
+            SubtractMultiple(waiting, rowK, fWaiting, k + 1, n);
     }
     for (int k = n - 1; k >= 0; --k) {
         double s = b[k];
