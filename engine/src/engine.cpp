@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -121,6 +122,25 @@ private:
     size_t used_ = 0;
     size_t width_;
 };
+
+// An integer as text, without a string of its own.
+class Digits {
+public:
+    explicit Digits(int v) : end_(std::to_chars(text_, text_ + sizeof text_, v).ptr) {}
+    std::string_view View() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+
+private:
+    char text_[16];
+    char* end_;
+};
+
+// A line of the log from its pieces, appended in place.
+void LogLine(std::string& log, std::initializer_list<std::string_view> pieces)
+{
+    for (const std::string_view p : pieces)
+        log += p;
+    log += '\n';
+}
 
 bool SameNameAnyCase(const std::string& a, const std::string& b)
 {
@@ -287,7 +307,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         sel_ = std::move(sim.selected);
         headingsWritten_ = false;
     }
-    out.log += "Simulation " + std::to_string(sim.number) + (sim.title.empty() ? "" : ": " + sim.title) + "\n";
+    LogLine(out.log, {"Simulation ", Digits(sim.number).View(), sim.title.empty() ? "" : ": ", sim.title});
     if (sim.printSet)
         printOn_ = sim.printReset;
     const bool report = reportOn && printOn_;
@@ -337,8 +357,8 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
                 key = std::string();
             }
         }
-        out.log += "  solution " + std::to_string(in.number) + ": speciated in " + std::to_string(st->iterations) +
-                   " iterations\n";
+        LogLine(out.log, {"  solution ", Digits(in.number).View(), ": speciated in ", Digits(st->iterations).View(),
+                          " iterations"});
         WriteSelected(sim, *db, *st, "i_soln", false, false);
         if (report)
             ReportState(sim, *db, *st, ("Initial solution " + std::to_string(in.number) + ". " + in.description).c_str());
@@ -412,18 +432,18 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
         reacted = React(*db, mix, setup, st, err);
     }
     if (!st.route.empty())
-        out.log += "  reaction step: tried " + st.route + "\n";
+        LogLine(out.log, {"  reaction step: tried ", st.route});
     if (!st.twoStates.empty())
-        out.log += "  reaction step: " + st.twoStates + "\n";
+        LogLine(out.log, {"  reaction step: ", st.twoStates});
     if (!reacted) {
         out.Refuse(err);
         return;
     }
     if (sim.hasMix)
         st.number = sim.mixNumber;
-    out.log += "  reaction step: solved in " + std::to_string(st.iterations) + " iterations\n";
+    LogLine(out.log, {"  reaction step: solved in ", Digits(st.iterations).View(), " iterations"});
     if (!st.note.empty())
-        out.log += "  WARNING: " + st.note + "\n";
+        LogLine(out.log, {"  WARNING: ", st.note});
     WriteSelected(sim, *db, st, "react", true, sim.hasReaction);
     if (report)
         ReportState(sim, *db, st, "Batch-reaction step 1.");

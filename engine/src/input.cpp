@@ -195,10 +195,17 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
     }();
     std::vector<std::string>* list = nullptr; // the name list that continuation lines extend
     std::vector<std::string_view> w;
+    // the words of a line from the n-th on, to the end of a list
+    const auto append = [&w](size_t n, std::vector<std::string>& to) {
+        to.reserve(to.size() + w.size() - n);
+        for (size_t k = n; k < w.size(); ++k)
+            to.emplace_back(w[k]);
+    };
     for (auto& [num, line] : b.lines) {
-        const std::string_view first = FirstWord(line);
+        WordViews(line, w);
+        const std::string_view first = w[0];
         if (list && first[0] != '-') {
-            AppendWords(line, 0, *list);
+            append(0, *list);
             continue;
         }
         const int id = OptionId(first, options);
@@ -210,10 +217,9 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
         // the names of a list go straight into it
         if (id == Totals || id == Molalities || id == Phases || id == SaturationIndices) {
             list = id == Totals ? &d.totals : id == Molalities ? &d.molalities : id == Phases ? &d.phases : &d.sis;
-            AppendWords(line, 1, *list);
+            append(1, *list);
             continue;
         }
-        WordViews(line, w);
         bool on = true;
         if (id != File && !Switch(w, 1, on, "SELECTED_OUTPUT", num, errors))
             continue;
@@ -707,6 +713,11 @@ bool WrittenLikeAKeyword(std::string_view word)
 // never taken as title text or as column names.
 bool StartsABlock(std::string_view line, const Keyword* current)
 {
+    // (a line is a trimmed statement; one that starts with an ASCII byte other than a letter, such as an
+    // option's dash or a number, starts no block)
+    const auto initial = static_cast<unsigned char>(line.empty() ? ' ' : line[0]);
+    if (initial < 0x80 && !((initial >= 'A' && initial <= 'Z') || (initial >= 'a' && initial <= 'z')))
+        return false;
     const std::string_view first = FirstWord(line);
     if (IsBlockKeyword(first))
         return true;

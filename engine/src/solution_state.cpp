@@ -20,6 +20,7 @@ void FillState(const ChemicalSystem& chem, SolutionState& out)
     out.molal.assign(static_cast<size_t>(last + 1), 0.0);
     out.lgamma.assign(static_cast<size_t>(last + 1), 0.0);
     out.present.clear();
+    out.present.reserve(chem.rows.size());
     double cations = 0, anions = 0, alk = 0, charge = 0;
     for (size_t i = 0; i < chem.rows.size(); ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];

@@ -52,7 +52,7 @@ bool EndBlank(char c)
     const auto u = static_cast<unsigned char>(c);
     if (u > ' ' && u < 0x7f)
         return false;
-    return u == 0 || std::isspace(u);
+    return u == ' ' || u == 0 || std::isspace(u);
 }
 
 // [b, e) of a line as one statement, trimmed, when anything is left.
