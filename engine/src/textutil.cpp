@@ -87,9 +87,26 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
         size_t start = pos, i = pos;
         bool comment = false;
         while (true) {
-            // (the copy ends with a NUL, which is no plain byte)
-            while (kByteKinds[static_cast<unsigned char>(s[i])] == kPlain)
-                ++i;
+            // (four bytes a round, most of them plain; the copy ends with a NUL, which is no plain byte, so
+            // no byte past it is read)
+            const auto plain = [s](size_t at) { return kByteKinds[static_cast<unsigned char>(s[at])] == kPlain; };
+            while (true) {
+                if (!plain(i))
+                    break;
+                if (!plain(i + 1)) {
+                    i += 1;
+                    break;
+                }
+                if (!plain(i + 2)) {
+                    i += 2;
+                    break;
+                }
+                if (!plain(i + 3)) {
+                    i += 3;
+                    break;
+                }
+                i += 4;
+            }
             if (i >= n)
                 break;
             const unsigned char kind = kByteKinds[static_cast<unsigned char>(s[i])];
@@ -307,6 +324,9 @@ void AppendWords(std::string_view line, size_t skip, std::vector<std::string>& o
 void WordViews(std::string_view line, std::vector<std::string_view>& out)
 {
     out.clear();
+    // (the room of a few words at once: a list is reused from line to line)
+    if (out.capacity() < 8)
+        out.reserve(8);
     EachWord(line, 0, [&](std::string_view w) { out.push_back(w); });
 }
 
