@@ -19,7 +19,7 @@ namespace {
 
 /// One keyword block: its head line (the keyword and what follows it) and its data lines.
 struct Block {
-    std::vector<std::string> head;
+    std::vector<std::string_view> head; // its words, views into the text
     int headLine = 0;
     std::string_view headText;
     std::span<const Statement> lines;
@@ -245,7 +245,7 @@ void ReadSelectedOutput(Simulation& sim, const Block& b, std::vector<std::string
 
 void ReadDefinitions(Simulation& sim, const Block& b, std::vector<std::string>&)
 {
-    std::string keyword = b.head[0];
+    std::string keyword(b.head[0]);
     for (char& c : keyword)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<std::pair<int, std::string>> lines;
@@ -354,7 +354,7 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
     }
     if (b.head.size() > 1) {
         // "SOLUTION 1-3" defines a range; the first number names it
-        std::string num = b.head[1];
+        std::string num(b.head[1]);
         const size_t dash = num.find('-', 1);
         if (dash != std::string::npos)
             num = num.substr(0, dash);
@@ -369,8 +369,11 @@ void ReadSolution(Simulation& sim, const Block& b, std::vector<std::string>& err
             return;
         }
         s.number = static_cast<int>(n);
-        for (size_t i = 2; i < b.head.size(); ++i)
-            s.description += (i > 2 ? " " : "") + b.head[i];
+        for (size_t i = 2; i < b.head.size(); ++i) {
+            if (i > 2)
+                s.description += ' ';
+            s.description += b.head[i];
+        }
     }
     enum Id { Units, Temp, PH, Pe, Redox, Density, Water, Refused };
     struct Option {
@@ -598,7 +601,7 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
 // -diffuse_layer ...) are not implemented: the composition is given.
 void ReadSites(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 {
-    const bool exchange = Lower(b.head[0]) == "exchange";
+    const bool exchange = SameWord(b.head[0], "exchange");
     const char* keyword = exchange ? "EXCHANGE" : "SURFACE";
     (exchange ? sim.hasExchange : sim.hasSurface) = true;
     std::vector<std::string_view> w;
@@ -683,7 +686,7 @@ const Keyword kKeywords[] = {
     {"USE", ReadUse},
 };
 
-const Keyword* FindKeyword(const std::string& word)
+const Keyword* FindKeyword(std::string_view word)
 {
     for (const Keyword& k : kKeywords)
         if (word.size() == std::char_traits<char>::length(k.name) &&
@@ -740,7 +743,7 @@ std::vector<Simulation> ReadInput(const std::string& text, std::vector<std::stri
     Block b;
     while (i < lines.size()) {
         const auto& [num, line] = lines[i];
-        Words(line, b.head);
+        WordViews(line, b.head);
         b.headLine = num;
         b.headText = line;
         const Keyword* kw = FindKeyword(b.head[0]);
