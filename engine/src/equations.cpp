@@ -432,8 +432,31 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             }
         } else {
             double* row = jac + static_cast<size_t>(e) * n;
-            double* absRow = absRow_.data();
-            double mu = 0.0, aw = 0.0, w = 0.0, absMu = 0.0, absAw = 0.0, absW = 0.0;
+            // the columns of the ionic strength, the activity and the mass of water of a row
+            struct Apart {
+                double mu = 0.0, aw = 0.0, w = 0.0;
+            } apart, absApart;
+            // the derivatives of one term, base = coef m (W), into a row
+            const auto addTerm = [&](double* into, Apart& sums, const Term* t, const MuAwSlope& d, double base,
+                                     double coefM) {
+                for (const Slope* sl = t->slopeBegin; sl < t->slopeEnd; ++sl)
+                    into[sl->col] += base * sl->dlnm;
+                if (d.byMu)
+                    sums.mu += base * d.dMu;
+                if (d.byAw)
+                    sums.aw += base * d.dAw;
+                if (t->byWater)
+                    sums.w += coefM;
+            };
+            // (each of these columns is apart from the log activities' and starts from zero)
+            const auto putApart = [&](double* into, const Apart& sums) {
+                if (muCol_ >= 0)
+                    into[muCol_] = sums.mu;
+                if (awCol_ >= 0)
+                    into[awCol_] = sums.aw;
+                if (byW)
+                    into[wCol_] = sums.w;
+            };
             for (const Term* t = t0; t < t1; ++t) {
                 const int i = t->species;
                 const double m = mv[i];
@@ -445,44 +468,13 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 scale += std::fabs(base);
                 if (kElectrons && coef == 0.0) // (the other terms have a coefficient)
                     continue;
-                const Slope* s0 = t->slopeBegin;
-                const Slope* s1 = t->slopeEnd;
-                const MuAwSlope& d = muAw[i];
-                for (const Slope* sl = s0; sl < s1; ++sl)
-                    row[sl->col] += base * sl->dlnm;
-                if (d.byMu)
-                    mu += base * d.dMu;
-                if (d.byAw)
-                    aw += base * d.dAw;
-                if (t->byWater)
-                    w += coef * m;
-                if constexpr (kElectrons) {
-                    const double absBase = std::fabs(base);
-                    for (const Slope* sl = s0; sl < s1; ++sl)
-                        absRow[sl->col] += absBase * sl->dlnm;
-                    if (d.byMu)
-                        absMu += absBase * d.dMu;
-                    if (d.byAw)
-                        absAw += absBase * d.dAw;
-                    if (t->byWater)
-                        absW += std::fabs(coef) * m;
-                }
+                addTerm(row, apart, t, muAw[i], base, coef * m);
+                if constexpr (kElectrons) // the same derivatives of the sum of the terms' magnitudes
+                    addTerm(absRow_.data(), absApart, t, muAw[i], std::fabs(base), std::fabs(coef) * m);
             }
-            // (each of these columns is apart from the log activities' and starts from zero)
-            if (muCol_ >= 0)
-                row[muCol_] = mu;
-            if (awCol_ >= 0)
-                row[awCol_] = aw;
-            if (byW)
-                row[wCol_] = w;
-            if constexpr (kElectrons) {
-                if (muCol_ >= 0)
-                    absRow[muCol_] = absMu;
-                if (awCol_ >= 0)
-                    absRow[awCol_] = absAw;
-                if (byW)
-                    absRow[wCol_] = absW;
-            }
+            putApart(row, apart);
+            if constexpr (kElectrons)
+                putApart(absRow_.data(), absApart);
         }
         sum_[e] = value;
         absSum_[e] = scale;
