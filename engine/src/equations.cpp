@@ -428,7 +428,10 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 const double coef = kElectrons ? rowE[t->species] : t->coef;
                 const double v = coef * m * perWater[t->perWater];
                 value += v;
-                scale += std::fabs(v);
+                // (the scales of the other rows are held from the last Jacobian: only the electrons' ratio
+                // takes the magnitudes of its terms at a trial point)
+                if constexpr (kElectrons)
+                    scale += std::fabs(v);
             }
         } else {
             double* row = jac + static_cast<size_t>(e) * n;
