@@ -16,6 +16,10 @@ constexpr double kMaxSweepStep = 50.0;
 constexpr double kShiftTolerance = 1e-7;
 constexpr double kShiftNotNeeded = 1e-6;
 constexpr int kRebalancePasses = 3;
+// A component whose amount is met within this fraction is left as it is by the passes of the log-ratio
+// searches: most components of a water are untouched by a move of pe or pH, and rescaling their species
+// by a factor within a millionth of one costs a pass half its time.
+constexpr double kMetAmount = 1e-4;
 // A shift of pH (log10 units) in a sweep of the pre-solve beyond which pH counts as still on its way.
 constexpr double kCreepingShift = 0.01;
 
@@ -93,7 +97,8 @@ void Move(ChemicalSystem& chem, int basis, double d)
 // One sweep over the components, one at a time: a Newton step on log10 of each component's amount (exact
 // for a component held by one kind of species), its rows rescaled at once so the next component sees it.
 // Returns the largest gap, in log10 units, met on the way.
-double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts)
+// A component whose amount is met within the fraction `leave` is left as it is.
+double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts, double leave = 0.0)
 {
     double gap = 0.0;
     for (size_t c = 0; c < chem.comps.size(); ++c) {
@@ -112,7 +117,12 @@ double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts)
             d = have > 0 ? -kMaxSweepStep : kMaxSweepStep;
             gap = HUGE_VAL;
         } else if (slope > 0) {
-            const double g = std::log(want / have) / kLn10; // log10, by the quicker natural logarithm
+            const double ratio = want / have;
+            if (std::fabs(ratio - 1.0) <= leave) {
+                gap = std::max(gap, std::fabs(ratio - 1.0) / kLn10);
+                continue; // met: left as it is
+            }
+            const double g = std::log(ratio) / kLn10; // log10, by the quicker natural logarithm
             gap = std::max(gap, std::fabs(g));
             d = std::clamp(g / (slope / have), -kMaxSweepStep, kMaxSweepStep);
         } else
@@ -161,7 +171,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         Move(chem, basis, x - at);
         at = x;
         for (int k = 0; k < kRebalancePasses; ++k)
-            if (BalancePass(chem, amounts) < resolution)
+            if (BalancePass(chem, amounts, byLogRatio ? kMetAmount : 0.0) < resolution)
                 break;
         if (inner)
             Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution, byLogRatio);
@@ -412,7 +422,7 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
     int s = 0;
     for (; s < sweeps; ++s) {
         chem.ComputeMolalities();
-        double gap = BalancePass(chem, t.amounts);
+        double gap = BalancePass(chem, t.amounts, t.onLogRatio ? kMetAmount : 0.0);
         double phShift = 0.0;
         // the one-dimensional balances: each moves its own log activity, the totals held
         for (size_t bi = 0; bi < t.balances.size(); ++bi) {

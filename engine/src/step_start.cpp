@@ -212,22 +212,25 @@ void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
         electrons -= p.n * p.electrons;
         hExcess -= p.n * p.hExcess;
     }
-    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far. pH balances
-    // the protons less the electrons: O2 and H2 carry as many of each, and where they hold the electrons
-    // (oxygen or hydrogen dissolved by the mole) the protons alone would only move them back and forth
-    // with pe, the acids and bases of the water out of sight
-    if (!held_[chem->iE])
-        t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
-    if (!held_[chem->iH])
-        t.balances.push_back({chem->iH, Quantity::ProtonsLessElectrons, hExcess - electrons});
-    if (!held_[chem->iE])
-        t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
     // pH and pe balanced together only in a step without a target of pH or pe: such a step follows its
     // reagent's titration curve, each dose from the one before, and a start that balances pe anew for each
     // trial pH may land on another root where that curve folds (the polysulfides of a sulfide water)
     t.coupled = std::all_of(pinned.begin(), pinned.end(), [](double n) { return std::isnan(n); });
     for (size_t k = 0; k < eq->phases.size() && t.coupled; ++k)
         t.coupled = HeldActivity(k) < 0;
+    // pe, then pH, then pe again: the redox state follows a pH that an acid or base moved far. pH balances
+    // the protons less the electrons: O2 and H2 carry as many of each, and where they hold the electrons
+    // (oxygen or hydrogen dissolved by the mole) the protons alone would only move them back and forth
+    // with pe, the acids and bases of the water out of sight. In a step without a target, whose pH
+    // balance hardly depends on pe for that reason, the first pe balance is left out: it would place pe
+    // at the start's pH, and the one after the pH balance moves it again (a water whose pe was given,
+    // far from its redox couples, and a base: pe up by nine units and back by four)
+    if (!held_[chem->iE] && !t.coupled)
+        t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
+    if (!held_[chem->iH])
+        t.balances.push_back({chem->iH, Quantity::ProtonsLessElectrons, hExcess - electrons});
+    if (!held_[chem->iE])
+        t.balances.push_back({chem->iE, Quantity::Electrons, electrons});
     // (a step that holds a target with a reactant keeps the search on the quantity compressed by asinh: its
     // start decides on which side of a fold of the reactant's curve Newton lands, and the verdicts on its
     // doses were built with that search)
