@@ -96,12 +96,19 @@ public:
     {
         constexpr size_t kRoom = 48; // ScientificText's room and more
         char* o = Room(width_ + kRoom);
-        // written at the right end of the field's room, then moved behind its blanks
-        char* t = o + width_;
+        // written apart, then put behind the field's blanks; (a field of a width and a number of the
+        // selected output's precisions fit pieces of a fixed length, copied without a call)
+        char t[kRoom];
         const size_t length = static_cast<size_t>(ScientificText(t, t + kRoom - 1, v, precision) - t);
         const size_t pad = length < width_ ? width_ - length : 0;
-        std::memset(o, ' ', pad);
-        std::memmove(o + pad, t, length);
+        constexpr size_t kPiece = 32;
+        if (width_ <= kPiece && length <= kPiece) {
+            std::memset(o, ' ', kPiece);
+            std::memcpy(o + pad, t, kPiece);
+        } else {
+            std::memset(o, ' ', pad);
+            std::memcpy(o + pad, t, length);
+        }
         o[pad + length] = '\t';
         used_ += pad + length + 1;
     }

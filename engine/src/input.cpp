@@ -593,7 +593,7 @@ void ReadEquilibriumPhases(Simulation& sim, const Block& b, std::vector<std::str
                 replaced = true;
             }
         if (!replaced)
-            sim.equilibriumPhases.push_back(p);
+            sim.equilibriumPhases.push_back(std::move(p));
     }
 }
 
@@ -656,7 +656,7 @@ void ReadUse(Simulation& sim, const Block& b, std::vector<std::string>& errors)
 using Reader = void (*)(Simulation&, const Block&, std::vector<std::string>&);
 
 struct Keyword {
-    const char* name;
+    std::string_view name;
     Reader read; // nullptr: END
 };
 
@@ -689,8 +689,8 @@ const Keyword kKeywords[] = {
 const Keyword* FindKeyword(std::string_view word)
 {
     for (const Keyword& k : kKeywords)
-        if (word.size() == std::char_traits<char>::length(k.name) &&
-            std::equal(word.begin(), word.end(), k.name, [](char a, char b) { return AsciiUpper(a) == b; }))
+        if (word.size() == k.name.size() &&
+            std::equal(word.begin(), word.end(), k.name.begin(), [](char a, char b) { return AsciiUpper(a) == b; }))
             return &k;
     return nullptr;
 }
