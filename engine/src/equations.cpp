@@ -60,12 +60,14 @@ struct EquationLayout {
     };
     std::vector<OneComponent> oneComponent;
     std::vector<double> masterH, masterO;
+    std::vector<double> rowElectrons; // per species row: its electrons
 };
 
 std::string EquationSystem::LayoutKey() const
 {
     // everything Prepare reads besides the species list: the unknowns, the equations and the surface
     std::string k;
+    k.reserve(sizeof surfaceArea + 1 + 3 * sizeof(int) * (unknowns.size() + equations.size()));
     auto put = [&k](const void* p, size_t n) { k.append(static_cast<const char*>(p), n); };
     put(&surfaceArea, sizeof surfaceArea);
     for (const Unknown& u : unknowns) {
@@ -210,8 +212,10 @@ void EquationSystem::Prepare()
                 l.slopes.push_back({l.basisCol[b], kLn10 * chem.nuCoef[k]});
         }
     }
+    l.rowElectrons.resize(nrows);
     for (size_t i = 0; i < nrows; ++i) {
         const ChemicalSystem::Row& r = chem.rows[i];
+        l.rowElectrons[i] = r.electrons;
         if (l.muCol >= 0 && r.gammaClass >= 0)
             l.muRows.push_back(static_cast<int>(i));
         if (r.compEnd - r.compBegin == 1)
@@ -240,19 +244,17 @@ void EquationSystem::UseLayout(std::shared_ptr<const EquationLayout> layout)
 {
     layout_ = std::move(layout);
     const EquationLayout& l = *layout_;
-    basisCol_ = l.basisCol;
+    basisCol_ = l.basisCol.data();
     muCol_ = l.muCol;
     awCol_ = l.awCol;
     wCol_ = l.wCol;
     termBegin_ = l.termBegin.data();
     terms_ = l.terms.data();
     termRows_ = static_cast<int>(l.termBegin.size()) - 1;
-    masterH_ = l.masterH;
-    masterO_ = l.masterO;
+    masterH_ = l.masterH.data();
+    masterO_ = l.masterO.data();
     refE_.assign(chem.comps.size(), 0.0);
-    rowE_.resize(chem.rows.size());
-    for (size_t i = 0; i < chem.rows.size(); ++i)
-        rowE_[i] = chem.rows[i].electrons;
+    rowE_ = l.rowElectrons;
     Arrange();
 }
 
@@ -577,9 +579,9 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         case EquationKind::HydrogenBalance:
         case EquationKind::WaterBalance: {
             const bool water = q.kind == EquationKind::WaterBalance;
-            const std::vector<double>* master = q.kind == EquationKind::HydrogenBalance ? &masterH_
-                                                : water                                 ? &masterO_
-                                                                                        : &refE_;
+            const double* master = q.kind == EquationKind::HydrogenBalance ? masterH_
+                                   : water                                 ? masterO_
+                                                                           : refE_.data();
             double total = q.kind == EquationKind::HydrogenBalance   ? totalHExcess
                            : q.kind == EquationKind::ElectronBalance ? totalElectrons
                                                                      : totalOxygen;
@@ -590,8 +592,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                 total = ElectronTarget(rounding);
             } else
                 for (size_t c = 0; c < chem.comps.size(); ++c) {
-                    total -= chem.comps[c].total * (*master)[c];
-                    absExtra += std::fabs(chem.comps[c].total * (*master)[c]);
+                    total -= chem.comps[c].total * master[c];
+                    absExtra += std::fabs(chem.comps[c].total * master[c]);
                 }
             const double* per = q.kind == EquationKind::HydrogenBalance ? phaseH_.data()
                                 : water                                 ? phaseO_.data()

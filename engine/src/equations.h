@@ -151,7 +151,8 @@ private:
     const int* termBegin_ = nullptr; // per equation of the fixed part (and one past the last) into terms_
     const Term* terms_ = nullptr;
     int termRows_ = 0; // the equations with terms: the fixed part
-    std::vector<double> masterH_, masterO_; // per component: H - 2 O and O of its master species
+    const double* masterH_ = nullptr; // per component: H - 2 O of its master species (in the layout)
+    const double* masterO_ = nullptr; // and its O
     // per component: electrons per atom of its most abundant valence state, and per species row the
     // electrons beyond those (the electron balance counts these); taken where the derivatives are
     std::vector<double> refE_, rowE_;
@@ -166,7 +167,7 @@ private:
     // their compositions
     std::vector<int> phasesOfBegin_;
     std::vector<std::pair<int, double>> phasesOf_;
-    std::vector<int> basisCol_;
+    const int* basisCol_ = nullptr; // per basis entry: its column (in the layout)
     int muCol_ = -1, awCol_ = -1, wCol_ = -1;
     std::vector<int> phaseCol_;
     // per row of the last evaluation with derivatives: mass balances written as log10(dissolved / held)
