@@ -125,10 +125,16 @@ int ChemicalSystem::AddComponent(const Component& c)
 {
     comps.push_back(c);
     const int k = static_cast<int>(comps.size()) - 1;
-    if (directComp_.empty()) {
-        directComp_.assign(db.species.size(), -1);
-        wholeComp_.assign(db.species.size(), -1);
-    }
+    // the tables reach up to the highest master species of the components (the masters come early in a
+    // database's species; one past the end of a table means no component)
+    const auto reach = [this](int sp) {
+        if (sp < static_cast<int>(directComp_.size()))
+            return;
+        const size_t size = std::min(db.species.size(), std::max<size_t>(sp + 1, 2 * directComp_.size()));
+        directComp_.resize(size, -1);
+        wholeComp_.resize(size, -1);
+    };
+    reach(c.master);
     directComp_[c.master] = k;
     if (c.wholeElement) {
         // every master species of the element (Fe+2, Fe+3) belongs to it unless one has its own
@@ -144,8 +150,10 @@ int ChemicalSystem::AddComponent(const Component& c)
                     sp.push_back(m.sp);
             it = store.mastersOfElement.emplace(c.base, std::move(sp)).first;
         }
-        for (int sp : it->second)
+        for (int sp : it->second) {
+            reach(sp);
             wholeComp_[sp] = k;
+        }
     }
     return k;
 }
