@@ -293,19 +293,21 @@ namespace {
 // Calls f with each blank- or tab-separated word of a line after the first `skip` of them.
 template <class F> void EachWord(std::string_view line, size_t skip, F f)
 {
-    const size_t n = line.size();
-    size_t i = 0;
-    while (i < n) {
-        while (i < n && (line[i] == ' ' || line[i] == '\t'))
-            ++i;
-        const size_t start = i;
-        while (i < n && line[i] != ' ' && line[i] != '\t')
-            ++i;
-        if (i > start) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    const auto gap = [](char c) { return c == ' ' || c == '\t'; };
+    while (p != end) {
+        while (p != end && gap(*p))
+            ++p;
+        const char* const start = p;
+        // (a byte above the blank is no gap: one comparison for most of them)
+        while (p != end && (static_cast<unsigned char>(*p) > ' ' || !gap(*p)))
+            ++p;
+        if (p != start) {
             if (skip > 0)
                 --skip;
             else
-                f(line.substr(start, i - start));
+                f(std::string_view(start, static_cast<size_t>(p - start)));
         }
     }
 }
