@@ -130,7 +130,13 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
 {
     const ProfileScope timed(SolvePart::Newton);
     SolveResult result;
-    std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs;
+    // the vectors of the iterations, kept by the thread from one solve to the next (a solve does not start
+    // another): each is sized and filled in an iteration before that iteration reads it
+    struct Scratch {
+        std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs;
+    };
+    thread_local Scratch scratch;
+    auto& [x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs] = scratch;
     int stalls = 0;
     // the residual at the start of the iterations since it last fell to kNoProgress of it, their number,
     // and the number of unknowns then (a phase that joins or leaves makes another problem)
