@@ -57,6 +57,17 @@ std::string Left(const std::string& s, int width)
     return t;
 }
 
+// An integer as text, without a string of its own.
+class Digits {
+public:
+    explicit Digits(int v) : end_(std::to_chars(text_, text_ + sizeof text_, v).ptr) {}
+    std::string_view View() const { return {text_, static_cast<size_t>(end_ - text_)}; }
+
+private:
+    char text_[16];
+    char* end_;
+};
+
 // A line of the selected output: fields right-aligned to a width, each followed by a tab, written straight
 // into the text (a line has dozens of fields; appending them piece by piece cost more than computing them).
 class FieldLine {
@@ -85,12 +96,7 @@ public:
         used_ += pad + length + 1;
     }
     void Text(std::string_view t) { Text({}, t); }
-    void Integer(int v)
-    {
-        char digits[16];
-        const auto r = std::to_chars(digits, digits + sizeof digits, v);
-        Text(std::string_view(digits, static_cast<size_t>(r.ptr - digits)));
-    }
+    void Integer(int v) { Text(Digits(v).View()); }
     /// A finite number in scientific notation with `precision` digits after the point.
     void Number(double v, int precision)
     {
@@ -128,17 +134,6 @@ private:
     std::string text_;
     size_t used_ = 0;
     size_t width_;
-};
-
-// An integer as text, without a string of its own.
-class Digits {
-public:
-    explicit Digits(int v) : end_(std::to_chars(text_, text_ + sizeof text_, v).ptr) {}
-    std::string_view View() const { return {text_, static_cast<size_t>(end_ - text_)}; }
-
-private:
-    char text_[16];
-    char* end_;
 };
 
 // A line of the log from its pieces, appended in place.

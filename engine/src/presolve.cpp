@@ -18,7 +18,8 @@ constexpr double kShiftNotNeeded = 1e-6;
 constexpr int kRebalancePasses = 3;
 // A component whose amount is met within this fraction is left as it is by the passes of the log-ratio
 // searches: most components of a water are untouched by a move of pe or pH, and rescaling their species
-// by a factor within a millionth of one costs a pass half its time.
+// by a factor within a ten-thousandth of one costs a pass half its time (the pre-solve places nothing
+// that finely: Newton takes the rest).
 constexpr double kMetAmount = 1e-4;
 // A shift of pH (log10 units) in a sweep of the pre-solve beyond which pH counts as still on its way.
 constexpr double kCreepingShift = 0.01;
@@ -217,13 +218,12 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             first = std::min(first, 1.25 * std::fabs(reach) + 0.5 * resolution);
         }
     }
-    double x1 = dir * first, f1 = F(x1), s1 = scale;
+    double x1 = dir * first, f1 = F(x1);
     // without a slope to go by (the log activity's species are all absent) the first step tells the way
     if (slope == 0.0 && std::isfinite(f1) && (f1 > 0) == (f0 > 0) && std::fabs(f1) > std::fabs(f0)) {
         dir = -dir;
         x1 = dir * first;
         f1 = F(x1);
-        s1 = scale;
     }
     bool bracketed = false;
     int side = 0;
@@ -239,7 +239,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     double squeeze = 0.0, g0 = 0.0, g1 = 0.0;
     if (byLogRatio) {
         g0 = logRatio(f0, s0);
-        g1 = logRatio(f1, s1);
+        g1 = logRatio(f1, scale);
     }
     // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
     // last two values of g (before any halving) give the slope that the next sweep starts from
@@ -265,7 +265,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
         if (std::fabs(f1) < bestF)
             keepBest(x1, f1);
-        if (std::fabs(f1) <= kShiftTolerance * (byLogRatio ? s1 : scale) || std::fabs(x1 - x0) < resolution)
+        if (std::fabs(f1) <= kShiftTolerance * scale || std::fabs(x1 - x0) < resolution)
             break;
         if ((f1 > 0) != (f0 > 0))
             bracketed = true;
@@ -295,9 +295,8 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             g0 = g1;
             x1 = x2;
             f1 = F(x1);
-            s1 = scale;
             if (byLogRatio) {
-                g1 = logRatio(f1, s1);
+                g1 = logRatio(f1, scale);
                 seen(x1, g1);
             }
             continue;
@@ -322,7 +321,6 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         const double f2 = F(x2);
         const double g2 = byLogRatio ? logRatio(f2, scale) : std::asinh(f2 / squeeze);
         if (byLogRatio) {
-            s1 = scale;
             seen(x2, g2);
             if (std::fabs(f2) < bestF)
                 keepBest(x2, f2);

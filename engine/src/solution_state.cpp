@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <vector>
 
 namespace phre33 {
@@ -82,12 +81,8 @@ Refusal NoWater(const ChemicalSystem& chem)
         int sp = -1;
         double atoms = 0.0, total = 0.0;
     } gases[] = {{"H(0)"}, {"O(0)"}};
-    // (their names are written as the index of master lines holds them)
-    static const std::string kGasMasters[] = {gases[0].name, gases[1].name};
-    for (size_t k = 0; k < std::size(gases); ++k) {
-        Gas& g = gases[k];
-        const auto known = db.masterIndex.find(kGasMasters[k]);
-        const int mi = known == db.masterIndex.end() ? -1 : known->second;
+    for (Gas& g : gases) {
+        const int mi = db.FindMaster(g.name);
         g.sp = mi >= 0 ? db.masters[mi].sp : -1;
         if (g.sp >= 0)
             for (auto& [el, n] : db.species[g.sp].elements)
@@ -321,15 +316,6 @@ void ElementTotals(const Database& db, const SolutionState& s, const std::vector
     }
     for (const Held& h : held)
         at[static_cast<size_t>(h.master) * kKinds + static_cast<int>(h.kind)] = -1;
-    // (element names are a few letters: compared in place)
-    const auto same = [](const std::string& a, const std::string& b) {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
-    };
     for (size_t c = 0; c < masters.size(); ++c) {
         const int mi = masters[c];
         if (mi < 0 || db.masters[mi].sp < 0)
@@ -337,7 +323,7 @@ void ElementTotals(const Database& db, const SolutionState& s, const std::vector
         const MasterDef& md = db.masters[mi];
         for (const Held& h : held)
             if (h.kind == md.kind &&
-                (md.valence ? db.masters[h.master].sp == md.sp : h.master == mi || same(db.masters[h.master].base, md.base)))
+                (md.valence ? db.masters[h.master].sp == md.sp : h.master == mi || db.masters[h.master].base == md.base))
                 out[c] += h.amount;
     }
 }

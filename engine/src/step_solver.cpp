@@ -24,28 +24,15 @@ constexpr double kConservationTolerance = 1e-8;
 
 bool StepSolver::Build(Refusal& error)
 {
-    // each element's total, the mixture's and the additions' (SystemContent::Add's sum), in the order of
-    // their names: both contents are walked side by side, as their sorted maps hold them
-    const auto& mixture = plan_.solutions.elements;
-    const auto& added = plan_.added.elements;
-    auto m = mixture.begin();
-    auto a = added.begin();
-    while (m != mixture.end() || a != added.end()) {
-        const bool fromMixture = a == added.end() || (m != mixture.end() && m->first <= a->first);
-        const bool fromAdded = m == mixture.end() || (a != added.end() && a->first <= m->first);
-        const std::string& b = fromMixture ? m->first : a->first;
-        const double inMixture = fromMixture ? m->second : 0.0;
-        const double t = fromAdded ? inMixture + 1.0 * a->second : inMixture;
-        if (t < -1e-12 * std::max(1.0, std::fabs(inMixture))) {
+    SystemContent total = plan_.solutions;
+    total.Add(plan_.added, 1.0);
+    for (auto& [b, t] : total.elements) {
+        if (t < -1e-12 * std::max(1.0, std::fabs(plan_.InMixture(b)))) {
             error = "the reaction removes more " + b + " than the system holds";
             return false;
         }
         if (t > 1e-30)
             bases_.push_back(b);
-        if (fromMixture)
-            ++m;
-        if (fromAdded)
-            ++a;
     }
     chem = std::make_unique<ChemicalSystem>(db_, plan_.tempC);
     chem->comps.reserve(bases_.size());

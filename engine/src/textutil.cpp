@@ -25,10 +25,6 @@ std::string TrimmedPart(std::string_view s, size_t b, size_t e)
     return std::string(s.substr(b, e - b));
 }
 
-} // namespace
-
-namespace {
-
 // What a byte is to the splitting of statements: most are plain text.
 enum : unsigned char { kPlain, kControlBlank, kLineEnd, kHash, kSemicolon };
 constexpr auto kByteKinds = [] {
@@ -41,10 +37,6 @@ constexpr auto kByteKinds = [] {
     kinds[';'] = kSemicolon;
     return kinds;
 }();
-
-} // namespace
-
-namespace {
 
 // A blank at either end of a statement: NUL and white space (a printable ASCII letter never is one).
 bool EndBlank(char c)
@@ -427,7 +419,7 @@ bool IsBlockKeyword(std::string_view word)
     const std::string_view u(upper, word.size());
     const auto [begin, end] = kByInitial[static_cast<size_t>(initial - 'A')];
     for (size_t k = begin; k < end; ++k)
-        if (kKnown[k].size() == u.size() && kKnown[k] == u)
+        if (kKnown[k] == u)
             return true;
     // SOLUTION_RAW, EXCHANGE_MODIFY ...: the state-transfer forms of a keyword
     for (const std::string_view suffix : {std::string_view("_RAW"), std::string_view("_MODIFY")})
