@@ -1,12 +1,12 @@
 #include "chemical_system.h"
 
 #include "profile.h"
+#include "refusal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 namespace phre33 {
@@ -246,12 +246,9 @@ std::string ChemicalSystem::OverflowingLogK() const
     for (const Row& r : rows) {
         const Species& s = db.species[r.sp];
         const double logk = s.k.Make().At(tk);
-        if (!(logk <= kLargestLogK)) {
-            std::ostringstream text;
-            text << "log K of " << s.name << " is " << logk << " at " << tempC
-                 << " degrees C, beyond the numbers the engine computes with";
-            return text.str();
-        }
+        if (!(logk <= kLargestLogK))
+            return "log K of " + s.name + " is " + Fig(logk) + " at " + Fig(tempC)
+                + " degrees C, beyond the numbers the engine computes with";
     }
     return {};
 }

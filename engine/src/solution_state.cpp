@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace phre33 {
@@ -129,11 +128,9 @@ std::string BeyondWaterStability(const Database& db, const SolutionState& s, dou
         // (a gas held at that pressure itself lies on the bound, within the rounding of its target)
         if (!SaturationIndex(db, s, db.FindPhase(g.phase), si) || !(si > logPressure + 1e-6))
             continue;
-        char why[200];
-        std::snprintf(why, sizeof why, "the water would hold %s at 10^%.1f atm (%.3g mol/kgw of %s); beyond %.3g atm "
-                      "the water itself is %s to %s", g.gas, si, ElementTotal(db, s, g.state), g.state,
-                      std::pow(10.0, logPressure), g.turns, g.gas);
-        return why;
+        return std::string("the water would hold ") + g.gas + " at 10^" + Fixed(si, 1) + " atm ("
+            + Fig(ElementTotal(db, s, g.state), 3) + " mol/kgw of " + g.state + "); beyond "
+            + Fig(std::pow(10.0, logPressure), 3) + " atm the water itself is " + g.turns + " to " + g.gas;
     }
     return {};
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -296,12 +295,10 @@ Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSi
             }
         }
     }
-    char text[240];
-    if (std::isnan(far)) {
-        std::snprintf(text, sizeof text, "%.4g mol give the %s %.2f as a plain reaction, and no plain reaction of a dose "
-                      "from %.4g to %.4g mol passes it", x, What(), value, std::min(x, near), std::max(x, near));
-        return text;
-    }
+    if (std::isnan(far))
+        return Fig(x, 4) + " mol give the " + What() + " " + Fixed(value, 2)
+            + " as a plain reaction, and no plain reaction of a dose from " + Fig(std::min(x, near), 4) + " to "
+            + Fig(std::max(x, near), 4) + " mol passes it";
     for (int halving = 0; halving < kPlainHalvings; ++halving) {
         const double d = Rounded(std::copysign(std::sqrt(near * far), near), false);
         if (!(std::fabs(d) > std::min(std::fabs(near), std::fabs(far)) &&
@@ -817,7 +814,6 @@ Refusal FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
     if (jump)
         brackets.emplace_back(jumpLo_.x, jumpHi_.x);
     brackets.emplace_back(lo, hi);
-    char text[240];
     double passing = NAN, passingValue = NAN;
     for (auto [x0, x1] : brackets) {
         x0 = Rounded(x0, false);
@@ -858,9 +854,8 @@ Refusal FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
     const double x = Rounded(hi, true), v = PlainValue(x);
     if (!std::isnan(v))
         return PlainBracket(x, v, Passed(DistanceOf(v)), side, most);
-    std::snprintf(text, sizeof text, "%.4g mol as a plain reaction leave the water with no state, and no state at the "
-                  "target is found with less", std::fabs(x));
-    return text;
+    return Fig(std::fabs(x), 4)
+        + " mol as a plain reaction leave the water with no state, and no state at the target is found with less";
 }
 
 CrossingVerdict FirstCrossing::Check()
@@ -918,10 +913,8 @@ size_t FirstCrossing::FirstPassedAsPlain()
         const double v = PlainValue(points_[i].first);
         if (std::isnan(v) || Passed(DistanceOf(v)))
             return i;
-        char text[160];
-        std::snprintf(text, sizeof text, "with %.4g mol the water has two states: %s %.2f along the curve, %.2f as a plain "
-                      "reaction", std::fabs(points_[i].first), What(), Value(points_[i].second), v);
-        twoStates_ = text;
+        twoStates_ = "with " + Fig(std::fabs(points_[i].first), 4) + " mol the water has two states: " + What() + " "
+            + Fixed(Value(points_[i].second), 2) + " along the curve, " + Fixed(v, 2) + " as a plain reaction";
         points_[i].second = DistanceOf(v);
         Forget(points_[i].first);
     }
@@ -950,12 +943,9 @@ public:
             if (!std::isnan(w) && (DistanceOf(w) == 0 || ((DistanceOf(w) > 0) != (startSide > 0)) != passed))
                 return {};
         }
-        char text[200];
-        if (startSide == 0) {
-            std::snprintf(text, sizeof text, "%.4g mol meet it along the curve, but give the %s %.2f as a plain reaction",
-                          dose, What(), v);
-            return text;
-        }
+        if (startSide == 0)
+            return Fig(dose, 4) + " mol meet it along the curve, but give the " + What() + " " + Fixed(v, 2)
+                + " as a plain reaction";
         return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
     }
 

@@ -115,6 +115,27 @@ TEST(EngineLocale, OutputIsTheSameUnderAGermanLocale)
     EXPECT_EQ(reportC, ReadFile("shipped_database_runs_de.out"));
 }
 
+// The figures of a refusal are written with a point under a German desktop too, like every other number
+// of the engine: the pressure and amount of a water beyond its stability, a temperature out of range.
+TEST(EngineLocale, RefusalFiguresHaveAPointUnderAGermanLocale)
+{
+    const std::string goethite =
+        ReadFile(std::string(NERIX_TESTS_DIR) + "/engine/cases/error_pe_by_goethite_iron_total_ph9.pqi");
+    ASSERT_FALSE(goethite.empty());
+    const struct {
+        std::string input, figures;
+    } cases[] = {
+        {goethite, "at 10^4.6 atm (61.7 mol/kgw of H(0)); beyond 1 atm"},
+        {"SOLUTION 1\n temp 120.5\n Na 1\n Cl 1\nEND\n", "temperature 120.5 degrees C"},
+    };
+    ScopedLocale german("de_DE.UTF-8");
+    for (const auto& c : cases) {
+        const RunResult r = RunOnce(Database({}), c.input);
+        EXPECT_GT(r.errors, 0);
+        EXPECT_NE(r.errorText.find(c.figures), std::string::npos) << r.errorText;
+    }
+}
+
 TEST(EngineKeywords, PhaseNamedInCapitalsIsData)
 {
     // SULFUR stands in the middle of a PHASES block; the phase after it must still be defined
