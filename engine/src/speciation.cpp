@@ -1,4 +1,5 @@
 // Speciation of an initial solution: the analysis, its charge balance, alkalinity and phase targets.
+#include "diagnose.h"
 #include "equations.h"
 #include "equilibrium.h"
 #include "linear_solve.h"
@@ -9,7 +10,6 @@
 #include "textutil.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace phre33 {
@@ -101,54 +101,10 @@ Units ReadUnits(const std::string& unitsIn)
 
 std::string NumberText(double v)
 {
-    // '.' whatever the locale of the calling program
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 4);
-    return std::string(buf, r.ptr);
+    return Fig(v, 4);
 }
 
 std::string InSolution(const SolutionInput& in) { return " in solution " + std::to_string(in.number); }
-
-Refusal UnknownPhase(const std::string& phase, const SolutionInput& in)
-{
-    return {PHRE33_ERR_UNKNOWN_PHASE, "phase " + Echo(phase) + InSolution(in) + " is not defined",
-            {{"phase", phase}, {"solution", std::to_string(in.number)}}};
-}
-
-// A figure of the solution out of the range the engine computes: temperature, density or pH.
-Refusal OutOfRange(const char* quantity, double value, double low, double high, const char* unit,
-                   const SolutionInput& in)
-{
-    const std::string v = NumberText(value), lo = NumberText(low), hi = NumberText(high);
-    return {PHRE33_ERR_OUT_OF_RANGE,
-            std::string(quantity) + " " + v + (*unit == 'd' ? " degrees C" : "") + InSolution(in) +
-                " is out of range: it must lie within " + lo + " to " + hi + (*unit ? " " : "") + unit,
-            {{"quantity", quantity}, {"value", v}, {"solution", std::to_string(in.number)}, {"low", lo}, {"high", hi}}};
-}
-
-Refusal PeApart()
-{
-    return {PHRE33_WHY_PE_APART, "pe does not enter its dissolution in the species of this solution (an element of "
-                                 "it is given by valence states apart)"};
-}
-
-// pH or pe that the phase cannot bring to its saturation index, and why.
-Refusal CannotFix(const char* quantity, const SolutionInput& in, const std::string& phase, double si,
-                  const Refusal& why)
-{
-    const std::string target = NumberText(si);
-    return why.Within(PHRE33_ERR_PHASE_CANNOT_FIX,
-                      quantity + InSolution(in) + " cannot be fixed by " + phase + " at saturation index " + target +
-                          ": ",
-                      {},
-                      {{"quantity", quantity}, {"solution", std::to_string(in.number)}, {"phase", phase}, {"si", target}});
-}
-
-Refusal ChargeImpossible(const std::string& on, const SolutionInput& in, const std::string& why)
-{
-    return {PHRE33_ERR_CHARGE_BALANCE, "Charge balance impossible with " + on + InSolution(in) + ": " + why,
-            {{"element", on}, {"solution", std::to_string(in.number)}}};
-}
 
 // Gram weight of an element line: its gfw, its "as" formula, or the master species' weight.
 double EntryWeight(const Database& db, const SolutionEntry& e, const MasterDef& md)
@@ -209,9 +165,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
     for (auto& e : in.entries) {
         const int mi = db.FindMaster(e.key);
         if (mi < 0 || db.masters[mi].sp < 0 || db.masters[mi].kind != SpeciesKind::Aqueous) {
-            error = Refusal(PHRE33_ERR_UNKNOWN_ELEMENT,
-                            "element " + Echo(e.name) + InSolution(in) + " is not defined in the database",
-                            {{"element", e.name}, {"solution", std::to_string(in.number)}});
+            error = diagnose::UnknownElement(e.name, in.number);
             return false;
         }
         const MasterDef& md = db.masters[mi];
@@ -285,7 +239,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             c.phase = db.FindPhase(e.phase);
             c.si = e.si;
             if (c.phase < 0) {
-                error = UnknownPhase(e.phase, in);
+                error = diagnose::UnknownPhase(e.phase, in.number);
                 return false;
             }
         }
@@ -572,31 +526,24 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
         scan.solved = Speciate(db, plain, out, error, opt);
         return scan;
     }
-    const char* var = pe ? "pe" : "pH";
-    std::string why = std::string("at no ") + var + (pe ? " where the water is stable (" : " of water (") + NumberText(low) +
-          " to " + NumberText(high) + (pe ? " at pH " + NumberText(in.pH) : std::string()) +
-          ") does its saturation index come " + (target > most ? "up" : "down") + " to " + NumberText(target) +
-          ": it is " +
-          (target > most ? NumberText(most) + " at the most (at " + var + " " + NumberText(xMost)
-                         : NumberText(least) + " at the least (at " + var + " " + NumberText(xLeast)) +
-          ")";
+    diagnose::WaterRangeScan figures;
+    figures.pe = pe;
+    figures.low = low;
+    figures.high = high;
+    figures.pH = in.pH;
+    figures.target = target;
+    figures.extreme = target > most ? most : least;
+    figures.at = target > most ? xMost : xLeast;
     if (target > most) {
         // too little of the phase's elements: name what the water holds of them
-        std::string held;
         for (auto& [element, n] : db.phases[phase].elements) {
             if (element == "H" || element == "O" || db.BaseMaster(element) < 0)
                 continue;
-            held += (held.empty() ? "" : ", ") + element + " " + NumberText(ElementTotal(db, atMost, element)) + " mol/kgw";
+            figures.held += (figures.held.empty() ? "" : ", ") + element + " "
+                + NumberText(ElementTotal(db, atMost, element)) + " mol/kgw";
         }
-        if (!held.empty())
-            why += ", with the water's " + held;
     }
-    scan.outOfReach = Refusal(PHRE33_WHY_NOT_IN_WATER_RANGE, why,
-                              {{"low", NumberText(low)},
-                               {"high", NumberText(high)},
-                               {"direction", target > most ? "up" : "down"},
-                               {"value", NumberText(target > most ? most : least)},
-                               {"at", NumberText(target > most ? xMost : xLeast)}});
+    scan.outOfReach = diagnose::NotInWaterRange(figures);
     return scan;
 }
 
@@ -609,15 +556,15 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
     out.number = in.number;
     out.description = in.description;
     if (!(in.tempC >= kLowestTempC && in.tempC <= kHighestTempC)) {
-        error = OutOfRange("temperature", in.tempC, kLowestTempC, kHighestTempC, "degrees C", in);
+        error = diagnose::OutOfRange("temperature", in.tempC, kLowestTempC, kHighestTempC, "degrees C", in.number);
         return false;
     }
     if (!(in.density >= kLowestDensity && in.density <= kHighestDensity)) {
-        error = OutOfRange("density", in.density, kLowestDensity, kHighestDensity, "kg/L", in);
+        error = diagnose::OutOfRange("density", in.density, kLowestDensity, kHighestDensity, "kg/L", in.number);
         return false;
     }
     if (!(in.pH >= kLowestPH && in.pH <= kHighestPH)) {
-        error = OutOfRange("pH", in.pH, kLowestPH, kHighestPH, "", in);
+        error = diagnose::OutOfRange("pH", in.pH, kLowestPH, kHighestPH, "", in.number);
         return false;
     }
     const Units units = ReadUnits(in.units);
@@ -634,7 +581,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
         return false;
     }
     if (in.pHCharge && in.hasAlkalinity) {
-        error = ChargeImpossible("pH", in, "pH cannot be adjusted for charge balance while the alkalinity is fixed");
+        error = diagnose::ChargePHWithAlkalinity(in.number);
         return false;
     }
     ChemicalSystem chem(db, in.tempC);
@@ -681,7 +628,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             t.si = in.pHSI;
             const int phase = db.FindPhase(in.pHPhase);
             if (phase < 0) {
-                error = UnknownPhase(in.pHPhase, in);
+                error = diagnose::UnknownPhase(in.pHPhase, in.number);
                 return false;
             }
             if (!chem.ExpressPhase(phase, t.reaction)) {
@@ -707,7 +654,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
         t.si = in.peSI;
         const int phase = db.FindPhase(in.pePhase);
         if (phase < 0) {
-            error = UnknownPhase(in.pePhase, in);
+            error = diagnose::UnknownPhase(in.pePhase, in.number);
             return false;
         }
         if (!chem.ExpressPhase(phase, t.reaction)) {
@@ -754,8 +701,9 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             return 0;
         why.text += tail;
         if (pe && !peEnters)
-            why = PeApart().Then(", and ", why);
-        error = CannotFix(pe ? "pe" : "pH", in, pe ? in.pePhase : in.pHPhase, pe ? in.peSI : in.pHSI, why);
+            why = diagnose::PeApart().Then(", and ", why);
+        error =
+            diagnose::CannotFix(pe ? "pe" : "pH", in.number, pe ? in.pePhase : in.pHPhase, pe ? in.peSI : in.pHSI, why);
         out.valid = false;
         return 1;
     };
@@ -792,8 +740,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
     if (noWater.empty() && res.converged && !in.pePhase.empty())
         noWater = BeyondWaterStability(db, out, logPressure);
     if (!in.pePhase.empty() && (!res.converged || !noWater.empty()))
-        if (const int verdict =
-                scanned(true, noWater.empty() ? "" : "; only pe " + NumberText(out.pe) + " would reach it, where " + noWater.text))
+        if (const int verdict = scanned(true, noWater.empty() ? "" : diagnose::OnlyPeBeyond(out.pe, noWater)))
             return verdict == 2;
     // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
     // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
@@ -811,15 +758,14 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
                 (own ? ownCharge : otherCharge) += chem.rows[i].z * chem.m[i];
             }
             if (!(held > kVanishedTotal)) {
-                error = ChargeImpossible(chem.comps[c].name, in, "it would need a negative amount");
+                error = diagnose::ChargeNeedsNegative(chem.comps[c].name, in.number);
                 out.valid = false;
                 return false;
             }
             // the total the balance needs with the charge one mole of the element carries here
             const double needed = ownCharge != 0.0 ? -otherCharge / (ownCharge / held) : HUGE_VAL;
             if (!res.converged && !(needed > 0.0 && needed < kMostDissolved)) {
-                error = ChargeImpossible(chem.comps[c].name, in,
-                                         "at this pH it carries too little charge of the sign the water lacks");
+                error = diagnose::ChargeTooLittle(chem.comps[c].name, in.number);
                 out.valid = false;
                 return false;
             }
@@ -838,31 +784,20 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             }
             if (otherAlkalinity >= chem.comps[c].total && !in.pHPhase.empty()) {
                 // the pH a phase drives: the alkalinity given is out of reach on the way to its saturation
-                error = "pH" + InSolution(in) + " cannot be fixed by " + in.pHPhase + " at saturation index " +
-                        NumberText(in.pHSI) + ": with the alkalinity given, on the way to its saturation (pH " +
-                        NumberText(-chem.la[chem.iH]) + ") the water's other species carry " +
-                        NumberText(otherAlkalinity) + " eq/kgw without carbonate, more than the " +
-                        NumberText(chem.comps[c].total) + " eq/kgw given";
+                error = diagnose::PHByPhaseAlkalinity(in.number, in.pHPhase, in.pHSI, -chem.la[chem.iH],
+                                                      otherAlkalinity, chem.comps[c].total);
                 out.valid = false;
                 return false;
             }
             if (otherAlkalinity >= chem.comps[c].total) {
-                const std::string alk = NumberText(chem.comps[c].total), pH = NumberText(in.pH),
-                                  other = NumberText(otherAlkalinity);
-                error = Refusal(PHRE33_ERR_ALKALINITY,
-                                "Alkalinity " + alk + " eq/kgw" + InSolution(in) + " cannot be reached at pH " + pH +
-                                    ": the water's other species carry " + other + " eq/kgw without carbonate",
-                                {{"alkalinity", alk},
-                                 {"solution", std::to_string(in.number)},
-                                 {"pH", pH},
-                                 {"other", other}});
+                error = diagnose::AlkalinityOutOfReach(chem.comps[c].total, in.number, in.pH, otherAlkalinity);
                 out.valid = false;
                 return false;
             }
         }
     if (in.pHCharge && (!res.converged || !(out.pH > kLowestPH && out.pH < kHighestPH)) &&
         !(out.pH > kLowestPH + 1 && out.pH < kHighestPH - 1)) {
-        error = ChargeImpossible("pH", in, "pH would leave the range of water");
+        error = diagnose::ChargePHLeavesWater(in.number);
         out.valid = false;
         return false;
     }
@@ -877,19 +812,15 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
     if (!noWater.empty() || (!res.converged && !peEnters)) {
         const bool byPe = !in.pePhase.empty();
         Refusal what;
-        if (!noWater.empty()) {
-            const std::string at = NumberText(byPe ? out.pe : out.pH);
-            what = noWater.Within(PHRE33_WHY_ONLY_NO_WATER, "only a solution that is no water would reach it: ",
-                                  std::string(" (at ") + (byPe ? "pe " : "pH ") + at + ")", {{"at", at}});
-        }
-        if (byPe && !peEnters) {
-            what = what.empty() ? PeApart() : PeApart().Then(", and ", what);
-        }
+        if (!noWater.empty())
+            what = diagnose::OnlyNoWater(noWater, byPe, byPe ? out.pe : out.pH);
+        if (byPe && !peEnters)
+            what = what.empty() ? diagnose::PeApart() : diagnose::PeApart().Then(", and ", what);
         if (byPe || !in.pHPhase.empty())
-            error = CannotFix(byPe ? "pe" : "pH", in, byPe ? in.pePhase : in.pHPhase, byPe ? in.peSI : in.pHSI, what);
+            error = diagnose::CannotFix(byPe ? "pe" : "pH", in.number, byPe ? in.pePhase : in.pHPhase,
+                                        byPe ? in.peSI : in.pHSI, what);
         else
-            error = noWater.Within(PHRE33_ERR_NO_WATER, "solution " + std::to_string(in.number) + " is no water: ", {},
-                                   {{"solution", std::to_string(in.number)}});
+            error = diagnose::SolutionNoWater(in.number, noWater);
         out.valid = false;
         return false;
     }
@@ -922,12 +853,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             const bool highest = si[1] >= si[0] && si[1] >= si[2] && si[1] < target.si - kMissed;
             const bool lowest = si[1] <= si[0] && si[1] <= si[2] && si[1] > target.si + kMissed;
             if (solved && (highest || lowest)) {
-                const std::string direction = highest ? "higher" : "lower", value = NumberText(si[1]),
-                                  pH = NumberText(stallPH);
-                error = CannotFix("pH", in, target.name, target.si,
-                                  Refusal(PHRE33_WHY_AT_NO_PH,
-                                          "at no pH does it come " + direction + " than " + value + " (at pH " + pH + ")",
-                                          {{"direction", direction}, {"value", value}, {"pH", pH}}));
+                error = diagnose::CannotFix("pH", in.number, target.name, target.si,
+                                            diagnose::AtNoPH(highest, si[1], stallPH));
                 out.valid = false;
                 return false;
             }
@@ -938,9 +865,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             return verdict == 2;
     if (!res.converged) {
         const std::string overflow = chem.OverflowingLogK();
-        error = Refusal(overflow.empty() ? res.failed : overflow)
-                    .Within(PHRE33_ERR_SOLUTION_FAILED, "solution " + std::to_string(in.number) + " did not converge: ",
-                            {}, {{"solution", std::to_string(in.number)}});
+        error = diagnose::SolutionFailed(in.number, overflow.empty() ? res.failed : Refusal(overflow));
         out.valid = false;
         return false;
     }

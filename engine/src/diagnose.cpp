@@ -1,0 +1,165 @@
+#include "diagnose.h"
+
+#include "textutil.h"
+
+namespace phre33::diagnose {
+
+namespace {
+
+// The figures of a water's analysis and of the indices it reaches: four significant digits.
+std::string Four(double v)
+{
+    return Fig(v, 4);
+}
+
+std::string InSolution(int solution)
+{
+    return " in solution " + std::to_string(solution);
+}
+
+Refusal ChargeImpossible(const std::string& on, int solution, const std::string& why)
+{
+    return {PHRE33_ERR_CHARGE_BALANCE,
+            "Charge balance impossible with " + on + InSolution(solution) + ": " + why,
+            {{"element", on}, {"solution", std::to_string(solution)}}};
+}
+
+} // namespace
+
+Refusal UnknownPhase(const std::string& phase, int solution)
+{
+    return {PHRE33_ERR_UNKNOWN_PHASE,
+            "phase " + Echo(phase) + InSolution(solution) + " is not defined",
+            {{"phase", phase}, {"solution", std::to_string(solution)}}};
+}
+
+Refusal UnknownElement(const std::string& element, int solution)
+{
+    return {PHRE33_ERR_UNKNOWN_ELEMENT,
+            "element " + Echo(element) + InSolution(solution) + " is not defined in the database",
+            {{"element", element}, {"solution", std::to_string(solution)}}};
+}
+
+Refusal OutOfRange(const char* quantity, double value, double low, double high, const char* unit, int solution)
+{
+    const std::string v = Four(value), lo = Four(low), hi = Four(high), u = unit;
+    return {PHRE33_ERR_OUT_OF_RANGE,
+            quantity + (" " + v) + (u == "degrees C" ? " degrees C" : "") + InSolution(solution)
+                + " is out of range: it must lie within " + lo + " to " + hi + (u.empty() ? "" : " ") + u,
+            {{"quantity", quantity}, {"value", v}, {"solution", std::to_string(solution)}, {"low", lo}, {"high", hi}}};
+}
+
+Refusal AlkalinityOutOfReach(double alkalinity, int solution, double pH, double other)
+{
+    const std::string alk = Four(alkalinity), ph = Four(pH), others = Four(other);
+    return {PHRE33_ERR_ALKALINITY,
+            "Alkalinity " + alk + " eq/kgw" + InSolution(solution) + " cannot be reached at pH " + ph
+                + ": the water's other species carry " + others + " eq/kgw without carbonate",
+            {{"alkalinity", alk}, {"solution", std::to_string(solution)}, {"pH", ph}, {"other", others}}};
+}
+
+Refusal ChargeNeedsNegative(const std::string& element, int solution)
+{
+    return ChargeImpossible(element, solution, "it would need a negative amount");
+}
+
+Refusal ChargeTooLittle(const std::string& element, int solution)
+{
+    return ChargeImpossible(element, solution, "at this pH it carries too little charge of the sign the water lacks");
+}
+
+Refusal ChargePHLeavesWater(int solution)
+{
+    return ChargeImpossible("pH", solution, "pH would leave the range of water");
+}
+
+Refusal ChargePHWithAlkalinity(int solution)
+{
+    return ChargeImpossible("pH", solution, "pH cannot be adjusted for charge balance while the alkalinity is fixed");
+}
+
+Refusal CannotFix(const char* quantity, int solution, const std::string& phase, double si, const Refusal& why)
+{
+    const std::string target = Four(si);
+    return why.Within(
+        PHRE33_ERR_PHASE_CANNOT_FIX,
+        quantity + InSolution(solution) + " cannot be fixed by " + phase + " at saturation index " + target + ": ", {},
+        {{"quantity", quantity}, {"solution", std::to_string(solution)}, {"phase", phase}, {"si", target}});
+}
+
+Refusal PeApart()
+{
+    return {PHRE33_WHY_PE_APART,
+            "pe does not enter its dissolution in the species of this solution (an element of "
+            "it is given by valence states apart)"};
+}
+
+Refusal NotInWaterRange(const WaterRangeScan& scan)
+{
+    const char* var = scan.pe ? "pe" : "pH";
+    const bool up = scan.target > scan.extreme;
+    const std::string low = Four(scan.low), high = Four(scan.high), value = Four(scan.extreme), at = Four(scan.at);
+    std::string why = std::string("at no ") + var + (scan.pe ? " where the water is stable (" : " of water (") + low
+        + " to " + high + (scan.pe ? " at pH " + Four(scan.pH) : std::string()) + ") does its saturation index come "
+        + (up ? "up" : "down") + " to " + Four(scan.target) + ": it is " + value
+        + (up ? " at the most" : " at the least") + " (at " + var + " " + at + ")";
+    if (up && !scan.held.empty())
+        why += ", with the water's " + scan.held;
+    return {PHRE33_WHY_NOT_IN_WATER_RANGE,
+            why,
+            {{"low", low}, {"high", high}, {"direction", up ? "up" : "down"}, {"value", value}, {"at", at}}};
+}
+
+Refusal OnlyWithNegativeCharge(const std::string& element, double target, double extreme, double at)
+{
+    const bool up = target > extreme;
+    const std::string value = Four(extreme), pH = Four(at);
+    return {PHRE33_WHY_AT_NO_PH,
+            "its saturation index reaches " + Four(target) + " only where " + element
+                + " would need a negative amount; with a positive amount of " + element + " it is " + value
+                + (up ? " at the most" : " at the least") + " (at pH " + pH + ")",
+            {{"direction", up ? "higher" : "lower"}, {"value", value}, {"pH", pH}, {"element", element}}};
+}
+
+Refusal AtNoPH(bool highest, double value, double pH)
+{
+    const std::string direction = highest ? "higher" : "lower", v = Four(value), ph = Four(pH);
+    return {PHRE33_WHY_AT_NO_PH,
+            "at no pH does it come " + direction + " than " + v + " (at pH " + ph + ")",
+            {{"direction", direction}, {"value", v}, {"pH", ph}}};
+}
+
+Refusal OnlyNoWater(const Refusal& noWater, bool pe, double at)
+{
+    const std::string where = Four(at);
+    return noWater.Within(PHRE33_WHY_ONLY_NO_WATER, "only a solution that is no water would reach it: ",
+                          std::string(" (at ") + (pe ? "pe " : "pH ") + where + ")", {{"at", where}});
+}
+
+std::string OnlyPeBeyond(double at, const Refusal& noWater)
+{
+    return "; only pe " + Four(at) + " would reach it, where " + noWater.text;
+}
+
+Refusal PHByPhaseAlkalinity(int solution, const std::string& phase, double si, double pH, double other,
+                            double alkalinity)
+{
+    return "pH" + InSolution(solution) + " cannot be fixed by " + phase + " at saturation index " + Four(si)
+        + ": with the alkalinity given, on the way to its saturation (pH " + Four(pH)
+        + ") the water's other species carry " + Four(other) + " eq/kgw without carbonate, more than the "
+        + Four(alkalinity) + " eq/kgw given";
+}
+
+Refusal SolutionNoWater(int solution, const Refusal& noWater)
+{
+    return noWater.Within(PHRE33_ERR_NO_WATER, "solution " + std::to_string(solution) + " is no water: ", {},
+                          {{"solution", std::to_string(solution)}});
+}
+
+Refusal SolutionFailed(int solution, const Refusal& reason)
+{
+    return reason.Within(PHRE33_ERR_SOLUTION_FAILED, "solution " + std::to_string(solution) + " did not converge: ", {},
+                         {{"solution", std::to_string(solution)}});
+}
+
+} // namespace phre33::diagnose

@@ -1,0 +1,72 @@
+// Why the engine refuses: one function per kind of refusal, each writing its sentence and its figures
+// once. The solvers find out what went wrong and hand over the figures; the words are written here only,
+// every number through Fig or Fixed (a point whatever the locale), and each figure a sentence tells is
+// also given by name, so that a caller reads the kinds and figures instead of parsing the words.
+#pragma once
+
+#include "refusal.h"
+
+#include <string>
+
+namespace phre33::diagnose {
+
+// ---- the analysis of a solution (solution = its number in the input)
+
+/// A phase named by the solution that the database does not define.
+Refusal UnknownPhase(const std::string& phase, int solution);
+/// An element of the analysis that the database does not define.
+Refusal UnknownElement(const std::string& element, int solution);
+/// Temperature, density or pH out of the range the engine computes; `unit` "degrees C", "kg/L" or "".
+Refusal OutOfRange(const char* quantity, double value, double low, double high, const char* unit, int solution);
+/// An alkalinity the water's other species already exceed at the pH given.
+Refusal AlkalinityOutOfReach(double alkalinity, int solution, double pH, double other);
+
+// ---- a charge balance on an element (or "pH") that no state meets
+
+/// The element balanced would need a negative amount.
+Refusal ChargeNeedsNegative(const std::string& element, int solution);
+/// At the pH reached, the element carries too little charge of the sign the water lacks.
+Refusal ChargeTooLittle(const std::string& element, int solution);
+/// The pH balancing the charge would leave the range of water.
+Refusal ChargePHLeavesWater(int solution);
+/// pH balancing the charge while the alkalinity is fixed.
+Refusal ChargePHWithAlkalinity(int solution);
+
+// ---- a pH or pe fixed by a phase that no state of the water meets
+
+/// The outer refusal: `quantity` ("pH" or "pe") of the solution cannot be fixed by the phase at that
+/// index, for the reason `why` (one of the reasons below).
+Refusal CannotFix(const char* quantity, int solution, const std::string& phase, double si, const Refusal& why);
+/// Reason: pe does not enter the phase's dissolution written in the solution's species.
+Refusal PeApart();
+/// Reason: over the range of water (low..high of pH, or of pe at the pH given) the phase's index never
+/// comes up (down) to the target; `extreme` is its highest (lowest) value there, at `at`. `held` names
+/// what the water holds of the phase's elements ("Ca 0.0005 mol/kgw"), or is empty.
+struct WaterRangeScan {
+    bool pe = false;
+    double low = 0, high = 0, pH = 0; // pH: where a pe range was taken
+    double target = 0, extreme = 0, at = 0;
+    std::string held;
+};
+Refusal NotInWaterRange(const WaterRangeScan& scan);
+/// Reason: the index reaches the target only where the element that balances the charge would be negative;
+/// `extreme` is the index's highest (lowest) value with a non-negative amount of it, at pH `at`.
+Refusal OnlyWithNegativeCharge(const std::string& element, double target, double extreme, double at);
+/// Reason: the index comes no higher (lower) than `value`, at pH `pH`.
+Refusal AtNoPH(bool highest, double value, double pH);
+/// Reason: the state that would reach it is no water (`noWater` says why), at pH or pe `at`.
+Refusal OnlyNoWater(const Refusal& noWater, bool pe, double at);
+/// Reason appended to a scan's: only pe `at` would reach it, where the water is no water.
+std::string OnlyPeBeyond(double at, const Refusal& noWater);
+/// The alkalinity given is out of reach on the way to the phase's saturation.
+Refusal PHByPhaseAlkalinity(int solution, const std::string& phase, double si, double pH, double other,
+                            double alkalinity);
+
+// ---- a solution that no solve brings to a state
+
+/// The state of the analysis is no water.
+Refusal SolutionNoWater(int solution, const Refusal& noWater);
+/// The solve of the analysis did not converge, for the reason given.
+Refusal SolutionFailed(int solution, const Refusal& reason);
+
+} // namespace phre33::diagnose
