@@ -49,6 +49,27 @@ Refusal OutOfRange(const char* quantity, double value, double low, double high, 
             {{"quantity", quantity}, {"value", v}, {"solution", std::to_string(solution)}, {"low", lo}, {"high", hi}}};
 }
 
+Refusal UnknownUnits(const std::string& units, int solution)
+{
+    return "unknown units " + units + InSolution(solution);
+}
+
+Refusal SeveralCharges(int solution)
+{
+    return "more than one charge balance" + InSolution(solution);
+}
+
+Refusal PeByPhaseAndCouple(int solution, const std::string& couple)
+{
+    return "pe" + InSolution(solution) + " is fixed by a phase and by the redox couple " + Echo(couple) + ": give one";
+}
+
+Refusal ElementsMissing(const std::string& phase, bool fixesPe, int solution)
+{
+    return "phase " + (fixesPe ? Echo(phase) + " cannot fix pe" : phase + " cannot fix a value") + InSolution(solution)
+        + ": its elements are missing";
+}
+
 Refusal AlkalinityOutOfReach(double alkalinity, int solution, double pH, double other)
 {
     const std::string alk = Four(alkalinity), ph = Four(pH), others = Four(other);
@@ -100,25 +121,16 @@ Refusal NotInWaterRange(const WaterRangeScan& scan)
     const bool up = scan.target > scan.extreme;
     const std::string low = Four(scan.low), high = Four(scan.high), value = Four(scan.extreme), at = Four(scan.at);
     std::string why = std::string("at no ") + var + (scan.pe ? " where the water is stable (" : " of water (") + low
-        + " to " + high + (scan.pe ? " at pH " + Four(scan.pH) : std::string()) + ") does its saturation index come "
-        + (up ? "up" : "down") + " to " + Four(scan.target) + ": it is " + value
+        + " to " + high + (scan.pe ? " at pH " + Four(scan.pH) : std::string()) + ")"
+        + (scan.chargeOn.empty() ? std::string() : " with a non-negative amount of " + scan.chargeOn)
+        + " does its saturation index come " + (up ? "up" : "down") + " to " + Four(scan.target) + ": it is " + value
         + (up ? " at the most" : " at the least") + " (at " + var + " " + at + ")";
     if (up && !scan.held.empty())
         why += ", with the water's " + scan.held;
-    return {PHRE33_WHY_NOT_IN_WATER_RANGE,
-            why,
-            {{"low", low}, {"high", high}, {"direction", up ? "up" : "down"}, {"value", value}, {"at", at}}};
-}
-
-Refusal OnlyWithNegativeCharge(const std::string& element, double target, double extreme, double at)
-{
-    const bool up = target > extreme;
-    const std::string value = Four(extreme), pH = Four(at);
-    return {PHRE33_WHY_AT_NO_PH,
-            "its saturation index reaches " + Four(target) + " only where " + element
-                + " would need a negative amount; with a positive amount of " + element + " it is " + value
-                + (up ? " at the most" : " at the least") + " (at pH " + pH + ")",
-            {{"direction", up ? "higher" : "lower"}, {"value", value}, {"pH", pH}, {"element", element}}};
+    Figures figures {{"low", low}, {"high", high}, {"direction", up ? "up" : "down"}, {"value", value}, {"at", at}};
+    if (!scan.chargeOn.empty())
+        figures.emplace_back("charge", scan.chargeOn);
+    return {PHRE33_WHY_NOT_IN_WATER_RANGE, why, std::move(figures)};
 }
 
 Refusal AtNoPH(bool highest, double value, double pH)

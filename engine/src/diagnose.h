@@ -18,6 +18,14 @@ Refusal UnknownPhase(const std::string& phase, int solution);
 Refusal UnknownElement(const std::string& element, int solution);
 /// Temperature, density or pH out of the range the engine computes; `unit` "degrees C", "kg/L" or "".
 Refusal OutOfRange(const char* quantity, double value, double low, double high, const char* unit, int solution);
+/// Units the engine does not know.
+Refusal UnknownUnits(const std::string& units, int solution);
+/// More than one charge balance in one solution.
+Refusal SeveralCharges(int solution);
+/// pe fixed both by a phase and by a redox couple.
+Refusal PeByPhaseAndCouple(int solution, const std::string& couple);
+/// A phase that fixes a value (pe, or pH or a total) whose elements the solution lacks.
+Refusal ElementsMissing(const std::string& phase, bool fixesPe, int solution);
 /// An alkalinity the water's other species already exceed at the pH given.
 Refusal AlkalinityOutOfReach(double alkalinity, int solution, double pH, double other);
 
@@ -41,17 +49,17 @@ Refusal CannotFix(const char* quantity, int solution, const std::string& phase, 
 Refusal PeApart();
 /// Reason: over the range of water (low..high of pH, or of pe at the pH given) the phase's index never
 /// comes up (down) to the target; `extreme` is its highest (lowest) value there, at `at`. `held` names
-/// what the water holds of the phase's elements ("Ca 0.0005 mol/kgw"), or is empty.
+/// what the water holds of the phase's elements ("Ca 0.0005 mol/kgw"), or is empty. `chargeOn` names the
+/// element that balances the charge where it would be negative at some values of the range (those have no
+/// state), or is empty.
 struct WaterRangeScan {
     bool pe = false;
     double low = 0, high = 0, pH = 0; // pH: where a pe range was taken
     double target = 0, extreme = 0, at = 0;
     std::string held;
+    std::string chargeOn;
 };
 Refusal NotInWaterRange(const WaterRangeScan& scan);
-/// Reason: the index reaches the target only where the element that balances the charge would be negative;
-/// `extreme` is the index's highest (lowest) value with a non-negative amount of it, at pH `at`.
-Refusal OnlyWithNegativeCharge(const std::string& element, double target, double extreme, double at);
 /// Reason: the index comes no higher (lower) than `value`, at pH `pH`.
 Refusal AtNoPH(bool highest, double value, double pH);
 /// Reason: the state that would reach it is no water (`noWater` says why), at pH or pe `at`.

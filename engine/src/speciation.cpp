@@ -432,9 +432,11 @@ double LogPressure(const Database& db, const SolutionInput& in)
 
 // A pe (or pH) fixed by a phase, looked for by speciating the analysis with plain values of pe (pH) over the
 // range of water: for pe, where the water is stable (its dissolved hydrogen and oxygen below its pressure),
-// for pH the range of water. Either the index reaches the target nowhere in that range (`outOfReach` says
-// why), or the value where it does is found by a bracketed search from the points of the scan, the crossing
-// nearest the value given, and the analysis speciated with it (`solved`, into `out`).
+// for pH the range of water. A plain value at which the analysis has no state (the element that balances the
+// charge would be negative there) is no state at the target either. Either the index reaches the target
+// nowhere in that range (`outOfReach` says why), or the value where it does is found by a bracketed search
+// from the points of the scan, the crossing nearest the value given, and the analysis speciated with it
+// (`solved`, into `out`).
 struct PhaseScan {
     Refusal outOfReach;
     bool solved = false;
@@ -453,10 +455,18 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
     plain.pePhase.clear();
     plain.pHPhase.clear();
     SolutionState st;
-    Refusal ignored;
+    Refusal refused;
+    std::string chargeOn; // the element that balances the charge, where it would be negative at some value
     auto at = [&](double x) {
         (pe ? plain.pe : plain.pH) = x;
-        return Speciate(db, plain, st, ignored, opt);
+        refused.clear();
+        if (Speciate(db, plain, st, refused, opt))
+            return true;
+        if (!refused.kinds.empty() && refused.kinds.front() == PHRE33_ERR_CHARGE_BALANCE)
+            for (auto& [figure, value] : refused.figures)
+                if (figure == "element")
+                    chargeOn = value;
+        return false;
     };
     double low = kLowestPH + 1, high = kHighestPH - 1;
     if (pe) {
@@ -476,14 +486,14 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
     }
     // the index along the range, a point every two units of pe (one of pH) or closer
     const int points = std::max(3, static_cast<int>(std::ceil((high - low) / (pe ? 2.0 : 1.0))) + 1);
+    const double spacing = (high - low) / (points - 1);
     std::vector<std::pair<double, double>> seen; // value, index
     double least = HUGE_VAL, most = -HUGE_VAL, xLeast = 0.0, xMost = 0.0;
     SolutionState atMost;
-    for (int k = 0; k < points; ++k) {
-        const double x = low + (high - low) * k / (points - 1);
+    auto look = [&](double x) -> double {
         double si;
         if (!at(x) || !SaturationIndex(db, st, phase, si))
-            continue;
+            return NAN;
         seen.emplace_back(x, si);
         if (si < least) {
             least = si;
@@ -494,18 +504,53 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
             xMost = x;
             atMost = st;
         }
-    }
+        return si;
+    };
+    for (int k = 0; k < points; ++k)
+        look(low + spacing * k);
     if (seen.empty())
         return scan;
     constexpr double kReached = 1e-3;
-    if (target >= least - kReached && target <= most + kReached) {
+    auto reached = [&] { return target >= least - kReached && target <= most + kReached; };
+    if (!reached()) {
+        // the highest (lowest) index may lie between two points (a phase of an element whose valence states
+        // turn over within a unit of pe): placed by a golden-section search on either side of the point
+        const bool up = target > most;
+        const double centre = up ? xMost : xLeast;
+        double a = std::max(low, centre - spacing), b = std::min(high, centre + spacing);
+        constexpr double kGolden = 0.381966011250105;
+        constexpr int kPlacings = 16;
+        double c = a + kGolden * (b - a), d = b - kGolden * (b - a);
+        double fc = look(c), fd = look(d);
+        for (int k = 0; k < kPlacings && !reached(); ++k) {
+            // toward the larger index (the smaller, going down); a value with no state counts as the worst
+            const double gc = std::isnan(fc) ? -HUGE_VAL : (up ? fc : -fc);
+            const double gd = std::isnan(fd) ? -HUGE_VAL : (up ? fd : -fd);
+            if (gc >= gd) {
+                b = d;
+                d = c;
+                fd = fc;
+                c = a + kGolden * (b - a);
+                fc = look(c);
+            } else {
+                a = c;
+                c = d;
+                fc = fd;
+                d = b - kGolden * (b - a);
+                fd = look(d);
+            }
+        }
+        std::sort(seen.begin(), seen.end());
+    }
+    if (reached()) {
         // the crossing nearest the value given, and the value there
         const double given = pe ? in.pe : in.pH;
         int best = -1;
         for (size_t k = 1; k < seen.size(); ++k)
-            if ((seen[k - 1].second - target) * (seen[k].second - target) <= 0.0 &&
-                (best < 0 || std::fabs(0.5 * (seen[k - 1].first + seen[k].first) - given) <
-                                 std::fabs(0.5 * (seen[best - 1].first + seen[best].first) - given)))
+            if ((seen[k - 1].second - target) * (seen[k].second - target) <= 0.0
+                && (best < 0
+                    || std::fabs(0.5 * (seen[k - 1].first + seen[k].first) - given)
+                        < std::fabs(0.5 * (seen[best - 1].first + seen[best].first) - given)))
                 best = static_cast<int>(k);
         if (best < 0)
             return scan;
@@ -534,6 +579,7 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
     figures.target = target;
     figures.extreme = target > most ? most : least;
     figures.at = target > most ? xMost : xLeast;
+    figures.chargeOn = chargeOn;
     if (target > most) {
         // too little of the phase's elements: name what the water holds of them
         for (auto& [element, n] : db.phases[phase].elements) {
@@ -547,50 +593,61 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
     return scan;
 }
 
-} // namespace
-
-bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, Refusal& error,
-              const SolverOptions& opt)
+// What the figures of a solution allow before anything is computed: a temperature, density and pH the
+// engine computes with, units it knows, at most one charge balance.
+Refusal CheckFigures(const SolutionInput& in, const Units& units)
 {
-    out = SolutionState{};
-    out.number = in.number;
-    out.description = in.description;
-    if (!(in.tempC >= kLowestTempC && in.tempC <= kHighestTempC)) {
-        error = diagnose::OutOfRange("temperature", in.tempC, kLowestTempC, kHighestTempC, "degrees C", in.number);
-        return false;
-    }
-    if (!(in.density >= kLowestDensity && in.density <= kHighestDensity)) {
-        error = diagnose::OutOfRange("density", in.density, kLowestDensity, kHighestDensity, "kg/L", in.number);
-        return false;
-    }
-    if (!(in.pH >= kLowestPH && in.pH <= kHighestPH)) {
-        error = diagnose::OutOfRange("pH", in.pH, kLowestPH, kHighestPH, "", in.number);
-        return false;
-    }
-    const Units units = ReadUnits(in.units);
-    if (!units.ok) {
-        error = "unknown units " + in.units + InSolution(in);
-        return false;
-    }
+    if (!(in.tempC >= kLowestTempC && in.tempC <= kHighestTempC))
+        return diagnose::OutOfRange("temperature", in.tempC, kLowestTempC, kHighestTempC, "degrees C", in.number);
+    if (!(in.density >= kLowestDensity && in.density <= kHighestDensity))
+        return diagnose::OutOfRange("density", in.density, kLowestDensity, kHighestDensity, "kg/L", in.number);
+    if (!(in.pH >= kLowestPH && in.pH <= kHighestPH))
+        return diagnose::OutOfRange("pH", in.pH, kLowestPH, kHighestPH, "", in.number);
+    if (!units.ok)
+        return diagnose::UnknownUnits(in.units, in.number);
     int charges = in.pHCharge ? 1 : 0;
     for (auto& e : in.entries)
         if (e.charge)
             ++charges;
-    if (charges > 1) {
-        error = "more than one charge balance" + InSolution(in);
-        return false;
-    }
-    if (in.pHCharge && in.hasAlkalinity) {
-        error = diagnose::ChargePHWithAlkalinity(in.number);
-        return false;
-    }
-    ChemicalSystem chem(db, in.tempC);
-    if (!AddAnalysis(db, in, units, chem, error))
-        return false;
-    chem.CloseBasis(false);
-    chem.BuildSpecies(false);
+    if (charges > 1)
+        return diagnose::SeveralCharges(in.number);
+    if (in.pHCharge && in.hasAlkalinity)
+        return diagnose::ChargePHWithAlkalinity(in.number);
+    if (!in.pePhase.empty() && !in.redox.empty())
+        return diagnose::PeByPhaseAndCouple(in.number, in.redox);
+    return {};
+}
 
-    EquationSystem eq(chem, opt);
+// The saturation of the phase that fixes a value (pH, pe or a total), as one equation.
+bool AddSaturation(const SolutionInput& in, const std::string& phaseName, double si, bool fixesPe, EquationSystem& eq,
+                   Refusal& error)
+{
+    const Database& db = eq.chem.db;
+    SaturationTarget t;
+    t.name = phaseName;
+    t.si = si;
+    const int phase = db.FindPhase(phaseName);
+    if (phase < 0) {
+        error = diagnose::UnknownPhase(phaseName, in.number);
+        return false;
+    }
+    if (!eq.chem.ExpressPhase(phase, t.reaction)) {
+        error = diagnose::ElementsMissing(db.phases[phase].name, fixesPe, in.number);
+        return false;
+    }
+    eq.targets.push_back(t);
+    eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+    return true;
+}
+
+// The equations of the analysis, an unknown for each: a mass balance, charge balance, alkalinity or saturation
+// per component; the pH and the pe where a charge balance, a phase or a redox couple fixes them; ionic strength
+// and the activity of water. `peEnters`: whether pe enters the dissolution of the phase that fixes it, written
+// in the species of this solution (with an element given by valence states apart, iron as Fe(2) and Fe(3), it
+// may not).
+bool BuildEquations(const SolutionInput& in, EquationSystem& eq, bool& peEnters, Refusal& error)
+{
+    ChemicalSystem& chem = eq.chem;
     for (size_t c = 0; c < chem.comps.size(); ++c) {
         const Component& comp = chem.comps[c];
         eq.unknowns.push_back({UnknownKind::LogActivity, static_cast<int>(c), -1});
@@ -603,69 +660,28 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             eq.alkalinity = comp.total;
             eq.equations.push_back({EquationKind::Alkalinity, -1, -1});
             break;
-        case Component::Role::PhaseTarget: {
-            SaturationTarget t;
-            t.name = comp.name;
-            t.si = comp.si;
-            if (!chem.ExpressPhase(comp.phase, t.reaction)) {
-                error = "phase " + db.phases[comp.phase].name + " cannot fix a value" + InSolution(in) +
-                        ": its elements are missing";
+        case Component::Role::PhaseTarget:
+            if (!AddSaturation(in, chem.db.phases[comp.phase].name, comp.si, false, eq, error))
                 return false;
-            }
-            eq.targets.push_back(t);
-            eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+            eq.targets.back().name = comp.name;
             break;
-        }
         }
     }
     if (in.pHCharge || !in.pHPhase.empty()) {
         eq.unknowns.push_back({UnknownKind::LogActivity, chem.iH, -1});
         if (in.pHCharge)
             eq.equations.push_back({EquationKind::ChargeBalance, -1, -1});
-        else {
-            SaturationTarget t;
-            t.name = in.pHPhase;
-            t.si = in.pHSI;
-            const int phase = db.FindPhase(in.pHPhase);
-            if (phase < 0) {
-                error = diagnose::UnknownPhase(in.pHPhase, in.number);
-                return false;
-            }
-            if (!chem.ExpressPhase(phase, t.reaction)) {
-                error = "phase " + db.phases[phase].name + " cannot fix a value" + InSolution(in) +
-                        ": its elements are missing";
-                return false;
-            }
-            eq.targets.push_back(t);
-            eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
-        }
+        else if (!AddSaturation(in, in.pHPhase, in.pHSI, false, eq, error))
+            return false;
     }
-    // pe fixed by a phase, or the pe of a redox couple for the states of elements given whole
-    if (!in.pePhase.empty() && !in.redox.empty()) {
-        error = "pe" + InSolution(in) + " is fixed by a phase and by the redox couple " + Echo(in.redox) + ": give one";
-        return false;
-    }
-    // whether pe enters the dissolution of the phase that fixes it, written in the species of this solution:
-    // with an element given by valence states apart (iron as Fe(2) and Fe(3)), it may not
-    bool peEnters = true;
+    peEnters = true;
     if (!in.pePhase.empty()) {
-        SaturationTarget t;
-        t.name = in.pePhase;
-        t.si = in.peSI;
-        const int phase = db.FindPhase(in.pePhase);
-        if (phase < 0) {
-            error = diagnose::UnknownPhase(in.pePhase, in.number);
-            return false;
-        }
-        if (!chem.ExpressPhase(phase, t.reaction)) {
-            error = "phase " + Echo(db.phases[phase].name) + " cannot fix pe" + InSolution(in) + ": its elements are missing";
-            return false;
-        }
-        peEnters = std::any_of(t.reaction.nu.begin(), t.reaction.nu.end(),
-                               [&](const std::pair<int, double>& n) { return n.first == chem.iE && n.second != 0.0; });
         eq.unknowns.push_back({UnknownKind::LogActivity, chem.iE, -1});
-        eq.targets.push_back(t);
-        eq.equations.push_back({EquationKind::Saturation, -1, static_cast<int>(eq.targets.size()) - 1});
+        if (!AddSaturation(in, in.pePhase, in.peSI, true, eq, error))
+            return false;
+        const auto& nu = eq.targets.back().reaction.nu;
+        peEnters = std::any_of(nu.begin(), nu.end(),
+                               [&](const std::pair<int, double>& n) { return n.first == chem.iE && n.second != 0.0; });
     } else if (!in.redox.empty()) {
         SaturationTarget t;
         if (!RedoxCouple(chem, in, t.reaction, error))
@@ -680,38 +696,12 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
     eq.unknowns.push_back({UnknownKind::WaterActivity, -1, -1});
     eq.equations.push_back({EquationKind::WaterActivity, -1, -1});
     eq.Prepare();
+    return true;
+}
 
-    // a pe fixed by a phase is an answer only within the stability of water. Where the solve fails or lands
-    // beyond it, plain values of pe (of pH, for a pH fixed by a phase) over the range of water tell whether
-    // the phase can fix it at all: a phase that only a pe beyond it saturates (goethite at pH 9, where the pe
-    // must dissolve tens of moles of hydrogen), or no pe saturates (a gas that needs more sulfur than the
-    // water holds), is refused by name. A phase whose dissolution pe does not enter (an element of it given
-    // by valence states apart) is looked at so before the solve.
-    const double logPressure = LogPressure(db, in);
-    // 1: refused, 2: solved by the scan, 0: neither
-    auto scanned = [&](bool pe, const std::string& tail) {
-        const SolutionState failed = out;
-        const PhaseScan scan = ScanPhaseTarget(db, in, pe, logPressure, opt, out, error);
-        if (scan.solved)
-            return 2;
-        out = failed;
-        error.clear();
-        Refusal why = scan.outOfReach;
-        if (why.empty())
-            return 0;
-        why.text += tail;
-        if (pe && !peEnters)
-            why = diagnose::PeApart().Then(", and ", why);
-        error =
-            diagnose::CannotFix(pe ? "pe" : "pH", in.number, pe ? in.pePhase : in.pHPhase, pe ? in.peSI : in.pHSI, why);
-        out.valid = false;
-        return 1;
-    };
-    if (!in.pePhase.empty() && !peEnters)
-        if (const int verdict = scanned(true, ""))
-            return verdict == 2;
-
-    // fall-backs: the same start with ever smaller steps
+// Newton from the starting estimates, again with ever smaller steps where it fails.
+SolveResult SolveWithSmallerSteps(const SolutionInput& in, EquationSystem& eq, const SolverOptions& opt)
+{
     SolveResult res;
     int iterations = 0;
     for (double maxStep : {opt.maxLogStep, 1.0, 0.5}) {
@@ -726,49 +716,98 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
             break;
     }
     res.iterations = iterations;
-    FillState(chem, out);
-    out.iterations = res.iterations;
-    // the molalities hold for the mass of water given; a redox couple distributes the states and gives the
-    // pe of the saturation indices (redoxPe), the water's pe stays the one given
-    out.massWater = in.water;
-    out.charge *= in.water;
-    if (!in.redox.empty())
-        out.pe = in.pe;
-    // (a pe fixed by a phase: within the stability of water, or refused naming why; a pe given stays the
-    // user's, whatever pH a phase fixes with it)
-    Refusal noWater = res.converged ? NoWater(chem) : Refusal();
-    if (noWater.empty() && res.converged && !in.pePhase.empty())
-        noWater = BeyondWaterStability(db, out, logPressure);
-    if (!in.pePhase.empty() && (!res.converged || !noWater.empty()))
-        if (const int verdict = scanned(true, noWater.empty() ? "" : diagnose::OnlyPeBeyond(out.pe, noWater)))
-            return verdict == 2;
-    // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of
-    // the sign the water lacks that no water could hold enough of it (carbonate at pH 3), or pH leaves
-    // the range of water
+    return res;
+}
+
+// How much of the component a state holds (mol/kgw), and the charges of its species and of all the others.
+struct ChargeShare {
+    double held = 0.0, own = 0.0, other = 0.0;
+};
+
+ChargeShare ShareOfCharge(const ChemicalSystem& chem, size_t c)
+{
+    ChargeShare s;
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        bool own = false;
+        for (int k = chem.rows[i].compBegin; k < chem.rows[i].compEnd; ++k)
+            if (chem.compIndex[k] == static_cast<int>(c)) {
+                s.held += chem.compCount[k] * chem.m[i];
+                own = true;
+            }
+        (own ? s.own : s.other) += chem.rows[i].z * chem.m[i];
+    }
+    return s;
+}
+
+// The component whose total balances the charge where the solve drove it out of the water (it would need a
+// negative amount), or -1.
+int VanishedChargeComponent(const ChemicalSystem& chem)
+{
+    for (size_t c = 0; c < chem.comps.size(); ++c)
+        if (chem.comps[c].role == Component::Role::Charge && !(ShareOfCharge(chem, c).held > kVanishedTotal))
+            return static_cast<int>(c);
+    return -1;
+}
+
+// A pH fixed by a phase that Newton did not reach: where the alkalinity or the carbonate is given, the phase's
+// saturation index rises and falls again with pH (hydroxide takes the alkalinity from carbonate), and Newton
+// stalls at its highest value, where the equations are singular. With pH held at the stall and next to it: an
+// extreme value on the far side of the target means no pH reaches it (the reason; else nothing).
+Refusal StalledBelowTarget(const SolutionInput& in, EquationSystem& eq, const SolverOptions& opt)
+{
+    ChemicalSystem& chem = eq.chem;
+    size_t k = 0;
+    while (k < eq.unknowns.size()
+           && !(eq.unknowns[k].kind == UnknownKind::LogActivity && eq.unknowns[k].basis == chem.iH))
+        ++k;
+    if (k >= eq.unknowns.size() || eq.equations[k].kind != EquationKind::Saturation)
+        return {};
+    const SaturationTarget target = eq.targets[eq.equations[k].target];
+    const double stallPH = -chem.la[chem.iH];
+    eq.unknowns.erase(eq.unknowns.begin() + static_cast<long>(k));
+    eq.equations.erase(eq.equations.begin() + static_cast<long>(k));
+    eq.Prepare();
+    eq.options.maxLogStep = opt.maxLogStep;
+    double si[3];
+    bool solved = stallPH > kLowestPH && stallPH < kHighestPH;
+    for (int j = 0; j < 3 && solved; ++j) {
+        SolutionInput at = in;
+        at.pH = stallPH + 0.1 * (j - 1);
+        StartingEstimates(at, eq);
+        solved = SolveNewton(eq, eq.options).converged;
+        si[j] = chem.SaturationIndex(target.reaction);
+    }
+    constexpr double kMissed = 1e-3;
+    const bool highest = si[1] >= si[0] && si[1] >= si[2] && si[1] < target.si - kMissed;
+    const bool lowest = si[1] <= si[0] && si[1] <= si[2] && si[1] > target.si + kMissed;
+    if (!solved || !(highest || lowest))
+        return {};
+    return diagnose::AtNoPH(highest, si[1], stallPH);
+}
+
+// Why the solve of the analysis gave no answer, or nothing (the state is the answer): in this order, the
+// charge balance out of reach, the alkalinity out of reach, a pH on charge beyond water, a state that is no
+// water, a pH fixed by a phase whose index comes no nearer (`phaseOutOfReach`: what the plain values of pH
+// over the range of water tell, when they were looked at), a solve that did not converge.
+Refusal Diagnose(const SolutionInput& in, EquationSystem& eq, const SolverOptions& opt, SolveResult& res,
+                 const SolutionState& out, const Refusal& noWater, bool peEnters, const Refusal& phaseOutOfReach)
+{
+    const ChemicalSystem& chem = eq.chem;
+    // a charge balance out of reach: the adjusted element vanishes, or it carries so little charge of the sign
+    // the water lacks that no water could hold enough of it (carbonate at pH 3). A pH fixed by a phase that no
+    // pH with a positive amount of the element brings to its index: the phase is named
     for (size_t c = 0; c < chem.comps.size(); ++c)
         if (chem.comps[c].role == Component::Role::Charge) {
-            double held = 0.0, ownCharge = 0.0, otherCharge = 0.0;
-            for (size_t i = 0; i < chem.rows.size(); ++i) {
-                bool own = false;
-                for (int k = chem.rows[i].compBegin; k < chem.rows[i].compEnd; ++k)
-                    if (chem.compIndex[k] == static_cast<int>(c)) {
-                        held += chem.compCount[k] * chem.m[i];
-                        own = true;
-                    }
-                (own ? ownCharge : otherCharge) += chem.rows[i].z * chem.m[i];
-            }
-            if (!(held > kVanishedTotal)) {
-                error = diagnose::ChargeNeedsNegative(chem.comps[c].name, in.number);
-                out.valid = false;
-                return false;
-            }
+            const ChargeShare s = ShareOfCharge(chem, c);
             // the total the balance needs with the charge one mole of the element carries here
-            const double needed = ownCharge != 0.0 ? -otherCharge / (ownCharge / held) : HUGE_VAL;
-            if (!res.converged && !(needed > 0.0 && needed < kMostDissolved)) {
-                error = diagnose::ChargeTooLittle(chem.comps[c].name, in.number);
-                out.valid = false;
-                return false;
-            }
+            const double needed = s.own != 0.0 ? -s.other / (s.own / s.held) : HUGE_VAL;
+            const bool vanished = !(s.held > kVanishedTotal);
+            if (!vanished && (res.converged || (needed > 0.0 && needed < kMostDissolved)))
+                continue;
+            if (!in.pHPhase.empty() && !phaseOutOfReach.empty())
+                return diagnose::CannotFix("pH", in.number, in.pHPhase, in.pHSI, phaseOutOfReach);
+            return vanished ? diagnose::ChargeNeedsNegative(chem.comps[c].name, in.number)
+                            : diagnose::ChargeTooLittle(chem.comps[c].name, in.number);
         }
     // an alkalinity out of reach: the other species of the water carry more of it than was given, so
     // carbonate would have to be negative
@@ -782,25 +821,17 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
                 if (!own && chem.rows[i].kind == SpeciesKind::Aqueous)
                     otherAlkalinity += chem.rows[i].alk * chem.m[i];
             }
-            if (otherAlkalinity >= chem.comps[c].total && !in.pHPhase.empty()) {
-                // the pH a phase drives: the alkalinity given is out of reach on the way to its saturation
-                error = diagnose::PHByPhaseAlkalinity(in.number, in.pHPhase, in.pHSI, -chem.la[chem.iH],
-                                                      otherAlkalinity, chem.comps[c].total);
-                out.valid = false;
-                return false;
-            }
-            if (otherAlkalinity >= chem.comps[c].total) {
-                error = diagnose::AlkalinityOutOfReach(chem.comps[c].total, in.number, in.pH, otherAlkalinity);
-                out.valid = false;
-                return false;
-            }
+            if (otherAlkalinity < chem.comps[c].total)
+                continue;
+            // the pH a phase drives: the alkalinity given is out of reach on the way to its saturation
+            if (!in.pHPhase.empty())
+                return diagnose::PHByPhaseAlkalinity(in.number, in.pHPhase, in.pHSI, -chem.la[chem.iH], otherAlkalinity,
+                                                     chem.comps[c].total);
+            return diagnose::AlkalinityOutOfReach(chem.comps[c].total, in.number, in.pH, otherAlkalinity);
         }
-    if (in.pHCharge && (!res.converged || !(out.pH > kLowestPH && out.pH < kHighestPH)) &&
-        !(out.pH > kLowestPH + 1 && out.pH < kHighestPH - 1)) {
-        error = diagnose::ChargePHLeavesWater(in.number);
-        out.valid = false;
-        return false;
-    }
+    if (in.pHCharge && (!res.converged || !(out.pH > kLowestPH && out.pH < kHighestPH))
+        && !(out.pH > kLowestPH + 1 && out.pH < kHighestPH - 1))
+        return diagnose::ChargePHLeavesWater(in.number);
     if (res.converged && !AllFinite(out)) {
         res.converged = false;
         res.failed = "numbers out of range";
@@ -817,59 +848,106 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
         if (byPe && !peEnters)
             what = what.empty() ? diagnose::PeApart() : diagnose::PeApart().Then(", and ", what);
         if (byPe || !in.pHPhase.empty())
-            error = diagnose::CannotFix(byPe ? "pe" : "pH", in.number, byPe ? in.pePhase : in.pHPhase,
-                                        byPe ? in.peSI : in.pHSI, what);
-        else
-            error = diagnose::SolutionNoWater(in.number, noWater);
-        out.valid = false;
-        return false;
+            return diagnose::CannotFix(byPe ? "pe" : "pH", in.number, byPe ? in.pePhase : in.pHPhase,
+                                       byPe ? in.peSI : in.pHSI, what);
+        return diagnose::SolutionNoWater(in.number, noWater);
     }
     if (!res.converged && !in.pHPhase.empty()) {
-        // a pH fixed by a phase out of reach: where the alkalinity or the carbonate is given, the phase's
-        // saturation index rises and falls again with pH (hydroxide takes the alkalinity from carbonate),
-        // and Newton stalls at its highest value, where the equations are singular. With pH held at the
-        // stall and next to it: an extreme value on the far side of the target means no pH reaches it.
-        size_t k = 0;
-        while (k < eq.unknowns.size() &&
-               !(eq.unknowns[k].kind == UnknownKind::LogActivity && eq.unknowns[k].basis == chem.iH))
-            ++k;
-        if (k < eq.unknowns.size() && eq.equations[k].kind == EquationKind::Saturation) {
-            const SaturationTarget target = eq.targets[eq.equations[k].target];
-            const double stallPH = -chem.la[chem.iH];
-            eq.unknowns.erase(eq.unknowns.begin() + static_cast<long>(k));
-            eq.equations.erase(eq.equations.begin() + static_cast<long>(k));
-            eq.Prepare();
-            eq.options.maxLogStep = opt.maxLogStep;
-            double si[3];
-            bool solved = stallPH > kLowestPH && stallPH < kHighestPH;
-            for (int j = 0; j < 3 && solved; ++j) {
-                SolutionInput at = in;
-                at.pH = stallPH + 0.1 * (j - 1);
-                StartingEstimates(at, eq);
-                solved = SolveNewton(eq, eq.options).converged;
-                si[j] = chem.SaturationIndex(target.reaction);
-            }
-            constexpr double kMissed = 1e-3;
-            const bool highest = si[1] >= si[0] && si[1] >= si[2] && si[1] < target.si - kMissed;
-            const bool lowest = si[1] <= si[0] && si[1] <= si[2] && si[1] > target.si + kMissed;
-            if (solved && (highest || lowest)) {
-                error = diagnose::CannotFix("pH", in.number, target.name, target.si,
-                                            diagnose::AtNoPH(highest, si[1], stallPH));
-                out.valid = false;
-                return false;
-            }
-        }
+        if (const Refusal stalled = StalledBelowTarget(in, eq, opt); !stalled.empty())
+            return diagnose::CannotFix("pH", in.number, in.pHPhase, in.pHSI, stalled);
+        if (!phaseOutOfReach.empty())
+            return diagnose::CannotFix("pH", in.number, in.pHPhase, in.pHSI, phaseOutOfReach);
     }
-    if (!res.converged && !in.pHPhase.empty())
-        if (const int verdict = scanned(false, ""))
-            return verdict == 2;
     if (!res.converged) {
         const std::string overflow = chem.OverflowingLogK();
-        error = diagnose::SolutionFailed(in.number, overflow.empty() ? res.failed : Refusal(overflow));
-        out.valid = false;
-        return false;
+        return diagnose::SolutionFailed(in.number, overflow.empty() ? res.failed : Refusal(overflow));
     }
-    return true;
+    return {};
+}
+
+} // namespace
+
+bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, Refusal& error, const SolverOptions& opt)
+{
+    out = SolutionState {};
+    out.number = in.number;
+    out.description = in.description;
+    // check
+    const Units units = ReadUnits(in.units);
+    error = CheckFigures(in, units);
+    if (!error.empty())
+        return false;
+    // build
+    ChemicalSystem chem(db, in.tempC);
+    if (!AddAnalysis(db, in, units, chem, error))
+        return false;
+    chem.CloseBasis(false);
+    chem.BuildSpecies(false);
+    EquationSystem eq(chem, opt);
+    bool peEnters = true;
+    if (!BuildEquations(in, eq, peEnters, error))
+        return false;
+
+    // solve, with fall-backs. A pe fixed by a phase is an answer only within the stability of water. Where the
+    // solve fails or lands beyond it, plain values of pe (of pH, for a pH fixed by a phase) over the range of
+    // water find the value the phase fixes, or tell that it fixes none: a phase that only a pe beyond it
+    // saturates (goethite at pH 9, where the pe must dissolve tens of moles of hydrogen), or no pe saturates
+    // (a gas that needs more sulfur than the water holds), is refused by name. A phase whose dissolution pe
+    // does not enter (an element of it given by valence states apart) is looked at so before the solve. A pH
+    // fixed by a phase is looked at so where the solve gives no answer from the pH given, which is only where
+    // the search starts: every start has the same outcome.
+    const double logPressure = LogPressure(db, in);
+    // 1: refused, 2: solved by the scan, 0: neither; `outOfReach` keeps the scan's reason
+    Refusal outOfReach;
+    auto scanned = [&](bool pe, const std::string& tail) {
+        const SolutionState failed = out;
+        const PhaseScan scan = ScanPhaseTarget(db, in, pe, logPressure, opt, out, error);
+        if (scan.solved)
+            return 2;
+        out = failed;
+        error.clear();
+        outOfReach = scan.outOfReach;
+        if (outOfReach.empty())
+            return 0;
+        outOfReach.text += tail;
+        if (pe && !peEnters)
+            outOfReach = diagnose::PeApart().Then(", and ", outOfReach);
+        error = diagnose::CannotFix(pe ? "pe" : "pH", in.number, pe ? in.pePhase : in.pHPhase, pe ? in.peSI : in.pHSI,
+                                    outOfReach);
+        out.valid = false;
+        return 1;
+    };
+    if (!in.pePhase.empty() && !peEnters)
+        if (const int verdict = scanned(true, ""))
+            return verdict == 2;
+    SolveResult res = SolveWithSmallerSteps(in, eq, opt);
+    FillState(chem, out);
+    out.iterations = res.iterations;
+    // the molalities hold for the mass of water given; a redox couple distributes the states and gives the
+    // pe of the saturation indices (redoxPe), the water's pe stays the one given
+    out.massWater = in.water;
+    out.charge *= in.water;
+    if (!in.redox.empty())
+        out.pe = in.pe;
+    // (a pe fixed by a phase: within the stability of water, or refused naming why; a pe given stays the
+    // user's, whatever pH a phase fixes with it)
+    Refusal noWater = res.converged ? NoWater(chem) : Refusal();
+    if (noWater.empty() && res.converged && !in.pePhase.empty())
+        noWater = BeyondWaterStability(db, out, logPressure);
+    if (!in.pePhase.empty() && (!res.converged || !noWater.empty()))
+        if (const int verdict = scanned(true, noWater.empty() ? "" : diagnose::OnlyPeBeyond(out.pe, noWater)))
+            return verdict == 2;
+    outOfReach.clear();
+    if (!in.pHPhase.empty() && (!res.converged || !noWater.empty() || VanishedChargeComponent(chem) >= 0)) {
+        if (scanned(false, "") == 2)
+            return true;
+        error.clear();
+    }
+
+    // diagnose
+    error = Diagnose(in, eq, opt, res, out, noWater, peEnters, outOfReach);
+    out.valid = out.valid && error.empty();
+    return error.empty();
 }
 
 } // namespace phre33
