@@ -70,6 +70,55 @@ Refusal ElementsMissing(const std::string& phase, bool fixesPe, int solution)
         + ": its elements are missing";
 }
 
+Refusal NoGramWeight(const std::string& element, int solution)
+{
+    return "no gram formula weight for " + Echo(element) + InSolution(solution);
+}
+
+Refusal InvalidAmount(const std::string& element, int solution)
+{
+    return "negative or invalid amount of " + Echo(element) + InSolution(solution);
+}
+
+Refusal TooLittleWater(int solution, double soluteGrams, bool perLitre)
+{
+    return "the solutes given" + InSolution(solution) + " weigh " + Four(soluteGrams) + " g per "
+        + (perLitre ? "litre" : "kg") + " of solution: too little water is left";
+}
+
+Refusal GivenTwice(const std::string& element, int solution)
+{
+    return "element " + Echo(element) + " given twice" + InSolution(solution);
+}
+
+Refusal AlkalinityWeightUnknown(const std::string& as, int solution)
+{
+    return "Alkalinity as " + Echo(as) + InSolution(solution)
+        + ": the formula's weight per equivalent cannot be computed from the database";
+}
+
+Refusal NoCarbonate()
+{
+    return "the database defines no carbonate for Alkalinity";
+}
+
+Refusal AlkalinityAndCarbonate(int solution)
+{
+    return "Alkalinity and C(4) both given" + InSolution(solution);
+}
+
+Refusal BadRedoxCouple(const std::string& couple, int solution, CoupleFault fault, const std::string& state)
+{
+    const std::string head = "redox couple " + Echo(couple) + InSolution(solution);
+    switch (fault) {
+    case CoupleFault::NoValenceState: return head + ": " + Echo(state) + " is no valence state of the database";
+    case CoupleFault::NotGiven: return head + ": " + Echo(state) + " is not given in the solution";
+    case CoupleFault::NotOneElement: return head + ": two valence states of one element are needed";
+    case CoupleFault::NotWritable: break;
+    }
+    return head + " cannot be written in the solution's species";
+}
+
 Refusal AlkalinityOutOfReach(double alkalinity, int solution, double pH, double other)
 {
     const std::string alk = Four(alkalinity), ph = Four(pH), others = Four(other);

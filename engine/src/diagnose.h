@@ -26,6 +26,23 @@ Refusal SeveralCharges(int solution);
 Refusal PeByPhaseAndCouple(int solution, const std::string& couple);
 /// A phase that fixes a value (pe, or pH or a total) whose elements the solution lacks.
 Refusal ElementsMissing(const std::string& phase, bool fixesPe, int solution);
+/// The element (or alkalinity) in mass units without a gram weight to convert it.
+Refusal NoGramWeight(const std::string& element, int solution);
+/// An amount of the analysis that is negative or no number.
+Refusal InvalidAmount(const std::string& element, int solution);
+/// Solutes given per kg or litre of solution that weigh so much that too little water is left.
+Refusal TooLittleWater(int solution, double soluteGrams, bool perLitre);
+/// An element given twice (or as a whole and as a valence state).
+Refusal GivenTwice(const std::string& element, int solution);
+/// "Alkalinity as" a formula whose weight per equivalent the database cannot give.
+Refusal AlkalinityWeightUnknown(const std::string& as, int solution);
+/// Alkalinity given with a database that has no carbonate.
+Refusal NoCarbonate();
+/// Alkalinity and C(4) both given.
+Refusal AlkalinityAndCarbonate(int solution);
+/// A redox couple "A/B" that cannot give the pe: `state` is the valence state at fault where one is.
+enum class CoupleFault { NoValenceState, NotGiven, NotOneElement, NotWritable };
+Refusal BadRedoxCouple(const std::string& couple, int solution, CoupleFault fault, const std::string& state = {});
 /// An alkalinity the water's other species already exceed at the pH given.
 Refusal AlkalinityOutOfReach(double alkalinity, int solution, double pH, double other);
 

@@ -99,13 +99,6 @@ Units ReadUnits(const std::string& unitsIn)
     return u;
 }
 
-std::string NumberText(double v)
-{
-    return Fig(v, 4);
-}
-
-std::string InSolution(const SolutionInput& in) { return " in solution " + std::to_string(in.number); }
-
 // Gram weight of an element line: its gfw, its "as" formula, or the master species' weight.
 double EntryWeight(const Database& db, const SolutionEntry& e, const MasterDef& md)
 {
@@ -140,8 +133,7 @@ bool AlkalinityWeight(const Database& db, const SolutionInput& in, double& grams
                 equivalents += n * db.masters[m].alk;
         }
     if (!(weight > 0) || !(equivalents > 0)) {
-        error = "Alkalinity as " + Echo(in.alkalinityAs) + InSolution(in) +
-                ": the formula's weight per equivalent cannot be computed from the database";
+        error = diagnose::AlkalinityWeightUnknown(in.alkalinityAs, in.number);
         return false;
     }
     gramsPerEq = weight / equivalents;
@@ -178,7 +170,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
         double v = e.value * units.factor;
         if (units.massUnit) {
             if (!(gfw > 0)) {
-                error = "no gram formula weight for " + Echo(e.name) + InSolution(in);
+                error = diagnose::NoGramWeight(e.name, in.number);
                 return false;
             }
             soluteGrams += v;
@@ -187,7 +179,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             soluteGrams += v * gfw;
         }
         if (!(v >= 0) || !std::isfinite(v)) {
-            error = "negative or invalid amount of " + Echo(e.name) + InSolution(in);
+            error = diagnose::InvalidAmount(e.name, in.number);
             return false;
         }
         given.push_back({&e, &md, v});
@@ -208,8 +200,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
     if (units.perLitre || units.perSolution) {
         water = (units.perLitre ? in.density : 1.0) - soluteGrams / 1000.0;
         if (!(water > 0.05)) {
-            error = "the solutes given" + InSolution(in) + " weigh " + NumberText(soluteGrams) + " g per " +
-                    (units.perLitre ? "litre" : "kg") + " of solution: too little water is left";
+            error = diagnose::TooLittleWater(in.number, soluteGrams, units.perLitre);
             return false;
         }
     }
@@ -223,7 +214,7 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
             continue;
         for (const Component& other : chem.comps)
             if (other.master == md.sp || (!md.valence && other.wholeElement && other.base == md.base)) {
-                error = "element " + Echo(e.name) + " given twice" + InSolution(in);
+                error = diagnose::GivenTwice(e.name, in.number);
                 return false;
             }
         Component c;
@@ -250,11 +241,11 @@ bool AddAnalysis(const Database& db, const SolutionInput& in, const Units& units
         if (mi < 0)
             mi = db.FindMaster("C");
         if (mi < 0 || db.masters[mi].sp < 0) {
-            error = "the database defines no carbonate for Alkalinity";
+            error = diagnose::NoCarbonate();
             return false;
         }
         if (chem.ComponentOfMaster(db.masters[mi].sp) >= 0) {
-            error = "Alkalinity and C(4) both given" + InSolution(in);
+            error = diagnose::AlkalinityAndCarbonate(in.number);
             return false;
         }
         Component c;
@@ -376,8 +367,7 @@ bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReact
         const int mi = db.FindMaster(names[k]);
         sp[k] = mi >= 0 ? db.masters[mi].sp : -1;
         if (mi < 0 || sp[k] < 0 || !db.masters[mi].valence || db.masters[mi].kind != SpeciesKind::Aqueous) {
-            error = "redox couple " + Echo(in.redox) + InSolution(in) + ": " + Echo(names[k]) +
-                    " is no valence state of the database";
+            error = diagnose::BadRedoxCouple(in.redox, in.number, diagnose::CoupleFault::NoValenceState, names[k]);
             return false;
         }
         // the states of water itself, O(-2) and H(1), are always there
@@ -387,7 +377,7 @@ bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReact
             if (chem.comps[j].master == sp[k] && !chem.comps[j].wholeElement)
                 c = static_cast<int>(j);
         if (c < 0 && !water) {
-            error = "redox couple " + Echo(in.redox) + InSolution(in) + ": " + Echo(names[k]) + " is not given in the solution";
+            error = diagnose::BadRedoxCouple(in.redox, in.number, diagnose::CoupleFault::NotGiven, names[k]);
             return false;
         }
     }
@@ -395,13 +385,13 @@ bool RedoxCouple(const ChemicalSystem& chem, const SolutionInput& in, BasisReact
     int upper = db.species[sp[1]].primary ? 0 : 1;
     if (db.species[sp[upper]].primary || db.masters[db.species[sp[0]].master].base !=
                                              db.masters[db.species[sp[1]].master].base) {
-        error = "redox couple " + Echo(in.redox) + InSolution(in) + ": two valence states of one element are needed";
+        error = diagnose::BadRedoxCouple(in.redox, in.number, diagnose::CoupleFault::NotOneElement);
         return false;
     }
     const Species& s = db.species[sp[upper]];
     BasisReaction down;
     if (!chem.Express(s.down, s.downK, down)) {
-        error = "redox couple " + Echo(in.redox) + InSolution(in) + " cannot be written in the solution's species";
+        error = diagnose::BadRedoxCouple(in.redox, in.number, diagnose::CoupleFault::NotWritable);
         return false;
     }
     // log a(upper) - sum nu la(down terms) - log K = 0
@@ -586,7 +576,7 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
             if (element == "H" || element == "O" || db.BaseMaster(element) < 0)
                 continue;
             figures.held += (figures.held.empty() ? "" : ", ") + element + " "
-                + NumberText(ElementTotal(db, atMost, element)) + " mol/kgw";
+                + Fig(ElementTotal(db, atMost, element), 4) + " mol/kgw";
         }
     }
     scan.outOfReach = diagnose::NotInWaterRange(figures);

@@ -1,6 +1,7 @@
 // A pH fixed by a phase ("pH 5 Calcite 0"): the pH written is only where the search starts, so every start
 // has the same outcome. Answered waters reach the reference engine's pH; a phase that no pH brings to its
-// index is refused naming the phase, never the charge balance of the element that balances the charge.
+// index is refused naming the phase, never the charge balance of the element that balances the charge. A pe
+// fixed by a phase likewise.
 #include "case_compare.h"
 #include "engine_instance.h"
 
@@ -152,6 +153,26 @@ TEST(PHByPhase, APhaseOutOfReachIsNamedWithItsHighestIndex)
                 EXPECT_GE(std::stod(m[1].str()), c.atLeast - 0.01) << errors;
                 EXPECT_LT(std::stod(m[1].str()), c.target - 1.0) << errors;
             }
+    }
+}
+
+// Sulfur fixing the pe of a hard water at pH 6 with the sulfur on the charge balance: its index peaks within a
+// unit of pe, below the scan's points two units apart, and comes to 0 on either side of the peak (two states:
+// sulfate with a little sulfur, or sulfide). Every start pe is answered with one of them.
+TEST(PHByPhase, EveryStartPeFixedByAPhaseIsAnswered)
+{
+    EngineInstance engine(Databases().front());
+    ASSERT_EQ(engine.loaded, 0);
+    for (double start : {-6.0, -3.0, 0.0, 4.0}) {
+        const std::string input = "SELECTED_OUTPUT\n -high_precision true\n -totals S\n -saturation_indices Sulfur\n"
+                                  "SOLUTION 0\n units mol/kgw\n pH 6\n pe "
+            + std::to_string(start)
+            + " Sulfur 0\n Ca 3e-3\n Mg 1.2e-3\n Na 2e-3\n Cl 2.5e-3\n S 1.5e-3 charge\n C(4) 5e-3\n Fe 1e-4\n"
+              " Mn 5e-5\n Al 1e-5\n P 1e-5\nEND\n";
+        EXPECT_EQ(engine.Errors(input), "") << "from pe " << start;
+        EXPECT_NEAR(engine.Last("si_Sulfur"), 0.0, 1e-6) << "from pe " << start;
+        EXPECT_GT(engine.Last("S"), 0.0) << "from pe " << start;
+        EXPECT_LT(engine.Last("pe"), 0.0) << "from pe " << start;
     }
 }
 
