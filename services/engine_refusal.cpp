@@ -131,6 +131,16 @@ struct Words {
             why = Tr("its saturation index falls no lower than %1", "sein Sättigungsindex fällt nicht unter %1")
                       .arg(F("value"));
             break;
+        case PHRE33_WHY_BEYOND_WATER:
+            why =
+                (reason.Figure("quantity") == "pe"
+                     ? Tr("pe %1 lies beyond the stability of water (pe %2 to %3 at pH %4 and %5 °C)",
+                          "pe %1 liegt außerhalb der Beständigkeit des Wassers (pe %2 bis %3 bei pH %4 und %5 °C)")
+                     : Tr(
+                         "its pe %1 lies beyond the stability of water (pe %2 to %3 at pH %4 and %5 °C)",
+                         "sein pe %1 liegt außerhalb der Beständigkeit des Wassers (pe %2 bis %3 bei pH %4 und %5 °C)"))
+                    .arg(F("value"), F("low"), F("high"), F("pH"), F("temp"));
+            break;
         case PHRE33_WHY_TAKE_OUT_TOO_MUCH:
             why = Tr("more would have to be taken out than the water holds",
                      "es müsste mehr entnommen werden, als das Wasser enthält");
@@ -325,14 +335,39 @@ QString Bare(const std::string& reason)
 const std::vector<int>& TranslatedEngineKinds()
 {
     static const std::vector<int> kinds = {
-        PHRE33_ERR_STEP_FAILED, PHRE33_ERR_SOLUTION_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_ERR_TARGET_USED_UP,
-        PHRE33_ERR_BRINE, PHRE33_ERR_OUT_OF_RANGE, PHRE33_ERR_UNKNOWN_ELEMENT, PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT,
-        PHRE33_ERR_UNKNOWN_PHASE, PHRE33_ERR_CHARGE_BALANCE, PHRE33_ERR_ALKALINITY, PHRE33_ERR_PHASE_CANNOT_FIX,
-        PHRE33_ERR_NO_WATER, PHRE33_WHY_AWAY_FROM_TARGET, PHRE33_WHY_NO_NEARER, PHRE33_WHY_EVER_SLOWER,
-        PHRE33_WHY_ALL_USED_UP, PHRE33_WHY_PASSES_BETWEEN, PHRE33_WHY_PASSES_WITH, PHRE33_WHY_PASSES_BELOW,
-        PHRE33_WHY_SI_NO_HIGHER, PHRE33_WHY_SI_NO_LOWER, PHRE33_WHY_TAKE_OUT_TOO_MUCH, PHRE33_WHY_LEAVES_NO_WATER,
-        PHRE33_WHY_AT_NO_PH, PHRE33_WHY_PE_APART, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_NOT_IN_WATER_RANGE,
-        PHRE33_WHY_WATER_MASS, PHRE33_WHY_SOLUTE_MOLES, PHRE33_WHY_SOLUTES_MOLES, PHRE33_WHY_IONIC_STRENGTH,
+        PHRE33_ERR_STEP_FAILED,
+        PHRE33_ERR_SOLUTION_FAILED,
+        PHRE33_ERR_TARGET_UNREACHABLE,
+        PHRE33_ERR_TARGET_USED_UP,
+        PHRE33_ERR_BRINE,
+        PHRE33_ERR_OUT_OF_RANGE,
+        PHRE33_ERR_UNKNOWN_ELEMENT,
+        PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT,
+        PHRE33_ERR_UNKNOWN_PHASE,
+        PHRE33_ERR_CHARGE_BALANCE,
+        PHRE33_ERR_ALKALINITY,
+        PHRE33_ERR_PHASE_CANNOT_FIX,
+        PHRE33_ERR_NO_WATER,
+        PHRE33_WHY_AWAY_FROM_TARGET,
+        PHRE33_WHY_NO_NEARER,
+        PHRE33_WHY_EVER_SLOWER,
+        PHRE33_WHY_ALL_USED_UP,
+        PHRE33_WHY_PASSES_BETWEEN,
+        PHRE33_WHY_PASSES_WITH,
+        PHRE33_WHY_PASSES_BELOW,
+        PHRE33_WHY_SI_NO_HIGHER,
+        PHRE33_WHY_SI_NO_LOWER,
+        PHRE33_WHY_TAKE_OUT_TOO_MUCH,
+        PHRE33_WHY_LEAVES_NO_WATER,
+        PHRE33_WHY_BEYOND_WATER,
+        PHRE33_WHY_AT_NO_PH,
+        PHRE33_WHY_PE_APART,
+        PHRE33_WHY_ONLY_NO_WATER,
+        PHRE33_WHY_NOT_IN_WATER_RANGE,
+        PHRE33_WHY_WATER_MASS,
+        PHRE33_WHY_SOLUTE_MOLES,
+        PHRE33_WHY_SOLUTES_MOLES,
+        PHRE33_WHY_IONIC_STRENGTH,
         PHRE33_WHY_OXYGEN_TAKEN_OUT,
     };
     return kinds;

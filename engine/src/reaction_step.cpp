@@ -722,6 +722,20 @@ bool StepDriver::Finish(SolutionState& out, Refusal& error)
         res_.converged = false;
         res_.failed = noWater_ = why;
     }
+    // a state answered for a target of pH or pe is judged as a water, and a reactant used up short of the
+    // target is no answer
+    // (a pe held first: the pe of a state is that target's, whatever pH another holds)
+    for (size_t j = 0; j < 2 * eq.phases.size() && res_.converged; ++j) {
+        const size_t k = j % eq.phases.size();
+        if (!IsPseudo(k) || !eq.phases[k].usable || eq.inert[k]
+            || (s_.HeldBasis(k) == s_.chem->iE) != (j < eq.phases.size()))
+            continue;
+        const bool usedUp = std::fabs(eq.Excess(eq.phases[k])) > kPseudoPhaseMiss;
+        if (const Refusal why = HeldStateAsWater(s_, k, out, usedUp); !why.empty()) {
+            res_.converged = false;
+            beyondReach_ = Unreachable(k, why);
+        }
+    }
     if (!res_.converged) {
         const std::string overflow = s_.chem->OverflowingLogK();
         const Refusal why = overflow.empty() ? FailureReason() : Refusal(overflow);

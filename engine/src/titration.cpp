@@ -5,6 +5,7 @@
 
 #include "newton.h"
 #include "root_finder.h"
+#include "solution_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1039,6 +1040,81 @@ double MostTakenOut(const StepPlan& plan, size_t k)
 }
 
 } // namespace
+
+namespace {
+
+// The pe range where the water of the solver's state is stable at its pH and temperature: from where its
+// dissolved hydrogen, to where its oxygen, would reach the pressure of the water (10^logPressure atm). NaN
+// for a bound whose gas the database lacks.
+std::pair<double, double> StableWaterPe(const ChemicalSystem& chem, double logPressure)
+{
+    double bound[2] = {NAN, NAN};
+    const char* gases[] = {"H2(g)", "O2(g)"};
+    for (int g = 0; g < 2; ++g) {
+        BasisReaction r;
+        if (!chem.ExpressPhase(chem.db.FindPhase(gases[g]), r))
+            continue;
+        double electrons = 0.0;
+        for (auto& [b, c] : r.nu)
+            if (b == chem.iE)
+                electrons += c;
+        // the index moves by -electrons per unit of pe (the activity of e- is 10^-pe)
+        if (electrons != 0.0)
+            bound[g] = -chem.la[chem.iE] + (chem.SaturationIndex(r) - logPressure) / electrons;
+    }
+    return {bound[0], bound[1]};
+}
+
+} // namespace
+
+Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st, bool usedUp)
+{
+    const int b = s.HeldBasis(k);
+    const double goal = s.HeldGoal(k);
+    if (b < 0 || std::isnan(goal))
+        return {};
+    const ChemicalSystem& chem = *s.chem;
+    const ReactionProblem& eq = *s.eq;
+    const StepPlan& plan = s.Plan();
+    // the pressure of the water: 1 atm, or the highest a gas of the assemblage holds it at
+    double logPressure = 0.0;
+    for (size_t j = 0; j < eq.phases.size() && j < plan.phases.size(); ++j)
+        if (j != k && eq.phases[j].active && plan.phases[j].in && s.Db().phases[plan.phases[j].phase].gas)
+            logPressure = std::max(logPressure, plan.phases[j].in->si);
+    const auto [low, high] = StableWaterPe(chem, logPressure);
+    const bool pe = b == chem.iE;
+    const char* what = pe ? "pe" : "pH";
+    const double target = -goal, statePe = -chem.la[chem.iE], statePH = -chem.la[chem.iH];
+    // (a target on the bound lies on it within the rounding of its solve)
+    constexpr double kOnTheBound = 1e-6;
+    auto beyond = [&](double v) { return v > high + kOnTheBound || v < low - kOnTheBound; };
+    const bool targetBeyond = pe && beyond(target);
+    if (targetBeyond || beyond(statePe)) {
+        const std::string value = Fixed(targetBeyond ? target : statePe, 2), lo = Fixed(low, 2), hi = Fixed(high, 2),
+                          ph = Fixed(statePH, 2), temp = Fig(chem.tempC, 4);
+        std::string text = targetBeyond ? "pe " + value : "at pH " + Fixed(target, 2) + " its pe " + value;
+        text += " lies beyond the stability of water (pe " + lo + " to " + hi + " at pH " + ph + " and " + temp
+            + " degrees C)";
+        const std::string gas = BeyondWaterStability(s.Db(), st, logPressure);
+        if (!gas.empty())
+            text +=
+                std::string(": ") + (usedUp ? "with all of the reactant, at pe " + Fixed(statePe, 2) + ", " : "") + gas;
+        return {PHRE33_WHY_BEYOND_WATER,
+                text,
+                {{"quantity", what}, {"value", value}, {"low", lo}, {"high", hi}, {"pH", ph}, {"temp", temp}}};
+    }
+    // A pH target whose reactant runs out is answered with all of it added, as a step with that much of it
+    // as a reaction (a brine of natron that 10 mol of acid take no further than pH 7), its note telling it;
+    // a pe target's reactant used up is tens of moles of a redox reagent in a kilogram of water short of
+    // its target, a state a user would read as the target's: refused, naming the pe reached.
+    if (!usedUp || !pe)
+        return {};
+    const std::string amount = Fig(std::max(0.0, plan.phases[k].in ? plan.phases[k].in->amount : 0.0)),
+                      reached = Fixed(pe ? statePe : statePH, 2);
+    return {PHRE33_WHY_ALL_USED_UP,
+            "all of it, " + amount + " mol, is used up before the target: " + what + " " + reached + " with all of it",
+            {{"amount", amount}, {"quantity", what}, {"value", reached}}};
+}
 
 Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations)
 {

@@ -67,6 +67,13 @@ Refusal PlainRunsPass(StepSolver& s, size_t k, double n0);
 /// activity toward the goal (false where that cannot be told). The solver's state is restored.
 bool MoreMovesToward(StepSolver& s, size_t k, int& iterations);
 
+/// A state answered for phase k, which holds pH or pe, judged as a water (the state in `st`, filled from the
+/// solver's): why it is no answer, or empty. A target beyond the stability of water at the state's pH and
+/// temperature (dissolved hydrogen or oxygen above the pressure of the water) is refused naming the target and
+/// the water's pe range there; so is a state beyond it; and a reactant used up on the way (`usedUp`) is a
+/// refusal naming the pH or pe it reached, never the target reached.
+Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st, bool usedUp);
+
 /// Why a target cannot be reached: more of its reactant would have to be taken out than the water holds.
 inline Refusal TakeOutTooMuch()
 {

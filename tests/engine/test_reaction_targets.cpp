@@ -8,6 +8,8 @@
 
 #include "case_compare.h"
 
+#include "../../engine/sweep/perturb.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -321,6 +324,72 @@ TEST(ReactionTargets, TargetsOneAfterAnotherOnOneEngineAnswerAsOnFreshEngines)
     }
     std::printf("%d of 12 targets answered\n", answered);
     DestroyIPhreeqc(series);
+}
+
+// A pe target is judged as a water. Where it lies beyond the stability of water at the pH and temperature of
+// the state, it is refused naming the target and the water's pe range there: from the hydrogen electrode's
+// pe = -pH (H2 at 1 atm) to the oxygen electrode's, at 25 C and 1 atm pe = 20.78 - pH (log K 83.12 of
+// 2 H2O = O2(g) + 4 H+ + 4 e-, over 4); a warmer water's upper end lies lower. A reagent used up short of a
+// target within that range is refused naming the pe reached. Never an answer: the states hold oxygen at up
+// to 10^4.4 atm, or ten moles of methane in a kilogram of water.
+TEST(ReactionTargets, APeTargetIsJudgedAsAWater)
+{
+    using K = perturb::Kind;
+    const struct {
+        const char* name;
+        std::optional<perturb::Variation> variation;
+        const char* reagent;
+        double target;          // pe
+        bool beyond;            // else its reagent used up within the range
+        const char* says;       // a figure of the case's .err, or nullptr
+        bool upperAt25 = false; // the upper end is that of 25 C
+    } cases[] = {
+        {"error_fixe_naocl_pe16_no_water", {}, "NaOCl", 16, true, "8.86 mol/kgw of O(0)", true},
+        {"error_fixe_o2_pe16_used_up", {}, "O2", 16, true, "20 mol/kgw of O(0)", true},
+        // 525 atm of oxygen: 10^2.72
+        {"error_fixe_o2_pe10_90C_no_water", {}, "O2", 10, true, "at 10^2.7 atm"},
+        {"error_fixe_ch4_pe-6_used_up", {}, "CH4", -6, false, "pe -5.10"},
+        // a drainage water held at pH 8.02 and pe 12.64 (within the range at 25 C, up to 12.76), warmed
+        {"random/r2026_200_fixpe_agri", perturb::Variation {K::Temperature, 40}, "O2", 12.64, true, nullptr},
+        {"random/r2026_200_fixpe_agri", perturb::Variation {K::Temperature, 90}, "O2", 12.64, true, nullptr},
+        {"random/r2026_300_fixpe_mine", perturb::Variation {K::Temperature, 90}, "O2", 13.28, true, nullptr},
+    };
+    const int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.variation ? " " + c.variation->Name() : std::string()));
+        std::string input = casecmp::ReadText(casecmp::CasesDir() + "/" + c.name + ".pqi");
+        if (c.variation)
+            input = perturb::Apply(input, *c.variation);
+        const Outcome o = RunInput(id, input);
+        ASSERT_FALSE(o.ok);
+        EXPECT_NE(o.error.find(std::string("the target of Fix_e cannot be reached with ") + c.reagent),
+                  std::string::npos)
+            << o.error;
+        if (c.says) {
+            EXPECT_NE(o.error.find(c.says), std::string::npos) << c.says << "\n" << o.error;
+        }
+        if (!c.beyond) {
+            EXPECT_NE(o.error.find("is used up before the target"), std::string::npos) << o.error;
+            continue;
+        }
+        double low = NAN, high = NAN, pH = NAN;
+        const size_t at = o.error.find("lies beyond the stability of water (pe ");
+        ASSERT_NE(at, std::string::npos) << o.error;
+        ASSERT_EQ(std::sscanf(o.error.c_str() + at, "lies beyond the stability of water (pe %lf to %lf at pH %lf", &low,
+                              &high, &pH),
+                  3)
+            << o.error;
+        EXPECT_NEAR(low, -pH, 0.1) << o.error;
+        EXPECT_LT(high, c.target) << o.error;
+        if (c.upperAt25) {
+            EXPECT_NEAR(high, 20.78 - pH, 0.15) << o.error;
+        } else {
+            EXPECT_LT(high, 20.78 - pH) << o.error;
+        }
+    }
+    DestroyIPhreeqc(id);
 }
 
 } // namespace

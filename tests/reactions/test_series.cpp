@@ -289,13 +289,14 @@ TEST_F(SeriesTest, RedoxBufferDuringTheSeriesOnly)
     EXPECT_FALSE(PHRE::RedoxBuffer);
 }
 
-// Each step is judged by its own run: a pe of 12.7 held with oxygen (at most the engine's default
-// 10 mol of it) is out of reach at the hottest steps of a profile from 60 down to 10 degrees C; the
-// cooler steps after them are solved and hold that pe.
+// Each step is judged by its own run: a pe of 11.7 held with oxygen lies beyond the stability of water
+// at the hottest steps of a profile from 60 down to 10 degrees C (the pe where oxygen reaches 1 atm falls
+// with temperature: 20.78 - pH at 25, 11.5 at 60 degrees C at this water's pH of 6.7); the cooler steps
+// after them are solved and hold that pe.
 TEST_F(SeriesTest, FailedStepsDoNotMarkTheStepsAfterThem)
 {
     SetVal("IS_PE_FIX", 1);
-    SetVal("PE_FIX", 12.7, "O2");
+    SetVal("PE_FIX", 11.7, "O2");
     Profile("gw.sol", 60, 10);
     const SeriesOutcome o = RunSeries(Settings(), {});
     ASSERT_EQ(o.result, SeriesResult::Done) << o.firstError;
@@ -309,7 +310,7 @@ TEST_F(SeriesTest, FailedStepsDoNotMarkTheStepsAfterThem)
             EXPECT_GT(60 - j, 50) << "a cool step failed";
             continue;
         }
-        EXPECT_NEAR(r.Const("pE"), 12.7, 1e-6) << 60 - j;
+        EXPECT_NEAR(r.Const("pE"), 11.7, 1e-6) << 60 - j;
         EXPECT_DOUBLE_EQ(r.Const("temp"), 60 - j);
     }
     EXPECT_EQ(failed, o.errors);

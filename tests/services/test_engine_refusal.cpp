@@ -1,6 +1,6 @@
 // The engine's refusals in the user's language and words: runs on the real engine that meet each
 // refusal a user meets (a water beyond the engine's temperatures, a pH target out of the reagent's
-// reach, a pe target whose reagent is used up, a brine past the activity model, a step that does not
+// reach, a pe target beyond the stability of water, a brine past the activity model, a step that does not
 // solve), so that the texts follow the engine's current wording, and a table of the shapes of the
 // engine's reasons (unknown names among them); the texts name the reagent, the target, the water and the figures, in
 // English and in German, and never the engine's internal names, solution numbers or input lines. The engine's own line
@@ -84,14 +84,17 @@ TEST_F(Refusals, EachRefusalInTheUsersWordsInBothLanguages)
          "The target pH 2 cannot be reached with NaOH in the water \"Brunnen Süd\": ",
          "Der Ziel-pH 2 ist im Wasser \"Brunnen Süd\" mit NaOH nicht erreichbar: ",
          {"mol/L"}},
-        {"pe target whose reagent is used up",
+        // pe 20 lies above the oxygen electrode's 20.78 - pH, where the water itself turns to oxygen
+        {"pe target beyond the stability of water",
          well,
          {},
          Target {20.0, "O2"},
          {},
-         "The target pe 20 is not reached in the water \"Brunnen Süd\": all of O2 is used up before it.",
-         "Der Ziel-pe 20 wird im Wasser \"Brunnen Süd\" nicht erreicht: O2 ist vorher ganz verbraucht.",
-         {}},
+         "The target pe 20 cannot be reached with O2 in the water \"Brunnen Süd\": pe 20.00 lies beyond the "
+         "stability of water (pe ",
+         "Der Ziel-pe 20 ist im Wasser \"Brunnen Süd\" mit O2 nicht erreichbar: pe 20,00 liegt außerhalb der "
+         "Beständigkeit des Wassers (pe ",
+         {"°C"}},
         // 20 mol/L of CaCl2: an ionic strength of 3 x 20 f mol/kg for a part f of it.
         {"brine past the activity model",
          well,
@@ -295,6 +298,7 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
 TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
 {
     const std::string fixH = "PHASES\n Fix_H\n H+ = H+\n log_k 0\n";
+    const std::string fixE = "PHASES\n Fix_e\n e- = e-\n log_k 0\n";
     const std::string sulfide = "SOLUTION 0\n units mol/kgw\n pH 7\n pe -3.5\n Na 3e-3 charge\n Cl 1e-3\n"
                                 " S(-2) 1e-3\n S(6) 5e-4\n C(4) 1e-3\n";
     struct Case {
@@ -304,68 +308,107 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
         std::vector<const char*> figures; // figures the line must name
     };
     const Case cases[] = {
-        {"temperature", "SOLUTION 0\n temp 105\n Na 1\n Cl 1\nEND\n", {PHRE33_ERR_OUT_OF_RANGE},
+        {"temperature",
+         "SOLUTION 0\n temp 105\n Na 1\n Cl 1\nEND\n",
+         {PHRE33_ERR_OUT_OF_RANGE},
          {"quantity", "value", "low", "high", "solution"}},
         {"unknown element", "SOLUTION 0\n Xq 1\nEND\n", {PHRE33_ERR_UNKNOWN_ELEMENT}, {"element"}},
-        {"unknown element of a reagent", "SOLUTION 0\n Na 1\nREACTION 1\n XqCl 1e-3\nEND\n",
-         {PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT}, {"element", "reactant"}},
-        {"unknown mineral", "SOLUTION 0\n Na 1\n Cl 1\nEQUILIBRIUM_PHASES 1\n Gipsum 0\nEND\n",
-         {PHRE33_ERR_UNKNOWN_PHASE}, {"phase"}},
+        {"unknown element of a reagent",
+         "SOLUTION 0\n Na 1\nREACTION 1\n XqCl 1e-3\nEND\n",
+         {PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT},
+         {"element", "reactant"}},
+        {"unknown mineral",
+         "SOLUTION 0\n Na 1\n Cl 1\nEQUILIBRIUM_PHASES 1\n Gipsum 0\nEND\n",
+         {PHRE33_ERR_UNKNOWN_PHASE},
+         {"phase"}},
         {"charge", "SOLUTION 0\n Na 1 charge\n Cl 5\n Ca 4\nEND\n", {PHRE33_ERR_CHARGE_BALANCE}, {"element"}},
-        {"alkalinity", "SOLUTION 0\n units mol/kgw\n pH 9.5\n Na 0.01\n B 0.01\n Alkalinity 0.001\nEND\n",
-         {PHRE33_ERR_ALKALINITY}, {"alkalinity", "pH", "other"}},
-        {"a water that does not solve", "SOLUTION 0\n units mol/kgw\n Ca 25\n Cl 50\nEND\n",
-         {PHRE33_ERR_SOLUTION_FAILED, PHRE33_ERR_NONE}, {"solution"}},
-        {"a step that does not solve", "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2\nREACTION 1\n NaCl 30\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_NONE}, {}},
-        {"brine", "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2\nREACTION 1\n CaCl2 20\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_BRINE}, {"mu", "percent"}},
+        {"alkalinity",
+         "SOLUTION 0\n units mol/kgw\n pH 9.5\n Na 0.01\n B 0.01\n Alkalinity 0.001\nEND\n",
+         {PHRE33_ERR_ALKALINITY},
+         {"alkalinity", "pH", "other"}},
+        {"a water that does not solve",
+         "SOLUTION 0\n units mol/kgw\n Ca 25\n Cl 50\nEND\n",
+         {PHRE33_ERR_SOLUTION_FAILED, PHRE33_ERR_NONE},
+         {"solution"}},
+        {"a step that does not solve",
+         "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2\nREACTION 1\n NaCl 30\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_NONE},
+         {}},
+        {"brine",
+         "SOLUTION 0\n units mol/kgw\n Na 1e-2\n Cl 1e-2\nREACTION 1\n CaCl2 20\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_BRINE},
+         {"mu", "percent"}},
         {"pe by goethite of iron given apart",
          "SOLUTION 1\n units mmol/kgw\n pH 2.9\n pe 4 Goethite 0\n Ca 4\n Fe(2) 8\n Fe(3) 1\n S(6) 14 charge\nEND\n",
          {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_PE_APART, PHRE33_WHY_NOT_IN_WATER_RANGE},
          {"quantity", "phase", "si", "low", "high", "direction", "value", "at"}},
-        {"pH away from the target", fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -4 Na2SO4 10\nEND\n",
+        {"pH away from the target",
+         fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -4 Na2SO4 10\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
          {"phase", "reactant", "quantity", "value", "amount"}},
         {"pH ever more slowly",
-         fixH + "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\nEQUILIBRIUM_PHASES 1\n"
-                " Fix_H -4.5 ZnCl2\nEND\n",
+         fixH
+             + "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\nEQUILIBRIUM_PHASES 1\n"
+               " Fix_H -4.5 ZnCl2\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_EVER_SLOWER},
          {"quantity", "value", "amount"}},
-        {"pH no nearer", fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -9.5 NaHCO3\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER}, {"quantity", "value"}},
+        {"pH no nearer",
+         fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -9.5 NaHCO3\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER},
+         {"quantity", "value"}},
         {"pH passed between two doses",
-         fixH + "SOLUTION 0\n units mol/kgw\n Ca 1.5e-2\n S(6) 1.5e-2\nEQUILIBRIUM_PHASES 1\n"
-                " Fix_H -8.2 (NH4)2CO3\nEND\n",
+         fixH
+             + "SOLUTION 0\n units mol/kgw\n Ca 1.5e-2\n S(6) 1.5e-2\nEQUILIBRIUM_PHASES 1\n"
+               " Fix_H -8.2 (NH4)2CO3\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
          {"amount", "value", "amount2", "value2"}},
         // the curve of a sulfide water jumps past the target between two doses that plain runs confirm
-        {"pH jumping past", fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n",
+        {"pH jumping past",
+         fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
          {"amount", "value", "amount2", "value2"}},
         // gypsum cannot fix the pH of a hard water: its index is -1.25 at the most at any pH of water
-        {"pH by gypsum", "SOLUTION 0\n units mol/kgw\n temp 12\n Ca 4.5e-3\n Mg 1.5e-3\n Na 1.5e-3\n K 1e-4\n"
-                         " Cl 2e-3\n S(6) 1.2e-3\n C(4) 8e-3\n Si 2e-4\n pH 7 Gypsum 0\nEND\n",
-         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE}, {"low", "high", "direction", "value", "at", "si"}},
+        {"pH by gypsum",
+         "SOLUTION 0\n units mol/kgw\n temp 12\n Ca 4.5e-3\n Mg 1.5e-3\n Na 1.5e-3\n K 1e-4\n"
+         " Cl 2e-3\n S(6) 1.2e-3\n C(4) 8e-3\n Si 2e-4\n pH 7 Gypsum 0\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE},
+         {"low", "high", "direction", "value", "at", "si"}},
         {"more water taken out than held",
          "SOLUTION 0\n units mol/kgw\n pH 7 charge\n Na 0.5\n Cl 0.5\nREACTION 1\n H2O -66.6096\nEQUILIBRIUM_PHASES 1\n"
          " Halite 0 0\nEND\n",
-         {PHRE33_ERR_NO_WATER, PHRE33_WHY_OXYGEN_TAKEN_OUT}, {"amount", "amount2"}},
+         {PHRE33_ERR_NO_WATER, PHRE33_WHY_OXYGEN_TAKEN_OUT},
+         {"amount", "amount2"}},
         // a soft water at 90 C: calcite's saturation index peaks below 0 as pH rises
-        {"pH by calcite", "SOLUTION 0\n units mol/kgw\n temp 90\n pH 7.4 Calcite 0\n Alkalinity 3.4e-4\n Ca 2.06e-4\n"
-                          " Mg 2.07e-5\n Na 2.19e-4 charge\n K 5.47e-5\n Cl 3.89e-4\n S(6) 2.05e-5\nEND\n",
-         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_AT_NO_PH}, {"direction", "value", "pH", "phase", "si"}},
+        {"pH by calcite",
+         "SOLUTION 0\n units mol/kgw\n temp 90\n pH 7.4 Calcite 0\n Alkalinity 3.4e-4\n Ca 2.06e-4\n"
+         " Mg 2.07e-5\n Na 2.19e-4 charge\n K 5.47e-5\n Cl 3.89e-4\n S(6) 2.05e-5\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_AT_NO_PH},
+         {"direction", "value", "pH", "phase", "si"}},
         // the same kind of water near freezing: sodium hydroxide ties up its little calcium
-        {"calcite with NaOH", "SOLUTION 0\n units mol/kgw\n temp 0\n pH 7.476\n pe 6.95\n Alkalinity 5.405e-5\n"
-                              " Ca 1.388e-4\n Mg 1.5185e-4 charge\n Na 2.7904e-4\n K 1.952e-5\n Cl 2.718e-4\n"
-                              " S(6) 2.2886e-4\n N(5) 2.673e-5\nEQUILIBRIUM_PHASES 1\n Calcite 0 NaOH\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_SI_NO_HIGHER}, {"value", "reactant"}},
+        {"calcite with NaOH",
+         "SOLUTION 0\n units mol/kgw\n temp 0\n pH 7.476\n pe 6.95\n Alkalinity 5.405e-5\n"
+         " Ca 1.388e-4\n Mg 1.5185e-4 charge\n Na 2.7904e-4\n K 1.952e-5\n Cl 2.718e-4\n"
+         " S(6) 2.2886e-4\n N(5) 2.673e-5\nEQUILIBRIUM_PHASES 1\n Calcite 0 NaOH\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_SI_NO_HIGHER},
+         {"value", "reactant"}},
         // calcite 0.72 in a gypsum water at pH 6.7: its 0.31 mmol of chloride are too little to take out as HCl
-        {"calcite with HCl taken out", "SOLUTION 0\n units mol/kgw\n temp 5.13\n pH 6.681\n Alkalinity 4.241e-3\n"
-                                       " Ca 6.349e-3\n S(6) 7.1073e-3 charge\n Mg 1.4115e-3\n Na 2.1658e-3\n K 3.136e-5\n"
-                                       " Cl 3.1388e-4\n Sr 2.6658e-4\nEQUILIBRIUM_PHASES 1\n Gypsum 100 0\n"
-                                       " Calcite 100 0\n Brucite 100 0\n Calcite 0.72 HCl 10\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_TAKE_OUT_TOO_MUCH}, {"phase"}},
+        // pe 16 lies above the oxygen electrode's 20.78 - pH: 10 mol of oxygen take it to 14.5 at 10^3.9 atm
+        {"pe beyond the stability of water",
+         fixE + "SOLUTION 0\n units mol/kgw\n pH 7.2\n Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n Fix_e -16 O2\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_BEYOND_WATER},
+         {"phase", "reactant", "quantity", "value", "low", "high", "pH", "temp"}},
+        // 10 mol of methane take pe no lower than -5.3, within the water's range
+        {"pe reagent used up",
+         fixE + "SOLUTION 0\n units mol/kgw\n pH 7.2\n Na 1e-3\n Cl 1e-3\nEQUILIBRIUM_PHASES 1\n Fix_e 6 CH4\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_ALL_USED_UP},
+         {"phase", "reactant", "amount", "quantity", "value"}},
+        {"calcite with HCl taken out",
+         "SOLUTION 0\n units mol/kgw\n temp 5.13\n pH 6.681\n Alkalinity 4.241e-3\n"
+         " Ca 6.349e-3\n S(6) 7.1073e-3 charge\n Mg 1.4115e-3\n Na 2.1658e-3\n K 3.136e-5\n"
+         " Cl 3.1388e-4\n Sr 2.6658e-4\nEQUILIBRIUM_PHASES 1\n Gypsum 100 0\n"
+         " Calcite 100 0\n Brucite 100 0\n Calcite 0.72 HCl 10\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_TAKE_OUT_TOO_MUCH},
+         {"phase"}},
     };
     const int id = engine->EngineId;
     ASSERT_GE(id, 0);
@@ -397,10 +440,9 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // amounts (the engine stops at the activity of water before them)
     // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; a curve
     // that passes the target is named by the doses of plain runs on either side of it)
-    const std::set<int> noInputYet = {
-        PHRE33_WHY_ALL_USED_UP,   PHRE33_WHY_PASSES_WITH,   PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
-        PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_WATER_MASS,  PHRE33_WHY_SOLUTE_MOLES,
-        PHRE33_WHY_SOLUTES_MOLES, PHRE33_WHY_IONIC_STRENGTH};
+    const std::set<int> noInputYet = {PHRE33_WHY_PASSES_WITH,     PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
+                                      PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_WATER_MASS,
+                                      PHRE33_WHY_SOLUTE_MOLES,    PHRE33_WHY_SOLUTES_MOLES, PHRE33_WHY_IONIC_STRENGTH};
     for (const int kind : TranslatedEngineKinds())
         EXPECT_TRUE(met.count(kind) || noInputYet.count(kind)) << "no input gives the kind " << kind;
     for (const int kind : noInputYet)
