@@ -75,12 +75,10 @@ private:
 /// the solver, its result in `result_`.
 class DoseCurve {
 public:
-    // (plain steps: the doses solved with the plain line search; rebalance: sweeps of the pre-solve that
-    // bring the state of the nearest dose to the totals of the next)
-    DoseCurve(StepSolver& s, size_t k, double n0, bool plainSteps, int rebalance)
+    // (plain steps: the doses solved with the plain line search)
+    DoseCurve(StepSolver& s, size_t k, double n0, bool plainSteps)
         : s_(s), k_(k), b_(s.HeldBasis(k)), goal_(s.HeldGoal(k)), n0_(n0),
-          attempt_{s.Options().maxLogStep, false, 12, s.Options().maxIterations}, plain_(*s.eq, plainSteps),
-          rebalance_(rebalance)
+          attempt_{s.Options().maxLogStep, false, 12, s.Options().maxIterations}, plain_(*s.eq, plainSteps)
     {
     }
 
@@ -143,7 +141,6 @@ protected:
     const double goal_, n0_;
     const Attempt attempt_;
     PlainSteps plain_;
-    const int rebalance_;
     SolveResult result_;
     int iterations_ = 0;
     // the smallest dose whose state was no water (HUGE_VAL: none)
@@ -158,7 +155,9 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
 {
     // Each dose starts from the solved dose nearest to it (a titration step lies near the one before: the
     // redox state of a water whose nitrate or oxygen the reagent has just used up is far from the start
-    // of the mixture), and afresh where that fails.
+    // of the mixture), and afresh where that fails. Newton takes it from there to this dose's totals in a few
+    // iterations: sweeps of the pre-solve first cost more than those (the first-crossing check of a series'
+    // step was two fifths of the step) and found no state Newton did not.
     // (afresh first: a dose too small to move the water lies nearer the mixture as it is than any dose)
     ReactionProblem& eq = *s_.eq;
     s_.pinned.assign(eq.phases.size(), NAN);
@@ -183,7 +182,7 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
         return false;
     };
     if (near && !freshFirst) {
-        result_ = s_.SolveFrom(*near, kNearDoseIterations, true, rebalance_);
+        result_ = s_.SolveFrom(*near, kNearDoseIterations, true);
         iterations_ += result_.iterations;
         cons = solved();
     }
@@ -421,7 +420,7 @@ bool DoseCurve::Nearest(double lx0, double lx1, double dir, const std::function<
 class HeldCurve : public DoseCurve {
 public:
     HeldCurve(StepSolver& s, size_t k, double start, double n0, double full)
-        : DoseCurve(s, k, n0, true, 0), full_(full), s0_(start - goal_)
+        : DoseCurve(s, k, n0, true), full_(full), s0_(start - goal_)
     {
     }
 
@@ -705,7 +704,7 @@ void HeldCurve::Judge()
 class FirstCrossing : public DoseCurve {
 public:
     FirstCrossing(StepSolver& s, size_t k, double n0, double dose)
-        : DoseCurve(s, k, n0, false, 4), dose_(dose)
+        : DoseCurve(s, k, n0, false), dose_(dose)
     {
     }
 
@@ -926,7 +925,7 @@ size_t FirstCrossing::FirstPassedAsPlain()
 /// the dose added), as a user runs it.
 class PlainCheck : public DoseCurve {
 public:
-    PlainCheck(StepSolver& s, size_t k, double n0) : DoseCurve(s, k, n0, false, 0) {}
+    PlainCheck(StepSolver& s, size_t k, double n0) : DoseCurve(s, k, n0, false) {}
 
     Refusal Disagrees(double dose, int startSide) const
     {
