@@ -2,6 +2,8 @@
 
 #include "textutil.h"
 
+#include <algorithm>
+
 namespace phre33::diagnose {
 
 namespace {
@@ -221,6 +223,30 @@ Refusal SolutionFailed(int solution, const Refusal& reason)
 {
     return reason.Within(PHRE33_ERR_SOLUTION_FAILED, "solution " + std::to_string(solution) + " did not converge: ", {},
                          {{"solution", std::to_string(solution)}});
+}
+
+Refusal TargetBeyondWater(const BeyondWater& b)
+{
+    const bool pe = std::string(b.quantity) == "pe";
+    const std::string value = Fixed(b.value, 2), lo = Fixed(b.low, 2), hi = Fixed(b.high, 2), ph = Fixed(b.pH, 2),
+                      temp = Fig(b.tempC, 4);
+    std::string text = pe ? "pe " + value : "at pH " + Fixed(b.target, 2) + " its pe " + value;
+    text += " lies beyond the stability of water (pe " + lo + " to " + hi + " at pH " + ph + " and " + temp
+        + " degrees C)";
+    if (!b.gas.empty())
+        text += std::string(": ") + (b.usedUp ? "with all of the reactant, at pe " + Fixed(b.statePe, 2) + ", " : "")
+            + b.gas;
+    return {PHRE33_WHY_BEYOND_WATER,
+            text,
+            {{"quantity", b.quantity}, {"value", value}, {"low", lo}, {"high", hi}, {"pH", ph}, {"temp", temp}}};
+}
+
+Refusal UsedUpBeforeTarget(double amount, const char* quantity, double reached)
+{
+    const std::string all = Fig(std::max(0.0, amount)), at = Fixed(reached, 2);
+    return {PHRE33_WHY_ALL_USED_UP,
+            "all of it, " + all + " mol, is used up before the target: " + quantity + " " + at + " with all of it",
+            {{"amount", all}, {"quantity", quantity}, {"value", at}}};
 }
 
 } // namespace phre33::diagnose

@@ -94,4 +94,20 @@ Refusal SolutionNoWater(int solution, const Refusal& noWater);
 /// The solve of the analysis did not converge, for the reason given.
 Refusal SolutionFailed(int solution, const Refusal& reason);
 
+// ---- a target held with a reagent (Fix_H, Fix_e) whose answered state is no answer
+
+/// Reason: a pe target (`quantity` "pe": `value` the target) or the pe of the state at a pH target
+/// (`quantity` "pH": `value` that pe, `target` the pH) lies beyond the stability of water, whose pe runs
+/// from `low` to `high` at pH `pH` and `tempC`; `gas` tells what the state would hold (or is empty), and
+/// `usedUp` that the reagent is all added there, at pe `statePe`.
+struct BeyondWater {
+    const char* quantity = "pe";
+    double value = 0, target = 0, low = 0, high = 0, pH = 0, tempC = 25, statePe = 0;
+    std::string gas;
+    bool usedUp = false;
+};
+Refusal TargetBeyondWater(const BeyondWater& b);
+/// Reason: all `amount` mol of the reagent are used up short of the target, at `quantity` `reached`.
+Refusal UsedUpBeforeTarget(double amount, const char* quantity, double reached);
+
 } // namespace phre33::diagnose

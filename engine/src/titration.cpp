@@ -3,6 +3,7 @@
 // is passed; then the dose between; or, not passed, where the curve goes.
 #include "titration.h"
 
+#include "diagnose.h"
 #include "newton.h"
 #include "root_finder.h"
 #include "solution_state.h"
@@ -1089,18 +1090,18 @@ Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st,
     auto beyond = [&](double v) { return v > high + kOnTheBound || v < low - kOnTheBound; };
     const bool targetBeyond = pe && beyond(target);
     if (targetBeyond || beyond(statePe)) {
-        const std::string value = Fixed(targetBeyond ? target : statePe, 2), lo = Fixed(low, 2), hi = Fixed(high, 2),
-                          ph = Fixed(statePH, 2), temp = Fig(chem.tempC, 4);
-        std::string text = targetBeyond ? "pe " + value : "at pH " + Fixed(target, 2) + " its pe " + value;
-        text += " lies beyond the stability of water (pe " + lo + " to " + hi + " at pH " + ph + " and " + temp
-            + " degrees C)";
-        const std::string gas = BeyondWaterStability(s.Db(), st, logPressure);
-        if (!gas.empty())
-            text +=
-                std::string(": ") + (usedUp ? "with all of the reactant, at pe " + Fixed(statePe, 2) + ", " : "") + gas;
-        return {PHRE33_WHY_BEYOND_WATER,
-                text,
-                {{"quantity", what}, {"value", value}, {"low", lo}, {"high", hi}, {"pH", ph}, {"temp", temp}}};
+        diagnose::BeyondWater w;
+        w.quantity = what;
+        w.value = targetBeyond ? target : statePe;
+        w.target = target;
+        w.low = low;
+        w.high = high;
+        w.pH = statePH;
+        w.tempC = chem.tempC;
+        w.statePe = statePe;
+        w.gas = BeyondWaterStability(s.Db(), st, logPressure);
+        w.usedUp = usedUp;
+        return diagnose::TargetBeyondWater(w);
     }
     // A pH target whose reactant runs out is answered with all of it added, as a step with that much of it
     // as a reaction (a brine of natron that 10 mol of acid take no further than pH 7), its note telling it;
@@ -1108,11 +1109,8 @@ Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st,
     // its target, a state a user would read as the target's: refused, naming the pe reached.
     if (!usedUp || !pe)
         return {};
-    const std::string amount = Fig(std::max(0.0, plan.phases[k].in ? plan.phases[k].in->amount : 0.0)),
-                      reached = Fixed(pe ? statePe : statePH, 2);
-    return {PHRE33_WHY_ALL_USED_UP,
-            "all of it, " + amount + " mol, is used up before the target: " + what + " " + reached + " with all of it",
-            {{"amount", amount}, {"quantity", what}, {"value", reached}}};
+    return diagnose::UsedUpBeforeTarget(plan.phases[k].in ? plan.phases[k].in->amount : 0.0, what,
+                                        pe ? statePe : statePH);
 }
 
 Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations)
