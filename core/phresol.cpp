@@ -56,6 +56,70 @@ void PHRESOL::LoadDataFile(int type)
 
 namespace {
 
+// The element symbols of a formula: a capital letter with the small letters after it ("K2CrO4":
+// K, Cr, O; "NaFormate": Na, Formate).
+std::vector<std::string> FormulaSymbols(const std::string& formula)
+{
+    std::vector<std::string> symbols;
+    for (size_t i = 0; i < formula.size(); ++i) {
+        if (formula[i] < 'A' || formula[i] > 'Z')
+            continue;
+        size_t j = i + 1;
+        while (j < formula.size() && formula[j] >= 'a' && formula[j] <= 'z')
+            ++j;
+        symbols.push_back(formula.substr(i, j - i));
+        i = j - 1;
+    }
+    return symbols;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The extra elements (beyond the main names) whose totals the run computes: those its waters give
+// (their SOLUTION blocks write them) and those its reagents bring: an element the list holds only as
+// an extra name (I of KI, Cr of K2CrO4), or the extra valence states of a redox element whose other
+// states are main names (S(-2) and S(4) beside S(6)). Nitrogen's N(0) has its own column.
+std::string ExtraTotalsOf(SOL* const records[], int first, int last, bool reaction)
+{
+    const SOL& head = *records[first];
+    const SP& elm = *head.Part(PART_ELM);
+    std::vector<bool> asked(static_cast<size_t>(elm.LastIndex() + 1), false);
+    for (int k = first; k <= last; ++k)
+        for (int i = elm.LastMainIndex() + 1; i <= elm.LastIndex(); ++i)
+            if (elm.Known(i) && records[k]->ElemValueAt(i, UNIT_STORED) > 1e-24 && !records[k]->IsRedoxSplit(i))
+                asked[static_cast<size_t>(i)] = true;
+    const SP* rea = head.Part(PART_REA);
+    for (int r = 0; reaction && rea && r <= rea->LastMainIndex(); ++r) {
+        const std::string formula = rea->name(r, 0);
+        if (rea->out(r, UNIT_MOLL, 1.0) == 0 || !rea->Known(r) || formula.find("Reac_Phas_") != std::string::npos)
+            continue;
+        for (const std::string& symbol : FormulaSymbols(formula)) {
+            const int at = elm.HasName(symbol) ? elm.Find(symbol) : -1;
+            bool mainState = at >= 0 && at <= elm.LastMainIndex();
+            for (int i = 0; i <= elm.LastMainIndex(); ++i)
+                mainState = mainState || StartsWith(elm.name(i, 0), symbol + "(");
+            if (!mainState) {
+                if (at > elm.LastMainIndex() && elm.Known(at))
+                    asked[static_cast<size_t>(at)] = true;
+            } else if (at >= 0 && head.IsRedoxElement(at)) {
+                for (int i = elm.LastMainIndex() + 1; i <= elm.LastIndex(); ++i)
+                    if (elm.Known(i) && StartsWith(elm.name(i, 0), symbol + "("))
+                        asked[static_cast<size_t>(i)] = true;
+            }
+        }
+    }
+    std::string names;
+    for (int i = elm.LastMainIndex() + 1; i <= elm.LastIndex(); ++i) {
+        const std::string name = elm.name(i, 0);
+        if (asked[static_cast<size_t>(i)] && name != "N(0)" && name != "Nzero")
+            names += (names.empty() ? "" : " ") + name;
+    }
+    return names;
+}
+
 // Pointers to records[0..last] of an array of records.
 std::vector<SOL*> Pointers(SOL* records, int last)
 {
@@ -136,6 +200,7 @@ std::string PHRESOL::BuildInput(SOL* const records[], int first, int last, const
     head.HighPrecision = HighPrecision;
     head.SetRedoxPair(RedoxPairOn, RedoxName1, RedoxName2);
     head.NoN2 = NoN2; // whether the run can make N2 decides its columns
+    head.ExtraTotals = ExtraTotalsOf(records, first, last, ReactionOn);
 
     // The flag is also set with both targets off (-100): the Fix columns are always requested.
     head.WriteSelectedOutput(os, SelOutFilePath, FixH != 0 || FixE != 0);

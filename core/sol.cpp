@@ -666,7 +666,9 @@ bool SOL::HasRedoxStates(int i, const std::string& element) const
         return false;
     std::string key = element + "(";
     double sum = 0;
-    for (int j = 0; j <= elements.LastMainIndex(); ++j)
+    // The states among the extra names count too (S(-2) beside a total S): a total beside them
+    // would be counted twice.
+    for (int j = 0; j <= elements.LastIndex(); ++j)
         if (elements.name(j, 0).find(key) != std::string::npos)
             sum += elements.out(j, UNIT_STORED, 1);
     return sum > 0;

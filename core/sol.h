@@ -46,6 +46,9 @@ public:
     bool RedoxPairOn = false;
     bool HighPrecision = true;
     bool PeAbsent = false;
+    // Extra element names (beyond the main names) whose totals the SELECTED_OUTPUT block asks for,
+    // separated by blanks: the run composer names those its waters and reactions bring.
+    std::string ExtraTotals;
     // The density ("#dens") that the last water file read was written with, when its values are
     // molar (a mass unit is divided by a density of its own at reading); 0 otherwise.
     double StoredDensity = 0;

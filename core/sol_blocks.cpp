@@ -301,6 +301,9 @@ void SOL::WriteSelectedOutput(std::ostream& os, const std::string& file, bool fi
     const SP& elm = parts_[PART_ELM];
     if (!NoN2 && elm.HasName("N(0)") && elm.Find("N(0)") > elm.LastMainIndex())
         os << "\t-t N(0)\n";
+    // The extra elements of the run (I, Cr, S(-2) of a water file): read back like the main ones.
+    if (!ExtraTotals.empty())
+        os << "\t-t " << ExtraTotals << '\n';
     os << "\t-e " << parts_[PART_PHS].MainNames() << '\n';
     os << "\t-m " << parts_[PART_ION].MainNames() << '\n';
     if (ExchangeOn)

@@ -44,24 +44,27 @@ int SOL::ReadSelOutStrings(const std::string& header, const std::string& values)
     const bool exchange = HeaderHasExchange(header);
 
     std::vector<std::string> words = SplitWords(values);
-    // An N(0) column that the record asked for beyond its main elements (WriteSelectedOutput)
-    // follows them: it is taken out here and stored after the others are read.
+    // Totals of extra elements that the record asked for beyond its main elements (N(0), the
+    // extra elements of its run: WriteSelectedOutput) follow them: they are taken out here, found
+    // by their headings, and stored after the others are read.
     SP& elm = parts_[PART_ELM];
-    const size_t n2Column = kSelOutFixedCount + static_cast<size_t>(elm.LastMainIndex() + 1);
-    bool n2Total = false;
-    if (elm.HasName("N(0)") && elm.Find("N(0)") > elm.LastMainIndex())
-        for (const std::string& word : SplitWords(header))
-            n2Total = n2Total || word == "N(0)";
-    std::string n2Value;
-    if (n2Total && words.size() > n2Column) {
-        n2Value = words[n2Column];
-        words.erase(words.begin() + static_cast<std::ptrdiff_t>(n2Column));
+    const size_t firstExtra = kSelOutFixedCount + static_cast<size_t>(elm.LastMainIndex() + 1);
+    const std::vector<std::string> headings = SplitWords(header);
+    std::vector<std::pair<int, std::string>> extras;
+    for (size_t c = firstExtra; c < headings.size() && c < words.size(); ++c) {
+        const int i = elm.HasName(headings[c]) ? elm.Find(headings[c]) : -1;
+        if (i <= elm.LastMainIndex())
+            break;
+        extras.emplace_back(i, words[c]);
     }
+    if (!extras.empty())
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(firstExtra),
+                    words.begin() + static_cast<std::ptrdiff_t>(firstExtra + extras.size()));
     const int rc = AssignSelOutValues(words, si, fix, surface, exchange, false);
     if (rc != 0)
         return rc;
-    if (!n2Value.empty())
-        elm.inp(elm.Find("N(0)"), filenum::Atof(n2Value), UNIT_MOLL, 1.0);
+    for (const auto& [i, value] : extras)
+        elm.inp(i, filenum::Atof(value), UNIT_MOLL, 1.0);
     UpdateDensity();
     return 0;
 }

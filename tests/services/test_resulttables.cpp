@@ -9,6 +9,8 @@
 #include "test_files.h"
 #include "textfile.h"
 
+#include <sstream>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -233,4 +235,77 @@ TEST_F(ResultTables, TheFiguresOfABoilerFeedWaterAreNotShownAsZero)
             EXPECT_NEAR(value, 0.003024, 0.00003) << cell;
         }
     }
+}
+
+// A water file with elements the lists hold as extra names (iodide, chromium, sulfide) beside
+// sodium, chloride and DIC: the engine computes them, so each has its row in the element table,
+// its group (or the line that names it without species) in the species table, and its mass in
+// TDS. By hand from the analysis: 2 mmol/L I = 253.8 mg/L, 0.01 mmol/L Cr = 0.52 mg/L, 0.5 mmol/L
+// S(-2) = 16.03 mg/L; Na 5 and Cl 2.5 mmol/L = 114.95 + 88.63 mg/L; DIC 3 mmol/L as hydrogen
+// carbonate less its dissolved CO2 (the formula of the table's TDS).
+TEST_F(ResultTables, ExtraElementsOfAWaterFileHaveRowsGroupsAndTheirMassInTds)
+{
+    WriteFileAtomic(inp + "/extras.sol",
+                    "SOLUTION 1\r\n\tunits\tmmol/L\r\n\ttemp\t20\r\n\tpH\t7.5\r\n\tpe\t-3\r\n"
+                    "\tNa\t5\r\n\tCl\t2.5\r\n\tC(4)\t3\r\n\tI\t2\r\n\tCr\t0.01\r\n"
+                    "\tS(-2)\t0.5\r\nEND\r\n");
+    PHRESOL engine;
+    SOL input, out1, out2;
+    for (SOL* r : {&input, &out1, &out2})
+        ASSERT_EQ(RunChrgInput(engine, *r, inp + "/extras.sol", "extras"), 0);
+    SOL* recs[3] = {&input, &out1, &out2};
+    struct Element {
+        const char* row;     // the element table's name
+        const char* group;   // the species table's heading
+        double mmol, mgPerL; // as analysed, and by hand
+    };
+    const Element elements[] = {
+        {"I", "I", 2.0, 2.0 * 126.9045},
+        {"Cr", "Cr", 0.01, 0.01 * 51.996},
+        {"Sulfide", "S(-2)", 0.5, 0.5 * 32.064},
+    };
+    ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wa1.pun", recs, 2, 1));
+    ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wb1.pun", recs, 2, -1));
+    ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wh2.pun", recs, 2, 35));
+    const std::string molar = FileBytes(tmp + "/wa1.pun"), mass = FileBytes(tmp + "/wb1.pun");
+    const std::string species = FileBytes(tmp + "/wh2.pun");
+    auto cells = [](const std::string& row) {
+        std::vector<double> v;
+        std::stringstream in(row);
+        std::string cell;
+        for (int c = 0; std::getline(in, cell, '\t'); ++c) {
+            double x = 0;
+            if (c >= 2 && numfmt::Parse(cell, numfmt::UserDecimalSeparator(), x))
+                v.push_back(x);
+        }
+        return v;
+    };
+    for (const Element& e : elements) {
+        SCOPED_TRACE(e.row);
+        const auto m = RowsStartingWith(molar, std::string(e.row) + "\tmmol/L\t");
+        ASSERT_EQ(m.size(), 1u) << molar;
+        const auto g = RowsStartingWith(mass, std::string(e.row) + "\tmg/L\t");
+        ASSERT_EQ(g.size(), 1u) << mass;
+        // Every column: the input as analysed and both results (nothing reacts).
+        for (const double v : cells(m[0]))
+            EXPECT_NEAR(v, e.mmol, 0.001 * e.mmol);
+        for (const double v : cells(g[0]))
+            EXPECT_NEAR(v, e.mgPerL, 0.002 * e.mgPerL);
+        EXPECT_EQ(RowsStartingWith(species, std::string(e.group) + " Species:").size(), 1u) << species;
+    }
+    // Iodide's and chromium's species are no main species of the list: their groups say so.
+    EXPECT_NE(species.find("I Species:\t---\t---\t---\t---\t\r\n(no species listed)\t"), std::string::npos) << species;
+    EXPECT_NE(species.find("Cr Species:\t---\t---\t---\t---\t\r\n(no species listed)\t"), std::string::npos) << species;
+
+    for (SOL* r : recs) {
+        const double c4 = 3e-3, co2 = r->Ion("CO2", UNIT_MOLL);
+        ASSERT_GT(co2, 0.0);
+        const double byHand =
+            5 * 22.9898 + 2.5 * 35.453 + 253.809 + 0.51996 + 16.032 + c4 * 12.0111 * (1 - co2 / c4) * 5.0802 * 1000;
+        EXPECT_NEAR(r->TDS(), byHand, 0.5) << r->name;
+    }
+    const auto tds = RowsStartingWith(molar, "TDS\tmg/L\t");
+    ASSERT_EQ(tds.size(), 1u);
+    for (const double v : cells(tds[0]))
+        EXPECT_GT(v, 480.0) << tds[0]; // not the 213 mg/L without the extra elements
 }
