@@ -119,7 +119,7 @@ void TFormPrint::PlaceOver(int left, int top, int width, int height)
 
 QString TFormPrint::AskFile()
 {
-    SaveDialog->setWindowTitle(QStringLiteral("Print to PDF"));
+    SaveDialog->setWindowTitle(Tr(Engl, "Print to PDF", "Als PDF drucken"));
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog->setFileMode(QFileDialog::AnyFile);
     SaveDialog->setOption(QFileDialog::DontUseNativeDialog, true);
@@ -147,7 +147,7 @@ bool TFormPrint::ConfirmOverwrite(const QString& path)
         return true;
     QMessageBox box(this);
     box.setObjectName(QStringLiteral("OverwriteQuestion"));
-    box.setWindowTitle(QStringLiteral("Print to PDF"));
+    box.setWindowTitle(Tr(Engl, "Print to PDF", "Als PDF drucken"));
     box.setIcon(QMessageBox::Question);
     box.setText(Tr(Engl, "%1 already exists.\nDo you want to replace it?", "%1 ist schon vorhanden.\nMöchten Sie sie ersetzen?")
                     .arg(QFileInfo(path).fileName()));

@@ -115,6 +115,7 @@ void TFormRunC::SetTitle()
     setWindowTitle(QStringLiteral("    nerix - ") + QFromCp1252(Version));
     CkDig->setText(Tr(Engl, " higher precision", " 3 Dezimalstellen"));
     BtEnd->setText(Tr(Engl, "&Close", "&Fertig"));
+    BtPrn->setText(Tr(Engl, "&Print to PDF", "Als &PDF drucken"));
     SetHintHelp(Engl, BtHelp);
 }
 

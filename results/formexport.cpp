@@ -23,7 +23,7 @@ TFormExport::TFormExport(QWidget* owner, bool english, const QString& reactant, 
     : QDialog(owner), english_(english), series_(series), outDir_(outDir), reactant_(reactant), name_(name)
 {
     setObjectName(QStringLiteral("FormExport"));
-    setWindowTitle(QStringLiteral(" Export Data"));
+    setWindowTitle(Tr(english_, " Export Data", " Daten exportieren"));
     Lb1 = new QLabel(this);
     Lb1->setObjectName(QStringLiteral("Lb1"));
     ChELM = new QCheckBox(this);
@@ -115,7 +115,7 @@ bool TFormExport::SaveFile()
     // file is asked below, about that file.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDirectory(outDir_);
-    dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+    dialog.setNameFilter(Tr(english_, "Text files (*.txt)", "Textdateien (*.txt)"));
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.selectFile(QFileInfo(targetName_).fileName());
     if (RunModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {

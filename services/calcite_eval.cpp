@@ -44,15 +44,41 @@ CalciteVerdict JudgeCalcite(double pH, double pHC)
     return CalciteVerdict::Equilibrium;
 }
 
-CalciteVerdict JudgeCalcite(double pH, double pHC, double si)
+namespace {
+
+// -1 corrosive, +1 scale forming, 0 in equilibrium.
+int SideOf(CalciteVerdict v)
+{
+    switch (v) {
+    case CalciteVerdict::Corrosive:
+    case CalciteVerdict::CorrosiveBySI:
+    case CalciteVerdict::CorrosiveByCCPP: return -1;
+    case CalciteVerdict::ScaleForming:
+    case CalciteVerdict::ScaleFormingBySI:
+    case CalciteVerdict::ScaleFormingByCCPP: return 1;
+    case CalciteVerdict::Equilibrium: break;
+    }
+    return 0;
+}
+
+} // namespace
+
+CalciteVerdict JudgeCalcite(double pH, double pHC, double si, double dCa)
 {
     const CalciteVerdict byPH = JudgeCalcite(pH, pHC);
-    if (byPH != CalciteVerdict::Equilibrium)
-        return byPH;
-    if (si > SaturationIndexTolerance)
-        return CalciteVerdict::ScaleFormingBySI;
-    if (si < -SaturationIndexTolerance)
-        return CalciteVerdict::CorrosiveBySI;
+    const double ccpp = 0.0 - dCa; // positive when calcite precipitates
+    const int byAmount = ccpp >= PrecipitationPotentialTolerance - CompareSlack ? 1
+        : ccpp <= -PrecipitationPotentialTolerance + CompareSlack               ? -1
+                                                                                : 0;
+    const int bySI = si > SaturationIndexTolerance ? 1 : si < -SaturationIndexTolerance ? -1 : 0;
+    if (byAmount != 0)
+        return SideOf(byPH) == byAmount ? byPH
+            : byAmount > 0              ? CalciteVerdict::ScaleFormingByCCPP
+                                        : CalciteVerdict::CorrosiveByCCPP;
+    if (bySI != 0)
+        return SideOf(byPH) == bySI ? byPH
+            : bySI > 0              ? CalciteVerdict::ScaleFormingBySI
+                                    : CalciteVerdict::CorrosiveBySI;
     return byPH;
 }
 
@@ -148,23 +174,59 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     t[QStringLiteral("LHead_DE")] = U("  Calcitsättigung bei ") + temp;
     t[QStringLiteral("LIon_DE")] = U("Ionenstärke = ") + num("%.2f", v.ionicStrength) + QStringLiteral(" mM");
 
-    // Verdict: LL1_EN, LL2_EN, LL3_EN, LL1_DE, LL2_DE, LL3_DE.
-    static const char* const verdicts[6][6] = {
-        {"The water tends", "to be corrosive.", "=           < -0.03", "Das Wasser ist", "calcitlösend.",
-         "pH < pH_C - 0.03"},
-        {"The water tends", "to be scale forming.", "=           > 0.03", "Das Wasser ist", "calcitabscheidend.",
-         "pH > pH_C + 0.03"},
-        {"Water in equilibrium", "with calcite.", "=", "Das Wasser ist", "calcitgesättigt.", "pH = pH_C ± 0.03"},
-        {"The water tends", "to be corrosive (SI).", "=           ±0.03, but SI < 0", "Das Wasser ist",
-         "calcitlösend (nach SI).", "pH = pH_C ± 0.03, aber SI < 0"},
-        {"The water tends", "to be scale forming (SI).", "=           ±0.03, but SI > 0", "Das Wasser ist",
-         "calcitabscheidend (nach SI).", "pH = pH_C ± 0.03, aber SI > 0"},
-        {"No numerical solution", "for calcite saturation.", "=", "Keine numerische Lösung", "zur Calcitsättigung.", ""},
-    };
-    const int verdict = v.saturationSolved ? static_cast<int>(JudgeCalcite(v.pH, v.pHC, v.si)) : 5;
-    static const char* const verdictLabels[6] = {"LL1_EN", "LL2_EN", "LL3_EN", "LL1_DE", "LL2_DE", "LL3_DE"};
-    for (int i = 0; i < 6; ++i)
-        t[QString::fromLatin1(verdictLabels[i])] = U(verdicts[verdict][i]);
+    // Verdict: the sentence of its side (LL1, LL2); LL3 the comparison of pH and pH_C, and, where
+    // the precipitation potential or the saturation index decided against it, which of them.
+    const QString tol = num("%.2f", VerdictTolerance);
+    if (v.saturationSolved) {
+        const CalciteVerdict verdict = JudgeCalcite(v.pH, v.pHC, v.si, v.dCa);
+        const int side = SideOf(verdict);
+        t[QStringLiteral("LL1_EN")] =
+            side == 0 ? QStringLiteral("Water in equilibrium") : QStringLiteral("The water tends");
+        t[QStringLiteral("LL2_EN")] = side < 0 ? QStringLiteral("to be corrosive.")
+            : side > 0                         ? QStringLiteral("to be scale forming.")
+                                               : QStringLiteral("with calcite.");
+        t[QStringLiteral("LL1_DE")] = QStringLiteral("Das Wasser ist");
+        t[QStringLiteral("LL2_DE")] = side < 0 ? U("calcitlösend.")
+            : side > 0                         ? U("calcitabscheidend.")
+                                               : U("calcitgesättigt.");
+        const int bySide = SideOf(JudgeCalcite(v.pH, v.pHC));
+        const QString cmpEN = bySide < 0 ? QStringLiteral("< -") + tol
+            : bySide > 0                 ? QStringLiteral("> ") + tol
+                                         : U("±") + tol;
+        const QString cmpDE = bySide < 0 ? QStringLiteral("pH < pH_C - ") + tol
+            : bySide > 0                 ? QStringLiteral("pH > pH_C + ") + tol
+                                         : U("pH = pH_C ± ") + tol;
+        const QString pad = QStringLiteral("=           ");
+        QString whyEN, whyDE;
+        switch (verdict) {
+        case CalciteVerdict::ScaleFormingBySI:
+            whyEN = QStringLiteral(", but SI > 0");
+            whyDE = QStringLiteral(", aber SI > 0");
+            break;
+        case CalciteVerdict::CorrosiveBySI:
+            whyEN = QStringLiteral(", but SI < 0");
+            whyDE = QStringLiteral(", aber SI < 0");
+            break;
+        case CalciteVerdict::ScaleFormingByCCPP:
+            whyEN = QStringLiteral(", but CCPP > 0");
+            whyDE = U(", aber Calcit fällt aus");
+            break;
+        case CalciteVerdict::CorrosiveByCCPP:
+            whyEN = QStringLiteral(", but CCPP < 0");
+            whyDE = U(", aber Calcit löst sich");
+            break;
+        default: break;
+        }
+        t[QStringLiteral("LL3_EN")] = whyEN.isEmpty() && bySide == 0 ? QStringLiteral("=") : pad + cmpEN + whyEN;
+        t[QStringLiteral("LL3_DE")] = cmpDE + whyDE;
+    } else {
+        t[QStringLiteral("LL1_EN")] = QStringLiteral("No numerical solution");
+        t[QStringLiteral("LL2_EN")] = QStringLiteral("for calcite saturation.");
+        t[QStringLiteral("LL3_EN")] = QStringLiteral("=");
+        t[QStringLiteral("LL1_DE")] = U("Keine numerische Lösung");
+        t[QStringLiteral("LL2_DE")] = U("zur Calcitsättigung.");
+        t[QStringLiteral("LL3_DE")] = QString();
+    }
 
     // Temperatures of the pH rows.
     // The pH row names what made the evaluated water differ from the analysis; the pH_0 row is the
@@ -236,13 +298,16 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     // Parts of the carbonic acid.
     const double aggressive = v.freeCO2 - v.equilibriumCO2;
     const bool excess = !v.co2ExchangeSolved || aggressive >= 0;
-    // The engine's own figures never read as 0 when they are small (a boiler-feed water); the
-    // differences (excess, firmly bound) are shown as the format rounds them.
-    auto figure = [sep](double mg) { return ShowNumNonZero("%.1f", mg, sep) + QStringLiteral(" mg/L"); };
+    // The engine's own figures never read as 0 or as a rounder figure when they are small (a
+    // boiler-feed water).
+    auto figure = [sep](double mg) { return ShowNumNonZero("%.1f", mg, sep, 0.0) + QStringLiteral(" mg/L"); };
     const QString freeValue = figure(v.freeCO2);
     const QString eqValue = v.co2ExchangeSolved ? figure(v.equilibriumCO2) : FailedValue;
     const double difference = std::fabs(aggressive);
-    const QString diffValue = v.co2ExchangeSolved ? num("%.1f", difference) + QStringLiteral(" mg/L") : FailedValue;
+    // The differences keep their digits where they are not noise of the computation (a boiler-feed
+    // water's few hundredths of a mg/L).
+    const QString diffValue =
+        v.co2ExchangeSolved ? ShowNumNonZero("%.1f", difference, sep) + QStringLiteral(" mg/L") : FailedValue;
     const QString freeEN = QStringLiteral("free CO2"), freeDE = U("freie Kohlensäure");
     const QString eqEN = QStringLiteral("CO2 in calcite equilibrium"), eqDE = U("Kohlensäure im Calcit-Gleichgewicht");
     t[QStringLiteral("L1A_EN")] = excess ? freeEN : eqEN;
@@ -259,7 +324,7 @@ CalciteDisplay CalciteResultTexts(const CalciteValues& v, bool highPrecision, ch
     both("L4B", figure(v.halfBoundCO2));
     t[QStringLiteral("L5A_EN")] = QStringLiteral("firmly bound CO2");
     t[QStringLiteral("L5A_DE")] = QStringLiteral("ganz gebundene Kohlensäure");
-    both("L5B", num("%.1f", v.firmlyBoundCO2) + QStringLiteral(" mg/L"));
+    both("L5B", ShowNumNonZero("%.1f", v.firmlyBoundCO2, sep) + QStringLiteral(" mg/L"));
 
     auto& h = d.hint;
     if (v.mCO2 > 0) {

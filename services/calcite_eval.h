@@ -55,10 +55,19 @@ struct CalciteResult {
 // calcium is not above 0, else Done.
 CalciteOutcome CalciteRefusal(const SOL& water);
 
-// The last two: the Langelier index reads as equilibrium while the saturation index says the
-// water is clearly over- or undersaturated (a water with little calcium beside much carbonate:
-// what can precipitate does not move the pH).
-enum class CalciteVerdict { Corrosive = 0, ScaleForming = 1, Equilibrium = 2, CorrosiveBySI = 3, ScaleFormingBySI = 4 };
+// The first three follow the pH against pH_C. The others where that comparison leaves the
+// side open or contradicts the amount beside it: a strongly buffered water (much DIC) precipitates
+// or dissolves calcite without moving its pH by 0.03, so the calcite precipitation potential
+// decides; failing that the saturation index (little calcium beside much carbonate).
+enum class CalciteVerdict {
+    Corrosive = 0,
+    ScaleForming = 1,
+    Equilibrium = 2,
+    CorrosiveBySI = 3,
+    ScaleFormingBySI = 4,
+    CorrosiveByCCPP = 5,
+    ScaleFormingByCCPP = 6,
+};
 
 // Corrosive when pH < pH_C - 0.03, scale forming when pH > pH_C + 0.03, else in equilibrium
 // (a difference of exactly 0.03 is equilibrium).
@@ -66,11 +75,16 @@ CalciteVerdict JudgeCalcite(double pH, double pHC);
 
 // Beyond this saturation index a water is not shown as in equilibrium with calcite.
 inline constexpr double SaturationIndexTolerance = 0.1;
+// A calcite precipitation potential that the panel shows as 0.05 mmol/L (5 mg/L of CaCO3) or
+// more, either way, in its two decimals: a water with it is not shown as in equilibrium.
+inline constexpr double PrecipitationPotentialTolerance = 0.045;
 
-// The verdict of pH and pH_C, unless that is equilibrium while the saturation index lies beyond
-// SaturationIndexTolerance: then the side the saturation index gives (CorrosiveBySI,
-// ScaleFormingBySI), so the verdict never contradicts the index and the amount shown beside it.
-CalciteVerdict JudgeCalcite(double pH, double pHC, double si);
+// The verdict beside the saturation index and the calcite that dissolves (dCa >= 0, mmol/L) or
+// precipitates: a precipitation potential of PrecipitationPotentialTolerance or more decides the
+// side, else a saturation index beyond SaturationIndexTolerance, else the pH against pH_C. Where
+// the pH says the same side, the verdict is the pH's own; so the verdict never says equilibrium
+// beside a potential that is not small, nor the opposite of the index and the amount shown.
+CalciteVerdict JudgeCalcite(double pH, double pHC, double si, double dCa);
 
 // The Langelier index as the panel defines it: pH - pH_C.
 inline double LangelierIndex(double pH, double pHC)

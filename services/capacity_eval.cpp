@@ -187,7 +187,8 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
 
     // Carbonate species; the complexes are what DIC leaves beside CO2, CO3-2 and HCO3-.
     const char* fs = n.dic < 10 ? f2 : f1;
-    auto species = [&](double x) { return solved ? figure(fs, x) : failed; };
+    // The engine's concentrations: every figure of them counts (the CO3-2 of an RO permeate).
+    auto species = [&](double x) { return solved ? ShowNumNonZero(fs, x, sep, 0.0) : failed; };
     t[QStringLiteral("LDIC")] = species(n.dic);
     // The DIC that balances the water's charge (its own did not) is marked, short enough for the
     // panel; a balance on DIC that was asked for and not made is said, with its reason below.
@@ -228,13 +229,14 @@ CapacityDisplay CapacityResultTexts(const CapacityValues& v, bool engl, bool hig
         } else if (nv == CapacityNotDetermined) {
             t[valueName] = QStringLiteral("< 0 meq/L");
         } else {
-            t[valueName] = num(nv < 10 ? "%.2f" : "%.1f", nv) + meq;
+            // A capacity of thousandths of a meq/L (a boiler-feed water) is no "0.00".
+            t[valueName] = figure(nv < 10 ? "%.2f" : "%.1f", nv) + meq;
         }
         QString p;
         if (wv <= CapacityFailed)
             p = Tr(engl, "(no solution *)", "(keine Lösung *)");
         else if (wv != CapacityNotDetermined)
-            p = QStringLiteral("( ") + num(wv < 10 ? "%.2f" : "%.1f", wv) + QStringLiteral(" *)");
+            p = QStringLiteral("( ") + figure(wv < 10 ? "%.2f" : "%.1f", wv) + QStringLiteral(" *)");
         t[QString::fromLatin1(r.withMinerals)] = p;
     }
 

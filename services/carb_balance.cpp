@@ -3,6 +3,7 @@
 
 #include "shownum.h"
 
+#include <algorithm>
 #include <cmath>
 
 DicBalance::Kind JudgeDicBalance(double analysedDic, double balancedDic)
@@ -19,6 +20,15 @@ QString UnitsKept(QString note)
     for (const char* unit : {" %", " mmol/L"})
         note.replace(QString::fromLatin1(unit), QChar(0x00A0) + QString::fromLatin1(unit + 1));
     return note;
+}
+
+// A figure to whole units, a half away from zero: 5.5 reads 6, also where the quotient that gave it
+// lies a rounding error below the half (2.11 / 2.00 - 1), where printf would give 5 (or, on an
+// exact half, the even neighbour).
+QString WholeNumber(double v, char sep)
+{
+    const double nudged = v + std::copysign(1e-9 * std::max(1.0, std::fabs(v)), v);
+    return ShowNum("%.0f", std::round(nudged), sep);
 }
 
 QString Paragraph(const DicBalance& b, bool engl, char sep)
@@ -44,9 +54,10 @@ QString Paragraph(const DicBalance& b, bool engl, char sep)
     }
     // TooLarge: how far the balance would move the DIC, and why at this pH it moves so far.
     const double ratio = b.analysedDic > 0 ? b.balancedDic / b.analysedDic : 0;
-    QString change = ratio >= 2 ? Tr(engl, "%1 times as much", "%1-mal so viel").arg(ShowNum("%.0f", ratio, sep))
-                                : (ratio > 1 ? QStringLiteral("+") : QString())
-            + ShowNum("%.0f", 100 * (ratio - 1), sep) + QStringLiteral(" %");
+    const double percent = b.analysedDic > 0 ? 100 * (b.balancedDic - b.analysedDic) / b.analysedDic : 0;
+    QString change = ratio >= 2
+        ? Tr(engl, "%1 times as much", "%1-mal so viel").arg(WholeNumber(ratio, sep))
+        : (percent > 0 ? QStringLiteral("+") : QString()) + WholeNumber(percent, sep) + QStringLiteral(" %");
     if (b.chargedShare < 0.1)
         change +=
             Tr(engl, "; at pH %1 only %2 % of the DIC carries charge", "; bei pH %1 trägt nur %2 % des DIC Ladung")

@@ -51,13 +51,40 @@ QString ShowFixed(double v, int decimals, char sep)
     return ShowNum(format.c_str(), v, sep);
 }
 
-QString ShowNumNonZero(const char* format, double v, char sep)
+namespace {
+
+// The significant digits of a shown number: from its first digit other than 0 to its last digit
+// before an exponent ("0.020" has two, "0.02" one).
+int SignificantDigits(const QString& text)
+{
+    int count = 0;
+    bool started = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('e') || c == QLatin1Char('E'))
+            break;
+        if (!c.isDigit())
+            continue;
+        started = started || c != QLatin1Char('0');
+        if (started)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+QString ShowNumNonZero(const char* format, double v, char sep, double smallest)
 {
     const QString text = ShowNum(format, v, sep);
     const double size = std::fabs(v);
-    if (!(size >= SmallestShownFigure) || text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+    if (v == 0 || !std::isfinite(v) || !(size >= smallest) || size >= 1 || SignificantDigits(text) >= 2)
         return text;
-    // Decimals enough for two significant digits: 0.0041 to four decimals.
-    const int decimals = static_cast<int>(std::ceil(-std::log10(size))) + 1;
-    return ShowFixed(v, decimals, sep);
+    // Two significant digits; the exponent of the value so rounded gives the decimals they need
+    // (0.0000997 as 1.0e-04: 0.00010). Far below the format's places the exponent is shown, as
+    // the result tables write figures below 0.00001.
+    const QString two = ShowNum("%.1e", v, sep);
+    const int exponent = two.mid(two.indexOf(QLatin1Char('e')) + 1).toInt();
+    if (exponent < -5)
+        return two;
+    return ShowFixed(v, 1 - exponent, sep);
 }

@@ -14,10 +14,14 @@ QString ShowNum(const char* format, double v, char sep = numfmt::UserDecimalSepa
 // "%.<decimals>f" of ShowNum.
 QString ShowFixed(double v, int decimals, char sep = numfmt::UserDecimalSeparator());
 
-// Below this size a figure is shown as the format rounds it (0), as noise of a computation.
+// Below this size a figure that is a difference of larger ones (an alkalinity from two
+// titrations) is shown as the format rounds it (0), as noise of the computation.
 inline constexpr double SmallestShownFigure = 1e-6;
 
-// ShowNum, except that a value which the format would show as 0 (0.0041 with "%.2f") shows two
-// significant digits (0.0041), so a small figure never reads as none; values below
-// SmallestShownFigure and 0 itself show as the format has them.
-QString ShowNumNonZero(const char* format, double v, char sep = numfmt::UserDecimalSeparator());
+// ShowNum, except that a value below 1 which the format would show with fewer than two
+// significant digits (0.024 with "%.2f" as 0.02, 0.0041 as 0.00) shows two (0.024, 0.0041; below
+// 1e-5 with an exponent: 1.8e-07), so a small figure never reads as none or as a rounder one.
+// Values below smallest and 0 itself show as the format has them; a concentration that the engine
+// computed passes 0 (every figure of it counts).
+QString ShowNumNonZero(const char* format, double v, char sep = numfmt::UserDecimalSeparator(),
+                       double smallest = SmallestShownFigure);

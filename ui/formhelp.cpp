@@ -130,6 +130,7 @@ void AddHelpTopic(TFormHelp* form, int n, const QString& english, const QString&
     panel->setText(engl ? english : german);
     form->WebBase = HelpWebBase(test, folder);
     SetCaptionsNextBack(engl, nullptr, form->BtBack);
+    form->setWindowTitle(Tr(engl, "  Online Help", "  Online-Hilfe"));
     LayoutHelpPanels(form);
 }
 

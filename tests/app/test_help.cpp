@@ -95,6 +95,7 @@ TEST_F(HelpTest, GermanPageIsNumberTwoTruncatedAndUnknownKeyGivesPageZero)
     EXPECT_EQ(help.P1->Tag, 37);
     EXPECT_EQ(help.P1->text(), "Pufferlösungen");
     EXPECT_EQ(help.BtBack->text(), "<< &zurück");
+    EXPECT_EQ(help.windowTitle(), "  Online-Hilfe");
     SetEnglish(true);
     AddHelpTopic(&help, 1, "Prepare Solutions", "Pufferlösungen", "H_BUFF");
     EXPECT_EQ(help.P1->Tag, 12);

@@ -59,47 +59,82 @@ TEST(CalciteVerdict, ToleranceOfThreeHundredthsIsEquilibriumOnItsEdges)
         EXPECT_EQ(JudgeCalcite(c.pH, c.pHC), c.verdict) << c.pH << " against " << c.pHC;
 }
 
-// Where pH_C lies within 0.03 of the pH but the saturation index is clearly off (a water with
-// little calcium beside much carbonate: what precipitates does not move the pH), the verdict takes
-// the side of the saturation index and the amount shown beside it.
-TEST(CalciteVerdict, TheSaturationIndexOverrulesAnEquilibriumOfThePhOnly)
+// Where pH_C lies within 0.03 of the pH but the amount of calcite to reach saturation is not small
+// (a carbonated mineral water with 67 mmol/L of DIC: 0.67 mmol/L precipitate without moving its pH)
+// or the saturation index is clearly off (little calcium beside much carbonate), the verdict takes
+// their side: never "in equilibrium" beside a precipitation potential shown as 0.05 mmol/L or more,
+// never the opposite of the index and the amount beside it.
+TEST(CalciteVerdict, ThePrecipitationPotentialAndTheIndexOverruleAnEquilibriumOfThePhOnly)
 {
+    using V = CalciteVerdict;
     struct Case {
-        double pH, pHC, si;
-        CalciteVerdict verdict;
+        double pH, pHC, si, dCa;
+        V verdict;
     };
     const Case cases[] = {
-        {9.60, 9.60, 1.048, CalciteVerdict::ScaleFormingBySI}, // the soda lake water
-        {7.50, 7.48, 0.10, CalciteVerdict::Equilibrium},       {7.50, 7.48, 0.11, CalciteVerdict::ScaleFormingBySI},
-        {7.50, 7.52, -0.10, CalciteVerdict::Equilibrium},      {7.50, 7.52, -0.4, CalciteVerdict::CorrosiveBySI},
-        // The pH alone decides where it is off already.
-        {7.40, 7.50, -0.02, CalciteVerdict::Corrosive},        {7.60, 7.50, 0.02, CalciteVerdict::ScaleForming},
+        // the mineral water: pH and pH_C within 0.03, SI 0.075, 0.661 mmol/L precipitate
+        {6.300, 6.285, 0.075, -0.661, V::ScaleFormingByCCPP},
+        // the edge of the potential: 0.05 as shown with two decimals
+        {7.50, 7.49, 0.02, -0.044, V::Equilibrium},
+        {7.50, 7.49, 0.02, -0.045, V::ScaleFormingByCCPP},
+        {7.50, 7.51, -0.02, 0.044, V::Equilibrium},
+        {7.50, 7.51, -0.02, 0.05, V::CorrosiveByCCPP},
+        // the soda lake water: the index beyond 0.1, the amount small
+        {9.60, 9.60, 1.048, -0.03, V::ScaleFormingBySI},
+        {7.50, 7.48, 0.10, -0.01, V::Equilibrium},
+        {7.50, 7.48, 0.11, -0.01, V::ScaleFormingBySI},
+        {7.50, 7.52, -0.10, 0.01, V::Equilibrium},
+        {7.50, 7.52, -0.4, 0.01, V::CorrosiveBySI},
+        // the pH alone decides where it agrees or nothing else is off
+        {7.40, 7.50, -0.02, 0.01, V::Corrosive},
+        {7.60, 7.50, 0.02, -0.01, V::ScaleForming},
+        {7.60, 7.50, 0.50, -0.80, V::ScaleForming},
+        // a pH that says the opposite of the amount beside it does not decide
+        {7.60, 7.50, -0.02, 0.20, V::CorrosiveByCCPP},
+        {7.40, 7.50, 0.30, -0.01, V::ScaleFormingBySI},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JudgeCalcite(c.pH, c.pHC, c.si), c.verdict) << c.pH << " against " << c.pHC << ", SI " << c.si;
+        EXPECT_EQ(JudgeCalcite(c.pH, c.pHC, c.si, c.dCa), c.verdict)
+            << c.pH << " against " << c.pHC << ", SI " << c.si << ", dCa " << c.dCa;
 }
 
+// The verdict's sentence is always one of the three; the line beside the Langelier index says what
+// decided, with the user's decimal separator.
 TEST(CalciteTexts, VerdictLinesInBothLanguages)
 {
     struct Case {
-        double pH, si;
+        double pH, si, dCa;
+        char sep;
         const char *ll1en, *ll2en, *ll3en, *ll2de, *ll3de;
     };
     const Case cases[] = {
-        {7.40, 0.01, "The water tends", "to be corrosive.", "=           < -0.03", "calcitlösend.", "pH < pH_C - 0.03"},
-        {7.60, 0.01, "The water tends", "to be scale forming.", "=           > 0.03", "calcitabscheidend.",
+        {7.40, 0.01, 0.01, '.', "The water tends", "to be corrosive.", "=           < -0.03", "calcitlösend.",
+         "pH < pH_C - 0.03"},
+        {7.60, 0.01, -0.01, '.', "The water tends", "to be scale forming.", "=           > 0.03", "calcitabscheidend.",
          "pH > pH_C + 0.03"},
-        {7.47, 0.01, "Water in equilibrium", "with calcite.", "=", "calcitgesättigt.", "pH = pH_C ± 0.03"},
-        {7.47, 1.05, "The water tends", "to be scale forming (SI).", "=           ±0.03, but SI > 0",
-         "calcitabscheidend (nach SI).", "pH = pH_C ± 0.03, aber SI > 0"},
-        {7.47, -0.5, "The water tends", "to be corrosive (SI).", "=           ±0.03, but SI < 0", "calcitlösend (nach SI).",
+        {7.47, 0.01, 0.0, '.', "Water in equilibrium", "with calcite.", "=", "calcitgesättigt.", "pH = pH_C ± 0.03"},
+        {7.47, 1.05, -0.01, '.', "The water tends", "to be scale forming.", "=           ±0.03, but SI > 0",
+         "calcitabscheidend.", "pH = pH_C ± 0.03, aber SI > 0"},
+        {7.47, -0.5, 0.01, '.', "The water tends", "to be corrosive.", "=           ±0.03, but SI < 0", "calcitlösend.",
          "pH = pH_C ± 0.03, aber SI < 0"},
+        {7.51, 0.075, -0.661, '.', "The water tends", "to be scale forming.", "=           ±0.03, but CCPP > 0",
+         "calcitabscheidend.", "pH = pH_C ± 0.03, aber Calcit fällt aus"},
+        {7.49, -0.05, 0.2, '.', "The water tends", "to be corrosive.", "=           ±0.03, but CCPP < 0",
+         "calcitlösend.", "pH = pH_C ± 0.03, aber Calcit löst sich"},
+        // A German user's decimal comma in every line.
+        {7.40, 0.01, 0.01, ',', "The water tends", "to be corrosive.", "=           < -0,03", "calcitlösend.",
+         "pH < pH_C - 0,03"},
+        {7.47, 0.01, 0.0, ',', "Water in equilibrium", "with calcite.", "=", "calcitgesättigt.", "pH = pH_C ± 0,03"},
+        {7.51, 0.075, -0.661, ',', "The water tends", "to be scale forming.", "=           ±0,03, but CCPP > 0",
+         "calcitabscheidend.", "pH = pH_C ± 0,03, aber Calcit fällt aus"},
     };
     for (const Case& c : cases) {
         CalciteValues v = Water();
         v.pH = c.pH;
         v.si = c.si;
-        const CalciteDisplay d = CalciteResultTexts(v, false, '.');
+        v.dCa = c.dCa;
+        const CalciteDisplay d = CalciteResultTexts(v, false, c.sep);
+        SCOPED_TRACE(c.ll3de);
         EXPECT_EQ(S(d[QStringLiteral("LL1_EN")]), c.ll1en);
         EXPECT_EQ(S(d[QStringLiteral("LL2_EN")]), c.ll2en);
         EXPECT_EQ(S(d[QStringLiteral("LL3_EN")]), c.ll3en);
@@ -243,7 +278,7 @@ TEST(CalciteTexts, CarbonicAcidRowsFollowTheSignOfTheExcessAndTakeTheDifferenceO
 }
 
 // A boiler-feed water's carbonic acid: free, equilibrium and half-bound CO2 keep their significant
-// digits; the excess, a difference of the shown figures, and the firmly bound rest are rounded.
+// digits, and so do the excess and the firmly bound rest (they read "0.0 mg/L").
 TEST(CalciteTexts, SmallCarbonicAcidFiguresKeepTheirDigits)
 {
     CalciteValues v = Water();
@@ -254,9 +289,9 @@ TEST(CalciteTexts, SmallCarbonicAcidFiguresKeepTheirDigits)
     const CalciteDisplay d = CalciteResultTexts(v, false, '.');
     EXPECT_EQ(S(d[QStringLiteral("L1B_EN")]), "0.0021 mg/L"); // a deficit: equilibrium CO2 first
     EXPECT_EQ(S(d[QStringLiteral("L2B_EN")]), "0.00053 mg/L");
-    EXPECT_EQ(S(d[QStringLiteral("L3B_EN")]), "0.0 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L3B_EN")]), "0.0016 mg/L");
     EXPECT_EQ(S(d[QStringLiteral("L4B_DE")]), "0.040 mg/L");
-    EXPECT_EQ(S(d[QStringLiteral("L5B_DE")]), "0.0 mg/L");
+    EXPECT_EQ(S(d[QStringLiteral("L5B_DE")]), "0.0070 mg/L");
 }
 
 TEST(CalciteTexts, VisibilityOfTheCarbonicAcidPanelAndThePhARow)
@@ -500,7 +535,7 @@ TEST(CapacityTexts, SmallFiguresKeepTheirDigitsAndABalancingPhIsMarked)
     n.dic = 0.0046;
     n.hco3 = 0.0039;
     n.co3 = 0.00021;
-    n.co2 = 0.0000004; // below what is shown at all
+    n.co2 = 0.0000004; // far below the format's places: with its exponent
     n.mAlk = 0.0041;
     n.th = 0.0012;
     n.kh = 0.0012;
@@ -511,10 +546,11 @@ TEST(CapacityTexts, SmallFiguresKeepTheirDigitsAndABalancingPhIsMarked)
         const char* en;
     };
     const Case cases[] = {
-        {"LMAlk1", "0.0041 meq/L"}, {"LPAlk1", "-0.00050 meq/L"}, {"LGH", "0.0012 meq/L"},
-        {"LKH", "0.0012 meq/L"},    {"LNKH", "0.0029 meq/L"},     {"LDIC", "0.0046"},
-        {"LHCO", "0.0039"},         {"LCO3", "0.00021"},          {"LCO2", "0.00"},
-        {"LpHm", "\u2190 charge balance"},
+        {"LMAlk1", "0.0041 meq/L"}, {"LPAlk1", "-0.00050 meq/L"},
+        {"LGH", "0.0012 meq/L"},    {"LKH", "0.0012 meq/L"},
+        {"LNKH", "0.0029 meq/L"},   {"LDIC", "0.0046"},
+        {"LHCO", "0.0039"},         {"LCO3", "0.00021"},
+        {"LCO2", "4.0e-07"},        {"LpHm", "\u2190 charge balance"},
     };
     const CapacityDisplay d = CapacityResultTexts(v, true, false, '.');
     for (const Case& c : cases)
@@ -584,19 +620,64 @@ TEST(DicBalanceNote, ASmallDicKeepsItsDigits)
         << S(DicBalanceNote(b, false, ','));
 }
 
+// The change of DIC in the note is rounded to whole per cent, a half away from zero: 2.00 to 2.11
+// mmol/L is +5.5 % (it read "+5 %", the quotient lying a rounding error below the half).
+TEST(DicBalanceNote, TheChangeIsRoundedToWholePerCentCorrectly)
+{
+    struct Case {
+        double analysed, balanced;
+        const char* change;
+    };
+    const Case cases[] = {
+        {2.0, 2.11, "(+6\u00A0%)"},      {2.0, 2.109, "(+5\u00A0%)"}, {2.0, 1.89, "(-6\u00A0%)"},
+        {4.0, 4.18, "(+5\u00A0%)"},      {4.0, 4.02, "(+1\u00A0%)"},  {1.0, 2.5, "(3 times as much"},
+        {1.0, 3.49, "(3 times as much"},
+    };
+    for (const Case& c : cases) {
+        DicBalance b;
+        b.kind = DicBalance::Kind::TooLarge;
+        b.analysedDic = c.analysed;
+        b.balancedDic = c.balanced;
+        b.pH = 7.0;
+        b.chargeError = 5.0;
+        b.chargedShare = 0.8;
+        const QString note = DicBalanceNote(b, true, '.');
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.change))) << c.balanced << ": " << S(note);
+    }
+}
+
+// A small figure keeps two significant digits: the RO permeate's total hardness of 0.024 meq/L read
+// "0.02", a figure below the format's places "0.00". Differences (smallest 1e-6) below that show
+// as the format has them; the engine's concentrations (smallest 0) never.
 TEST(ShownNumbers, ASmallFigureShowsTwoSignificantDigitsNeverZero)
 {
     struct Case {
         const char* format;
-        double v;
+        double v, smallest;
         const char* text;
     };
     const Case cases[] = {
-        {"%.2f", 0.0041, "0.0041"}, {"%.2f", 0.001, "0.0010"}, {"%.2f", 0.0049, "0.0049"},
-        {"%.2f", 0.005, "0.01"},    {"%.2f", 1.234, "1.23"},   {"%.1f", -0.02, "-0.020"},
-        {"%.2f", 0.0, "0.00"},      {"%.2f", 4e-7, "0.00"}, // below what is shown at all
+        {"%.2f", 0.0041, 1e-6, "0.0041"},
+        {"%.2f", 0.001, 1e-6, "0.0010"},
+        {"%.2f", 0.0049, 1e-6, "0.0049"},
+        {"%.2f", 0.005, 1e-6, "0.0050"},
+        {"%.2f", 0.024, 1e-6, "0.024"},
+        {"%.3f", 0.024, 1e-6, "0.024"},
+        {"%.2f", 0.15, 1e-6, "0.15"},
+        {"%.2f", 1.234, 1e-6, "1.23"},
+        {"%.1f", -0.02, 1e-6, "-0.020"},
+        {"%.1f", 3.04, 1e-6, "3.0"},
+        {"%.0f", 7.0, 1e-6, "7"},
+        {"%.2f", 0.0, 1e-6, "0.00"},
+        {"%.2f", 4e-7, 1e-6, "0.00"},
+        {"%.3f", 1.8e-7, 0.0, "1.8e-07"},
+        {"%.3f", 0.0, 0.0, "0.000"},
+        {"%.3f", 0.00012, 0.0, "0.00012"},
+        {"%.2f", 0.0000997, 1e-6, "0.00010"},
+        {"%.2f", 0.0000075, 0.0, "7.5e-06"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(S(ShowNumNonZero(c.format, c.v, '.')), c.text) << c.v;
+        EXPECT_EQ(S(ShowNumNonZero(c.format, c.v, '.', c.smallest)), c.text) << c.v;
     EXPECT_EQ(S(ShowNumNonZero("%.2f", 0.0041, ',')), "0,0041");
+    EXPECT_EQ(S(ShowNumNonZero("%.2f", 0.024, ',')), "0,024");
 }

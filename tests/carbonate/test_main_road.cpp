@@ -278,15 +278,22 @@ struct FieldWater {
 };
 const FieldWater FieldWaters[] = {
     {"karst.sol", 7.2,
-     "\ttemp\t10\n\tpH\t7.2\n\tpE\t4\nCa\t2.8\nMg\t0.6\nNa\t0.4\nK\t0.05\nS(6)\t0.25\nC(4)\t5.9\nCl\t0.6\nN(5)\t0.15\n"},
+     "\ttemp\t10\n\tpH\t7.2\n\tpE\t4\nCa\t2.8\nMg\t0.6\nNa\t0.4\nK\t0.05\nS(6)\t0.25\nC(4)\t5.9\nCl\t0.6\nN(5)\t0."
+     "15\n"},
     {"estuary.sol", 7.8,
      "\ttemp\t15\n\tpH\t7.8\n\tpE\t4\nNa\t160\nMg\t18\nCa\t3.5\nK\t3.4\nSr\t0.03\nCl\t187\nS(6)\t9.5\nBr\t0.28\n"
      "B\t0.14\nC(4)\t2.2\n"},
     {"soda.sol", 9.6,
      "\ttemp\t25\n\tpH\t9.6\n\tpE\t4\nNa\t30\nK\t0.5\nCa\t0.1\nMg\t0.05\nCl\t1.5\nS(6)\t0.5\nC(4)\t23.5\n"},
+    // A carbonated mineral water: 67 mmol/L of DIC buffer it so strongly that 0.6 mmol/L of calcite
+    // precipitate without moving its pH by 0.03, at a saturation index below 0.1.
+    {"mineral.sol", 6.22,
+     "\ttemp\t12\n\tpH\t6.22\n\tpE\t4\nCa\t8\nMg\t3\nNa\t12.5\nK\t0.5\nCl\t3\nS(6)\t1.5\nC(4)\t67\n"},
     // A boiler-feed water: hardness and alkalinity of thousandths of a meq/L.
     {"boiler.sol", 8.9,
      "\ttemp\t25\n\tpH\t8.9\n\tpE\t4\nNa\t0.006\nCa\t0.0006\nMg\t0.0002\nCl\t0.002\nS(6)\t0.0005\nC(4)\t0.0045\n"},
+    // An RO permeate: a total hardness of 0.024 meq/L, hardly any carbonate at pH 6.
+    {"permeate.sol", 6.0, "\ttemp\t15\n\tpH\t6.0\n\tpE\t4\nNa\t0.15\nCa\t0.01\nMg\t0.002\nCl\t0.12\nC(4)\t0.08\n"},
 };
 
 void WriteFieldWater(const std::string& folder, const FieldWater& w)
@@ -332,9 +339,10 @@ TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSatu
                 [&](TFormRunC& carbonate) {
                     carbonate.grab().save(QString::fromStdString((shots / ("field_" + stem + ".png")).string()));
                     for (const char* n : {"LpH0_EN", "LbpH0_EN", "LpH_EN", "LbpH_EN", "LSI_EN", "LL1_EN", "LL2_EN",
-                                          "LLphas_EN"})
+                                          "LLphas_EN", "Ld_EN"})
                         calc[n] = Label(carbonate.FCalc, n);
-                    for (const char* n : {"LpH", "LpHm", "LMAlk1", "LGH", "LKH", "LDIC"})
+                    for (const char* n :
+                         {"LpH", "LpHm", "LMAlk1", "LGH", "LKH", "LDIC", "LCO2", "LHCO", "LCO3", "LS43"})
                         capc[n] = Label(carbonate.FCapc, n);
                     carbonate.BtPrnClick();
                 },
@@ -355,16 +363,29 @@ TEST_F(CalciteCommand, ThePanelsSayWhichWaterTheyShowAndTheVerdictFollowsTheSatu
                 EXPECT_FALSE(moved) << v.pH;
             }
 
-            // Alkalinity, hardness and DIC of every water are above 0, and none reads as 0.
-            for (const char* n : {"LMAlk1", "LGH", "LKH", "LDIC"})
-                EXPECT_TRUE(capc[n].contains(QRegularExpression(QStringLiteral("[1-9]")))) << n << ": " << S(capc[n]);
+            // Alkalinity, hardness, DIC and its species of every water are above 0: none reads as 0,
+            // and a small one keeps two significant digits (the permeate's hardness of 0.024 read
+            // "0.02", its CO3-2 "0.000").
+            for (const char* n : {"LMAlk1", "LGH", "LKH", "LDIC", "LCO2", "LHCO", "LCO3", "LS43"}) {
+                const QString number = capc[n].split(QLatin1Char(' ')).first();
+                const QString mantissa =
+                    number.split(QLatin1Char('e')).first().remove(QRegularExpression(QStringLiteral("^[-0.,]+|[.,]")));
+                EXPECT_TRUE(number.contains(QRegularExpression(QStringLiteral("[1-9]")))) << n << ": " << S(capc[n]);
+                EXPECT_GE(mantissa.size(), 2) << n << ": " << S(capc[n]);
+            }
 
-            // The verdict agrees with the saturation index and the amount beside it.
+            // The verdict agrees with the precipitation potential and the saturation index beside
+            // it: never in equilibrium beside a potential shown as 0.05 mmol/L or more.
             const QString verdict = calc["LL1_EN"] + QLatin1Char(' ') + calc["LL2_EN"];
-            if (v.si > SaturationIndexTolerance) {
+            const double ccpp = calc["Ld_EN"].split(QLatin1Char(' ')).first().toDouble();
+            const int side = std::fabs(ccpp) >= 0.05 ? (ccpp > 0 ? 1 : -1)
+                : v.si > SaturationIndexTolerance    ? 1
+                : v.si < -SaturationIndexTolerance   ? -1
+                                                     : 0;
+            if (side > 0) {
                 EXPECT_TRUE(verdict.contains(QStringLiteral("scale forming"))) << S(verdict);
                 EXPECT_EQ(S(calc["LLphas_EN"]), "calcite precipitates.");
-            } else if (v.si < -SaturationIndexTolerance) {
+            } else if (side < 0) {
                 EXPECT_TRUE(verdict.contains(QStringLiteral("corrosive"))) << S(verdict);
                 EXPECT_EQ(S(calc["LLphas_EN"]), "calcite dissolves.");
             }
@@ -416,8 +437,76 @@ TEST_F(CalciteCommand, TheGermanPanelsOfTheSodaLakeWater)
     numfmt::SetUserDecimalSeparator('.');
     EXPECT_EQ(S(seen["LpH0_DE"]), "9,60");
     EXPECT_TRUE(seen["LbpH_DE"].endsWith(QStringLiteral("(nach Ladungsausgleich)"))) << S(seen["LbpH_DE"]);
-    EXPECT_EQ(S(seen["LL2_DE"]), "calcitabscheidend (nach SI).");
-    EXPECT_EQ(S(seen["LL3_DE"]), "pH = pH_C ± 0.03, aber SI > 0");
+    EXPECT_EQ(S(seen["LL2_DE"]), "calcitabscheidend.");
+    EXPECT_EQ(S(seen["LL3_DE"]), "pH = pH_C ± 0,03, aber Calcit fällt aus"); // 0.09 mmol/L precipitate
     EXPECT_EQ(S(seen["LLphas_DE"]), "Calcit fällt aus.");
     EXPECT_EQ(S(seen["LpHm"]), "\u2190 Ladungsausgleich");
+}
+
+// The carbonated mineral water in both languages, balanced on pH as the start window offers it:
+// its pH lies within 0.03 of pH_C and its saturation index below 0.1, but 0.67 mmol/L of calcite
+// precipitate (the reference engine: 0.670 mmol/L, SI 0.075). Window and report say it is scale
+// forming beside that figure, never that it is in equilibrium.
+TEST_F(CalciteCommand, TheMineralWatersVerdictFollowsItsPrecipitationPotentialInWindowAndReport)
+{
+    struct Case {
+        bool engl;
+        char sep;
+        const char *verdict, *why, *amountLabel;
+    };
+    const Case cases[] = {
+        {true, '.', "The water tends to be scale forming.", "=           \u00B10.03, but CCPP > 0", "Ld_EN"},
+        {false, ',', "Das Wasser ist calcitabscheidend.", "pH = pH_C \u00B1 0,03, aber Calcit f\u00E4llt aus", "Ld_DE"},
+    };
+    const FieldWater& water = FieldWaters[3];
+    ASSERT_STREQ(water.file, "mineral.sol");
+    const QLocale old;
+    const fs::path shots = fs::path(NERIX_BUILD_DIR) / "shots";
+    fs::create_directories(shots);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engl ? "English" : "German");
+        {
+            PAR par;
+            par.SetVal("ENGL", c.engl ? 1 : 0);
+        }
+        QLocale::setDefault(c.engl ? old : QLocale(QLocale::German, QLocale::Germany));
+        numfmt::SetUserDecimalSeparator(c.sep);
+        TFormMain w;
+        WriteFieldWater(w.DirInp, water);
+        Open(w, water.file);
+        const std::string stem = std::string("mineral_") + (c.engl ? "en" : "de");
+        const fs::path pdf = shots / (stem + ".pdf");
+        fs::remove(pdf);
+        std::map<std::string, QString> seen;
+        RunToCarbonateWindow(
+            w, true,
+            [&](TFormRunC& carbonate) {
+                carbonate.grab().save(QString::fromStdString((shots / (stem + ".png")).string()));
+                const char* l = c.engl ? "_EN" : "_DE";
+                for (const char* stemName : {"LL1", "LL2", "LL3", "Ld"})
+                    seen[stemName] = Label(carbonate.FCalc, (std::string(stemName) + l).c_str());
+                carbonate.BtPrnClick();
+                seen["LdPrinted"] = Label(carbonate.FCalc, c.amountLabel);
+            },
+            pdf);
+        QLocale::setDefault(old);
+        numfmt::SetUserDecimalSeparator('.');
+        ASSERT_EQ(calcite.back().outcome, CalciteOutcome::Done);
+        const CalciteValues& v = calcite.back().values;
+        std::printf("%s: pH %.3f, pH_C %.3f, SI %.3f, CCPP %.3f mmol/L\n", stem.c_str(), v.pH, v.pHC, v.si, -v.dCa);
+        // The water of the reproduction: pH and pH_C within 0.03, SI below 0.1, a large potential.
+        EXPECT_LE(std::fabs(v.pH - v.pHC), 0.03);
+        EXPECT_LT(v.si, SaturationIndexTolerance);
+        EXPECT_NEAR(v.si, 0.075, 0.02);
+        EXPECT_GT(-v.dCa, 0.5);
+        EXPECT_EQ(S(seen["LL1"] + QLatin1Char(' ') + seen["LL2"]), c.verdict);
+        EXPECT_EQ(S(seen["LL3"]), c.why);
+        // The report: the same verdict beside the same figure.
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::string text = PdfText(pdf);
+        EXPECT_NE(text.find(c.verdict), std::string::npos) << text;
+        EXPECT_NE(text.find(S(seen["LdPrinted"])), std::string::npos) << S(seen["LdPrinted"]) << "\n" << text;
+        EXPECT_EQ(text.find("in equilibrium"), std::string::npos);
+        EXPECT_EQ(text.find("calcitges\u00E4ttigt"), std::string::npos);
+    }
 }

@@ -275,12 +275,13 @@ TEST(ReportGrids, ElementRowsLeaveOutZerosTotalSulfurAndRedoxStates)
     EXPECT_EQ(S(g.Cell(1, 4)), "18980");
     EXPECT_EQ(S(g.Cell(3, 4)), S(FormatNumber("%8.3f", analysis.Elem("Cl", UNIT_MMOLL), '.')));
 
-    // A trace that the three decimals would round to 0 keeps two significant digits (0.0004 mM);
-    // 0.0001 mmol/L x 54.938 g/mol = 0.0055 mg/L shows its three decimals.
+    // A trace that the three decimals would round to 0 or to one digit keeps two significant digits:
+    // 0.0001 mmol/L x 54.938 g/mol = 0.0055 mg/L (it read 0.005); 0.00010 and 0.00040 mM lose
+    // only their trailing zero.
     model.SetElem("Mn", 0.0004, UNIT_MMOLL);
     input.SetElem("Mn", 0.0001, UNIT_MMOLL);
     g = FillReportElements(input, model, true, '.');
-    EXPECT_EQ(Row(g, 2), (std::vector<std::string>{"Mn", "0.005", "mg/L", "0.0001", "mM", "0.0004", "mM", ""}));
+    EXPECT_EQ(Row(g, 2), (std::vector<std::string> {"Mn", "0.0055", "mg/L", "0.0001", "mM", "0.0004", "mM", ""}));
 
     // A negative alkalinity keeps mg/L in the DIC row and gives no note; German texts.
     input.SetConst("#Alk", -0.0001);

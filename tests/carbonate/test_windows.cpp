@@ -211,6 +211,7 @@ TEST_F(CarbonateWindow, GermanPanelsAndTheirPicture)
     EXPECT_EQ(S(Text(w.FCapc, "LS43b")), "KS43 =");
     EXPECT_EQ(S(Text(w.FCapc, "LbHdType")), "\"mittel\" (8,4 bis 14 °dH)");
     EXPECT_EQ(S(w.BtEnd->text()), "&Fertig");
+    EXPECT_EQ(S(w.BtPrn->text()), "Als &PDF drucken");
     Shot(w, "carbonate_de.png");
     // The German report.
     const fs::path pdf = pdfDir / "gw.pdf";

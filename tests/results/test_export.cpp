@@ -242,14 +242,18 @@ TEST(ExportTexts, BothLanguages)
         const char* elm;
         const char* phs;
         const char* back;
+        const char* title;
     } cases[] = {
-        {true, "Save", " pH and all elements in ", " mineral phases (SI and amount in mmol/L)", "<< &back"},
+        {true, "Save", " pH and all elements in ", " mineral phases (SI and amount in mmol/L)", "<< &back",
+         " Export Data"},
         {false, "Speichern", " pH und alle Elemente in ", " Mineralphasen (SI und Stoffmenge in mmol/L",
-         "<< &zur\xC3\xBC""ck"},
+         "<< &zur\xC3\xBC"
+         "ck",
+         " Daten exportieren"},
     };
     for (const Case& c : cases) {
         TFormExport form(nullptr, c.engl, QString(), "n", QString(), nullptr);
-        EXPECT_EQ(form.windowTitle(), " Export Data");
+        EXPECT_EQ(form.windowTitle(), c.title);
         EXPECT_EQ(form.BtSave->text(), c.save);
         EXPECT_EQ(form.ChELM->text(), c.elm);
         EXPECT_EQ(form.ChPHS->text(), c.phs);
