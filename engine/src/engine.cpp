@@ -342,7 +342,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
             SolutionState fresh;
             if (![&] {
                     const ProfileScope timed(SolvePart::Other);
-                    return Speciate(*db, in, fresh, err);
+                    return Speciate(*db, in, fresh, err, Solving());
                 }()) {
                 out.Refuse(err);
                 saved.erase(in.number);
@@ -431,7 +431,7 @@ void Engine::RunSimulation(Simulation& sim, Database*& db, Database& local, bool
     bool reacted;
     {
         const ProfileScope timed(SolvePart::Other);
-        reacted = React(*db, mix, setup, st, err);
+        reacted = React(*db, mix, setup, st, err, Solving());
     }
     if (!st.route.empty())
         LogLine(out.log, {"  reaction step: tried ", st.route});
@@ -536,7 +536,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         }
     }
     std::vector<double> totals;
-    ElementTotals(db, s, look.totals, totals);
+    ElementTotals(db, s, look.totals, totals, workspace_);
     for (size_t k = 0; k < d.totals.size(); ++k) {
         heading(d.totals[k]);
         num(totals[k]);
@@ -561,7 +561,7 @@ void Engine::WriteSelected(const Simulation& sim, const Database& db, const Solu
         num(delta);
     }
     std::vector<double> sis;
-    SaturationIndices(db, s, look.sis, sis);
+    SaturationIndices(db, s, look.sis, sis, workspace_);
     for (size_t k = 0; k < d.sis.size(); ++k) {
         heading(d.sis[k], "si_");
         num(std::isnan(sis[k]) ? -999.999 : sis[k]);

@@ -76,6 +76,14 @@ private:
     } lookups_;
     bool headingsWritten_ = false;
     bool printOn_ = true; // PRINT -reset of the run so far
+    // the scratch room of the instance's solves and selected-output lines
+    Workspace workspace_;
+    SolverOptions Solving()
+    {
+        SolverOptions o;
+        o.workspace = &workspace_;
+        return o;
+    }
 };
 
 } // namespace phre33

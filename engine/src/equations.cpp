@@ -1,11 +1,13 @@
 #include "equations.h"
 
 #include "water.h"
+#include "workspace.h"
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 namespace phre33 {
 
@@ -755,7 +757,11 @@ void EquationSystem::ChooseReferenceValences()
     // most of each element, the balance keeps only those traces; it equals the plain balance wherever the
     // mass balances hold.
     const size_t nc = chem.comps.size();
-    thread_local std::vector<double> most, ref; // scratch, called at every Jacobian
+    // (called at every Jacobian: the vectors are the instance's, or the system's own where it has none)
+    std::optional<Workspace> own;
+    const Room<Workspace::Valences>::Use use((options.workspace ? *options.workspace : own.emplace()).valences,
+                                             "valences of the electron balance");
+    auto& [most, ref] = *use;
     most.assign(nc, 0.0);
     ref.assign(nc, 0.0);
     const double W = chem.W;

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "input.h"
 #include "solver_options.h"
+#include "workspace.h"
 
 #include <string>
 
@@ -72,14 +73,15 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);
 /// The saturation indices of several phases at once (NaN where SaturationIndex gives none).
 void SaturationIndices(const Database& db, const SolutionState& s, const std::vector<int>& phases,
-                       std::vector<double>& out);
+                       std::vector<double>& out, Workspace& room);
 
 /// Total of an element, valence state, exchanger or surface site (mol/kgw) in a state; 0 when unknown.
 double ElementTotal(const Database& db, const SolutionState& s, const std::string& name);
 /// The same by its master line (Database::FindMaster); 0 for -1.
 double ElementTotal(const Database& db, const SolutionState& s, int master);
 /// The totals of several master lines at once, in one pass over the species.
-void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters, std::vector<double>& out);
+void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters,
+                   std::vector<double>& out, Workspace& room);
 
 /// Specific conductance (µS/cm) of a state at its temperature.
 double SpecificConductance(const Database& db, const SolutionState& s);

@@ -70,11 +70,12 @@ void DivideBy(double* row, const double* by, int n)
 
 } // namespace
 
-int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n)
+int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n, Workspace& room)
 {
     // columns scaled to a largest entry of one, so that the pivots of unknowns of different size (a log
     // activity, the mass of water, a phase amount) are judged alike
-    thread_local std::vector<double> colMax;
+    const Room<std::vector<double>>::Use use(room.columns, "scales of a linear system");
+    std::vector<double>& colMax = *use;
     colMax.assign(n, 0.0);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)

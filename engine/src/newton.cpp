@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace phre33 {
@@ -55,13 +56,13 @@ double MeritAt(NewtonProblem& problem, const std::vector<double>& x0, const std:
 // step that brings every unknown nearer its solution, as the curvature of a tightly held balance outweighs
 // the loosely held one it corrects. Judged on the unknowns instead, the step is taken.
 bool NaturalProgress(const std::vector<double>& jac0, const std::vector<double>& ftrial, const std::vector<double>& dx,
-                     double lambda, int n, std::vector<double>& lu, std::vector<double>& rhs)
+                     double lambda, int n, std::vector<double>& lu, std::vector<double>& rhs, Workspace& room)
 {
     if (n == 0)
         return false;
     lu = jac0;
     rhs.assign(ftrial.begin(), ftrial.begin() + n);
-    if (SolveLinear(lu, rhs, n) >= 0)
+    if (SolveLinear(lu, rhs, n, room) >= 0)
         return false;
     double next = 0.0, step = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -90,8 +91,8 @@ constexpr int kRisingIterations = 15;
 // thousands of log units long and its line search crawls: this step lowers the residual instead. Leaves the
 // accepted point in x (not yet set) and true, or false when none of them lowers it.
 bool TryDamped(NewtonProblem& problem, const std::vector<double>& jac, const std::vector<double>& f,
-               const std::vector<double>& x0, double merit0, std::vector<double>& x, std::vector<double>& ftrial,
-               int n, double& merit)
+               const std::vector<double>& x0, double merit0, std::vector<double>& x, std::vector<double>& ftrial, int n,
+               double& merit, Workspace& room)
 {
     if (n == 0)
         return false;
@@ -113,7 +114,7 @@ bool TryDamped(NewtonProblem& problem, const std::vector<double>& jac, const std
             a[static_cast<size_t>(i) * n + i] += mu * (d > 0 ? d : 1.0);
         }
         dx = g;
-        if (SolveLinear(a, dx, n) >= 0)
+        if (SolveLinear(a, dx, n, room) >= 0)
             continue;
         const double lambda = std::min(1.0, problem.StepLimit(x0.data(), dx.data()));
         merit = MeritAt(problem, x0, dx, lambda, x, ftrial, n);
@@ -130,13 +131,11 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
 {
     const ProfileScope timed(SolvePart::Newton);
     SolveResult result;
-    // the vectors of the iterations, kept by the thread from one solve to the next (a solve does not start
-    // another): each is sized and filled in an iteration before that iteration reads it
-    struct Scratch {
-        std::vector<double> x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs;
-    };
-    thread_local Scratch scratch;
-    auto& [x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs] = scratch;
+    // the vectors of the iterations, kept in the instance's room from one solve to the next (or the solve's own)
+    std::optional<Workspace> own;
+    Workspace& room = options.workspace ? *options.workspace : own.emplace();
+    const Room<Workspace::NewtonVectors>::Use use(room.newton, "Newton's vectors (a solve inside another)");
+    auto& [x, f, jac, jac0, dx, x0, ftrial, xbest, dxClipped, lu, rhs] = *use;
     int stalls = 0;
     // the residual at the start of the iterations since it last fell to kNoProgress of it, their number,
     // and the number of unknowns then (a phase that joins or leaves makes another problem)
@@ -164,7 +163,7 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
         for (double& v : dx)
             v = -v;
         jac0 = jac;
-        const int singular = SolveLinear(jac, dx, n);
+        const int singular = SolveLinear(jac, dx, n, room);
         if (singular >= 0) {
             if (problem.Singular(singular))
                 continue;
@@ -218,14 +217,15 @@ SolveResult SolveNewton(NewtonProblem& problem, const SolverOptions& options)
                 accepted = true;
                 break;
             }
-            if (options.naturalSteps && std::isfinite(merit) && NaturalProgress(jac0, ftrial, dx, lambda, n, lu, rhs)) {
+            if (options.naturalSteps && std::isfinite(merit)
+                && NaturalProgress(jac0, ftrial, dx, lambda, n, lu, rhs, room)) {
                 accepted = true;
                 break;
             }
             lambda *= 0.5;
         }
         double dampedMerit = HUGE_VAL;
-        if (!accepted && TryDamped(problem, jac0, f, x0, merit0, x, ftrial, n, dampedMerit)) {
+        if (!accepted && TryDamped(problem, jac0, f, x0, merit0, x, ftrial, n, dampedMerit, room)) {
             problem.Set(x.data());
             // a damped step that hardly lowers the residual is progress too slow to wait for
             if (dampedMerit <= kSlowProgress * merit0)

@@ -141,8 +141,9 @@ namespace {
 // phases asked about (a selected-output line asks about dozens of phases that share their species).
 class ActivityLogs {
 public:
-    explicit ActivityLogs(const SolutionState& s)
-        : s_(s), tk_(s.tempC + 273.15), logTk_(std::log10(tk_)), known_(knownRoom_), logs_(logsRoom_)
+    ActivityLogs(const SolutionState& s, Workspace& room)
+        : s_(s), tk_(s.tempC + 273.15), logTk_(std::log10(tk_)), use_(room.activityLogs, "log activities of a state"),
+          known_(use_->known), logs_(use_->logs)
     {
     }
     ActivityLogs(const ActivityLogs&) = delete;
@@ -188,15 +189,11 @@ private:
     bool waterKnown_ = false;
     double water_ = 0.0;
     std::vector<int> touched_;
-    // (the room is kept from state to state of a thread; what is known is cleared after each)
-    static thread_local std::vector<char> knownRoom_;
-    static thread_local std::vector<double> logsRoom_;
+    // (the room is the instance's, kept from state to state; what is known is cleared after each)
+    const Room<Workspace::ActivityLogs>::Use use_;
     std::vector<char>& known_;
     std::vector<double>& logs_;
 };
-
-thread_local std::vector<char> ActivityLogs::knownRoom_;
-thread_local std::vector<double> ActivityLogs::logsRoom_;
 
 // The same computed afresh for a single saturation index.
 class PlainLogs {
@@ -253,10 +250,10 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
 }
 
 void SaturationIndices(const Database& db, const SolutionState& s, const std::vector<int>& phases,
-                       std::vector<double>& out)
+                       std::vector<double>& out, Workspace& room)
 {
     out.assign(phases.size(), NAN);
-    ActivityLogs logs(s);
+    ActivityLogs logs(s, room);
     for (size_t k = 0; k < phases.size(); ++k) {
         double si;
         if (SaturationIndexOf(db, s, phases[k], logs, si))
@@ -272,27 +269,23 @@ double ElementTotal(const Database& db, const SolutionState& s, const std::strin
 double ElementTotal(const Database& db, const SolutionState& s, int mi)
 {
     std::vector<double> total;
-    ElementTotals(db, s, {mi}, total);
+    Workspace room;
+    ElementTotals(db, s, {mi}, total, room);
     return total[0];
 }
 
-void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters, std::vector<double>& out)
+void ElementTotals(const Database& db, const SolutionState& s, const std::vector<int>& masters,
+                   std::vector<double>& out, Workspace& room)
 {
     out.assign(masters.size(), 0.0);
     if (!s.valid || masters.empty())
         return;
     // one pass over the species: what they hold of each master line, apart by the kind of species
     constexpr int kKinds = 3;
-    struct Held {
-        int master;
-        SpeciesKind kind;
-        double amount;
-    };
-    // (the room of the lists is kept from call to call of a thread; the index is cleared after each)
-    thread_local std::vector<Held> heldRoom;
-    thread_local std::vector<int> atRoom;
-    std::vector<Held>& held = heldRoom;
-    std::vector<int>& at = atRoom;
+    using Held = Workspace::Held;
+    // (the room of the lists is the instance's, kept from call to call; the index is cleared after each)
+    const Room<Workspace::Totals>::Use use(room.totals, "totals of a state");
+    auto& [held, at] = *use;
     held.clear();
     if (at.size() < db.masters.size() * kKinds)
         at.resize(db.masters.size() * kKinds, -1);

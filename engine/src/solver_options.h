@@ -3,6 +3,8 @@
 
 namespace phre33 {
 
+struct Workspace;
+
 struct SolverOptions {
     /// Relative residual of the balances at which a state counts as solved.
     double tolerance = 1e-12;
@@ -16,6 +18,8 @@ struct SolverOptions {
     /// A step that raises the squared residual is taken where it shortens the Newton step from the trial
     /// point enough (see SolveNewton).
     bool naturalSteps = true;
+    /// The scratch room of the engine instance that runs the solve (null: the solve takes its own).
+    Workspace* workspace = nullptr;
 };
 
 } // namespace phre33

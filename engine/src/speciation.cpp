@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace phre33 {
 
@@ -284,7 +285,8 @@ double MoveOntoTargets(EquationSystem& eq)
     std::vector<double> diagonal(n);
     for (int r = 0; r < n; ++r)
         diagonal[r] = a[static_cast<size_t>(r) * n + r];
-    if (SolveLinear(a, move, n) >= 0) {
+    std::optional<Workspace> room;
+    if (SolveLinear(a, move, n, eq.options.workspace ? *eq.options.workspace : room.emplace()) >= 0) {
         // targets that no log activities meet together: each moves its own, Newton says which fails
         for (int r = 0; r < n; ++r)
             move[r] = diagonal[r] != 0.0 ? own[r] / diagonal[r] : 0.0;

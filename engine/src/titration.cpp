@@ -241,7 +241,7 @@ double DoseCurve::RunPlain(double d) const
     setup.phases.erase(setup.phases.begin() + static_cast<long>(k_));
     SolutionState st;
     Refusal error;
-    if (!React(s_.Db(), plan.mix, setup, st, error))
+    if (!React(s_.Db(), plan.mix, setup, st, error, s_.Options()))
         return NAN;
     if (b_ >= 0)
         return b_ == s_.chem->iH ? st.pH : st.pe;

@@ -3,10 +3,12 @@
 // the saturation of sea water with calcite, and what the solver says when it fails.
 #include "activity_model.h"
 #include "database.h"
+#include "linear_solve.h"
 #include "newton.h"
 #include "phre33.h"
 #include "textutil.h"
 #include "water.h"
+#include "workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +370,45 @@ TEST(Solver, FailureNamesTheBalanceThatFailed)
         EXPECT_EQ(r.failed, c.failed) << c.targets[0] << " " << c.targets[1];
         EXPECT_GT(r.iterations, 0);
     }
+}
+
+// Solves in one instance's workspace: one after another they share its vectors and give what solves of their
+// own give; a solve started inside another (here from the equations of the outer one) is refused loudly
+// instead of overwriting the vectors the outer one iterates on, and the workspace is free again afterwards.
+TEST(Solver, WorkspaceIsSharedInTurnNeverAtOnce)
+{
+    class Nesting : public Squares {
+    public:
+        Nesting(std::vector<double> targets, const SolverOptions& o) : Squares(std::move(targets)), o_(o) { }
+        bool Evaluate(double* f, double* jacobian) override
+        {
+            Squares inner({4.0});
+            SolveNewton(inner, o_);
+            return Squares::Evaluate(f, jacobian);
+        }
+
+    private:
+        SolverOptions o_;
+    };
+    Workspace room;
+    SolverOptions shared;
+    shared.workspace = &room;
+    for (const std::vector<double>& targets : {std::vector<double> {4.0, 9.0}, {2.0}, {4.0, -1.0}, {1.0, 2.0, 3.0}}) {
+        Squares own(targets), inRoom(targets);
+        const SolveResult a = SolveNewton(own, SolverOptions {});
+        const SolveResult b = SolveNewton(inRoom, shared);
+        EXPECT_EQ(a.converged, b.converged);
+        EXPECT_EQ(a.iterations, b.iterations);
+        EXPECT_EQ(a.failed, b.failed);
+    }
+    Nesting nested({4.0, 9.0}, shared);
+    EXPECT_THROW(SolveNewton(nested, shared), NestedUse);
+    Squares after({4.0, 9.0});
+    EXPECT_TRUE(SolveNewton(after, shared).converged);
+    // every part of the room alike: the scales of a linear system while another holds them
+    std::vector<double> a {1.0}, b {1.0};
+    const Room<std::vector<double>>::Use held(room.columns, "scales");
+    EXPECT_THROW(SolveLinear(a, b, 1, room), NestedUse);
 }
 
 // The statements of an input text: each with the number of the line it stands on, whatever ends the
