@@ -434,6 +434,32 @@ TEST(InputText, StatementsKeepTheirLineNumbers)
         EXPECT_EQ(SplitLines(c.text, c.stripComments), c.statements) << c.text;
 }
 
+// A statement keeps its last byte wherever it ends: numbers of every length at every offset from the start of
+// the text, before each kind of end (the scan takes several bytes at a time, and a statement that ended one
+// byte short would read "Ca 10.5" as "Ca 10.").
+TEST(InputText, StatementsEndAtTheirLastByteAtEveryOffset)
+{
+    const struct {
+        const char* end;
+        bool sameLine; // the statement after it stands on the same line
+        bool comment;  // what follows the end on its line is a comment
+    } ends[] = {{"\n", false, false},   {"\r\n", false, false},  {"\r", false, false}, {";", true, false},
+                {"#c\n", false, false}, {" \t\n", false, false}, {"\v;", true, false}, {"", false, true}};
+    for (const char* body : {"Ca 10.5", "Ca 10.55", "Ca 10.555", "Ca 10.5555", "x", "5"})
+        for (size_t lead = 0; lead < 9; ++lead) {
+            for (const auto& e : ends) {
+                const std::string text = std::string(lead, ' ') + body + e.end + (e.comment ? "" : "Mg 2");
+                std::vector<std::pair<int, std::string>> want = {{1, body}};
+                if (!e.comment)
+                    want.emplace_back(e.sameLine ? 1 : 2, "Mg 2");
+                EXPECT_EQ(SplitLines(text, true), want) << ::testing::PrintToString(text);
+            }
+            // read as a file's lines (no comments stripped), the same statement
+            const std::string line = std::string(lead, ' ') + body + "\n";
+            EXPECT_EQ(SplitLines(line, false), (std::vector<std::pair<int, std::string>> {{1, body}})) << line;
+        }
+}
+
 // The selected output's numbers: the fast writer gives the very digits of std::to_chars, on the rounding
 // boundaries too (ties of the shortest digits, carries into a new decade, zeros, the ends of the range).
 TEST(NumberText, ScientificDigitsAreThoseOfTheExactWriter)
