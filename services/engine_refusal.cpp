@@ -6,6 +6,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace {
 
 // A figure of the engine with the user's separator (the engine writes a point).
@@ -14,6 +18,45 @@ QString Figure(const std::string& number, char sep)
     QString n = QString::fromStdString(number);
     n.replace(QLatin1Char('.'), QLatin1Char(sep));
     return n;
+}
+
+// A dose with that many significant digits, without an exponent where the number is neither tiny nor huge.
+QString Plain(double v, int digits, char sep)
+{
+    const double size = std::fabs(v);
+    if (!std::isfinite(v) || v == 0.0 || size < 1e-3 || size >= 1e7)
+        return ShowNum(QStringLiteral("%.%1g").arg(digits).toLatin1().constData(), v, sep);
+    const int magnitude = int(std::floor(std::log10(size)));
+    QString text = ShowFixed(v, std::max(0, digits - 1 - magnitude), sep);
+    // (as %g: no zeros after the last digit that counts)
+    if (text.contains(QLatin1Char(sep))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char(sep)))
+            text.chop(1);
+    }
+    return text;
+}
+
+// An amount in mol/L as mmol/L, the unit of a dose in the windows, with the significant digits the figure
+// has (so that the dose named is the dose the engine computed its pH for), written without an exponent
+// where the number is neither tiny nor huge: "10" mol/L is "10000", never "1e+04".
+QString Mmol(const std::string& molPerL, char sep)
+{
+    const QString text = QString::fromStdString(molPerL).trimmed();
+    bool ok = false;
+    const double v = 1000.0 * text.toDouble(&ok); // (a point, whatever the locale)
+    if (!ok)
+        return Figure(molPerL, sep);
+    int digits = 0;
+    bool leading = true;
+    for (const QChar c : text.section(QLatin1Char('e'), 0, 0, QString::SectionCaseInsensitiveSeps)) {
+        if (!c.isDigit())
+            continue;
+        leading = leading && c == QLatin1Char('0');
+        digits += leading ? 0 : 1;
+    }
+    return Plain(v, std::max(digits, 1), sep);
 }
 
 struct Words {
@@ -26,6 +69,29 @@ struct Words {
 
     // A figure the engine's line names, with the user's separator; a name as it stands.
     QString F(const char* name) const { return Figure(reason.Figure(name), sep); }
+    // An amount the line names (mol), as mmol/L.
+    QString Dose(const char* name) const { return Mmol(reason.Figure(name), sep); }
+    // The value of the target the line is about (pH, pe), when the run named one.
+    std::optional<double> TargetValue(const QString& phase) const
+    {
+        const std::optional<::Target>& t = phase == QStringLiteral("Fix_H") ? context.fixPh
+            : phase == QStringLiteral("Fix_e")                              ? context.fixPe
+                                                                            : std::nullopt;
+        return t ? std::optional<double>(t->value) : std::nullopt;
+    }
+    // "the highest pH it reaches is %1" when the value named lies below the target, "the lowest" above it.
+    QString Extreme(const QString& phase) const
+    {
+        const std::optional<double> target = TargetValue(phase);
+        bool ok = false;
+        const double value = QString::fromStdString(reason.Figure("value")).toDouble(&ok);
+        if (!target || !ok)
+            return QString();
+        return value < *target ? Tr("the highest %1 it reaches is %2", "der höchste %1, den es erreicht, ist %2")
+                                     .arg(Quantity(), F("value"))
+                               : Tr("the lowest %1 it reaches is %2", "der niedrigste %1, den es erreicht, ist %2")
+                                     .arg(Quantity(), F("value"));
+    }
     QString Name(const char* name) const { return QFromCp1252(reason.Figure(name)); }
     int Solution() const
     {
@@ -81,48 +147,83 @@ struct Words {
         return engineName;
     }
 
-    // Why a target lies beyond reach; empty for a cause of no known kind.
-    QString WhyBeyondReach(int kind) const
+    // Why a target lies beyond reach; empty for a cause of no known kind. The doses are those of the
+    // engine's plain reactions, in mmol/L.
+    QString WhyBeyondReach(int kind, const QString& phase) const
     {
         QString why;
         switch (kind) {
         case PHRE33_WHY_AWAY_FROM_TARGET:
-            why = Tr("more of it takes the %1 away from the target (%1 %2 with %3 mol/L)",
-                     "mehr davon entfernt den %1 vom Ziel (%1 %2 mit %3 mol/L)")
-                      .arg(Quantity(), F("value"), F("amount"));
+            // from where it starts without the reagent to where more of it takes it
+            why = reason.Figure("start").empty()
+                ? Tr("more of it takes the %1 away from the target (%1 %2 with %3 mmol/L)",
+                     "mehr davon entfernt den %1 vom Ziel (%1 %2 mit %3 mmol/L)")
+                      .arg(Quantity(), F("value"), Dose("amount"))
+                : Tr("more of it takes the %1 away from the target, from %1 %4 without it to %1 %2 with %3 mmol/L",
+                     "mehr davon entfernt den %1 vom Ziel, von %1 %4 ohne es auf %1 %2 mit %3 mmol/L")
+                      .arg(Quantity(), F("value"), Dose("amount"), F("start"));
             break;
-        case PHRE33_WHY_NO_NEARER:
-            why = Tr("the %1 comes no nearer to it than %2", "der %1 kommt ihm nicht näher als %2")
-                      .arg(Quantity(), F("value"));
+        case PHRE33_WHY_NO_NEARER: {
+            // the nearest it comes, and with what dose
+            const QString extreme = Extreme(phase);
+            if (extreme.isEmpty())
+                why = Tr("the %1 comes no nearer to it than %2", "der %1 kommt ihm nicht näher als %2")
+                          .arg(Quantity(), F("value"));
+            else
+                why = extreme;
+            if (!reason.Figure("amount").empty())
+                why += Tr(", with %1 mmol/L", ", mit %1 mmol/L").arg(Dose("amount"));
             break;
+        }
         case PHRE33_WHY_EVER_SLOWER:
-            why = Tr("the %1 approaches it ever more slowly (%1 %2 with %3 mol/L)",
-                     "der %1 nähert sich ihm immer langsamer (%1 %2 mit %3 mol/L)")
-                      .arg(Quantity(), F("value"), F("amount"));
+            why = Tr("the %1 approaches it ever more slowly (%1 %2 with %3 mmol/L)",
+                     "der %1 nähert sich ihm immer langsamer (%1 %2 mit %3 mmol/L)")
+                      .arg(Quantity(), F("value"), Dose("amount"));
             break;
         case PHRE33_WHY_ALL_USED_UP:
-            why = Tr("all of it (%1 mol/L) is used up before the target",
-                     "alles davon (%1 mol/L) ist vor dem Ziel verbraucht")
-                      .arg(F("amount"));
+            why = Tr("all of it (%1 mmol/L) is used up before the target",
+                     "alles davon (%1 mmol/L) ist vor dem Ziel verbraucht")
+                      .arg(Dose("amount"));
+            // and how far all of it takes the quantity
+            if (const QString extreme = Extreme(phase); !extreme.isEmpty())
+                why += QStringLiteral("; ") + extreme;
             break;
         case PHRE33_WHY_PASSES_BETWEEN:
-            why = Tr("the %1 passes it between %2 mol/L (%1 %3) and %4 mol/L (%1 %5), and no state at the target "
-                     "is found there",
-                     "der %1 geht zwischen %2 mol/L (%1 %3) und %4 mol/L (%1 %5) darüber, und dort findet sich kein "
-                     "Zustand am Ziel")
-                      .arg(Quantity(), F("amount"), F("value"), F("amount2"), F("value2"));
+            why = Tr("the %1 passes it between %2 mmol/L (%1 %3) and %4 mmol/L (%1 %5), and no state at the "
+                     "target is found there",
+                     "der %1 geht zwischen %2 mmol/L (%1 %3) und %4 mmol/L (%1 %5) darüber, und dort findet sich "
+                     "kein Zustand am Ziel")
+                      .arg(Quantity(), Dose("amount"), F("value"), Dose("amount2"), F("value2"));
             break;
         case PHRE33_WHY_PASSES_WITH:
-            why = Tr("%1 mol/L take the %2 past it (to %3), and with less no state at the target is found",
-                     "%1 mol/L bringen den %2 darüber hinaus (auf %3), und mit weniger findet sich kein Zustand am "
+            why = Tr("%1 mmol/L take the %2 past it (to %3), and with less no state at the target is found",
+                     "%1 mmol/L bringen den %2 darüber hinaus (auf %3), und mit weniger findet sich kein Zustand am "
                      "Ziel")
-                      .arg(F("amount"), Quantity(), F("value"));
+                      .arg(Dose("amount"), Quantity(), F("value"));
             break;
         case PHRE33_WHY_PASSES_BELOW:
-            why = Tr("the %1 passes it below %2 mol/L, and with less no state at the target is found",
-                     "der %1 geht unterhalb von %2 mol/L darüber, und mit weniger findet sich kein Zustand am Ziel")
-                      .arg(Quantity(), F("amount"));
+            why = Tr("the %1 passes it below %2 mmol/L, and with less no state at the target is found",
+                     "der %1 geht unterhalb von %2 mmol/L darüber, und mit weniger findet sich kein Zustand am Ziel")
+                      .arg(Quantity(), Dose("amount"));
             break;
+        case PHRE33_WHY_HELD_BY_PHASE: {
+            // the reagent only goes into a phase that holds the pH (CO2 against the gas of an open CO2 system)
+            const QString holder = Name("holding_phase");
+            if (holder.endsWith(QStringLiteral("(g)")))
+                why =
+                    Tr("%2 is held at its partial pressure (10^%3 atm); the gas takes up what is dosed and gives "
+                       "what is taken out, so no amount of it moves the %1 from %4",
+                       "%2 wird bei seinem Partialdruck (10^%3 atm) gehalten; das Gas nimmt auf, was dosiert wird, "
+                       "und gibt ab, was entnommen wird, so dass keine Menge davon den %1 von %4 wegbewegt");
+            else
+                why =
+                    Tr("%2 stays at its saturation index %3; what is dosed precipitates as %2 and what is taken "
+                       "out dissolves from it, so no amount of it moves the %1 from %4",
+                       "%2 bleibt bei seinem Sättigungsindex %3; was dosiert wird, fällt als %2 aus, und was "
+                       "entnommen wird, löst sich daraus, so dass keine Menge davon den %1 von %4 wegbewegt");
+            why = why.arg(Quantity(), holder, F("holding_si"), F("value"));
+            break;
+        }
         case PHRE33_WHY_SI_NO_HIGHER:
             why = Tr("its saturation index rises no higher than %1", "sein Sättigungsindex steigt nicht über %1")
                       .arg(F("value"));
@@ -149,8 +250,8 @@ struct Words {
         }
         // a curve that ends where the water does says so at its end
         if (reason.Has(PHRE33_WHY_LEAVES_NO_WATER))
-            why += Tr("; with %1 mol/L it leaves no water", "; mit %1 mol/L bleibt kein Wasser")
-                       .arg(F("no_water_amount"));
+            why += Tr("; with %1 mmol/L it leaves no water", "; mit %1 mmol/L bleibt kein Wasser")
+                       .arg(Dose("no_water_amount"));
         return why;
     }
 
@@ -229,7 +330,7 @@ struct Words {
         case PHRE33_ERR_TARGET_UNREACHABLE: {
             const QString phase = Name("phase");
             const QString reagent = reason.Figure("reactant").empty() ? QString() : Reagent(phase, Name("reactant"));
-            QString why = WhyBeyondReach(reason.After(kind));
+            QString why = WhyBeyondReach(reason.After(kind), phase);
             why = why.isEmpty() ? QString() : QStringLiteral(": ") + why;
             if (reagent.isEmpty())
                 return Tr("%1 cannot be reached%2%3.", "%1 ist%2 nicht erreichbar%3.")
@@ -238,10 +339,15 @@ struct Words {
                 .arg(Target(phase), reagent, InWater(Solution()), why);
         }
         case PHRE33_ERR_TARGET_USED_UP: {
+            // with what all of it gives, the furthest it reaches
             const QString phase = Name("phase");
-            return Tr("%1 is not reached%3: all of %2 is used up before it.",
-                      "%1 wird%3 nicht erreicht: %2 ist vorher ganz verbraucht.")
-                .arg(Target(phase), Reagent(phase, Name("reactant")), InWater(Solution()));
+            const QString extreme = reason.Figure("amount").empty() ? QString() : Extreme(phase);
+            const QString reached = extreme.isEmpty()
+                ? QString()
+                : Tr("; %1, with all %2 mmol/L", "; %1, mit allen %2 mmol/L").arg(extreme, Dose("amount"));
+            return Tr("%1 is not reached%3: all of %2 is used up before it%4.",
+                      "%1 wird%3 nicht erreicht: %2 ist vorher ganz verbraucht%4.")
+                .arg(Target(phase), Reagent(phase, Name("reactant")), InWater(Solution()), reached);
         }
         case PHRE33_ERR_BRINE: {
             const QString water = Water(Solution());
@@ -360,6 +466,7 @@ const std::vector<int>& TranslatedEngineKinds()
         PHRE33_WHY_TAKE_OUT_TOO_MUCH,
         PHRE33_WHY_LEAVES_NO_WATER,
         PHRE33_WHY_BEYOND_WATER,
+        PHRE33_WHY_HELD_BY_PHASE,
         PHRE33_WHY_AT_NO_PH,
         PHRE33_WHY_PE_APART,
         PHRE33_WHY_ONLY_NO_WATER,
@@ -426,7 +533,7 @@ QString PhTargetDoseText(const PhTargetDose& d, bool engl, char sep)
 {
     const QString reagent = QFromCp1252(d.target.reagent);
     const QString target = ShowNum("%g", d.target.value, sep);
-    const QString dose = ShowNum("%.4g", d.dose, sep);
+    const QString dose = Plain(d.dose, 4, sep);
     if (d.dose > 0)
         return Tr(engl, "The target pH %1 would take %2 mmol/L of %3, more than a water can hold.",
                   "Der Ziel-pH %1 bräuchte %2 mmol/L %3, mehr als ein Wasser aufnehmen kann.")
@@ -472,8 +579,7 @@ QString PhTargetDoseKeptText(const Target& target, double dose, double reachedPh
 {
     const QString found = Tr(engl, "The dose found: %1 mmol/L %2 brings the water to pH %3.",
                              "Die gefundene Dosis: %1 mmol/L %2 bringen das Wasser auf pH %3.")
-                              .arg(ShowNum("%.4g", dose, sep), QFromCp1252(target.reagent),
-                                   ShowNum("%.3f", reachedPh, sep));
+                              .arg(Plain(dose, 4, sep), QFromCp1252(target.reagent), ShowNum("%.3f", reachedPh, sep));
     const QString failed = pass == 2 ? Tr(engl, "The run with minerals that follows failed",
                                           "Die folgende Berechnung mit Mineralen schlug fehl")
                                      : Tr(engl, "The run of the water with this dose failed",

@@ -8,9 +8,20 @@
 #include "sol.h"
 #include "textfile.h"
 
+#include <charconv>
 #include <filesystem>
 
 namespace {
+
+// A figure of a refusal as the engine writes its own, with a point whatever the locale: a pH with two
+// decimals, or an amount with six significant digits.
+std::string PointFigure(double v, bool twoDecimals)
+{
+    char buf[64];
+    const auto r = twoDecimals ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2)
+                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
+}
 
 bool Contains(const std::string& text, const char* part)
 {
@@ -277,6 +288,12 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             // the engine's only warning of a result short of the target: its reagent used up
             out.refusal.engine.kinds = {PHRE33_ERR_TARGET_USED_UP};
             out.refusal.engine.figures = {{"phase", run.fixPh ? "Fix_H" : "Fix_e"}};
+            // what all of the reagent gives: the record holds that water and the reagent's change (mol)
+            const char* fixed = run.fixPh ? "pH" : "pE";
+            out.refusal.engine.figures.insert(out.refusal.engine.figures.end(),
+                                              {{"quantity", run.fixPh ? "pH" : "pe"},
+                                               {"value", PointFigure(result->Const(fixed), true)},
+                                               {"amount", PointFigure(-result->K(PART_CNS, fixed), false)}});
             AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
             result->name = "no_convergence";
             return out;

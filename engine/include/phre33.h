@@ -36,7 +36,9 @@ const char* GetLogString(int id);
  *   solution   the engine's solution number        phase, reactant, element   names
  *   quantity   "pH", "pe", "saturation index", "temperature" or "density"
  *   value, low, high, amount, amount2, value2, from, to, si, mu, percent, kg, molality, water,
- *   alkalinity, other, pH, at, no_water_amount    figures (amounts in mol, alkalinity in eq/kgw)
+ *   alkalinity, other, pH, at, no_water_amount, start, holding_si
+ *              figures (amounts in mol, alkalinity in eq/kgw)
+ *   holding_phase  a name
  *   direction  "higher" or "lower"
  * A line of no kind (PHRE33_ERR_NONE) has only its sentence. */
 enum phre33_error_kind {
@@ -45,7 +47,7 @@ enum phre33_error_kind {
     PHRE33_ERR_STEP_FAILED = 1,        /* the reaction step did not converge */
     PHRE33_ERR_SOLUTION_FAILED = 2,    /* solution: it did not converge */
     PHRE33_ERR_TARGET_UNREACHABLE = 3, /* phase [reactant]: the target held by it cannot be reached */
-    PHRE33_ERR_TARGET_USED_UP = 4,     /* phase reactant: the reactant is used up before the target */
+    PHRE33_ERR_TARGET_USED_UP = 4,     /* phase reactant quantity value amount: used up before the target */
     PHRE33_ERR_BRINE = 5,              /* mu percent: the additions make a brine beyond the activity model */
     PHRE33_ERR_OUT_OF_RANGE = 6,       /* quantity value solution low high */
     PHRE33_ERR_UNKNOWN_ELEMENT = 7,    /* element [solution] */
@@ -56,8 +58,8 @@ enum phre33_error_kind {
     PHRE33_ERR_PHASE_CANNOT_FIX = 12,  /* quantity solution phase si: no pH (pe) brings the phase there */
     PHRE33_ERR_NO_WATER = 13,          /* [solution]: the state is no water (of the analysis, or after a step) */
     /* why a target lies beyond reach */
-    PHRE33_WHY_AWAY_FROM_TARGET = 20,  /* quantity value amount: more of it takes the quantity away */
-    PHRE33_WHY_NO_NEARER = 21,         /* quantity value */
+    PHRE33_WHY_AWAY_FROM_TARGET = 20,  /* quantity value amount start: more of it takes the quantity away */
+    PHRE33_WHY_NO_NEARER = 21,         /* quantity value amount: the nearest it comes, with that amount */
     PHRE33_WHY_EVER_SLOWER = 22,       /* quantity value amount */
     PHRE33_WHY_ALL_USED_UP = 23,       /* amount */
     PHRE33_WHY_PASSES_BETWEEN = 24,    /* quantity amount value amount2 value2 */
@@ -70,6 +72,7 @@ enum phre33_error_kind {
     PHRE33_WHY_BEYOND_WATER = 31,      /* quantity value low high pH temp: the target (or, quantity "pH", the
                                           pe of the state at it) lies beyond the stability of water, whose pe
                                           runs from low to high at that pH and temperature */
+    PHRE33_WHY_HELD_BY_PHASE = 32,     /* quantity value holding_phase holding_si: a phase holds it, any dose */
     /* why no pH (pe) fixes a phase */
     PHRE33_WHY_AT_NO_PH = 40,          /* direction value pH: the saturation index comes no further */
     PHRE33_WHY_PE_APART = 41,          /* pe does not enter: an element is given by valence states apart */

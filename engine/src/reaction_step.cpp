@@ -64,6 +64,7 @@ public:
     bool Finish(SolutionState& out, Refusal& error);
 
 private:
+    void HeldByPhase();
     void Starts();
     void HeldOutCurve();
     void InStages();
@@ -139,6 +140,7 @@ private:
     std::string inner_;          // a strategy tried within the one running, with its iterations
     int innerIterations_ = 0;
     Refusal noWater_;            // why the last state that met the equations was no water
+    int missedPhase_ = -1;       // the phase of missed_
     std::string twoStates_;      // a dose seen with two states of the water
     std::vector<int> startSide_; // per phase: the side of its target its curve starts on (0: not known)
     // per phase: the result's dose of its reactant is the smallest that reaches its target, as the curve
@@ -152,6 +154,9 @@ private:
 
 void StepDriver::Run()
 {
+    HeldByPhase();
+    if (!beyondReach_.empty())
+        return;
     for (const Strategy& st : kStrategies) {
         const int before = iterations_;
         inner_.clear();
@@ -161,6 +166,78 @@ void StepDriver::Run()
             route_ += std::string(route_.empty() ? "" : ", ") + st.name + " " + std::to_string(own);
         if (!inner_.empty())
             route_ += (route_.empty() ? "" : ", ") + inner_;
+    }
+}
+
+namespace {
+
+/// How many times a phase's composition a reactant is, water aside (CO2 and H2CO3 are CO2(g) once); 0 where it
+/// is none.
+double MultipleOf(const Composition& reactant, const Composition& phase)
+{
+    if (phase.elements.empty() || reactant.elements.size() != phase.elements.size())
+        return 0.0;
+    double a = NAN;
+    for (auto& [el, cnt] : phase.elements) {
+        const auto it = std::find_if(reactant.elements.begin(), reactant.elements.end(),
+                                     [&](const std::pair<std::string, double>& e) { return e.first == el; });
+        if (it == reactant.elements.end() || !(cnt != 0.0))
+            return 0.0;
+        const double f = it->second / cnt;
+        if (std::isnan(a))
+            a = f;
+        else if (std::fabs(f - a) > 1e-9 * std::fabs(a))
+            return 0.0;
+    }
+    const double tol = 1e-9 * (1.0 + std::fabs(reactant.hExcess) + std::fabs(reactant.electrons));
+    if (std::fabs(reactant.hExcess - a * phase.hExcess) > tol
+        || std::fabs(reactant.electrons - a * phase.electrons) > tol)
+        return 0.0;
+    return a;
+}
+
+} // namespace
+
+void StepDriver::HeldByPhase()
+{
+    // A reactant that is a multiple of a phase of the assemblage, water aside, only moves that phase while the
+    // phase is there: CO2 dosed against CO2(g) at its partial pressure goes into the gas, and CO2 taken out
+    // comes from it. The whole state is then that of the step without the reactant, whatever the dose (only
+    // taking out all of the phase would move it, and a gas at its partial pressure stands for an atmosphere):
+    // the target is refused naming the phase and the pH or pe it holds.
+    for (size_t k = 0; k < plan_.phases.size() && beyondReach_.empty(); ++k) {
+        if (!IsPseudo(k) || !HoldsTarget(k) || !plan_.setup || k >= plan_.setup->phases.size())
+            continue;
+        const int b = s_.HeldBasis(k);
+        const double goal = s_.HeldGoal(k);
+        if (b < 0 || std::isnan(goal))
+            continue;
+        for (size_t j = 0; j < plan_.phases.size(); ++j) {
+            if (j == k || IsPseudo(j) || !In(j).alternative.empty() || In(j).dissolveOnly || plan_.phases[j].inert
+                || !s_.eq->phases[j].usable || s_.eq->inert[j]
+                || !(MultipleOf(plan_.phases[k].comp, plan_.phases[j].comp) > 0))
+                continue;
+            // the step without the reactant: the phase must be there, at its target
+            ReactionSetup setup = *plan_.setup;
+            setup.phases.erase(setup.phases.begin() + static_cast<long>(k));
+            SolutionState st;
+            Refusal error;
+            const size_t jj = j > k ? j - 1 : j;
+            if (!React(db_, plan_.mix, setup, st, error) || jj >= st.phaseMoles.size() || !(st.phaseMoles[jj] > 0))
+                break;
+            const bool ph = b == s_.chem->iH;
+            const double held = ph ? st.pH : st.pe;
+            if (std::fabs(held + goal) <= kPseudoPhaseMiss)
+                break; // the target is where the phase holds it
+            const std::string quantity = ph ? "pH" : "pe", value = Fixed(held, 2), si = Fig(In(j).si);
+            beyondReach_ = Unreachable(
+                k,
+                Refusal(PHRE33_WHY_HELD_BY_PHASE,
+                        "the " + quantity + " stays at " + value + " whatever the dose: the reactant goes into "
+                            + In(j).name + " (at saturation index " + si + ") or comes out of it",
+                        {{"quantity", quantity}, {"value", value}, {"holding_phase", In(j).name}, {"holding_si", si}}));
+            break;
+        }
     }
 }
 
@@ -210,15 +287,23 @@ void StepDriver::Judge(SolveResult& r)
         if (eq.exhausted[p] && !toward)
             s_.trustTitration = false;
         if (dissolved && toward) {
+            // what all of it gives, and how much that is
+            const std::string quantity = b == s_.chem->iH ? "pH" : "pe", value = Fixed(-end, 2),
+                              amount = Fig(ph.n0 - ph.n);
             exhausted_ = Refusal(PHRE33_ERR_TARGET_USED_UP,
-                                 "the target of " + In(p).name + " is not reached: its reactant " + In(p).alternative +
-                                     " is used up",
-                                 {{"phase", In(p).name}, {"reactant", In(p).alternative}});
+                                 "the target of " + In(p).name + " is not reached: its reactant " + In(p).alternative
+                                     + " is used up (" + quantity + " " + value + " with " + amount + " mol)",
+                                 {{"phase", In(p).name},
+                                  {"reactant", In(p).alternative},
+                                  {"quantity", quantity},
+                                  {"value", value},
+                                  {"amount", amount}});
             continue;
         }
         r.converged = false;
         r.failed = Unreachable(p, {});
         missed_ = r.failed;
+        missedPhase_ = static_cast<int>(p);
     }
 }
 
@@ -562,7 +647,17 @@ void StepDriver::CurveVerdict()
                 usedUp = static_cast<int>(p);
         }
     const int refusedBy = !res_.converged && beyondReach_.empty() ? (outOfReach_ ? reachOut_ : reachOutSet_) : -1;
-    const int k = refusedBy >= 0 ? refusedBy : usedUp;
+    // a step with a target held by a reactant that failed for no reason yet known (the target missed with every
+    // start and by the reactant's ends, or no start solved): where the reactant's curve goes
+    int missed = -1;
+    if (!res_.converged && beyondReach_.empty() && !curveFollowed_) {
+        missed = missed_.empty() ? -1 : missedPhase_;
+        const bool noCause = res_.failed.kinds.empty() && noWater_.empty() && s_.runsOut < 0;
+        for (size_t p = 0; p < plan_.phases.size() && missed < 0 && noCause; ++p)
+            if (IsPseudo(p) && HoldsTarget(p))
+                missed = static_cast<int>(p);
+    }
+    const int k = refusedBy >= 0 ? refusedBy : usedUp >= 0 ? usedUp : missed;
     if (k < 0)
         return;
     const int b = s_.HeldBasis(k);

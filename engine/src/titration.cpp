@@ -107,6 +107,13 @@ protected:
     double PlainValue(double d) const;
     /// The plain reaction of dose d run (PlainValue keeps what each gave).
     double RunPlain(double d) const;
+    /// A dose of the curve (distance s) as a refusal names it: the dose with four significant digits, and what
+    /// the plain reaction of that dose gives (the curve's figure where the plain reaction has no state).
+    std::pair<std::string, std::string> Named(double d, double s) const
+    {
+        const double x = Rounded(d, false), v = PlainValue(x);
+        return {Fig(x, 4), Fixed(std::isnan(v) ? Value(s) : v, 2)};
+    }
     /// Why no dose is answered where the plain reaction of dose x gives `value` (on the side of the target
     /// given by `passed`), from plain reactions of doses stepped away from x toward the target and then
     /// halved: the two doses between which the target is passed, each with what its plain reaction gives
@@ -584,26 +591,33 @@ void HeldCurve::ComesNoNearer(double sL, const Point& lastDecade)
 
 void HeldCurve::NoNearerThanCurve(double sL, const Point& lastDecade)
 {
-    double nearest = sL;
+    Point nearest = lastDecade;
+    nearest.second = sL;
     for (auto& [d, s] : curve_)
-        if (d > 0.0 && std::fabs(s) < std::fabs(nearest))
-            nearest = s;
-    if (std::fabs(nearest) > std::fabs(s0_) - 0.01) {
+        if (d > 0.0 && std::fabs(s) < std::fabs(nearest.second))
+            nearest = {d, s};
+    if (std::fabs(nearest.second) > std::fabs(s0_) - 0.01) {
         AwayFromTarget(lastDecade);
         return;
     }
-    const std::string value = Fixed(Value(nearest), 2);
-    v_.limit = Refusal(PHRE33_WHY_NO_NEARER, std::string("the ") + What() + " comes no nearer to it than " + value,
-                       {{"quantity", What()}, {"value", value}});
+    // the nearest it comes, and with what dose
+    const auto [amount, value] = Named(nearest.first, nearest.second);
+    v_.limit =
+        Refusal(PHRE33_WHY_NO_NEARER,
+                std::string("the ") + What() + " comes no nearer to it than " + value + " with " + amount + " mol",
+                {{"quantity", What()}, {"value", value}, {"amount", amount}});
 }
 
 void HeldCurve::AwayFromTarget(const Point& lastDecade)
 {
-    const std::string value = Fixed(Value(lastDecade.second), 2), amount = Fig(lastDecade.first);
+    // where it starts without the reactant, and where more of it takes it
+    const auto [amount, value] = Named(lastDecade.first, lastDecade.second);
+    const double v0 = PlainValue(0.0);
+    const std::string start = Fixed(std::isnan(v0) ? Value(s0_) : v0, 2);
     v_.limit = Refusal(PHRE33_WHY_AWAY_FROM_TARGET,
-                       std::string("more of it takes the ") + What() + " away from the target: " + value + " with " +
-                           amount + " mol",
-                       {{"quantity", What()}, {"value", value}, {"amount", amount}});
+                       std::string("more of it takes the ") + What() + " away from the target: " + value + " with "
+                           + amount + " mol, " + start + " without it",
+                       {{"quantity", What()}, {"value", value}, {"amount", amount}, {"start", start}});
 }
 
 void HeldCurve::RunsOut(double sL)
@@ -634,6 +648,10 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
     }
     if (std::isnan(rest) || !(rest < 0.5 * std::fabs(sL))) {
         RunsOut(sL);
+        // all of it followed, the curve nearer the target before its last decades than at its end (a salt whose
+        // redox reaction turns the pH back): the nearest it comes
+        if (!v_.usedUp && decades_.back().first >= full_)
+            ComesNoNearer(sL, decades_.back());
         return;
     }
     // the refusal names the last dose followed, within the reservoir, and what it gave: no value beyond it
@@ -642,7 +660,7 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
         AwayFromTarget(last); // nearer at first, or back where it started
         return;
     }
-    const std::string value = Fixed(Value(last.second), 2), amount = Fig(last.first);
+    const auto [amount, value] = Named(last.first, last.second);
     v_.limit = Refusal(PHRE33_WHY_EVER_SLOWER,
                        std::string("the ") + What() + " moves ever more slowly toward it: " + value + " with " + amount +
                            " mol",

@@ -179,7 +179,8 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         const char* assemblage = "";
     } cases[] = {
         // sodium sulfate raises the pH of pure water a little (HSO4-), then falls back at molal strengths
-        {"Na2SO4 to pH 4", pure, " Fix_H -4 Na2SO4 10\n", "Na2SO4", 10.0, "more of it takes the pH away from the target: "},
+        {"Na2SO4 to pH 4", pure, " Fix_H -4 Na2SO4 10\n", "Na2SO4", 10.0,
+         "more of it takes the pH away from the target: "},
         {"Na2SO4 to pH 4 from a smaller reservoir", pure, " Fix_H -4 Na2SO4 2\n", "Na2SO4", 2.0,
          "more of it takes the pH away from the target: "},
         // zinc chloride lowers the pH of a bicarbonate water ever more slowly: 5.45 with all of it, 10 mol
@@ -192,10 +193,14 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         // reaction of that dose (7.73) does not reach
         {"Na2CO3 to pH 8 in a sulfide water", kSulfideWater, " Fix_H -8 Na2CO3\n", "Na2CO3", 10.0,
          "the pH passes it between "},
+        // sodium bicarbonate raises the pH of a sulfide water to 7.98 at the most (58 mmol), then less
+        {"NaHCO3 to pH 8.2 in a sulfide water", kSulfideWater, " Fix_H -8.2 NaHCO3\n", "NaHCO3", 10.0,
+         "the pH comes no nearer to it than "},
         // held along the curve: pH 10 with 8.56e-5 mol (plain: 7.22), pH 9 with NaOH taken out
         {"Ca(OH)2 to pH 10 in a sulfide water", kSulfideWater, " Fix_H -10 Ca(OH)2\n", "Ca(OH)2", 10.0,
          "the pH passes it between "},
-        {"NaOH to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 NaOH\n", "NaOH", 10.0, "the pH passes it between "},
+        {"NaOH to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 NaOH\n", "NaOH", 10.0,
+         "the pH passes it between "},
         // (the titration of the start said more would have to be taken out than the water holds)
         {"Ca(OH)2 to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 Ca(OH)2\n", "Ca(OH)2", 10.0,
          "the pH passes it between "},

@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -464,12 +465,47 @@ TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterNamesTheDosesTheJumpLiesBetween)
     ASSERT_GE(at, 0) << d.refusal.toStdString();
     double dose[2] = {0, 0}, pH[2] = {0, 0};
     ASSERT_EQ(std::sscanf(d.refusal.mid(at + between.size()).toStdString().c_str(),
-                          "%lf mol/L (pH %lf) and %lf mol/L (pH %lf)", &dose[0], &pH[0], &dose[1], &pH[1]),
+                          "%lf mmol/L (pH %lf) and %lf mmol/L (pH %lf)", &dose[0], &pH[0], &dose[1], &pH[1]),
               4)
         << d.refusal.toStdString();
     EXPECT_LT(dose[0], dose[1]);
     EXPECT_LT(pH[0], 8.2);
     EXPECT_GT(pH[1], 8.2);
+}
+
+// CO2 to pH 8.5 for a lime-softened water in the open CO2 system: the gas at its partial pressure takes up the
+// CO2 dosed and gives what is taken out, so no dose moves the pH. The run window names the pressure and the pH
+// it holds, and no dose (the water with any dose of CO2 in the open system has that pH).
+TEST_F(TargetPhRoad, Co2InTheOpenCo2SystemNamesThePressureThatHoldsThePh)
+{
+    SOL water;
+    water.SetConst("temp", 12);
+    water.SetConst("pH", 9.6);
+    water.SetConst("pE", 4);
+    for (const auto& [element, value] :
+         {std::pair {"Ca", 0.9}, {"Mg", 0.3}, {"Na", 1.2}, {"K", 0.05}, {"Cl", 1.5}, {"S(6)", 0.4}, {"C(4)", 0.75}})
+        water.SetElem(element, value, 0);
+    ASSERT_EQ(water.WriteSolFile((DataDir() / "INP" / "lime-softened.sol").string(), false, false), 1);
+    {
+        PAR par;
+        par.SetVal("UPH_PCO2", 1);
+        par.SetVal("PCO2", 1);
+        par.SetVal2("PCO2", 3.5);
+        par.PutStr("CHRG", "no");
+    }
+    const Dosage d = Run("lime-softened.sol", "CO2", "8.5", true, "dosage_co2_open_8_5");
+    ASSERT_EQ(d.windows, (std::vector<std::string> {"TFormPh", "TFormRunA"})) << d.messages.size();
+    EXPECT_TRUE(
+        d.refusal.contains(QStringLiteral("The target pH 8.5 cannot be reached with CO2 in the water "
+                                          "\"lime-softened\": CO2(g) is held at its partial pressure "
+                                          "(10^-3.5 atm)")))
+        << d.refusal.toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("no amount of it moves the pH from ([0-9]+\\.[0-9]+)")).match(d.refusal);
+    ASSERT_TRUE(m.hasMatch()) << d.refusal.toStdString();
+    EXPECT_GT(m.captured(1).toDouble(), 8.0);
+    EXPECT_LT(m.captured(1).toDouble(), 8.5);
+    EXPECT_FALSE(d.refusal.contains(QStringLiteral("mmol/L"))) << d.refusal.toStdString();
 }
 
 // A target of pH 15 is refused as the editor refuses such a pH; the run does not start.

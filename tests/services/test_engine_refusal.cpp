@@ -8,8 +8,10 @@
 #include "svc_start.h"
 
 #include "engine_refusal.h"
+#include "par.h"
 #include "phresol.h"
 #include "runcomposer.h"
+#include "shownum.h"
 #include "textfile.h"
 #include "ui_modal.h"
 
@@ -17,6 +19,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <optional>
 #include <set>
 
@@ -34,13 +38,14 @@ protected:
         ServicesStart::SetUp();
         engine = NewEngine();
     }
-    // A water made in code and written as a file of the input folder: pH 7, pe 4, mmol/L.
-    std::string WaterFile(const char* name, double temp, std::initializer_list<std::pair<const char*, double>> elements)
+    // A water made in code and written as a file of the input folder (mmol/L).
+    std::string WaterFile(const char* name, double temp, std::initializer_list<std::pair<const char*, double>> elements,
+                          double pH = 7, double pe = 4)
     {
         SOL w;
         w.SetConst("temp", temp);
-        w.SetConst("pH", 7);
-        w.SetConst("pE", 4);
+        w.SetConst("pH", pH);
+        w.SetConst("pE", pe);
         for (const auto& [element, value] : elements)
             w.SetElem(element, value, 0);
         const std::string path = inp + "/" + name + ".sol";
@@ -83,7 +88,7 @@ TEST_F(Refusals, EachRefusalInTheUsersWordsInBothLanguages)
          {},
          "The target pH 2 cannot be reached with NaOH in the water \"Brunnen Süd\": ",
          "Der Ziel-pH 2 ist im Wasser \"Brunnen Süd\" mit NaOH nicht erreichbar: ",
-         {"mol/L"}},
+         {"mmol/L"}},
         // pe 20 lies above the oxygen electrode's 20.78 - pH, where the water itself turns to oxygen
         {"pe target beyond the stability of water",
          well,
@@ -152,6 +157,172 @@ TEST_F(Refusals, EachRefusalInTheUsersWordsInBothLanguages)
     }
 }
 
+// A pH target a reagent cannot reach, as the run window asks for it: the refusal names what the user can act on,
+// and every dose it names gives, as a plain reaction of the run window, the pH it names beside it (at the two
+// decimals shown). The gas of an open CO2 system holds the pH whatever CO2 is dosed: no dose is named, only the
+// pressure and the pH it holds (a plain reaction of any dose gives that pH). All of a reagent used up short of
+// the target: the pH all of it gives. A reagent whose pH turns back before the target: the highest (lowest) pH
+// and its dose, no more of it nor less giving a pH nearer the target.
+TEST_F(Refusals, ATargetBeyondReachNamesWhatPlainRunsOfItsDosesGive)
+{
+    const std::string lime = WaterFile(
+        "lime-softened", 12,
+        {{"Ca", 0.9}, {"Mg", 0.3}, {"Na", 1.2}, {"K", 0.05}, {"Cl", 1.5}, {"S(6)", 0.4}, {"C(4)", 0.75}}, 9.6);
+    const std::string dolomite =
+        WaterFile("dolomite spring", 9,
+                  {{"Ca", 2.2}, {"Mg", 1.9}, {"Na", 0.3}, {"K", 0.05}, {"Cl", 0.4}, {"S(6)", 0.3}, {"C(4)", 8.3}}, 7.3);
+    const std::string sulfide =
+        WaterFile("sulfide", 25, {{"Na", 3}, {"Cl", 1}, {"S(-2)", 1}, {"S(6)", 0.5}, {"C(4)", 1}}, 7.0, -3.5);
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* reagent;
+        double target;
+        std::optional<double> pco2;               // open CO2 system: -log10 of the partial pressure
+        int why;                                  // the cause
+        std::vector<const char*> english, german; // what the texts say, %1 the pH named, %2 the dose (mmol/L)
+        std::vector<double> plain; // doses (mmol/L) whose plain reactions give the pH named; none: the dose named
+    };
+    const Case cases[] = {
+        {"lime-softened water, CO2 to pH 8.5 in the open CO2 system",
+         lime,
+         "CO2",
+         8.5,
+         3.5,
+         PHRE33_WHY_HELD_BY_PHASE,
+         {"The target pH 8.5 cannot be reached with CO2 in the water \"lime-softened\": CO2(g) is held at its "
+          "partial pressure (10^-3.5 atm); the gas takes up what is dosed and gives what is taken out, so no amount "
+          "of it moves the pH from %1."},
+         {"Der Ziel-pH 8,5 ist im Wasser \"lime-softened\" mit CO2 nicht erreichbar: CO2(g) wird bei seinem "
+          "Partialdruck (10^-3,5 atm) gehalten; das Gas nimmt auf, was dosiert wird, und gibt ab, was entnommen "
+          "wird, so dass keine Menge davon den pH von %1 wegbewegt."},
+         {0.01, 1.0, 100.0}},
+        {"dolomite spring, CO2 to pH 6.5 in the open CO2 system",
+         dolomite,
+         "CO2",
+         6.5,
+         2.0,
+         PHRE33_WHY_HELD_BY_PHASE,
+         {"CO2(g) is held at its partial pressure (10^-2 atm)", "so no amount of it moves the pH from %1."},
+         {"CO2(g) wird bei seinem Partialdruck (10^-2 atm) gehalten", "den pH von %1 wegbewegt."},
+         {0.5, 50.0}},
+        {"lime-softened water, CO2 to pH 2.5",
+         lime,
+         "CO2",
+         2.5,
+         std::nullopt,
+         PHRE33_ERR_TARGET_USED_UP,
+         {"The target pH 2.5 is not reached in the water \"lime-softened\": all of CO2 is used up before it; the "
+          "lowest pH it reaches is %1, with all %2 mmol/L."},
+         {"Der Ziel-pH 2,5 wird im Wasser \"lime-softened\" nicht erreicht: CO2 ist vorher ganz verbraucht; der "
+          "niedrigste pH, den es erreicht, ist %1, mit allen %2 mmol/L."},
+         {}},
+        {"lime-softened water, NH4Cl to pH 3",
+         lime,
+         "NH4Cl",
+         3,
+         std::nullopt,
+         PHRE33_ERR_TARGET_USED_UP,
+         {"all of NH4Cl is used up before it; the lowest pH it reaches is %1, with all %2 mmol/L."},
+         {"NH4Cl ist vorher ganz verbraucht; der niedrigste pH, den es erreicht, ist %1, mit allen %2 mmol/L."},
+         {}},
+        // zinc chloride: the pH turns back up from 2.4 mol/L on
+        {"lime-softened water, ZnCl2 to pH 3",
+         lime,
+         "ZnCl2",
+         3,
+         std::nullopt,
+         PHRE33_WHY_NO_NEARER,
+         {"the lowest pH it reaches is %1, with %2 mmol/L."},
+         {"der niedrigste pH, den es erreicht, ist %1, mit %2 mmol/L."},
+         {}},
+        // ammonium selenate: selenate oxidises the ammonium, which takes the pH back up from 0.04 mmol/L on
+        {"C4, (NH4)2SeO4 to pH 4.3",
+         inp + "/C4.sol",
+         "(NH4)2SeO4",
+         4.3,
+         std::nullopt,
+         PHRE33_WHY_NO_NEARER,
+         {"The target pH 4.3 cannot be reached with (NH4)2SeO4 in the water \"C4\": the lowest pH it reaches is %1, "
+          "with %2 mmol/L."},
+         {"Der Ziel-pH 4,3 ist im Wasser \"C4\" mit (NH4)2SeO4 nicht erreichbar: der niedrigste pH, den es erreicht, "
+          "ist %1, mit %2 mmol/L."},
+         {}},
+        {"sulfide water, NaHCO3 to pH 8.2",
+         sulfide,
+         "NaHCO3",
+         8.2,
+         std::nullopt,
+         PHRE33_WHY_NO_NEARER,
+         {"The target pH 8.2 cannot be reached with NaHCO3 in the water \"sulfide\": the highest pH it reaches is "
+          "%1, with %2 mmol/L."},
+         {"Der Ziel-pH 8,2 ist im Wasser \"sulfide\" mit NaHCO3 nicht erreichbar: der höchste pH, den es erreicht, "
+          "ist %1, mit %2 mmol/L."},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            PAR par;
+            par.SetStr("FILENAME", std::filesystem::path(c.file).filename().string());
+            par.PutStr("CHRG", "no");
+            par.SetVal("IS_PH_FIX", c.target < 7 ? -1 : 1);
+            par.SetVal("IS_PH_FIX_PRECIP", 0);
+            par.PutStr("PH_FIX", c.reagent);
+            par.SetVal("PH_FIX", c.target);
+            par.SetVal("PCO2", c.pco2 ? 1 : 0);
+            par.SetVal2("PCO2", c.pco2.value_or(3.5));
+        }
+        const RunSettings s = ReadRunSettings();
+        SOL record0;
+        ASSERT_TRUE(RunEngine(*engine, InputRun(s.inputPath), &record0).Ok());
+        const double carbon = record0.Elem("C(4)", 0);
+        const RunOutcome o = RunEngine(*engine, PhTargetRun(s, carbon));
+        ASSERT_FALSE(o.Ok()) << "dose " << o.dosageH;
+        const EngineReason& why = o.refusal.engine;
+        ASSERT_TRUE(why.Has(c.why)) << o.engineError;
+        const std::string value = why.Figure("value"), amount = why.Figure("amount");
+        ASSERT_FALSE(value.empty()) << o.engineError;
+        // the pH named is what plain reactions give: of the doses given, or of the dose named
+        std::vector<double> doses = c.plain;
+        if (doses.empty()) {
+            ASSERT_FALSE(amount.empty()) << o.engineError;
+            doses.push_back(1000 * QString::fromStdString(amount).toDouble());
+        }
+        for (const double dose : doses) {
+            RunSettings plain = s;
+            plain.reactants[0] = RunReactant {c.reagent, dose};
+            SOL out;
+            const RunOutcome p = RunEngine(*engine, StandardPass(plain, 1, carbon, true, dose), &out);
+            ASSERT_TRUE(p.Ok()) << dose << " mmol/L: " << p.engineError;
+            EXPECT_EQ(S(ShowFixed(out.Const("pH"), 2, '.')), value) << dose << " mmol/L: " << o.engineError;
+            // the highest (lowest) pH: a little more or less of the reagent gives none nearer the target
+            if (c.why == PHRE33_WHY_NO_NEARER)
+                for (const double f : {0.8, 1.25}) {
+                    plain.reactants[0].amount = f * dose;
+                    const RunOutcome q = RunEngine(*engine, StandardPass(plain, 1, carbon, true, f * dose), &out);
+                    ASSERT_TRUE(q.Ok()) << q.engineError;
+                    EXPECT_GT(std::fabs(out.Const("pH") - c.target),
+                              std::fabs(QString::fromStdString(value).toDouble() - c.target) - 0.005)
+                        << f << " of the dose gives pH " << out.Const("pH");
+                }
+        }
+        for (const bool engl : {true, false}) {
+            const char sep = engl ? '.' : ',';
+            const QString text = RefusalText(o, engl, sep);
+            QString pH = QString::fromStdString(value),
+                    mmol = QString::number(1000 * QString::fromStdString(amount).toDouble(), 'g', 10);
+            pH.replace(QLatin1Char('.'), QLatin1Char(sep));
+            mmol.replace(QLatin1Char('.'), QLatin1Char(sep));
+            for (const char* part : engl ? c.english : c.german) {
+                QString expected = QString::fromUtf8(part).replace(QStringLiteral("%1"), pH);
+                expected.replace(QStringLiteral("%2"), mmol);
+                EXPECT_TRUE(text.contains(expected)) << S(text) << "\n  expected: " << S(expected);
+            }
+        }
+    }
+}
+
 // The kinds of the engine's refusals, each with its figures in the user's separator. The text follows the
 // kinds and figures the engine gives with its line, never its wording: every line here is worded as a
 // later engine might word it, and each still reads as before. A line of no kind known here is said
@@ -171,14 +342,14 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
         {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
          {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "3.77"}, {"amount", "10"}},
          "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": more of it takes the pH away "
-         "from the target (pH 3.77 with 10 mol/L).",
+         "from the target (pH 3.77 with 10000 mmol/L).",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: mehr davon entfernt den pH vom Ziel (pH "
-         "3,77 mit 10 mol/L)."},
+         "3,77 mit 10000 mmol/L)."},
         {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_ALL_USED_UP},
          {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"amount", "0.5"}},
-         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": all of it (0.5 mol/L) is used "
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": all of it (500 mmol/L) is used "
          "up before the target.",
-         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: alles davon (0,5 mol/L) ist vor "
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: alles davon (500 mmol/L) ist vor "
          "dem Ziel verbraucht."},
         {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_SI_NO_HIGHER},
          {{"phase", "Calcite"}, {"reactant", "CaCO3"}, {"value", "-0.512"}},
@@ -199,10 +370,48 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar."},
         {{PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER, PHRE33_WHY_LEAVES_NO_WATER},
          {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "7.95"}, {"no_water_amount", "8"}},
-         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the pH comes no nearer to it "
-         "than 7.95; with 8 mol/L it leaves no water.",
-         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der pH kommt ihm nicht näher als "
-         "7,95; mit 8 mol/L bleibt kein Wasser."},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the highest pH it reaches is "
+         "7.95; with 8000 mmol/L it leaves no water.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der höchste pH, den es erreicht, ist "
+         "7,95; mit 8000 mmol/L bleibt kein Wasser."},
+        // the reachable range: the highest pH, and the dose that gives it
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "7.98"}, {"amount", "0.05806"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the highest pH it reaches is "
+         "7.98, with 58.06 mmol/L.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der höchste pH, den es erreicht, ist "
+         "7,98, mit 58,06 mmol/L."},
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
+         {{"phase", "Fix_H"},
+          {"reactant", "BaI2"},
+          {"quantity", "pH"},
+          {"value", "6.5"},
+          {"amount", "3.975e-11"},
+          {"start", "7.02"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": more of it takes the pH away from "
+         "the target, from pH 7.02 without it to pH 6.5 with 3.975e-08 mmol/L.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: mehr davon entfernt den pH vom Ziel, "
+         "von pH 7,02 ohne es auf pH 6,5 mit 3,975e-08 mmol/L."},
+        // the pressure of the open CO2 system holds the pH: no dose of CO2 moves it
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_HELD_BY_PHASE},
+         {{"phase", "Fix_H"},
+          {"reactant", "CO2"},
+          {"quantity", "pH"},
+          {"value", "8.22"},
+          {"holding_phase", "CO2(g)"},
+          {"holding_si", "-3.5"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": CO2(g) is held at its partial "
+         "pressure (10^-3.5 atm); the gas takes up what is dosed and gives what is taken out, so no amount of it "
+         "moves the pH from 8.22.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: CO2(g) wird bei seinem Partialdruck "
+         "(10^-3,5 atm) gehalten; das Gas nimmt auf, was dosiert wird, und gibt ab, was entnommen wird, so dass "
+         "keine Menge davon den pH von 8,22 wegbewegt."},
+        {{PHRE33_ERR_TARGET_USED_UP},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "8.11"}, {"amount", "10"}},
+         "The target pH 8.2 is not reached in the water \"mine\": all of BaI2 is used up before it; the highest pH "
+         "it reaches is 8.11, with all 10000 mmol/L.",
+         "Der Ziel-pH 8,2 wird im Wasser \"mine\" nicht erreicht: BaI2 ist vorher ganz verbraucht; der höchste pH, "
+         "den es erreicht, ist 8,11, mit allen 10000 mmol/L."},
         {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
          {{"phase", "Fix_H"},
           {"reactant", "BaI2"},
@@ -211,10 +420,10 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
           {"value", "8.10"},
           {"amount2", "0.02"},
           {"value2", "8.35"}},
-         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the pH passes it between 0.01 mol/L "
-         "(pH 8.10) and 0.02 mol/L (pH 8.35), and no state at the target is found there.",
-         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der pH geht zwischen 0,01 mol/L "
-         "(pH 8,10) und 0,02 mol/L (pH 8,35) darüber, und dort findet sich kein Zustand am Ziel."},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the pH passes it between 10 mmol/L "
+         "(pH 8.10) and 20 mmol/L (pH 8.35), and no state at the target is found there.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: der pH geht zwischen 10 mmol/L "
+         "(pH 8,10) und 20 mmol/L (pH 8,35) darüber, und dort findet sich kein Zustand am Ziel."},
         {{PHRE33_ERR_NO_WATER, PHRE33_WHY_IONIC_STRENGTH},
          {{"mu", "60.2"}, {"water", "55.5"}},
          "After the reactions the water \"mine\" would be no water any more: its ionic strength would reach "
@@ -345,7 +554,7 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
         {"pH away from the target",
          fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -4 Na2SO4 10\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_AWAY_FROM_TARGET},
-         {"phase", "reactant", "quantity", "value", "amount"}},
+         {"phase", "reactant", "quantity", "value", "amount", "start"}},
         {"pH ever more slowly",
          fixH
              + "SOLUTION 0\n units mol/kgw\n pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\nEQUILIBRIUM_PHASES 1\n"
@@ -355,7 +564,14 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
         {"pH no nearer",
          fixH + "SOLUTION 0\n units mol/kgw\nEQUILIBRIUM_PHASES 1\n Fix_H -9.5 NaHCO3\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_NEARER},
-         {"quantity", "value"}},
+         {"quantity", "value", "amount"}},
+        // CO2 against the gas of an open CO2 system: the pressure holds the pH
+        {"pH held by a gas",
+         fixH
+             + "SOLUTION 0\n units mmol/kgw\n pH 9.6\n Ca 0.9\n Na 1.2\n Cl 1.5\n S(6) 0.4\n"
+               " C(4) 0.75\nEQUILIBRIUM_PHASES 1\n CO2(g) -3.5 10\n Fix_H -8.5 CO2\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_HELD_BY_PHASE},
+         {"quantity", "value", "holding_phase", "holding_si"}},
         {"pH passed between two doses",
          fixH
              + "SOLUTION 0\n units mol/kgw\n Ca 1.5e-2\n S(6) 1.5e-2\nEQUILIBRIUM_PHASES 1\n"
