@@ -249,4 +249,22 @@ Refusal UsedUpBeforeTarget(double amount, const char* quantity, double reached)
             {{"amount", all}, {"quantity", quantity}, {"value", at}}};
 }
 
+Refusal HeldByPhase(const char* quantity, double value, const std::string& phase, double si)
+{
+    const std::string v = Fixed(value, 2), index = Fig(si);
+    return {PHRE33_WHY_HELD_BY_PHASE,
+            std::string("the ") + quantity + " stays at " + v + " whatever the dose: the reactant goes into " + phase
+                + " (at saturation index " + index + ") or comes out of it",
+            {{"quantity", quantity}, {"value", v}, {"holding_phase", phase}, {"holding_si", index}}};
+}
+
+Refusal UsedUp(const std::string& phase, const std::string& reactant, const char* quantity, double value, double amount)
+{
+    const std::string v = Fixed(value, 2), a = Fig(amount);
+    return {PHRE33_ERR_TARGET_USED_UP,
+            "the target of " + phase + " is not reached: its reactant " + reactant + " is used up (" + quantity + " "
+                + v + " with " + a + " mol)",
+            {{"phase", phase}, {"reactant", reactant}, {"quantity", quantity}, {"value", v}, {"amount", a}}};
+}
+
 } // namespace phre33::diagnose

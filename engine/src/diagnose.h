@@ -110,4 +110,13 @@ Refusal TargetBeyondWater(const BeyondWater& b);
 /// Reason: all `amount` mol of the reagent are used up short of the target, at `quantity` `reached`.
 Refusal UsedUpBeforeTarget(double amount, const char* quantity, double reached);
 
+// ---- a target held by a reactant (a pseudo-phase of pH or pe, `quantity` "pH" or "pe")
+
+/// Reason: the reactant only goes into (or comes out of) `phase`, held at its saturation index `si`, so the
+/// quantity stays at `value` (that of the step without the reactant) whatever the dose.
+Refusal HeldByPhase(const char* quantity, double value, const std::string& phase, double si);
+/// The target of `phase` is not reached: all of `reactant` (`amount` mol) is used up, the quantity at `value`.
+Refusal UsedUp(const std::string& phase, const std::string& reactant, const char* quantity, double value,
+               double amount);
+
 } // namespace phre33::diagnose

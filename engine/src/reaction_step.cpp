@@ -3,6 +3,7 @@
 // the step (step_plan), the solve of one state (step_solver, step_start) and the titration of a held target
 // along its reagent's curve (titration) serve the driver here, which tries named strategies in order until
 // one gives the state, or tells why there is none.
+#include "diagnose.h"
 #include "equilibrium.h"
 #include "solution_state.h"
 #include "step_plan.h"
@@ -229,13 +230,7 @@ void StepDriver::HeldByPhase()
             const double held = ph ? st.pH : st.pe;
             if (std::fabs(held + goal) <= kPseudoPhaseMiss)
                 break; // the target is where the phase holds it
-            const std::string quantity = ph ? "pH" : "pe", value = Fixed(held, 2), si = Fig(In(j).si);
-            beyondReach_ = Unreachable(
-                k,
-                Refusal(PHRE33_WHY_HELD_BY_PHASE,
-                        "the " + quantity + " stays at " + value + " whatever the dose: the reactant goes into "
-                            + In(j).name + " (at saturation index " + si + ") or comes out of it",
-                        {{"quantity", quantity}, {"value", value}, {"holding_phase", In(j).name}, {"holding_si", si}}));
+            beyondReach_ = Unreachable(k, diagnose::HeldByPhase(ph ? "pH" : "pe", held, In(j).name, In(j).si));
             break;
         }
     }
@@ -287,17 +282,9 @@ void StepDriver::Judge(SolveResult& r)
         if (eq.exhausted[p] && !toward)
             s_.trustTitration = false;
         if (dissolved && toward) {
-            // what all of it gives, and how much that is
-            const std::string quantity = b == s_.chem->iH ? "pH" : "pe", value = Fixed(-end, 2),
-                              amount = Fig(ph.n0 - ph.n);
-            exhausted_ = Refusal(PHRE33_ERR_TARGET_USED_UP,
-                                 "the target of " + In(p).name + " is not reached: its reactant " + In(p).alternative
-                                     + " is used up (" + quantity + " " + value + " with " + amount + " mol)",
-                                 {{"phase", In(p).name},
-                                  {"reactant", In(p).alternative},
-                                  {"quantity", quantity},
-                                  {"value", value},
-                                  {"amount", amount}});
+            // (with what all of it gives, and how much that is)
+            exhausted_ =
+                diagnose::UsedUp(In(p).name, In(p).alternative, b == s_.chem->iH ? "pH" : "pe", -end, ph.n0 - ph.n);
             continue;
         }
         r.converged = false;
