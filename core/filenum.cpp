@@ -56,7 +56,8 @@ bool Parse(std::string_view text, double& value)
         --e;
     if (b == e)
         return false;
-    if (text[b] == '+')
+    // One sign at most, as the engine reads a number: "+-4" and "-+4" are no numbers.
+    if (text[b] == '+' && b + 1 < e && text[b + 1] != '-')
         ++b;
     double v = 0;
     auto r = std::from_chars(text.data() + b, text.data() + e, v);
@@ -71,7 +72,7 @@ double Atof(std::string_view text)
     size_t b = 0;
     while (b < text.size() && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n'))
         ++b;
-    if (b < text.size() && text[b] == '+')
+    if (b + 1 < text.size() && text[b] == '+' && text[b + 1] != '-')
         ++b;
     double v = 0;
     auto r = std::from_chars(text.data() + b, text.data() + text.size(), v);

@@ -142,6 +142,10 @@ int SetOutputFileOn(int id, int on);
 /* Version text of the library. */
 const char* Dll_VERS(void);
 
+/* 1 when `word` (any case) is a keyword of the input language that starts a block (SOLUTION, EXCHANGE,
+   DUMP, SOLUTION_RAW ...), the one list the engine's readers end a block at; 0 for any other word. */
+int IsInputKeyword(const char* word);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,6 +3,7 @@
 
 #include "engine.h"
 #include "file_write.h"
+#include "textutil.h"
 
 #include <map>
 #include <memory>
@@ -283,6 +284,11 @@ const char* Dll_VERS(void)
 {
     ClearVectorState();
     return "phre33 1.0";
+}
+
+int IsInputKeyword(const char* word)
+{
+    return word && phre33::IsBlockKeyword(word) ? 1 : 0;
 }
 
 } // extern "C"

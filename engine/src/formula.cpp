@@ -19,7 +19,8 @@ std::errc ReadWhole(std::string_view text, double& v)
         return std::errc::invalid_argument;
     const char* b = text.data();
     const char* e = b + text.size();
-    if (*b == '+')
+    // one sign at most: "+-1.5" is no number ("-+1.5" and "--1.5" from_chars refuses itself)
+    if (*b == '+' && e - b > 1 && b[1] != '-')
         ++b;
     const auto r = std::from_chars(b, e, v);
     return r.ptr != e ? std::errc::invalid_argument : r.ec;

@@ -114,10 +114,12 @@ double EntryWeight(const Database& db, const SolutionEntry& e, const MasterDef& 
 }
 
 // Grams per equivalent of the alkalinity: its gfw, or the weight of its "as" formula over the
-// equivalents the formula takes up (HCO3 61.02, CaCO3 50.04).
+// equivalents the formula takes up (HCO3 61.02, CaCO3 50.05).
 bool AlkalinityWeight(const Database& db, const SolutionInput& in, double& gramsPerEq, Refusal& error)
 {
-    gramsPerEq = kAlkalinityGfw;
+    // the database's weight of an equivalent where it gives one (wateq4f: 50.05)
+    const int alkalinity = db.FindMaster("Alkalinity");
+    gramsPerEq = alkalinity >= 0 && db.masters[alkalinity].gfw > 0 ? db.masters[alkalinity].gfw : kAlkalinityGfw;
     if (in.alkalinityGfw > 0) {
         gramsPerEq = in.alkalinityGfw;
         return true;

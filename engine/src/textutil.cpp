@@ -73,7 +73,7 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
     size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int number = 0;
     while (pos <= n) {
-        ++number;
+        const int first = ++number;
         // one pass over the line: ';' separates statements written on one line, '#' starts a comment that
         // runs to its end (both only where comments are stripped), control blanks become blanks
         size_t start = pos, i = pos;
@@ -102,13 +102,26 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
             if (i >= n)
                 break;
             const unsigned char kind = kByteKinds[static_cast<unsigned char>(s[i])];
-            if (kind == kLineEnd)
-                break;
+            if (kind == kLineEnd) {
+                // a backslash at the end of a line (outside a comment) continues its statement on the next
+                // line: the backslash and the line end become blanks
+                size_t last = i;
+                while (last > start && EndBlank(s[last - 1]))
+                    --last;
+                if (comment || !stripComments || last == start || s[last - 1] != '\\')
+                    break;
+                s[last - 1] = ' ';
+                if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n')
+                    s[i++] = ' ';
+                s[i++] = ' ';
+                ++number;
+                continue;
+            }
             if (!comment) {
                 if (kind == kControlBlank) {
                     s[i] = ' ';
                 } else if (stripComments) {
-                    AddStatement(s, start, i, number, out);
+                    AddStatement(s, start, i, first, out);
                     start = i + 1;
                     comment = kind == kHash;
                 }
@@ -116,7 +129,7 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
             ++i;
         }
         if (!comment)
-            AddStatement(s, start, i, number, out);
+            AddStatement(s, start, i, first, out);
         if (i >= n)
             break;
         pos = i + (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n' ? 2 : 1);

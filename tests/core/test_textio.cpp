@@ -29,6 +29,13 @@ TEST(FileNum, UsesPointUnderGermanLocale)
     EXPECT_FALSE(filenum::Parse("1,5", v));
     EXPECT_FALSE(filenum::Parse("inf", v));
     EXPECT_DOUBLE_EQ(filenum::Atof("8.2 NaOH"), 8.2);
+    // one sign at most, as the engine reads a number
+    for (const char* bad : {"+-4", "-+4", "++4", "--4", "+", "-", "1.5.3"})
+        EXPECT_FALSE(filenum::Parse(bad, v)) << bad;
+    EXPECT_TRUE(filenum::Parse("+4", v));
+    EXPECT_DOUBLE_EQ(v, 4);
+    EXPECT_DOUBLE_EQ(filenum::Atof("+-4"), 0);
+    EXPECT_DOUBLE_EQ(filenum::Atof("+4.5"), 4.5);
 }
 
 TEST(TextFile, AtomicWriteAndLinesWithCrLfOrLf)

@@ -84,7 +84,8 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         {"SOLUTION 1\n pH 7\n density\n Na 1\nEND\n", "density"},
         {"SOLUTION 1\n pH 7\n Na 1 gfw none\nEND\n", "Na 1 gfw none"},
         {water + "REACTION 1\n NaCl 0.001 mol\nEND\n", "mol"},
-        {water + "REACTION 1\n NaOH 1.0\n 4e-4 in 4 steps\nEND\n", "steps written as \"x in n steps\" are not supported"},
+        {water + "REACTION 1\n NaOH 1.0\n 4e-4 in 4 steps\nEND\n",
+         "steps written as \"x in n steps\" are not supported"},
         {water + "REACTION 1\n NaOH 1.0\n 1e-4 2e-4 4e-4\nEND\n", "steps in a list are not supported"},
         {water + "REACTION 1\n NaOH 1.0\n 1e-4 mmol\nEND\n", "unexpected word mmol after the amount"},
         {water + "REACTION 1\n NaOH 1.0\n 1e-4\n 2e-4\nEND\n", "a second amount line in REACTION"},
@@ -96,6 +97,12 @@ TEST(Refusal, EveryInputOutsideTheLanguageIsRefusedByName)
         {" SOLUTION 1\n redox Fe(2)\n Na 1\nEND\n", "redox"},
         {"SOLUTION 1\n -water -1\n Na 1\nEND\n", "water"},
         {"SOLUTION 1\n -water 0\n Na 1\nEND\n", "water"},
+        // a number has one sign at most
+        {"SOLUTION 1\n pH 7\n Na +-1.5\n Cl 1\nEND\n", "+-1.5"},
+        {"SOLUTION 1\n pH 7\n pe +-4\n Na 1\n Cl 1\nEND\n", "+-4"},
+        {water + "REACTION 1\n NaCl -+0.001\nEND\n", "-+0.001"},
+        {water + "EQUILIBRIUM_PHASES 1\n Calcite +-1 0\nEND\n", "+-1"},
+        {"SOLUTION 1\n pH 7\n Na --1.5\n Cl 1\nEND\n", "--1.5"},
         // a charge beyond any species' (its key was undefined behaviour)
         {"SOLUTION_SPECIES\nNa+ + Cl- = NaCl+2000000000000000000000\n log_k 0\n" + water + "END\n",
          "NaCl+2000000000000000000000"},
