@@ -295,8 +295,8 @@ const char* PAR::FileStem(std::string_view key)
     if (i < 0)
         return nullptr;
     std::string_view t = keys_[i].text ? std::string_view(*keys_[i].text) : std::string_view();
-    // Texts may still hold a path in the Windows form of older files: both separators count.
-    size_t slash = t.find_last_of("/\\");
+    // A file name may hold any byte but '/' (a '\\' included: "back\\slash.sol" is one name).
+    size_t slash = t.rfind('/');
     if (slash != std::string_view::npos)
         t.remove_prefix(slash + 1);
     size_t dot = t.rfind('.');

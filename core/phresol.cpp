@@ -198,7 +198,9 @@ std::string PHRESOL::BuildInput(SOL* const records[], int first, int last, const
     head.ExchangeOn = ExchangeOn;
     head.PhByPhase = PhByPhase;
     head.HighPrecision = HighPrecision;
-    head.SetRedoxPair(RedoxPairOn, RedoxName1, RedoxName2);
+    // A couple of the run's settings stands for the water's own (read from its file) only when it is set.
+    if (RedoxPairOn)
+        head.SetRedoxPair(RedoxPairOn, RedoxName1, RedoxName2);
     head.NoN2 = NoN2; // whether the run can make N2 decides its columns
     head.ExtraTotals = ExtraTotalsOf(records, first, last, ReactionOn);
 

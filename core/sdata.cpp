@@ -134,38 +134,68 @@ double Count(const std::string& s, size_t& pos)
     return n;
 }
 
-// The weight of the formula from `pos` up to a ')' or its end; a negative weight when an element is
-// unknown or a parenthesis is open.
-double GroupWeight(const std::string& s, size_t& pos, int depth)
+// The sum of `field` over the atoms of the formula from `pos` up to a ')' or its end (the weight with
+// elementGfw, the equivalents of alkalinity with alk); false when an element is unknown (or has no
+// weight) or a parenthesis is open.
+bool GroupSum(const std::string& s, size_t& pos, int depth, double SDATA_GFW::*field, double& sum)
 {
-    double w = 0;
+    sum = 0;
     while (pos < s.size()) {
         const char c = s[pos];
         if (c == '(') {
             if (depth >= 8)
-                return -1; // no formula nests deeper; a line of parentheses is no formula
+                return false; // no formula nests deeper; a line of parentheses is no formula
             ++pos;
-            const double inner = GroupWeight(s, pos, depth + 1);
-            if (inner < 0 || pos >= s.size() || s[pos] != ')')
-                return -1;
+            double inner = 0;
+            if (!GroupSum(s, pos, depth + 1, field, inner) || pos >= s.size() || s[pos] != ')')
+                return false;
             ++pos;
-            w += inner * Count(s, pos);
+            sum += inner * Count(s, pos);
         } else if (c == ')') {
-            return depth > 0 ? w : -1;
+            return depth > 0;
         } else if (std::isupper(static_cast<unsigned char>(c))) {
             size_t end = pos + 1;
             while (end < s.size() && (std::islower(static_cast<unsigned char>(s[end])) || s[end] == '_'))
                 ++end;
             const SDATA_GFW* row = GfwRow(s.substr(pos, end - pos));
             if (!row || !(row->elementGfw > 0))
-                return -1;
+                return false;
             pos = end;
-            w += row->elementGfw * Count(s, pos);
+            sum += row->*field * Count(s, pos);
         } else {
-            return -1;
+            return false;
         }
     }
-    return depth == 0 ? w : -1;
+    return depth == 0;
+}
+
+// The sum of `field` over a formula with its charge ("NO3-", "SO4-2") and water of crystallisation
+// ("CaSO4:2H2O"); false when it cannot be read.
+bool FormulaSum(const std::string& formula, double SDATA_GFW::*field, double& total)
+{
+    std::string f = formula;
+    // a charge at the end ("NO3-", "SO4-2", "NH4+") adds nothing
+    size_t end = f.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(f[end - 1])))
+        --end;
+    if (end > 0 && (f[end - 1] == '+' || f[end - 1] == '-'))
+        f.erase(end - 1);
+    total = 0;
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        const size_t colon = f.find(':', start);
+        const std::string part = f.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        size_t pos = 0;
+        const double coef = first ? 1.0 : Count(part, pos); // "CaSO4:2H2O"
+        double sum = 0;
+        if (part.empty() || pos >= part.size() || !GroupSum(part, pos, 0, field, sum))
+            return false;
+        total += coef * sum;
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -189,27 +219,18 @@ double DatabaseGfw(const std::string& element)
 
 double DatabaseFormulaWeight(const std::string& formula)
 {
-    std::string f = formula;
-    // a charge at the end ("NO3-", "SO4-2", "NH4+") adds no weight
-    size_t end = f.size();
-    while (end > 0 && std::isdigit(static_cast<unsigned char>(f[end - 1])))
-        --end;
-    if (end > 0 && (f[end - 1] == '+' || f[end - 1] == '-'))
-        f.erase(end - 1);
-    double total = 0;
-    size_t start = 0;
-    for (bool first = true;; first = false) {
-        const size_t colon = f.find(':', start);
-        const std::string part = f.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        size_t pos = 0;
-        const double coef = first ? 1.0 : Count(part, pos); // "CaSO4:2H2O"
-        const double w = GroupWeight(part, pos, 0);
-        if (part.empty() || !(w > 0))
-            return 0.0;
-        total += coef * w;
-        if (colon == std::string::npos)
-            break;
-        start = colon + 1;
+    double w = 0;
+    return FormulaSum(formula, &SDATA_GFW::elementGfw, w) && w > 0 ? w : 0.0;
+}
+
+double DatabaseAlkalinityWeight(const std::string& formula)
+{
+    if (formula.empty()) {
+        const SDATA_GFW* row = GfwRow("Alkalinity");
+        return row ? row->gfw : 0.0;
     }
-    return total;
+    double w = 0, eq = 0;
+    if (!FormulaSum(formula, &SDATA_GFW::elementGfw, w) || !FormulaSum(formula, &SDATA_GFW::alk, eq))
+        return 0.0;
+    return w > 0 && eq > 0 ? w / eq : 0.0;
 }

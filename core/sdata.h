@@ -59,6 +59,7 @@ struct SDATA_GFW {
     const char* name; // "(+n)" written "(n)"
     double gfw;
     double elementGfw; // 0 for a redox state
+    double alk;        // equivalents of alkalinity of the master species (CO3-2 2, H+ -1)
 };
 
 // "C(+4)" as "C(4)": a redox state as the engine reads its name (and nerix's lists hold it).
@@ -71,6 +72,10 @@ double DatabaseGfw(const std::string& element);
 // weights, as the engine weighs the formula after "as"; 0 when it names an element the database
 // lacks or cannot be read.
 double DatabaseFormulaWeight(const std::string& formula);
+// The grams of an equivalent of alkalinity as the engine weighs an Alkalinity line: the formula's weight
+// over the equivalents its elements' master species take up ("CaCO3" 50.0455, "HCO3" 61.0173); without
+// a formula the database's weight of Alkalinity. 0 when the formula cannot be weighed or takes up none.
+double DatabaseAlkalinityWeight(const std::string& formula);
 
 // Table lookup by part type and the class-wide error file of the part lists.
 class SDATA {

@@ -9,4 +9,4 @@ inline constexpr int SDATA_ION_COUNT = 738;
 inline constexpr int SDATA_EXC_COUNT = 35;
 inline constexpr int SDATA_REA_COUNT = 400;
 inline constexpr int SDATA_SUR_COUNT = 58;
-inline constexpr int SDATA_GFW_COUNT = 169;
+inline constexpr int SDATA_GFW_COUNT = 170;

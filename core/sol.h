@@ -52,6 +52,13 @@ public:
     // The density ("#dens") that the last water file read was written with, when its values are
     // molar (a mass unit is divided by a density of its own at reading); 0 otherwise.
     double StoredDensity = 0;
+    // The encoding of the water file last read: its save is written in it again. UTF-8 (with its
+    // byte-order mark when it had one) or code page 1252.
+    enum class TextEncoding { Cp1252, Utf8, Utf8Marked };
+    TextEncoding Encoding = TextEncoding::Cp1252;
+    // Letters of the file last read (UTF-8) that code page 1252, in which the record holds its texts,
+    // lacks: they are held as '?'. Empty when there were none.
+    std::string UnheldLetters;
 
     // ---- Class-wide defaults ----
     static void SetDefaultNames(int type, const std::string& text);

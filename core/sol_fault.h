@@ -29,8 +29,9 @@ struct SolFileFault {
         ElementTwice,    // an element given on two lines
         MassBasis,       // a mass that nerix and the engine's database read on other bases, in a file that
                          // does not show which it means
-        Co2Supply        // a CO2(g) line (the open CO2 system, where the mineral list has no CO2(g)) with an
+        Co2Supply,       // a CO2(g) line (the open CO2 system, where the mineral list has no CO2(g)) with an
                          // amount below the engine's default or an option
+        RedoxCouple      // a redox couple that the record cannot hold (no two valence states of its element list)
     };
     Kind kind = None;
     int line = 0;                // every kind of a line: its 1-based number
@@ -39,7 +40,8 @@ struct SolFileFault {
                                  // UnitsTwice: the unit (empty when none is given); OtherMass: "as X" or
                                  // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value;
                                  // AlkalinityAndC4: the carbon given beside the alkalinity;
-                                 // MassBasis: the value; Co2Supply: the amount or the option
+                                 // MassBasis: the value; Co2Supply: the amount or the option;
+                                 // RedoxCouple: the couple
     std::string hint;            // UnknownWord: the name nerix reads that the word may mean ("Ca" for "ca",
                                  // "Ca+2", "temp" for "Temp"); UnitsTwice: the unit of the first units line
     std::string massOf;          // OtherMass, MassBasis: what nerix reads a mass of the element as ("DIC", "SO4")
@@ -49,5 +51,9 @@ struct SolFileFault {
     bool notListed = false;      // UnknownWord: an element nerix knows that its element list does not hold
     bool mineral = false;        // UnknownWord: the word stands in a block of phases (a mineral nerix's list
                                  // does not hold)
+    bool exchanger = false;      // UnknownWord: the word stands in an EXCHANGE block (an exchanger nerix's list
+                                 // does not hold)
+    bool mixed = false;          // MassBasis: the file holds lines as nerix writes them but is not nerix's as a
+                                 // whole
     unsigned long long size = 0; // TooLarge: the file's size in bytes
 };

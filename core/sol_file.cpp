@@ -4,6 +4,7 @@
 // files in the engine's own input format.
 #include "cp1252.h"
 #include "filenum.h"
+#include "phre33.h"
 #include "sdata.h"
 #include "sol.h"
 #include "sol_errors.h"
@@ -57,7 +58,10 @@ int SOL::WriteSolFile(const std::string& path, bool all, bool phases)
     if (ExchangeCapacity() > 0)
         WriteExchange(os, 1);
     os << "END\n";
-    if (!WriteFileAtomic(path, ToCrLf(os.str()))) {
+    std::string text = ToCrLf(os.str());
+    if (Encoding != TextEncoding::Cp1252)
+        text = (Encoding == TextEncoding::Utf8Marked ? "\xEF\xBB\xBF" : "") + Cp1252ToUtf8(text);
+    if (!WriteFileAtomic(path, text)) {
         const int reason = errno; // for the caller's message: the log line may change it
         SolFileError("Cannot write file \"" + path + "\" !");
         errno = reason;
@@ -70,7 +74,7 @@ namespace {
 
 // What a line of a water file is, by its first word; the one classification of the reader.
 enum class LineKind {
-    Other,    // a comment, a blank line, a redox line: nothing of it is read
+    Other,    // a comment or a blank line: nothing of it is read
     Heading,  // EQUILIBRIUM_PHASES, EXCHANGE
     End,      // END
     Title,    // TITLE or COMMENT: the rest of its block is text
@@ -83,7 +87,9 @@ enum class LineKind {
     Exchange,
     Constant,   // temp, pH, pe (any case, with or without dashes) and nerix's "#" keys
     Alkalinity, // Alkalinity: the carbonate of a water given as its alkalinity
-    Assumed,    // density, water: read where they give what nerix assumes (1)
+    Redox,      // redox A/B: the couple that gives the water's pe
+    Density,    // density: the litre of a water's units in kilograms
+    Water,      // water (-w): the kilograms of water
     Block,      // a keyword block of the engine's input that is no part of a water file
     NotRead,    // an option of the engine's SOLUTION block that nerix does not read
     Unknown     // any other word
@@ -112,27 +118,9 @@ std::string OptionWord(const std::string& w, bool& dashed)
     return o;
 }
 
-// Keyword blocks of the engine's input that a water file does not hold (so a line that starts one
-// is named as a block, not as an unknown word).
-bool IsOtherBlock(const std::string& upper)
-{
-    static const char* const blocks[] = {
-        "MIX", "REACTION", "REACTIONS", "REACTION_TEMPERATURE", "REACTION_PRESSURE", "SURFACE", "USE", "SAVE",
-        "PRINT", "SELECTED_OUTPUT", "USER_PUNCH", "USER_PRINT", "USER_GRAPH", "PHASES", "SOLUTION_SPECIES",
-        "SOLUTION_MASTER_SPECIES", "EXCHANGE_SPECIES", "EXCHANGE_MASTER_SPECIES", "SURFACE_SPECIES",
-        "SURFACE_MASTER_SPECIES", "GAS_PHASE", "KINETICS", "RATES", "SOLID_SOLUTIONS", "SOLUTION_SPREAD",
-        "INVERSE_MODELING", "KNOBS", "INCREMENTAL_REACTIONS", "TRANSPORT", "ADVECTION", "DATABASE", "INCLUDE$",
-        "COPY", "DELETE", "RUN_CELLS", "EQUILIBRIUM_PHASES_MODIFY", "SOLUTION_MODIFY", "EXCHANGE_MODIFY",
-        "SURFACE_MODIFY", "LLNL_AQUEOUS_MODEL_PARAMETERS", "PITZER", "SIT", "NAMED_EXPRESSIONS", "ISOTOPES",
-        "ISOTOPE_RATIOS", "ISOTOPE_ALPHAS", "CALCULATE_VALUES", "SOLUTION_RAW", "EXCHANGE_RAW", "SURFACE_RAW",
-        "GAS_PHASE_RAW", "KINETICS_RAW", "SOLID_SOLUTIONS_RAW", "EQUILIBRIUM_PHASES_RAW", "MIX_RAW", "END_RAW"};
-    for (const char* b : blocks)
-        if (upper == b)
-            return true;
-    return false;
-}
-
-SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& phs, const SP& exc)
+// A line by its first word. `own`: the file is one of nerix's, whose "#" keys are read (in any other
+// file a line that starts with '#' is a comment, as the engine reads it).
+SolLine Classify(const std::string& w1, bool own, const SP& cns, const SP& elm, const SP& phs, const SP& exc)
 {
     std::string upper = w1;
     for (char& c : upper)
@@ -147,8 +135,11 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
     if (upper == "EQUILIBRIUM_PHASES" || upper == "EQUILIBRIUM_PHASE" || upper == "PURE_PHASES" ||
         upper == "PURE_PHASE" || upper == "EXCHANGE")
         return {LineKind::Heading, std::string(), false};
-    if (IsOtherBlock(upper))
+    // the engine's own list of its blocks: a line that starts one ends the water as the engine reads it
+    if (IsInputKeyword(w1.c_str()))
         return {LineKind::Block, std::string(), false};
+    if (w1[0] == '#' && !own)
+        return {};
     if (w1 == "#charge")
         return {LineKind::Charge, std::string(), false};
     const std::string element = PlainStateName(w1); // "C(+4)" as the engine reads it
@@ -181,14 +172,15 @@ SolLine Classify(const std::string& w1, const SP& cns, const SP& elm, const SP& 
             return {LineKind::Constant, c[1], true};
     if (o == "t" && dashed && cns.HasName("temp"))
         return {LineKind::Constant, "temp", true};
-    // The redox couple is nerix's setting: its line is written for the engine and not read back. The
-    // alkalinity of nerix's own files is held by "#Alk"; a file without it gives its alkalinity here.
     if (o == "redox")
-        return {};
+        return {LineKind::Redox, std::string(), true};
+    // The alkalinity of nerix's own files is held by "#Alk"; a file without it gives its alkalinity here.
     if (!dashed && (o == "alkalinity" || o == "alk"))
         return {LineKind::Alkalinity, "#Alk", true};
-    if (o == "density" || o == "dens" || o == "water" || (o == "w" && dashed))
-        return {LineKind::Assumed, o.substr(0, 1), true};
+    if (o == "density" || o == "dens")
+        return {LineKind::Density, std::string(), true};
+    if (o == "water" || (o == "w" && dashed))
+        return {LineKind::Water, std::string(), true};
     if (dashed || o == "pressure" || o == "press" ||
         o == "isotope" || o == "isotope_uncertainty" || o == "uncertainty" || o == "uncertainties")
         return {LineKind::NotRead, std::string(), false};
@@ -227,6 +219,21 @@ bool WideEncoding(const std::string& bytes)
     return bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0');
 }
 
+// The letters of UTF-8 text that code page 1252 lacks, each once, in UTF-8.
+std::string UnheldUtf8Letters(const std::string& utf8)
+{
+    std::string letters;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string letter = utf8.substr(i, len);
+        if (len > 1 && Utf8ToCp1252(letter) == "?" && letters.find(letter) == std::string::npos)
+            letters += letter;
+        i += len;
+    }
+    return letters;
+}
+
 // The 1-based line that the byte at `pos` lies on.
 int LineOf(const std::string& bytes, size_t pos)
 {
@@ -236,15 +243,47 @@ int LineOf(const std::string& bytes, size_t pos)
     return line;
 }
 
-// The units the reader takes, compared whole in any case (as the engine reads them): mol, mmol and
-// mg per L or per kgw, and ppm.
-bool KnownUnit(const std::string& unit)
+// A unit of a water as the engine reads it, compared whole in any case: moles or equivalents (mol,
+// mmol, umol, nmol, eq, meq, ueq) or grams (g, mg, ug, ng) per L, kgw, kg or kgs, and ppt, ppm, ppb
+// (grams, milligrams, micrograms per kg of solution). nerix takes a litre, a kilogram of solution and
+// one of water alike (the engine too, within the mass of the solutes); a litre's density is that of
+// the file's density line.
+struct FileUnit {
+    bool mass = false;     // grams: read as mg/L, else as mmol/L (an equivalent as a mole, as the engine reads it)
+    bool perLitre = false; // per litre of solution: the file's density makes it per kg
+    double scale = 1;      // to mg or mmol
+};
+
+bool ReadUnit(const std::string& text, FileUnit& u)
 {
-    static const char* const units[] = {"mol/l", "mmol/l", "mg/l", "mol/kgw", "mmol/kgw", "mg/kgw", "ppm"};
-    const std::string u = Lower(unit);
-    for (const char* k : units)
-        if (u == k)
+    const std::string w = Lower(text);
+    u = FileUnit();
+    if (w == "ppt" || w == "ppm" || w == "ppb") {
+        u.mass = true;
+        u.scale = w == "ppt" ? 1e3 : w == "ppm" ? 1 : 1e-3;
+        return true;
+    }
+    const size_t slash = w.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string head = w.substr(0, slash), per = w.substr(slash + 1);
+    if (per != "l" && per != "kgw" && per != "kg" && per != "kgs")
+        return false;
+    u.perLitre = per == "l";
+    static const std::pair<const char*, double> molar[] = {{"mol", 1e3}, {"mmol", 1}, {"umol", 1e-3}, {"nmol", 1e-6},
+                                                           {"eq", 1e3},  {"meq", 1},  {"ueq", 1e-3}};
+    static const std::pair<const char*, double> grams[] = {{"g", 1e3}, {"mg", 1}, {"ug", 1e-3}, {"ng", 1e-6}};
+    for (const auto& [h, f] : molar)
+        if (head == h) {
+            u.scale = f;
             return true;
+        }
+    for (const auto& [h, f] : grams)
+        if (head == h) {
+            u.mass = true;
+            u.scale = f;
+            return true;
+        }
     return false;
 }
 
@@ -270,14 +309,13 @@ bool LooksLikeUnit(const std::string& word)
 // White space of a water file: blanks and tabs, and the non-breaking space that a copy from a web
 // page puts between a name and its number (code page 1252).
 constexpr std::string_view kBlanks = " \t\r\n\v\f\xA0";
-// Grams of an alkalinity given as a mass per equivalent: as CaCO3, as the engine reads it.
-constexpr double kAlkalinityGramsPerEq = 50.04;
 // Moles of a phase whose line gives no amount, as the engine reads it.
 constexpr double kDefaultPhaseMoles = 10;
 
 // A line of a water file as the reader takes it.
 struct ReadLine {
     SolLine c;
+    int number = 0;                 // its 1-based line in the file (a statement after ';' that of its line)
     std::string raw;                // the line as it stands
     std::vector<std::string> words; // all its words, at least four (the texts of nerix's keys come from them)
     std::vector<std::string> read;  // the words the engine reads: those before a '#' (nerix's keys whole)
@@ -303,12 +341,17 @@ public:
     int unit = UNIT_MMOLL;
     bool massUnit = false;
     bool tempGiven = false;
+    FileUnit fileUnit;
+    double density = 1;         // the file's density line: kilograms of a litre
+    double water = 1;           // the file's water line: kilograms of water
     bool ownAlkalinity = false; // nerix's "#Alk" holds the alkalinity, not an Alkalinity line
     size_t alkalinityAt = 0;    // the Alkalinity line the engine reads (the last), lines.size() when none
-    double alkalinityGfw = kAlkalinityGramsPerEq;
+    double alkalinityGfw = 0;   // grams of an equivalent of a mass of alkalinity, as the engine weighs it
     std::string name;           // from the SOLUTION line, else from a TITLE line
     bool named = false;         // a SOLUTION line with a name or its mark, or a TITLE line
-    bool ownKeys = false;       // a line of nerix's own keys or its writer's heading: the file is nerix's
+    bool own = false;           // the file is one of nerix's, by what its writers put in it as a whole
+    bool hinted = false;        // lines as nerix writes them in a file that is not one of nerix's as a whole
+    std::string redoxFirst, redoxSecond; // the redox line's couple
 
 private:
     int Refuse(size_t n, SolFileFault::Kind kind, const std::string& text, const std::string& why, int code);
@@ -317,7 +360,10 @@ private:
     int CheckValues(size_t n);
     int CheckUnits(size_t n);
     int CheckFixedBy(size_t n);
-    int CheckAssumed(size_t n);
+    int CheckDensityOrWater(size_t n);
+    int CheckRedox(size_t n);
+    void Provenance();
+    void Statements();
     int CheckAlkalinity(size_t n);
     int CheckElement(size_t n);
     // what only the whole file shows
@@ -332,7 +378,8 @@ private:
     const SP& exc_;
 
     std::vector<std::string> raw_;
-    bool known_ = false, phGiven_ = false, title_ = false, solution_ = false, ended_ = false, phases_ = false;
+    bool known_ = false, phGiven_ = false, title_ = false, solution_ = false, ended_ = false, phases_ = false,
+         exchange_ = false;
     std::string unitText_;
     std::string titleName_;
     bool titled_ = false;
@@ -340,7 +387,7 @@ private:
     // is no water file at all), unless a line before it was refused.
     size_t unknownAt_ = 0;
     std::string unknownHint_;
-    bool unknownListed_ = false, unknownMineral_ = false;
+    bool unknownListed_ = false, unknownMineral_ = false, unknownExchanger_ = false;
     std::vector<std::pair<size_t, std::string>> unitWords_; // a unit after an element's value
     std::vector<std::pair<std::string, size_t>> elementAt_; // the line that gave each element
     size_t co2At_ = SIZE_MAX;                               // the last CO2(g) line read as the open system
@@ -358,23 +405,172 @@ int WaterFileCheck::Refuse(size_t n, SolFileFault::Kind kind, const std::string&
         f_.hint = unknownHint_;
         f_.notListed = unknownListed_;
         f_.mineral = unknownMineral_;
+        f_.exchanger = unknownExchanger_;
     }
     f_.kind = kind;
-    f_.line = static_cast<int>(n + 1);
+    f_.line = lines[n].number;
     f_.key = lines[n].words[0];
     f_.text = text;
-    SolFileError("File \"" + path_ + "\", line " + std::to_string(n + 1) + ": " + f_.key +
-                 (kind == SolFileFault::UnknownWord ? std::string(" is no word of a water file")
-                  : (text.empty() ? std::string() : " \"" + text + "\"") + " " + why) + " !");
+    SolFileError("File \"" + path_ + "\", line " + std::to_string(f_.line) + ": " + f_.key
+                 + (kind == SolFileFault::UnknownWord
+                        ? std::string(" is no word of a water file")
+                        : (text.empty() ? std::string() : " \"" + text + "\"") + " " + why)
+                 + " !");
     return code;
+}
+
+namespace {
+
+// The dashed line of nerix's example waters.
+const std::string kExampleDash = "#" + std::string(33, '-');
+
+bool StartsWith(const std::string& s, std::string_view head)
+{
+    return s.compare(0, head.size(), head) == 0;
+}
+
+bool IsNumberText(const std::string& s)
+{
+    double x = 0;
+    return filenum::Parse(s, x);
+}
+
+// A line of a "#" key as nerix's record writer puts it ("\t#Alk\t2.5e-03\teq/L") or as its example
+// writer does ("#Alk\t0.0025\tON", "#temp \t10"): the key, a tab, its number.
+bool KeyLineAsWritten(const std::string& line, const std::string& key, bool record)
+{
+    const std::string head = record ? "\t" + key + "\t" : key;
+    if (!StartsWith(line, head))
+        return false;
+    size_t at = head.size();
+    if (!record) {
+        if (at < line.size() && line[at] == ' ')
+            ++at;
+        if (at >= line.size() || line[at] != '\t')
+            return false;
+        ++at;
+    }
+    return IsNumberText(line.substr(at, line.find('\t', at) - at));
+}
+
+// The headings of nerix's example waters.
+bool ExampleHeading(const std::string& line)
+{
+    static const std::string head = "SOLUTION 1 # ";
+    if (!StartsWith(line, head))
+        return false;
+    const std::string rest = line.substr(head.size());
+    if (rest == "nerix example_water" || rest == "pure water H2O" || rest == "test solution")
+        return true;
+    static const std::string calcite = "calcite_example_";
+    return StartsWith(rest, calcite) && rest.size() > calcite.size()
+        && rest.find_first_not_of("0123456789", calcite.size()) == std::string::npos;
+}
+
+} // namespace
+
+// Whose file it is, by what nerix's writers put in a water file as a whole, never by one line: the
+// record's writer (its heading "SOLUTION<tab>1<tab># name", the units line "<tab>units<tab>mol/kgw"
+// after it, and its "#" keys in its form and in the order of the constants), or the writer of the
+// example waters (its heading, its dashed line, its pH line "<tab>pH   <tab>7" and its keys in its
+// form). Lines of either in a file that is neither are hints only: such a file is read as another
+// program's, and a mass whose basis they would decide is refused (CheckMassBases).
+void WaterFileCheck::Provenance()
+{
+    size_t first = 0;
+    while (first < raw_.size() && raw_[first].find_first_not_of(kBlanks) == std::string::npos)
+        ++first;
+    if (first == raw_.size())
+        return;
+    const std::string& head = raw_[first];
+    const bool recordHead = StartsWith(head, "SOLUTION\t") && head.find("\t# ") != std::string::npos
+        && head.find_first_not_of("0123456789", 9) == head.find("\t# ") && head.find("\t# ") > 9;
+    const bool recordUnits = first + 1 < raw_.size()
+        && (raw_[first + 1] == "\tunits\tmol/kgw" || StartsWith(raw_[first + 1], "\tunits\tmol/kgw\t"));
+    const bool exampleHead = ExampleHeading(head);
+    bool dash = false, examplePh = false;
+    bool recordKeys = true, exampleKeys = true;
+    int keys = 0, lastIndex = -1;
+    for (size_t n = first + 1; n < raw_.size(); ++n) {
+        const std::string& line = raw_[n];
+        dash = dash || line == kExampleDash;
+        examplePh = examplePh || (StartsWith(line, "\tpH   \t") && IsNumberText(line.substr(7)));
+        const std::vector<std::string> w = SplitWords(line.substr(0, 64), kBlanks);
+        if (w.empty() || w[0][0] != '#' || !(cns_.HasName(w[0]) || w[0] == "#charge"))
+            continue;
+        ++keys;
+        // "#charge" names the element that balances the charge; every other key holds a number
+        const bool charge = w[0] == "#charge" && w.size() == 2;
+        const bool asRecord = charge ? StartsWith(line, "\t#charge\t") : KeyLineAsWritten(line, w[0], true);
+        const bool asExample = charge ? StartsWith(line, "#charge\t") : KeyLineAsWritten(line, w[0], false);
+        hinted = hinted || asRecord || asExample;
+        const int index = charge ? lastIndex : cns_.HasName(w[0]) ? cns_.elem(w[0]) : -1;
+        recordKeys = recordKeys && asRecord && (charge || index > lastIndex);
+        lastIndex = index;
+        exampleKeys = exampleKeys && asExample;
+    }
+    own = (recordHead && recordUnits && keys > 0 && recordKeys) || (exampleHead && dash && examplePh && exampleKeys);
+    hinted = !own && (hinted || (recordHead && recordUnits) || exampleHead);
+}
+
+// The statements of the file as the engine reads them: a line continued by a '\\' at its end is one
+// with the next, ';' separates statements on one line, '#' starts a comment. A line of nerix's own keys
+// in its own file is taken whole (its text may hold any character).
+void WaterFileCheck::Statements()
+{
+    lines.clear();
+    for (size_t p = 0; p < raw_.size(); ++p) {
+        std::string line = raw_[p];
+        // A non-breaking space as UTF-8 in a file read as code page 1252: a blank all the same.
+        for (size_t at = 0; (at = line.find("\xC2\xA0", at)) != std::string::npos;)
+            line.replace(at, 2, "  ");
+        ReadLine l;
+        l.number = static_cast<int>(p + 1);
+        l.raw = raw_[p];
+        std::vector<std::string> words = SplitWords(line, kBlanks);
+        if (words.empty() || (own && words[0][0] == '#')) {
+            l.words = words;
+            l.read = std::move(words);
+            lines.push_back(std::move(l));
+            continue;
+        }
+        std::string code = line.substr(0, line.find('#'));
+        bool joined = false;
+        for (;;) {
+            const size_t last = code.find_last_not_of(kBlanks);
+            if (last == std::string::npos || code[last] != '\\' || p + 1 >= raw_.size())
+                break;
+            code.erase(last);
+            const std::string& next = raw_[++p];
+            code += ' ' + next.substr(0, next.find('#'));
+            joined = true;
+        }
+        const bool whole = !joined && code.find(';') == std::string::npos;
+        for (size_t from = 0;;) {
+            const size_t semi = code.find(';', from);
+            ReadLine st = l;
+            st.read =
+                SplitWords(code.substr(from, semi == std::string::npos ? std::string::npos : semi - from), kBlanks);
+            if (!st.read.empty() || semi == std::string::npos) {
+                st.words = whole && own ? words : st.read;
+                lines.push_back(std::move(st));
+            }
+            if (semi == std::string::npos)
+                break;
+            from = semi + 1;
+        }
+    }
+    for (ReadLine& l : lines)
+        l.words.resize(std::max<size_t>(l.words.size(), 4));
 }
 
 int WaterFileCheck::Run(const std::string& text)
 {
     raw_ = SplitLines(text);
-    lines.assign(raw_.size(), ReadLine());
-    unknownAt_ = alkalinityAt = raw_.size();
-    for (size_t n = 0; n < raw_.size(); ++n)
+    Provenance();
+    Statements();
+    unknownAt_ = alkalinityAt = lines.size();
+    for (size_t n = 0; n < lines.size(); ++n)
         if (const int r = CheckLine(n))
             return r;
     return CheckWhole();
@@ -382,23 +578,10 @@ int WaterFileCheck::Run(const std::string& text)
 
 int WaterFileCheck::CheckLine(size_t n)
 {
-    std::string line = raw_[n];
-    // A non-breaking space as UTF-8 in a file read as code page 1252: a blank all the same.
-    for (size_t at = 0; (at = line.find("\xC2\xA0", at)) != std::string::npos;)
-        line.replace(at, 2, "  ");
     ReadLine& l = lines[n];
-    l.raw = raw_[n];
-    l.words = SplitWords(line, kBlanks);
-    if (l.words.empty()) {
-        l.words.resize(4);
-        return 0;
-    }
-    // nerix's own keys ("#name1", "#Alk", "#charge") are comments to the engine and read whole; of
-    // any other line the engine reads what comes before a '#'.
-    const bool ownKey = l.words[0][0] == '#';
-    l.read = ownKey ? l.words : SplitWords(line.substr(0, line.find('#')), kBlanks);
-    l.words.resize(std::max<size_t>(l.words.size(), 4));
-    const SolLine c = Classify(l.read[0], cns_, elm_, phs_, exc_);
+    if (l.read.empty())
+        return 0; // a blank line or a comment
+    const SolLine c = Classify(l.read[0], own, cns_, elm_, phs_, exc_);
     // After END a water file holds no more lines of a water, only its phases or exchanger in a block
     // of their own: the engine would read another water there.
     if (ended_ && c.kind == LineKind::Heading)
@@ -406,6 +589,8 @@ int WaterFileCheck::CheckLine(size_t n)
     if (ended_ && c.kind != LineKind::Other && c.kind != LineKind::End) {
         if (c.kind == LineKind::Solution)
             return Refuse(n, SolFileFault::SecondWater, std::string(), "starts a second water", -23);
+        if (c.kind == LineKind::Block)
+            return Refuse(n, SolFileFault::OtherBlock, std::string(), "is no block of a water file", -23);
         return Refuse(n, SolFileFault::AfterEnd, std::string(), "comes after END", -23);
     }
     if (ended_)
@@ -416,14 +601,13 @@ int WaterFileCheck::CheckLine(size_t n)
     title_ = false;
     l.c = c;
     known_ = known_ || (c.kind != LineKind::Other && c.kind != LineKind::Unknown);
-    ownKeys = ownKeys || c.kind == LineKind::Charge || (c.kind == LineKind::Constant && c.target[0] == '#');
     switch (c.kind) {
     case LineKind::Title:
         title_ = true;
         // TITLE names the water; a COMMENT names nothing
         if (Lower(l.read[0]) == "title" && !titled_) {
             titled_ = true;
-            const std::string& whole = raw_[n];
+            const std::string& whole = l.raw;
             const size_t from = whole.find_first_not_of(kBlanks, whole.find_first_of(kBlanks));
             const size_t to = whole.find_last_not_of(kBlanks);
             if (from != std::string::npos && to != std::string::npos && to >= from)
@@ -434,25 +618,24 @@ int WaterFileCheck::CheckLine(size_t n)
         if (solution_)
             return Refuse(n, SolFileFault::SecondWater, std::string(), "starts a second water", -23);
         solution_ = true;
-        phases_ = false;
+        phases_ = exchange_ = false;
         // "SOLUTION 1 Brunnen 3" as the engine and other programs write it; "SOLUTION<tab>1<tab># name"
         // as nerix writes it.
         for (size_t k = 2; k < l.read.size(); ++k)
             name += (k > 2 ? " " : "") + l.read[k];
-        const size_t mark = raw_[n].find('#');
+        const size_t mark = l.raw.find('#');
         named = named || !name.empty() || mark != std::string::npos;
-        // the heading as nerix's writer puts it
-        ownKeys = ownKeys || (raw_[n].rfind("SOLUTION\t", 0) == 0 && raw_[n].find("\t# ") != std::string::npos);
         if (name.empty() && mark != std::string::npos) {
             size_t from = mark + 1;
-            if (from < raw_[n].size() && raw_[n][from] == ' ')
+            if (from < l.raw.size() && l.raw[from] == ' ')
                 ++from;
-            name = raw_[n].substr(from);
+            name = l.raw.substr(from);
         }
         return 0;
     }
     case LineKind::Heading:
-        phases_ = Lower(l.read[0]) != "exchange";
+        exchange_ = Lower(l.read[0]) == "exchange";
+        phases_ = !exchange_;
         return 0;
     case LineKind::End:
         ended_ = true;
@@ -462,11 +645,12 @@ int WaterFileCheck::CheckLine(size_t n)
     case LineKind::NotRead:
         return Refuse(n, SolFileFault::NotRead, std::string(), "is not read by nerix", -21);
     case LineKind::Unknown:
-        if (unknownAt_ == raw_.size()) {
+        if (unknownAt_ == lines.size()) {
             unknownAt_ = n;
             unknownHint_ = MeantElement(l.read[0], elm_);
             unknownListed_ = SP::IsTableName(PART_ELM, l.read[0]);
             unknownMineral_ = phases_;
+            unknownExchanger_ = exchange_;
         }
         return 0;
     default:
@@ -476,7 +660,9 @@ int WaterFileCheck::CheckLine(size_t n)
         return r;
     switch (c.kind) {
     case LineKind::Units: return CheckUnits(n);
-    case LineKind::Assumed: return CheckAssumed(n);
+    case LineKind::Density:
+    case LineKind::Water: return CheckDensityOrWater(n);
+    case LineKind::Redox: return CheckRedox(n);
     case LineKind::Alkalinity: return CheckAlkalinity(n);
     case LineKind::Element: return CheckElement(n);
     case LineKind::OpenCo2: co2At_ = n; return 0;
@@ -484,6 +670,10 @@ int WaterFileCheck::CheckLine(size_t n)
         phGiven_ = phGiven_ || c.target == "pH";
         tempGiven = tempGiven || c.target == "temp";
         ownAlkalinity = ownAlkalinity || c.target == "#Alk";
+        // nerix's alkalinity is written for the engine as an Alkalinity line, which takes no negative
+        // amount: a water that held one could be saved but not read back.
+        if (c.target == "#Alk" && l.words[2].size() >= 2 && l.read.size() > 1 && filenum::Atof(l.read[1]) < 0)
+            return Refuse(n, SolFileFault::Negative, l.read[1], "is a negative alkalinity", -18);
         return c.target == "pH" || c.target == "pE" ? CheckFixedBy(n) : 0;
     default: return 0;
     }
@@ -500,9 +690,9 @@ int WaterFileCheck::CheckValues(size_t n)
     const bool amountFirst = c.kind == LineKind::Element || c.kind == LineKind::Exchange ||
                              c.kind == LineKind::Alkalinity;
     const bool phase = c.kind == LineKind::Phase || c.kind == LineKind::OpenCo2;
-    const size_t numbers = phase                                                     ? 3
-        : amountFirst || c.kind == LineKind::Constant || c.kind == LineKind::Assumed ? 2
-                                                                                     : 1;
+    const size_t numbers = phase                                                                                  ? 3
+        : amountFirst || c.kind == LineKind::Constant || c.kind == LineKind::Density || c.kind == LineKind::Water ? 2
+                                                                                                                  : 1;
     for (size_t k = 1; k < numbers && k < v.size(); ++k) {
         double x = 0;
         if (!filenum::Parse(v[k], x))
@@ -520,7 +710,7 @@ int WaterFileCheck::CheckUnits(size_t n)
     // Another unit (meq/L, g/L, ug/L, mg/m3, ppb) read as mol/L or mg/L would be another water.
     const std::vector<std::string>& v = lines[n].read;
     const std::string given = v.size() > 1 ? v[1] : std::string();
-    if (!KnownUnit(given))
+    if (!ReadUnit(given, fileUnit))
         return Refuse(n, SolFileFault::UnknownUnit, given, "is no unit of water files", -17);
     // The engine reads one unit for the whole water, the last one given.
     if (!unitText_.empty() && Lower(given) != Lower(unitText_)) {
@@ -528,8 +718,8 @@ int WaterFileCheck::CheckUnits(size_t n)
         return Refuse(n, SolFileFault::UnitsTwice, given, "is a second unit of the water", -17);
     }
     unitText_ = given;
-    unit = SOL::UnitCode(given);
-    massUnit = unit < 0;
+    massUnit = fileUnit.mass;
+    unit = massUnit ? UNIT_MGL : UNIT_MMOLL;
     return 0;
 }
 
@@ -558,26 +748,63 @@ int WaterFileCheck::CheckFixedBy(size_t n)
     return 0;
 }
 
-// "density 1", "-water 1": what nerix takes for every water; any other value would compute another.
-int WaterFileCheck::CheckAssumed(size_t n)
+// "density x" (kg per litre), "-water x" (kg of water): a positive number, as the engine reads them.
+int WaterFileCheck::CheckDensityOrWater(size_t n)
 {
     const std::vector<std::string>& v = lines[n].read;
-    if (v.size() == 2 && filenum::Atof(v[1]) == 1)
-        return 0;
-    return Refuse(n, SolFileFault::NotRead, std::string(), "is not read by nerix", -21);
+    if (v.size() > 2)
+        return Refuse(n, SolFileFault::UnexpectedWord, v[2], "after the value is not read", -22);
+    const double x = filenum::Atof(v[1]);
+    if (!(x > 0))
+        return Refuse(n, SolFileFault::Negative, v[1], "is no positive amount", -18);
+    (lines[n].c.kind == LineKind::Density ? density : water) = x;
+    return 0;
+}
+
+// "redox A/B": the couple whose states give the water's pe. The record holds two valence states of
+// its element list, or one of them and a state of water itself (O(-2), H(1)), which the engine always
+// has; any other couple cannot be held, and the water would be computed with another pe.
+int WaterFileCheck::CheckRedox(size_t n)
+{
+    const std::vector<std::string>& v = lines[n].read;
+    if (v.size() > 2)
+        return Refuse(n, SolFileFault::UnexpectedWord, v[2], "after the couple is not read", -22);
+    const size_t slash = v[1].find('/');
+    const auto held = [this](const std::string& state) {
+        return elm_.HasName(state) || state == "O(-2)" || state == "H(1)";
+    };
+    if (slash != std::string::npos) {
+        redoxFirst = PlainStateName(v[1].substr(0, slash));
+        redoxSecond = PlainStateName(v[1].substr(slash + 1));
+        const size_t open = redoxFirst.find('(');
+        if (held(redoxFirst) && held(redoxSecond) && redoxFirst != redoxSecond && open != std::string::npos
+            && redoxSecond.compare(0, open + 1, redoxFirst, 0, open + 1) == 0)
+            return 0;
+    }
+    redoxFirst.clear();
+    redoxSecond.clear();
+    return Refuse(n, SolFileFault::RedoxCouple, v[1], "is no couple nerix holds", -21);
 }
 
 int WaterFileCheck::CheckAlkalinity(size_t n)
 {
-    // "as CaCO3" (the engine's default) or "gfw x" after the value; any other formula would need its
-    // equivalents, which nerix does not read.
+    // A mass of alkalinity is weighed as the engine weighs it: by the database's weight of an equivalent,
+    // by "as formula" (its weight over the equivalents it takes up: CaCO3 50.0455, HCO3 61.0173) or by
+    // "gfw x".
     const std::vector<std::string>& v = lines[n].read;
     alkalinityAt = n;
-    alkalinityGfw = kAlkalinityGramsPerEq;
+    alkalinityGfw = DatabaseAlkalinityWeight(std::string());
     for (size_t k = 2; k < v.size(); ++k) {
         const std::string lw = Lower(v[k]);
         double gfw = 0;
-        if (lw == "as" && k + 1 < v.size() && v[k + 1] == "CaCO3") {
+        if (lw == "as" && k + 1 < v.size()) {
+            alkalinityGfw = DatabaseAlkalinityWeight(v[k + 1]);
+            if (!(alkalinityGfw > 0)) {
+                f_.massOf = "CaCO3";
+                f_.molarMass = DatabaseAlkalinityWeight("CaCO3");
+                return Refuse(n, SolFileFault::OtherMass, v[k] + " " + v[k + 1],
+                              "is no formula of alkalinity the database can weigh", -16);
+            }
             ++k;
             continue;
         }
@@ -599,7 +826,7 @@ int WaterFileCheck::CheckElement(size_t n)
     // The engine refuses a water that gives an element twice.
     for (const auto& [target, at] : elementAt_)
         if (target == l.c.target) {
-            f_.otherLine = static_cast<int>(at + 1);
+            f_.otherLine = lines[at].number;
             return Refuse(n, SolFileFault::ElementTwice, l.c.target, "is given twice", -25);
         }
     elementAt_.emplace_back(l.c.target, n);
@@ -646,7 +873,7 @@ int WaterFileCheck::CheckWhole()
                               "is given beside the alkalinity", -24);
     // Another program's CO2(g) line is the open CO2 system, which nerix runs with the engine's full
     // supply of the gas: a smaller supply or an option would compute more CO2 than the file allows.
-    if (co2At_ < lines.size() && !ownKeys) {
+    if (co2At_ < lines.size() && !own) {
         const std::vector<std::string>& v = lines[co2At_].read;
         if (v.size() > 3)
             return Refuse(co2At_, SolFileFault::Co2Supply, v[3], "limits the open CO2 system", -22);
@@ -666,15 +893,17 @@ int WaterFileCheck::CheckWhole()
     return massUnit ? CheckMassBases() : 0;
 }
 
-// A mass of an element is read on the basis its file means. nerix's own files (a line of its own
-// keys, or its writer's heading) give it in nerix's molar masses (DIC as C, NO3, NH4, SO4, Si); a file of the engine's input (a
-// SOLUTION line and none of nerix's keys) in the working database's gram formula weights (C(4) as
-// HCO3, N as N, Si as SiO2), as the engine reads it; "as formula" and "gfw x" say it in any file. A
-// file that shows neither, where the two bases differ, is refused: a silent choice could read another
-// water than the one meant. (Checked once the unit of the whole water is known.)
+// A mass of an element is read on the basis its file means. nerix's own files (by what nerix's writers
+// put in them as a whole, Provenance) give it in nerix's molar masses (DIC as C, NO3, NH4, SO4, Si); a
+// file of the engine's input (a SOLUTION line, nothing of nerix's) in the working database's gram
+// formula weights (C(4) as HCO3, N as N, Si as SiO2), as the engine reads it; "as formula" and "gfw x"
+// say it in any file. A file that shows neither, or whose evidence is mixed (lines as nerix writes them
+// in a file that is not nerix's as a whole), is refused where the two bases differ, naming both: a
+// silent choice could read another water than the one meant. (Checked once the unit of the whole
+// water is known.)
 int WaterFileCheck::CheckMassBases()
 {
-    const bool engineInput = solution_ && !ownKeys;
+    const bool engineInput = solution_ && !own && !hinted;
     for (size_t n = 0; n < lines.size(); ++n) {
         ReadLine& l = lines[n];
         if (l.c.kind != LineKind::Element)
@@ -695,13 +924,13 @@ int WaterFileCheck::CheckMassBases()
             given = v[k] + " " + v[k + 1];
             if (!(weight > 0)) {
                 f_.kind = SolFileFault::OtherMass;
-                f_.line = static_cast<int>(n + 1);
+                f_.line = l.number;
                 f_.key = v[0];
                 f_.text = given;
                 f_.massOf = elm_.Text(target, 1);
                 f_.molarMass = mass;
-                SolFileError("File \"" + path_ + "\", line " + std::to_string(n + 1) + ": " + v[0] + " \"" + given +
-                             "\": a mass of a formula the database cannot weigh !");
+                SolFileError("File \"" + path_ + "\", line " + std::to_string(l.number) + ": " + v[0] + " \"" + given
+                             + "\": a mass of a formula the database cannot weigh !");
                 return -16;
             }
             break;
@@ -710,19 +939,20 @@ int WaterFileCheck::CheckMassBases()
             double database = DatabaseGfw(v[0]);
             if (!(database > 0))
                 database = DatabaseGfw(target); // a nitrogen alias: the state it stands for
-            if (ownKeys || !(database > 0) || database == mass)
+            if (own || !(database > 0) || database == mass)
                 continue;
             if (!engineInput) {
                 if (std::fabs(database - mass) <= 1e-3 * mass)
                     continue; // the bases agree
                 f_.kind = SolFileFault::MassBasis;
-                f_.line = static_cast<int>(n + 1);
+                f_.mixed = hinted;
+                f_.line = l.number;
                 f_.key = v[0];
                 f_.text = v[1];
                 f_.massOf = elm_.Text(target, 1);
                 f_.molarMass = mass;
                 f_.gfw = database;
-                SolFileError("File \"" + path_ + "\", line " + std::to_string(n + 1) + ": " + v[0] + " \"" + v[1] +
+                SolFileError("File \"" + path_ + "\", line " + std::to_string(l.number) + ": " + v[0] + " \"" + v[1] +
                              "\": a mass that nerix reads as " + f_.massOf + " and the database as another weight; the "
                              "file does not show which it means !");
                 return -26;
@@ -779,8 +1009,12 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     }
     // Texts in UTF-8 (with its mark, or without it as today's editors write them) are held in code
     // page 1252 like those of nerix's own files.
-    if (bom || IsUtf8Text(bytes))
+    const bool utf8 = bom || IsUtf8Text(bytes);
+    std::string unheld;
+    if (utf8) {
+        unheld = UnheldUtf8Letters(bytes);
         bytes = Utf8ToCp1252(bytes);
+    }
 
     SP& cns = parts_[PART_CNS];
     SP& elm = parts_[PART_ELM];
@@ -792,6 +1026,10 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     if (const int refused = check.Run(bytes))
         return refused;
     const int unit = check.unit;
+    // Amounts per litre are per kilogram of water by the file's density (nerix holds a litre as a
+    // kilogram of water, as the engine does within the mass of the solutes); a file of more water than
+    // a kilogram holds its phases and exchanger for that water.
+    const double perKg = check.fileUnit.scale / (check.fileUnit.perLitre ? check.density : 1.0);
 
     bool peRead = false;
     double fileDens = 0;
@@ -816,7 +1054,7 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
                 ChargeIndex = NoChargeBalance;
             break;
         case LineKind::Element:
-            elm.SetValue(l.c.target, l.massFactor == 1 || unit >= 0 ? x : x * l.massFactor, unit, 1.0);
+            elm.SetValue(l.c.target, (l.massFactor == 1 || unit >= 0 ? x : x * l.massFactor) * perKg, unit, 1.0);
             break;
         case LineKind::Phase:
             // The index and the amount in mol (the engine's unit of phases, whatever the water's unit).
@@ -824,7 +1062,11 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
             phs.SetValue3(l.c.target, x);
             // A line without an amount: the engine's default; in nerix's own files the partial pressure
             // of CO2, which has none.
-            phs.SetValue(l.c.target, v.size() >= 3 ? filenum::Atof(v[2]) : check.ownKeys ? 0.0 : kDefaultPhaseMoles,
+            phs.SetValue(l.c.target,
+                         (v.size() >= 3   ? filenum::Atof(v[2])
+                              : check.own ? 0.0
+                                          : kDefaultPhaseMoles)
+                             / check.water,
                          UNIT_MOLL, 1.0);
             if (w[3].find("dissolve_only") != std::string::npos)
                 phs.SetOptionByName(l.c.target, 1);
@@ -834,17 +1076,15 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
         case LineKind::OpenCo2:
             // log10 of the pressure in atm (the engine's index of the gas, 0 where the line gives none).
             // nerix's own files hold it in their "#pCO2" line.
-            if (!check.ownKeys)
+            if (!check.own)
                 SetOpenCo2(x);
             break;
-        case LineKind::Exchange:
-            exc.SetValue(l.c.target, x, UNIT_MOLL, 1.0);
-            break;
+        case LineKind::Exchange: exc.SetValue(l.c.target, x / check.water, UNIT_MOLL, 1.0); break;
         case LineKind::Alkalinity:
-            // In eq/L, as "#Alk" holds it: equivalents of a molar unit, a mass per equivalent of a
-            // mass unit.
+            // In eq/L, as "#Alk" holds it: equivalents of a molar unit, a mass by the grams of an
+            // equivalent of a mass unit.
             if (!check.ownAlkalinity && n == check.alkalinityAt && cns.HasName("#Alk")) {
-                const double eq = check.massUnit ? x / 1000 / check.alkalinityGfw : unit == UNIT_MMOLL ? x / 1000 : x;
+                const double eq = x * perKg / 1000 / (check.massUnit ? check.alkalinityGfw : 1.0);
                 cns.SetValue("#Alk", eq, UNIT_STORED, 1.0);
                 cns.SetTextByName("#Alk", "ON");
             }
@@ -874,6 +1114,13 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
     }
     if (check.named)
         name = check.name;
+    Encoding = bom ? TextEncoding::Utf8Marked : utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1252;
+    UnheldLetters = unheld;
+    if (!check.redoxFirst.empty()) {
+        RedoxFirst = check.redoxFirst;
+        RedoxSecond = check.redoxSecond;
+        RedoxPairOn = true;
+    }
 
     // A water without a temperature is at 25 degrees C, as the engine reads it (not at the 0 of a
     // fresh record).
@@ -889,7 +1136,12 @@ int SOL::ReadSolFile(const std::string& path, SolFileFault* fault)
 
     // The values of a molar file are those the density corrected when it was written.
     StoredDensity = unit > 0 && fileDens > 0 ? fileDens : 0;
-    const double d = bDENS ? Density(iDENS) : 1.0;
+    // A mass unit is divided by nerix's density of the water, unless the file gives the density of its
+    // litres (taken above, as the engine takes it).
+    const bool fileDensity = check.fileUnit.perLitre && check.density != 1;
+    if (fileDensity && cns.HasName("#dens"))
+        cns.SetValue("#dens", check.density, UNIT_STORED, 1.0);
+    const double d = bDENS && !fileDensity ? Density(iDENS) : 1.0;
     if (unit < 0 && d > 0)
         for (int i = 0; i <= elm.LastIndex(); ++i)
             elm.inp(i, elm.out(i, UNIT_STORED, 1.0) / d, UNIT_STORED, 1.0);

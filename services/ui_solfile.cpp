@@ -222,10 +222,12 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                               : QStringLiteral("die Einheit \"%1\" liest nerix nicht.").arg(text));
         return LineRefusal(english, file, fault.line,
                            what
-                               + (english ? QStringLiteral("\nnerix reads the units mol/L, mmol/L, mg/L and ppm "
-                                                           "(also per kgw).")
-                                          : QStringLiteral("\nnerix liest die Einheiten mol/L, mmol/L, mg/L und ppm "
-                                                           "(auch je kgw).")));
+                               + (english ? QStringLiteral("\nnerix reads the units of the engine: mol, mmol, umol, "
+                                                           "nmol, eq, meq, ueq, g, mg, ug and ng per L, kgw or kgs, "
+                                                           "and ppt, ppm, ppb.")
+                                          : QStringLiteral("\nnerix liest die Einheiten der Rechnung: mol, mmol, umol, "
+                                                           "nmol, eq, meq, ueq, g, mg, ug und ng je L, kgw oder kgs, "
+                                                           "sowie ppt, ppm, ppb.")));
     }
     case SolFileFault::NothingKnown:
         return english ? QStringLiteral(
@@ -251,17 +253,25 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                         "geladen.")
                              .arg(file);
     case SolFileFault::UnknownWord: {
-        QString why = fault.mineral
-            ? (english ? QStringLiteral("the mineral \"%1\" is not in nerix's list of mineral phases (CONFIG/phas.ini): "
-                                        "the water would be computed without it.")
-                       : QStringLiteral("das Mineral \"%1\" steht nicht in der Mineralliste von nerix (CONFIG/phas.ini): "
-                                        "das Wasser w\u00FCrde ohne es berechnet."))
+        QString why = fault.exchanger
+            ? (english ? QStringLiteral("the exchanger \"%1\" in the EXCHANGE block is not in nerix's list of exchange "
+                                        "species: the water would be computed without it.")
+                       : QStringLiteral("der Austauscher \"%1\" im Block EXCHANGE steht nicht in der Liste der "
+                                        "Austauscher von nerix: das Wasser w\u00FCrde ohne ihn berechnet."))
+                  .arg(key)
+            : fault.mineral
+            ? (english
+                   ? QStringLiteral("the mineral \"%1\" is not in nerix's list of mineral phases (CONFIG/phas.ini): "
+                                    "the water would be computed without it.")
+                   : QStringLiteral("das Mineral \"%1\" steht nicht in der Mineralliste von nerix (CONFIG/phas.ini): "
+                                    "das Wasser w\u00FCrde ohne es berechnet."))
                   .arg(key)
             : fault.notListed
-            ? (english ? QStringLiteral("the element \"%1\" is not in nerix's element list (CONFIG/elem.ini): the water "
-                                        "would be computed without it.")
-                       : QStringLiteral("das Element \"%1\" steht nicht in der Elementliste von nerix (CONFIG/elem.ini): "
-                                        "das Wasser w\u00FCrde ohne es berechnet."))
+            ? (english
+                   ? QStringLiteral("the element \"%1\" is not in nerix's element list (CONFIG/elem.ini): the water "
+                                    "would be computed without it.")
+                   : QStringLiteral("das Element \"%1\" steht nicht in der Elementliste von nerix (CONFIG/elem.ini): "
+                                    "das Wasser w\u00FCrde ohne es berechnet."))
                   .arg(key)
             : (english ? QStringLiteral("\"%1\" is no word of a water file that nerix reads: no element of its element "
                                         "list, no setting (units, temp, pH, pe) and no block.")
@@ -344,13 +354,21 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
         return LineRefusal(english, file, fault.line,
                            (english ? QStringLiteral("%1 \"%2\": nerix reads a mass of %1 as %3 (%4 g/mol), the "
                                                      "engine's database as %5 g/mol, and the file does not show which "
-                                                     "it means.\nPlease write \"gfw %4\" (as nerix) or \"gfw %5\" "
-                                                     "(as the database) after the value.")
+                                                     "it means%6.\nPlease write \"gfw %4\" (as nerix) or \"gfw %5\" "
+                                                     "(as the database) after the value, or \"as\" and the formula "
+                                                     "the mass is given as.")
                                     : QStringLiteral("%1 \"%2\": nerix liest eine Masse von %1 als %3 (%4 g/mol), die "
                                                      "Datenbank der Rechnung mit %5 g/mol, und die Datei zeigt nicht, "
-                                                     "welches sie meint.\nBitte \"gfw %4\" (wie nerix) oder \"gfw "
-                                                     "%5\" (wie die Datenbank) hinter den Wert schreiben."))
-                               .arg(key, text, QFromCp1252(fault.massOf), own, database));
+                                                     "welches sie meint%6.\nBitte \"gfw %4\" (wie nerix) oder \"gfw "
+                                                     "%5\" (wie die Datenbank) hinter den Wert schreiben, oder \"as\" "
+                                                     "und die Formel, als die die Masse angegeben ist."))
+                               .arg(key, text, QFromCp1252(fault.massOf), own, database,
+                                    !fault.mixed  ? QString()
+                                        : english ? QStringLiteral(" (it holds lines as nerix writes them, but is "
+                                                                   "not one of nerix's files as a whole)")
+                                                  : QStringLiteral(" (sie enth\u00E4lt Zeilen, wie nerix sie "
+                                                                   "schreibt, ist aber als Ganzes keine Datei von "
+                                                                   "nerix)")));
     }
     case SolFileFault::Co2Supply:
         return LineRefusal(english, file, fault.line,
@@ -364,6 +382,16 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                                      "(Einstellungen, Mineralphasen) wird die Zeile gelesen, wie sie "
                                                      "steht."))
                                .arg(key, text));
+    case SolFileFault::RedoxCouple:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("redox \"%1\": nerix holds a redox couple of two valence states "
+                                                     "of one element of its element list (such as Fe(2)/Fe(3) or "
+                                                     "O(0)/O(-2)); the water would be computed with another pe.")
+                                    : QStringLiteral("redox \"%1\": nerix h\u00E4lt ein Redoxpaar aus zwei "
+                                                     "Wertigkeiten eines Elements seiner Elementliste (etwa "
+                                                     "Fe(2)/Fe(3) oder O(0)/O(-2)); das Wasser w\u00FCrde mit einem "
+                                                     "anderen pe berechnet."))
+                               .arg(text));
     case SolFileFault::None: break;
     }
     return QString();

@@ -213,7 +213,10 @@ TEST_F(Editor, IronModesAndTheEvaluationTemperature)
     Answers answers;
     WriteInp("fe.sol", "SOLUTION 1\r\n\tunits\tmmol/L\r\n\ttemp\t12\r\n\tpH\t6.5\r\n\t#temp\t0.5\r\n"
                        "Fe\t0.2\r\nC(4)\t2\r\n#Alk\t0.002\tON\r\nEND\r\n");
-    WriteInp("fe2.sol", "SOLUTION 1\r\n\tunits\tmmol/L\r\n\tpH\t6.5\r\n\t#temp\t10\r\nFe(2)\t0.2\r\nFe(3)\t0.1\r\nEND\r\n");
+    // (nerix's "#temp" is read in a file as nerix's writer puts it)
+    WriteInp("fe2.sol",
+             "SOLUTION\t1\t# fe2\r\n\tunits\tmol/kgw\t\r\n\tpH\t6.5\r\n\t#temp\t10\r\nFe(2)\t2e-4\r\n"
+             "Fe(3)\t1e-4\r\nEND\r\n");
     SetKey("FILENAME", "fe.sol");
     TFEdit ed;
     EXPECT_TRUE(ed.RBFeG->isChecked());

@@ -58,11 +58,13 @@ std::vector<Refusal> Refusals()
          "Zeile 5:\nMg \"viel\" ist keine Zahl."},
         {"byte-order mark and a NUL", "\xEF\xBB\xBF" + water + std::string("\tMg\t1\0\r\nEND\r\n", 12),
          "line 5:\nthe line holds a NUL byte", "Zeile 5:\ndie Zeile enth\u00E4lt ein NUL-Byte"},
-        {"a unit nerix does not read", "SOLUTION 1 # Quelle\r\n\tunits\tmeq/L\r\n\tpH\t7.8\r\n\tCa\t2\r\nEND\r\n",
-         "line 2:\nnerix does not read the unit \"meq/L\".\nnerix reads the units mol/L, mmol/L, mg/L and ppm (also "
-         "per kgw).\nThe water was not loaded.",
-         "Zeile 2:\ndie Einheit \"meq/L\" liest nerix nicht.\nnerix liest die Einheiten mol/L, mmol/L, mg/L und ppm "
-         "(auch je kgw).\nDas Wasser wurde nicht geladen."},
+        {"a unit nerix does not read", "SOLUTION 1 # Quelle\r\n\tunits\tmg/m3\r\n\tpH\t7.8\r\n\tCa\t2\r\nEND\r\n",
+         "line 2:\nnerix does not read the unit \"mg/m3\".\nnerix reads the units of the engine: mol, mmol, umol, "
+         "nmol, "
+         "eq, meq, ueq, g, mg, ug and ng per L, kgw or kgs, and ppt, ppm, ppb.\nThe water was not loaded.",
+         "Zeile 2:\ndie Einheit \"mg/m3\" liest nerix nicht.\nnerix liest die Einheiten der Rechnung: mol, mmol, umol, "
+         "nmol, eq, meq, ueq, g, mg, ug und ng je L, kgw oder kgs, sowie ppt, ppm, ppb.\nDas Wasser wurde nicht "
+         "geladen."},
         {"a negative amount", water + "\tMg\t-0.5\r\nEND\r\n", "line 5:\nMg \"-0.5\" is a negative amount.",
          "Zeile 5:\nMg \"-0.5\" ist eine negative Menge."},
         {"a pH without its number", "SOLUTION 1\r\n\tunits\tmg/L\r\n\tpH\r\n\tCa\t40.08\r\nEND\r\n",
@@ -86,7 +88,7 @@ std::vector<Refusal> Refusals()
         {"a mass on no basis", "\tunits\tmg/L\r\n\tpH\t7.8\r\n\tC(4)\t244\r\nEND\r\n",
          "line 3:\nC(4) \"244\": nerix reads a mass of C(4) as DIC (12.0111 g/mol), the engine's database as 61.0173 "
          "g/mol, and the file does not show which it means.\nPlease write \"gfw 12.0111\" (as nerix) or \"gfw "
-         "61.0173\" (as the database) after the value.",
+         "61.0173\" (as the database) after the value, or \"as\" and the formula the mass is given as.",
          "Zeile 3:\nC(4) \"244\": nerix liest eine Masse von C(4) als DIC (12.0111 g/mol), die Datenbank der Rechnung "
          "mit 61.0173 g/mol"},
         {"a mineral nerix's list lacks", water + "EQUILIBRIUM_PHASES 1\r\n\tArtinite\t0\t0\r\nEND\r\n",

@@ -264,8 +264,9 @@ TEST_F(ParTest, PathBuilders)
     EXPECT_STREQ(p.KeyPath("a_sol.tmp", "DIR_TMP"), "/data/TEMP/a_sol.tmp");
     EXPECT_STREQ(p.JoinKeyPaths("FILENAME", "DIR_TMP"), "/data/TEMP//x/water.data.sol");
     EXPECT_STREQ(p.FileStem("FILENAME"), "water.data");
-    p.PutStr("FILENAME", "C:\\x\\water.data.sol");
-    EXPECT_STREQ(p.FileStem("FILENAME"), "water.data");
+    // a '\\' is a letter of a file name, not a separator: "back\\slash.sol" is the water "back\\slash"
+    p.PutStr("FILENAME", "back\\slash.sol");
+    EXPECT_STREQ(p.FileStem("FILENAME"), "back\\slash");
     p.PutStr("FILENAME", "H2O.sol");
     EXPECT_STREQ(p.FileStem("FILENAME"), "H2O");
 }

@@ -154,6 +154,10 @@ double WaterDensity25()
     return 0.99984298 + 1e-6 * (65.4891 * 25 - 8.56272 * 625 + 0.059385 * 15625);
 }
 
+// The head of a water file as nerix's record writer puts it (its heading and units line); the "#" keys
+// after it are read only in such a file, given in the writer's form and order.
+const std::string kOwnHead = "SOLUTION\t1\t# own\n\tunits\tmol/kgw\t\n";
+
 std::vector<ReadCase> ReadCases()
 {
     const std::string longLine(10000, 'x');
@@ -197,8 +201,8 @@ std::vector<ReadCase> ReadCases()
              EXPECT_DOUBLE_EQ(s.Elem("N(0)", UNIT_STORED), 0.25);
              EXPECT_DOUBLE_EQ(s.Elem("N(3)", UNIT_STORED), 0.125);
          }},
-        {"standard states into Amm, Nzero and Nitrite", "pH 7\nN(-3) 0.5\nN(0) 0.25\nN(3) 0.125\n", "Ca Amm Nzero Nitrite",
-         nullptr,
+        {"standard states into Amm, Nzero and Nitrite", "pH 7\nN(-3) 0.5\nN(0) 0.25\nN(3) 0.125\n",
+         "Ca Amm Nzero Nitrite", nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_DOUBLE_EQ(s.Elem("Amm", UNIT_STORED), 0.5);
              EXPECT_DOUBLE_EQ(s.Elem("Nzero", UNIT_STORED), 0.25);
@@ -222,8 +226,11 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(r, 1);
              EXPECT_EQ(errors, "");
          }},
-        {"quoted texts", "pH 7\n#name1 0 \"two words\"\n#name2 0 two words\n#name3 0 \"open end\n#head1 0 \"\"\n", "Ca",
-         nullptr,
+        {"quoted texts",
+         kOwnHead
+             + "\tpH\t7\n\t#name1\t0\t\"two words\"\n\t#name2\t0\ttwo words\n\t#name3\t0\t\"open end\n"
+               "\t#head1\t0\t\"\"\n",
+         "Ca", nullptr,
          [](SOL& s, int, const std::string&) {
              EXPECT_EQ(s.Text(PART_CNS, "#name1"), "two words");
              EXPECT_EQ(s.Text(PART_CNS, "#name2"), "two");
@@ -240,10 +247,11 @@ std::vector<ReadCase> ReadCases()
              EXPECT_EQ(s.Part(PART_PHS)->OptionAt(s.Part(PART_PHS)->elem("Gypsum")), 2);
          }},
         {"a long line is read whole and the reading goes on",
-         "pH 7\nCa 1\n# " + longLine + "\n#head2 0 " + longWord + "\nMg 3\n", "Ca Mg", nullptr,
+         kOwnHead + "\tpH\t7\n\t#head2\t0\t" + longWord + "\n\tCa\t1e-3\n# " + longLine + "\n\tMg\t3e-3\n", "Ca Mg",
+         nullptr,
          [longWord](SOL& s, int r, const std::string&) {
              EXPECT_EQ(r, 1);
-             EXPECT_DOUBLE_EQ(s.Elem("Mg", UNIT_STORED), 3);
+             EXPECT_NEAR(s.Elem("Mg", UNIT_STORED), 3, 1e-12);
              EXPECT_EQ(s.Text(PART_CNS, "#head2"), longWord);
          }},
         {"charge marker behind an empty text is no text", "\tpH\t7.000000e+00\t\tcharge\n\ttemp\t1.0e+01\t\n", "Ca",
@@ -281,29 +289,51 @@ std::vector<ReadCase> ReadCases()
              EXPECT_DOUBLE_EQ(s.Const("pH"), 7.2);
              EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 2);
          }},
-        {"a name in UTF-8 without its mark", "SOLUTION 1 Brunnen S\xC3\xBC" "d-\xC3\x96st\npH 7\n", "Ca", nullptr,
-         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen S\xFC" "d-\xD6st"); }},
-        {"a name in code page 1252", "SOLUTION 1 Brunnen S\xFC" "d-\xD6st\npH 7\n", "Ca", nullptr,
-         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen S\xFC" "d-\xD6st"); }},
-        {"a name in UTF-8 with its mark", "\xEF\xBB\xBFSOLUTION 1 # Brunnen S\xC3\xBC" "d\npH 7\n", "Ca", nullptr,
-         [](SOL& s, int, const std::string&) { EXPECT_EQ(s.name, "Brunnen S\xFC" "d"); }},
-        {"#charge line", "#charge Mg\npH 7\n", "Ca Mg", nullptr,
+        {"a name in UTF-8 without its mark",
+         "SOLUTION 1 Brunnen S\xC3\xBC"
+         "d-\xC3\x96st\npH 7\n",
+         "Ca", nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_EQ(s.name,
+                       "Brunnen S\xFC"
+                       "d-\xD6st");
+         }},
+        {"a name in code page 1252",
+         "SOLUTION 1 Brunnen S\xFC"
+         "d-\xD6st\npH 7\n",
+         "Ca", nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_EQ(s.name,
+                       "Brunnen S\xFC"
+                       "d-\xD6st");
+         }},
+        {"a name in UTF-8 with its mark",
+         "\xEF\xBB\xBFSOLUTION 1 # Brunnen S\xC3\xBC"
+         "d\npH 7\n",
+         "Ca", nullptr,
+         [](SOL& s, int, const std::string&) {
+             EXPECT_EQ(s.name,
+                       "Brunnen S\xFC"
+                       "d");
+         }},
+        {"#charge line", kOwnHead + "\tpH\t7\n\t#charge\tMg\n", "Ca Mg", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), 1); }},
-        {"#charge pH", "#charge pH\npH 7\n", "Ca Mg", nullptr,
+        {"#charge pH", kOwnHead + "\tpH\t7\n\t#charge\tpH\n", "Ca Mg", nullptr,
          [](SOL& s, int, const std::string&) { EXPECT_EQ(s.ChargeEntry(), -2); }},
-        {"a unit the reader does not know is refused, not read as mol", "units umol/L\nCa 0.002\n", "Ca", nullptr,
+        {"a unit the reader does not know is refused, not read as mol", "units mg/m3\nCa 0.002\n", "Ca", nullptr,
          [](SOL& s, int r, const std::string& errors) {
              EXPECT_EQ(r, -17);
              EXPECT_DOUBLE_EQ(s.Elem("Ca", UNIT_STORED), 0);
-             EXPECT_NE(errors.find("line 1: units \"umol/L\" is no unit of water files"), std::string::npos);
+             EXPECT_NE(errors.find("line 1: units \"mg/m3\" is no unit of water files"), std::string::npos);
          }},
-        {"the density of a molar file is kept", "units mmol/L\npH 7\nCa 2\n#dens 1.0213\n", "Ca", nullptr,
+        {"the density of a molar file is kept", kOwnHead + "\tpH\t7\n\t#dens\t1.0213\n\tCa\t2e-3\n", "Ca", nullptr,
          [](SOL& s, int r, const std::string&) {
              EXPECT_EQ(r, 1);
              EXPECT_DOUBLE_EQ(s.StoredDensity, 1.0213);
          }},
-        {"a mass file keeps no density: the reader divides by one of its own", "units mg/L\npH 7\nCa 40\n#dens 1.0213\n",
-         "Ca", nullptr, [](SOL& s, int, const std::string&) { EXPECT_DOUBLE_EQ(s.StoredDensity, 0); }},
+        {"a mass file keeps no density: the reader divides by one of its own",
+         "units mg/L\npH 7\nCa 40\n#dens 1.0213\n", "Ca", nullptr,
+         [](SOL& s, int, const std::string&) { EXPECT_DOUBLE_EQ(s.StoredDensity, 0); }},
     };
 }
 
@@ -379,7 +409,6 @@ TEST(SolFileRead, ValuesThatAreNoNumberOnEveryKindOfLine)
         {"Nitrite for N(3)", "Ca N(3)", "Nitrite", "N(3)", PART_ELM},
         {"N(5)", "Ca N(5)", "N(5)", "N(5)", PART_ELM},
         {"constant", "Ca", "temp", "temp", PART_CNS},
-        {"constant #Alk", "Ca", "#Alk", "#Alk", PART_CNS},
         {"phase: saturation index", "Ca", "Calcite", "Calcite", PART_PHS},
         {"exchange species", "Ca", "NaY", "NaY", PART_EXC},
     };
@@ -516,11 +545,9 @@ TEST(SolFileRead, UnitsNegativeAmountsAndAPhWithoutValue)
         const char* text;
     };
     const Case cases[] = {
-        {"units\tmeq/L", -17, SolFileFault::UnknownUnit, "units", "meq/L"},
         {"units\t\xB5mol/L", -17, SolFileFault::UnknownUnit, "units", "\xB5mol/L"},
-        {"units\tug/L", -17, SolFileFault::UnknownUnit, "units", "ug/L"},
-        {"units\tppb", -17, SolFileFault::UnknownUnit, "units", "ppb"},
-        {"units\tg/L", -17, SolFileFault::UnknownUnit, "units", "g/L"},
+        {"units\tmg/m3", -17, SolFileFault::UnknownUnit, "units", "mg/m3"},
+        {"units\tmol/mL", -17, SolFileFault::UnknownUnit, "units", "mol/mL"},
         {"units", -17, SolFileFault::UnknownUnit, "units", ""},
         {"Mg\t-0.5", -18, SolFileFault::Negative, "Mg", "-0.5"},
         {"Calcite\t0\t-1e-3", -18, SolFileFault::Negative, "Calcite", "-1e-3"},
@@ -531,6 +558,10 @@ TEST(SolFileRead, UnitsNegativeAmountsAndAPhWithoutValue)
         {"units\tmmol/L", 1, SolFileFault::None, "", ""},
         {"units\tmg/kgw", 1, SolFileFault::None, "", ""},
         {"units\tppm", 1, SolFileFault::None, "", ""},
+        {"units\tmeq/L", 1, SolFileFault::None, "", ""},
+        {"units\tug/L", 1, SolFileFault::None, "", ""},
+        {"units\tppb", 1, SolFileFault::None, "", ""},
+        {"units\tg/L", 1, SolFileFault::None, "", ""},
         {"Calcite\t-0.5\t0", 1, SolFileFault::None, "", ""},
         {"pE\t-3", 1, SolFileFault::None, "", ""},
     };
@@ -622,7 +653,18 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
         {"units mol/mL\npH 7\nCa 1e-6\n", K::UnknownUnit, 2, 0},
         {"units mg/g\npH 7\nCa 0.04\n", K::UnknownUnit, 2, 0},
         {"units ppmv\npH 7\nCa 40\n", K::UnknownUnit, 2, 0},
-        {"units ug/L\npH 7\nCa 40080\n", K::UnknownUnit, 2, 0},
+        // every unit of the engine, per litre, kg of water or of solution, with its prefixes
+        {"units ug/L\npH 7\nCa 40080\n", K::None, 0, 1},
+        {"units ppb\npH 7\nCa 40080\n", K::None, 0, 1},
+        {"units ppt\npH 7\nCa 0.04008\n", K::None, 0, 1},
+        {"units g/L\npH 7\nCa 0.04008\n", K::None, 0, 1},
+        {"units ng/kgw\npH 7\nCa 40080000\n", K::None, 0, 1},
+        {"units umol/L\npH 7\nCa 1000\n", K::None, 0, 1},
+        {"units nmol/kgw\npH 7\nCa 1000000\n", K::None, 0, 1},
+        {"units meq/L\npH 7\nCa 1\n", K::None, 0, 1},
+        {"units ueq/kgw\npH 7\nCa 1000\n", K::None, 0, 1},
+        {"units mg/kgs\npH 7\nCa 40.08\n", K::None, 0, 1},
+        {"units mol/kg\npH 7\nCa 0.001\n", K::None, 0, 1},
         {"units mg/L\npH 7\nCa 40.08\nunits mmol/L\n", K::UnitsTwice, 5, 0, 7, 25, 4, "mg/L"},
         // a unit on an element line is no unit: the engine takes it for a phase
         {"units mg/L\npH 7\nCa 2.1 mmol/L\n", K::UnitOnLine, 4, 0},
@@ -647,11 +689,31 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
         {"pH 7\nca 1\n", K::UnknownWord, 3, 0, 7, 25, 4, "Ca"},
         {"pH 7\nCa+2 1\n", K::UnknownWord, 3, 0, 7, 25, 4, "Ca"},
         {"pH 7\nCalcium 1\n", K::UnknownWord, 3, 0},
-        {"pH 7\nCa\xA0" "1\n", K::None, 0, 1, 7, 25, 4, "", true},
+        {"pH 7\nCa\xA0"
+         "1\n",
+         K::None, 0, 1, 7, 25, 4, "", true},
         {"pH 7\nCa\xA0 1\n", K::None, 0, 1, 7, 25, 4, "", true},
         {"pH 7\n-isotope 13C 1\nCa 1\n", K::NotRead, 3, 0},
-        {"pH 7\ndensity 1.02\nCa 1\n", K::NotRead, 3, 0},
-        {"pH 7\nwater 0.5\nCa 1\n", K::NotRead, 3, 0},
+        // a litre of 1.02 kg holds 1/1.02 of the amount in a kg of water; the water's mass changes no
+        // concentration
+        {"pH 7\ndensity 1.02\nCa 1\n", K::None, 0, 1}, // (the engine's unit where none is given: mmol/kgw)
+        {"units mmol/L\ndensity 1.02\npH 7\nCa 1\n", K::None, 0, 1 / 1.02},
+        {"units mg/L\ndensity 1.02\npH 7\nCa 40.08\n", K::None, 0, 1 / 1.02},
+        {"units mmol/kgw\ndensity 1.02\npH 7\nCa 1\n", K::None, 0, 1},
+        {"pH 7\nwater 0.5\nCa 1\n", K::None, 0, 1},
+        {"pH 7\ndensity 0\nCa 1\n", K::Negative, 3, 0},
+        {"pH 7\n-water -1\nCa 1\n", K::Negative, 3, 0},
+        // several statements on a line, a line continued
+        {"pH 7; temp 12\nCa 1\n", K::None, 0, 1, 7, 12},
+        {"pH 7 ;temp 12; Ca 1 # ; Mg 3\n", K::None, 0, 1, 7, 12},
+        {"pH 7\nCa \\\n  1\ntemp 12\n", K::None, 0, 1, 7, 12},
+        {"pH 7\nCa 1 # a note \\\ntemp 12\n", K::None, 0, 1, 7, 12},
+        {"pH 7; Ca 1; foo 3\n", K::UnknownWord, 2, 0},
+        // a number in a form the engine does not read
+        {"pH +-7\nCa 1\n", K::NoNumber, 2, 0},
+        {"pH 7\nCa -+1\n", K::NoNumber, 3, 0},
+        {"pH 7\nCa ++1\n", K::NoNumber, 3, 0},
+        {"pH 7\nCa +1\n", K::None, 0, 1},
         // the values nerix takes for every water, the engine's spellings of redox states
         {"pH 7\ndensity 1\nCa 1\n", K::None, 0, 1},
         {"pH 7\n-water 1\nCa 1\n", K::None, 0, 1},
@@ -667,6 +729,9 @@ TEST(SolFileRead, LinesAsTheEngineReadsThemOrRefused)
         {"pH 7\nCa 1\nSOLUTION 2\npH 8\nCa 2\n", K::SecondWater, 4, 0},
         {"pH 7\nCa 1\nREACTION 1\nNaCl 1\n", K::OtherBlock, 4, 0},
         {"pH 7\nCa 1\nEND\nCa 3\n", K::AfterEnd, 5, 0},
+        {"pH 7\nCa 1\nEND\nDUMP\n -all\n", K::OtherBlock, 5, 0},
+        {"pH 7\nCa 1\nSELECTED_OUTPUT_RAW\n", K::OtherBlock, 4, 0},
+        {"pH 7\nCa 1\nEXCHANGE 1\nCaX2 0.01\n", K::UnknownWord, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -758,9 +823,11 @@ TEST(SolFileRead, AnotherProgramsCo2LineIsTheOpenCo2System)
 }
 
 // An Alkalinity line gives the carbonate of a water that holds no "#Alk" line of nerix's: read into
-// "#Alk" (eq/L) as the engine reads it (equivalents of a molar unit, a mass as CaCO3 or per the gfw
-// given), or refused where the engine refuses (beside a C(4) amount) or nerix cannot follow (a mass
-// as another formula). The Alkalinity line of nerix's own file is the engine's copy of its "#Alk".
+// "#Alk" (eq/L) as the engine reads it (equivalents of a molar unit; a mass by the database's weight
+// of an equivalent, 50.05 in wateq4f, by its formula after "as", CaCO3 50.0455 and HCO3 61.0173, or
+// per the gfw given), or refused where the engine refuses (beside a C(4) amount, a formula it cannot
+// weigh). The Alkalinity line of nerix's own file is the engine's copy of its "#Alk"; a "#Alk" line in
+// another program's file is a comment.
 TEST(SolFileRead, AnAlkalinityLineIsReadAsTheEngineReadsIt)
 {
     using K = SolFileFault::Kind;
@@ -772,22 +839,30 @@ TEST(SolFileRead, AnAlkalinityLineIsReadAsTheEngineReadsIt)
     const Case cases[] = {
         {"units mmol/L\npH 7\nAlkalinity 2.5\n", K::None, 2.5e-3},
         {"units mol/kgw\npH 7\nAlk 0.0025\n", K::None, 2.5e-3},
-        {"units mg/L\npH 7\nAlkalinity 125.1\n", K::None, 2.5e-3},
-        {"units mg/L\npH 7\nAlkalinity 125.1 as CaCO3\n", K::None, 2.5e-3},
+        {"units mg/L\npH 7\nAlkalinity 125.125\n", K::None, 2.5e-3},
+        {"units mg/L\npH 7\nAlkalinity 125.11375 as CaCO3\n", K::None, 2.5e-3},
         {"units ppm\npH 7\nAlkalinity 152.55 gfw 61.02\n", K::None, 2.5e-3},
-        {"units mg/L\npH 7\nAlkalinity 152.55 as HCO3\n", K::UnexpectedWord, 0},
+        {"units mg/L\npH 7\nAlkalinity 152.54325 as HCO3\n", K::None, 2.5e-3},
+        {"units ug/L\npH 7\nAlkalinity 152543.25 as HCO3-\n", K::None, 2.5e-3},
+        {"units meq/L\npH 7\nAlkalinity 2.5 as HCO3\n", K::None, 2.5e-3},
+        {"units mg/L\npH 7\nAlkalinity 150 as Xq3\n", K::OtherMass, 0},
+        {"units mg/L\npH 7\nAlkalinity 150 as NaCl\n", K::OtherMass, 0},
         {"units mg/L\npH 7\nAlkalinity 2.5 mmol/L\n", K::UnitOnLine, 0},
         {"units mmol/L\npH 7\nAlkalinity\n", K::NoValue, 0},
         {"units mmol/L\npH 7\nAlkalinity -2.5\n", K::Negative, 0},
         {"units mmol/L\npH 7\nC(4) 2\nAlkalinity 2.5\n", K::AlkalinityAndC4, 0},
-        {"units mg/L\npH 7\n#Alk 0.002 ON\nAlkalinity 100.08\n", K::None, 2e-3},
+        {"SOLUTION 1 # nerix example_water\n#Alk\t0.002\tON\n#---------------------------------\n\tunits\tmg/L\n"
+         "\tpH   \t7\nAlkalinity \t100.08\n",
+         K::None, 2e-3},
+        {"units mmol/L\n#Alk 4.9 mmol/L\npH 7\nAlkalinity 2.5\n", K::None, 2.5e-3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         ScratchDir dir("solfile_alkalinity");
         soltest::UseNames(FileNames());
         SOL::SetChargeName("no");
-        dir.Write("in.sol", std::string("SOLUTION 1\n") + c.lines + "END\n");
+        const std::string lines = c.lines;
+        dir.Write("in.sol", (lines.rfind("SOLUTION", 0) == 0 ? "" : "SOLUTION 1\n") + lines + "END\n");
         SOL s;
         SolFileFault fault;
         const int r = s.ReadSolFile(dir.Path("in.sol"), &fault);
@@ -803,8 +878,10 @@ TEST(SolFileRead, AnAlkalinityLineIsReadAsTheEngineReadsIt)
     }
     // Where the engine reads an Alkalinity line itself, it reads the same alkalinity (eq/kgw, so within
     // the mass of the solutes); beside C(4) it refuses too.
-    for (const char* lines : {"units mmol/L\npH 7\nAlkalinity 2.5\n", "units mg/L\npH 7\nAlkalinity 125.1\n",
-                              "units ppm\npH 7\nAlkalinity 152.55 gfw 61.02\n"}) {
+    for (const char* lines :
+         {"units mmol/L\npH 7\nAlkalinity 2.5\n", "units mg/L\npH 7\nAlkalinity 125.125\n",
+          "units mg/L\npH 7\nAlkalinity 125.11375 as CaCO3\n", "units mg/L\npH 7\nAlkalinity 152.54325 as HCO3\n",
+          "units ppm\npH 7\nAlkalinity 152.55 gfw 61.02\n", "units meq/L\npH 7\nAlkalinity 2.5 as HCO3\n"}) {
         SCOPED_TRACE(lines);
         const int id = CreateIPhreeqc();
         const std::string database = std::string(NERIX_SOURCE_DIR) + "/data/LIB/wateq4f.dat";
@@ -813,7 +890,7 @@ TEST(SolFileRead, AnAlkalinityLineIsReadAsTheEngineReadsIt)
         const std::string input =
             std::string("SOLUTION 1\n") + lines + "SELECTED_OUTPUT\n -reset false\n -alkalinity\nEND\n";
         ASSERT_EQ(RunString(id, input.c_str()), 0) << GetErrorString(id);
-        EXPECT_NEAR(std::stod(GetSelectedOutputStringLine(id, 1)), 2.5e-3, 2.5e-6);
+        EXPECT_NEAR(std::stod(GetSelectedOutputStringLine(id, 1)), 2.5e-3, 1e-6);
         DestroyIPhreeqc(id);
     }
     EXPECT_FALSE(EngineReads("SOLUTION 1\nunits mmol/L\npH 7\nC(4) 2\nAlkalinity 2.5\n").read);
@@ -992,8 +1069,12 @@ TEST(SolFileRead, AMassIsReadOnTheBasisItsFileMeans)
         double mmol; // as read; < 0: compared with the engine's reading of the same file
     };
     const char* const engine = "SOLUTION 1 Brunnen 3\n";
-    const char* const own = "SOLUTION 1 # Brunnen 3\n#name1 0 \"Brunnen 3\"\n";
+    // the example waters' layout: heading, keys, dashed line and pH line as nerix's writer puts them
+    const char* const own =
+        "SOLUTION 1 # nerix example_water\n#name1\t0\t\"Brunnen 3\"\n#---------------------------------\n";
     const char* const loose = "";
+    // lines as nerix writes them in a file that is not nerix's as a whole
+    const char* const mixed = "SOLUTION 1 Brunnen 3\n#name1\t0\t\"Brunnen 3\"\n";
     const Case cases[] = {
         // the figures of a plain engine file, as the engine reads them
         {engine, "mg/L", "C(4) 244", "C(4)", K::None, -1},
@@ -1017,6 +1098,19 @@ TEST(SolFileRead, AMassIsReadOnTheBasisItsFileMeans)
         {engine, "mg/L", "C(4) 244 gfw 61.02", "C(4)", K::None, -1},
         {engine, "mmol/L", "S(6) 1 as S", "S(6)", K::None, -1},
         {engine, "mg/L", "C(4) 244 as Xq", "C(4)", K::OtherMass, 0},
+        // a comment is a comment, whatever its first word: another program's file all the same
+        {"SOLUTION 1\n#temp 12.5 Feldmessung\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION 1\n#temp gemessen vor Ort\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION 1\n#charge ok\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION 1\n#charge Xx\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION 1\n#pCO2 -2\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION 1\n#dens\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION 1\n#dens -1\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        {"SOLUTION\t1\t# Brunnen 3\n", "mg/L", "C(4) 305", "C(4)", K::None, -1},
+        // mixed evidence: refused where the bases differ, read where they agree
+        {mixed, "mg/L", "C(4) 305", "C(4)", K::MassBasis, 0},
+        {mixed, "mg/L", "Ca 40.08", "Ca", K::None, 1},
+        {mixed, "mg/L", "C(4) 305 as HCO3", "C(4)", K::None, 305 / (1.008 + 12.0111 + 48)},
         // nerix's own files and shipped examples: nerix's molar masses, as before
         {own, "mg/L", "C(4) 113.2", "C(4)", K::None, 113.2 / 12.0111},
         {own, "mg/L", "N(5) 5.85", "N(5)", K::None, 5.85 / 62.0049},
@@ -1038,7 +1132,7 @@ TEST(SolFileRead, AMassIsReadOnTheBasisItsFileMeans)
     SOL::SetDensityOn(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.head) + c.line);
-        const std::string water = std::string(c.head) + "units " + c.units + "\npH 7\n" + c.line + "\n";
+        const std::string water = std::string(c.head) + "\tunits\t" + c.units + "\n\tpH   \t7\n" + c.line + "\n";
         const Reading nerix = ReadWater(dir, water + "END\n");
         EXPECT_EQ(nerix.fault.kind, c.refused);
         if (c.refused != K::None) {
@@ -1049,6 +1143,7 @@ TEST(SolFileRead, AMassIsReadOnTheBasisItsFileMeans)
                 EXPECT_DOUBLE_EQ(nerix.fault.molarMass, nerix.record->MolarMass(PART_ELM, c.element));
                 EXPECT_DOUBLE_EQ(nerix.fault.gfw, DatabaseGfw(c.element));
                 EXPECT_NE(nerix.fault.gfw, nerix.fault.molarMass);
+                EXPECT_EQ(nerix.fault.mixed, c.head == mixed);
             }
             continue;
         }
@@ -1185,6 +1280,60 @@ TEST(SolFileRead, TheShippedExampleWatersReadAsBefore)
             }
         }
         EXPECT_GE(files, 22);
+    }
+    // gw.sol without its "#name1" line is nerix's all the same: its C(4) is DIC as C (91.464 mg/L, 7.615
+    // mmol/L), not bicarbonate (1.499 mmol/L).
+    std::string gw;
+    ASSERT_TRUE(ReadFileBytes(std::string(NERIX_TESTS_DIR) + "/services/golden/examples/en/gw.sol", gw));
+    const size_t name1 = gw.find("#name1");
+    ASSERT_NE(name1, std::string::npos);
+    gw.erase(name1, gw.find('\n', name1) + 1 - name1);
+    const Reading unnamed = ReadWater(dir, gw);
+    ASSERT_EQ(unnamed.result, 1);
+    EXPECT_NEAR(unnamed.record->Elem("C(4)", UNIT_MMOLL), 7.6150, 1e-3);
+}
+
+// A redox couple is read into the record's couple, written into its SOLUTION block and its file, and
+// read back: the engine computes the same pe (and index of Fe(OH)3(a)) from nerix's input as from the
+// file. A couple the record cannot hold is refused naming its line.
+TEST(SolFileRead, ARedoxCoupleIsReadAndWrittenBack)
+{
+    ScratchDir dir("solfile_redox");
+    soltest::UseNames(AllElements());
+    SOL::SetChargeName("no");
+    const std::string water =
+        "SOLUTION 1\n units mg/L\n pH 7.5\n pe 4\n redox O(0)/O(-2)\n Ca 40\n Cl 71\n"
+        " Fe 0.5\n O(0) 8\n";
+    const Reading nerix = ReadWater(dir, water + "END\n");
+    ASSERT_EQ(nerix.result, 1) << dir.ErrorLog();
+    EXPECT_TRUE(nerix.record->RedoxPairOn);
+    EXPECT_EQ(nerix.record->RedoxFirst, "O(0)");
+    EXPECT_EQ(nerix.record->RedoxSecond, "O(-2)");
+    ASSERT_EQ(nerix.record->WriteSolFile(dir.Path("copy.sol"), true, true), 1);
+    SOL copy;
+    ASSERT_EQ(copy.ReadSolFile(dir.Path("copy.sol")), 1);
+    EXPECT_TRUE(copy.RedoxPairOn);
+    EXPECT_EQ(copy.RedoxFirst + "/" + copy.RedoxSecond, "O(0)/O(-2)");
+    std::ostringstream input;
+    input.imbue(std::locale::classic());
+    copy.WriteSolutionBlock(input, 1);
+    EXPECT_NE(input.str().find("\tredox\tO(0)/O(-2)\n"), std::string::npos);
+    // the couple, not the pe line, divides the iron between its states
+    const EngineWater fromFile = EngineReadsWater(water, {"Fe(3)"});
+    const EngineWater fromNerix = EngineReadsWater(input.str(), {"Fe(3)"});
+    std::string withoutCouple = water;
+    withoutCouple.erase(withoutCouple.find(" redox"), std::string(" redox O(0)/O(-2)\n").size());
+    const EngineWater byPe = EngineReadsWater(withoutCouple, {"Fe(3)"});
+    ASSERT_TRUE(fromFile.read && fromNerix.read && byPe.read) << fromFile.errors << fromNerix.errors << byPe.errors;
+    EXPECT_NEAR(fromNerix.totals.at("Fe(3)"), fromFile.totals.at("Fe(3)"), 1e-3 * fromFile.totals.at("Fe(3)"));
+    EXPECT_GT(std::fabs(fromFile.totals.at("Fe(3)") - byPe.totals.at("Fe(3)")), 1e-3 * fromFile.totals.at("Fe(3)"));
+    for (const char* line :
+         {" redox Fe(2)/Xx(3)\n", " redox Fe(2)\n", " redox Fe(2)/Fe(2)\n", " redox O(0)/O(-2) x\n"}) {
+        SCOPED_TRACE(line);
+        const Reading refused = ReadWater(dir, "SOLUTION 1\n pH 7\n" + std::string(line) + " Ca 1\nEND\n");
+        EXPECT_LT(refused.result, 0);
+        EXPECT_EQ(refused.fault.line, 3);
+        EXPECT_EQ(refused.fault.key, "redox");
     }
 }
 

@@ -327,15 +327,21 @@ TEST_F(ChemServ, PureWaterInputCases)
     write("p705.sol", "\ttemp \t25\r\n\tpH   \t7.05\r\n");
     write("p72.sol", "\ttemp \t25\r\n\tpH   \t7.2\r\n");
     write("t26.sol", "\ttemp \t26\r\n\tpH   \t7\r\n");
-    write("alk.sol", "#Alk\t0.001\tON\r\n\ttemp \t25\r\n\tpH   \t7\r\n");
+    // nerix's "#Alk" is read in a file of nerix's (here the layout of its example waters), never from one
+    // line of another file
+    ASSERT_TRUE(WriteFileAtomic(inp + "/alk.sol",
+                                "SOLUTION 1 # nerix example_water\r\n#Alk\t0.001\tON\r\n#" + std::string(33, '-')
+                                    + "\r\n\ttemp \t25\r\n\tpH   \t7\r\nEND\r\n"));
+    write("alk_line.sol", "#Alk\t0.001\tON\r\n\ttemp \t25\r\n\tpH   \t7\r\n");
     struct Case {
         const char* file;
         bool check;
         bool pure;
     };
-    const Case cases[] = {{"H2O.sol", true, true},   {"p705.sol", true, true}, {"p72.sol", true, false},
-                          {"p72.sol", false, true},  {"t26.sol", true, false}, {"t26.sol", false, true},
-                          {"alk.sol", false, false}, {"gw.sol", false, false}, {"C1.sol", true, false}};
+    const Case cases[] = {{"H2O.sol", true, true},   {"p705.sol", true, true},      {"p72.sol", true, false},
+                          {"p72.sol", false, true},  {"t26.sol", true, false},      {"t26.sol", false, true},
+                          {"alk.sol", false, false}, {"alk_line.sol", false, true}, {"gw.sol", false, false},
+                          {"C1.sol", true, false}};
     for (const Case& c : cases) {
         SetInputFile(c.file);
         EXPECT_EQ(IsPureWaterInput(c.check), c.pure) << c.file << " check " << c.check;

@@ -123,9 +123,10 @@ SIGNED_STATE_RE = re.compile(r"\(\+(\d+)\)$")
 
 
 def database_weights():
-    """(name, gfw, gfw of element) of every SOLUTION_MASTER_SPECIES line of the working database's
-    files, "(+n)" written "(n)"; a later line of a name replaces the earlier one, as the engine reads
-    them. A gfw given as a formula is weighed with the elements' weights (the last column)."""
+    """(name, gfw, gfw of element, alkalinity) of every SOLUTION_MASTER_SPECIES line of the working
+    database's files, "(+n)" written "(n)"; a later line of a name replaces the earlier one, as the
+    engine reads them. A gfw given as a formula is weighed with the elements' weights (the last
+    column). The row "Alkalinity" gives the weight of an equivalent of alkalinity."""
     rows = {}
     for name in DATABASE_FILES:
         block = False
@@ -141,20 +142,19 @@ def database_weights():
                 if not block or len(w) < 4:
                     continue
                 element = SIGNED_STATE_RE.sub(r"(\1)", w[0])
-                rows[element] = [w[3], w[4] if len(w) > 4 else ""]
+                rows[element] = [w[3], w[4] if len(w) > 4 else "", w[2]]
     weights = {}
-    for element, (gfw, egfw) in rows.items():
-        if "(" not in element:
+    for element, (gfw, egfw, _) in rows.items():
+        if "(" not in element and element != "Alkalinity":
             weights[element] = float(egfw) if egfw else float(gfw)
     out = []
-    for element, (gfw, egfw) in rows.items():
-        if element == "Alkalinity":
-            continue
+    for element, (gfw, egfw, alk) in rows.items():
         try:
             g = float(gfw)
         except ValueError:
             g = sum(weights[a] * n for a, n in _counts_in(gfw).items())
-        out.append((element, g, weights.get(element, 0.0) if "(" not in element else 0.0))
+        egfw = weights.get(element, 0.0) if "(" not in element and element != "Alkalinity" else 0.0
+        out.append((element, g, egfw, float(alk)))
     return out
 
 
@@ -271,10 +271,11 @@ def render(tables, weights):
         f.write(f"SDATA_ROW SDATA_{code}_ROWS[SDATA_{code}_COUNT] = {{\n")
         emit(f, rows)
         f.write("};\n\n")
-    f.write("// The working database's master species: name, gram formula weight, gram weight of the element.\n")
+    f.write("// The working database's master species: name, gram formula weight, gram weight of the element,\n"
+            "// alkalinity of the master species.\n")
     f.write("const SDATA_GFW SDATA_GFW_ROWS[SDATA_GFW_COUNT] = {\n")
-    for name, gfw, egfw in weights:
-        f.write(f"    {{{cstr(name)}, {repr(round(gfw, 6))}, {repr(round(egfw, 6))}}},\n")
+    for name, gfw, egfw, alk in weights:
+        f.write(f"    {{{cstr(name)}, {repr(round(gfw, 6))}, {repr(round(egfw, 6))}, {repr(round(alk, 6))}}},\n")
     f.write("};\n")
     return f.getvalue()
 
