@@ -374,7 +374,9 @@ TEST_F(EditorFiles, OpenCo2SystemOnLoad)
     EXPECT_EQ(ed.CarbChoice(), 2);
     EXPECT_FALSE(ed.PanCO2->isHidden());
     SetVal("PCO2", 0);
-    WriteInp("co2.sol", "SOLUTION 1\r\n\tpH\t7.2\r\n\t#pCO2\t3.5\r\nCa\t1\r\nC(4)\t2\r\nEND\r\n");
+    WriteInp(
+        "co2.sol",
+        "SOLUTION\t1\t# co2\r\n\tunits\tmol/kgw\t\r\n\tpH\t7.2\r\n\t#pCO2\t3.5\r\nCa\t1e-3\r\nC(4)\t2e-3\r\nEND\r\n");
     SetKey("FILENAME", "co2.sol");
     ed.LoadSolution();
     EXPECT_EQ(ed.CarbChoice(), 2);
@@ -565,3 +567,69 @@ TEST_F(EditorFiles, TypedNumbersWithTheOtherSeparatorAreTheNumbersMeant)
 }
 
 } // namespace
+
+// File names are kept whole through Open, Start (the working copy) and Save As: a '\' is a letter of a
+// name, not a folder, and letters outside code page 1252 stay as the file system has them.
+TEST_F(EditorFiles, NamesAreKeptWholeThroughOpenStartAndSaveAs)
+{
+    const std::string stems[] = {"back\\slash",
+                                 "Brunnen S\xC3\xBC"
+                                 "d \xC5\x81\xC3\xB3"
+                                 "d\xC5\xBA"};
+    for (const std::string& stem : stems) {
+        SCOPED_TRACE(stem);
+        Answers answers;
+        fs::copy_file(inp + "/seawater.sol", inp + "/" + stem + ".sol");
+        SetKey("FILENAME", stem + ".sol");
+        TFEdit ed;
+        EXPECT_EQ(ed.EdInpFile->text().toStdString(), stem);
+        EXPECT_NEAR(ed.Sol->Elem("Na", UNIT_MGL), 10556, 1e-6 * 10556);
+        ed.EcNa->setEditText("10000");
+        ed.EcChange(ed.EcNa);
+        ASSERT_TRUE(ed.SaveSolution(0));
+        EXPECT_EQ(Key("FILENAME"), stem + ".tmp.sol");
+        EXPECT_TRUE(fs::exists(inp + "/" + stem + ".tmp.sol"));
+        EXPECT_EQ(ed.EdInpFile->text().toStdString(), stem);
+        // Save As proposes the user's own file, whole
+        answers.chosen = QString::fromStdString(inp + "/" + stem + ".sol");
+        ASSERT_TRUE(ed.SaveSolution(1));
+        EXPECT_EQ(answers.proposed.toStdString(), inp + "/" + stem + ".sol");
+        EXPECT_EQ(Key("FILENAME"), stem + ".sol");
+        SOL back(inp + "/" + stem + ".sol");
+        EXPECT_NEAR(back.Elem("Na", UNIT_MGL), 10000, 1e-6 * 10000);
+        EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join("|").toStdString();
+    }
+}
+
+// A water file in UTF-8 is saved in UTF-8 again; letters that nerix's texts cannot hold are named to the
+// user when the file is opened, before a save writes '?' in their place.
+TEST_F(EditorFiles, AUtf8FileStaysUtf8AndUnheldLettersAreToldAtOnce)
+{
+    const std::string water =
+        "SOLUTION 1 Brunnen S\xC3\xBC"
+        "d \xC5\x81\xC3\xB3"
+        "d\xC5\xBA\nunits mmol/L\npH 7.2\n"
+        "Ca 2\nCl 4\nEND\n";
+    {
+        Answers answers;
+        ASSERT_TRUE(WriteFileAtomic(inp + "/lodz.sol", water));
+        SetKey("FILENAME", "lodz.sol");
+        TFEdit ed;
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages[0].contains(QString::fromUtf8("\xC5\x81\xC5\xBA")))
+            << answers.messages[0].toStdString();
+        answers.chosen = QString::fromStdString(inp + "/lodz2.sol");
+        ASSERT_TRUE(ed.SaveSolution(1));
+    }
+    const std::string saved = Read(inp + "/lodz2.sol");
+    EXPECT_NE(saved.find("Brunnen S\xC3\xBC"
+                         "d ?\xC3\xB3"
+                         "d?"),
+              std::string::npos); // UTF-8, as it was read
+    SOL back(inp + "/lodz2.sol");
+    EXPECT_EQ(back.name,
+              "Brunnen S\xFC"
+              "d ?\xF3"
+              "d?");
+    EXPECT_EQ(back.Encoding, SOL::TextEncoding::Utf8);
+}

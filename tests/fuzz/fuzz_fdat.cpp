@@ -4,7 +4,9 @@
 #include "fuzz_util.h"
 #include "tools.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -32,9 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Check(set.ListTableFiles(0, fuzz::ScratchDir().string()) == 1, "the table is listed");
     if (set.TabRows(0) > 0) {
         const int last = set.TabRows(0) - 1;
+        // The first column of each heading, in one pass; FindColumn (a search of the row) is asked for a
+        // bounded number of headings, so that the check stays linear in the columns.
+        std::unordered_map<std::string, int> first;
         for (int c = 0; c < set.TabCols(0); ++c) {
             set.CellValue(0, last, c);
-            fuzz::Check(set.FindColumn(0, set.CellText(0, 0, c), 0) <= c, "a heading is found at or before its column");
+            first.emplace(set.CellText(0, 0, c), c);
+        }
+        constexpr int kAsked = 64;
+        const int cols = set.TabCols(0);
+        for (int k = 0; k < std::min(cols, 2 * kAsked); ++k) {
+            const int c = k < kAsked ? k : cols - 1 - (k - kAsked); // the first and the last headings
+            const std::string heading = set.CellText(0, 0, c);
+            fuzz::Check(set.FindColumn(0, heading, 0) == first.at(heading), "a heading is found at its first column");
         }
     }
     fuzz::Check(TOOLS::CountFileLines(path) >= 0, "the lines are counted");
