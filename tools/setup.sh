@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Shared set-up of run.sh and test.sh: Debian packages, the German locale, configure and build.
+# With target names (run.sh: nerix) only those are built, with what they need; without, everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,8 @@ fi
 
 # NERIX_WERROR=ON (set by CI) makes every compiler warning an error, tests included.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNERIX_WERROR="${NERIX_WERROR:-OFF}" >/dev/null
-cmake --build build -j "$(nproc)"
+TARGETS=()
+for target in "$@"; do
+  TARGETS+=(--target "$target")
+done
+cmake --build build -j "$(nproc)" "${TARGETS[@]}"
