@@ -9,7 +9,9 @@
 #include "numfmt.h"
 #include "par.h"
 #include "paths.h"
+#include "phresol.h"
 #include "qcp1252.h"
+#include "runcomposer.h"
 #include "sol.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
@@ -34,6 +36,8 @@
 #include <QSignalBlocker>
 #include <QStyleOption>
 #include <QTableWidget>
+
+#include <filesystem>
 
 namespace {
 
@@ -390,7 +394,7 @@ void TFEdit::BuildControls()
         carbGroup->addButton(RGcarbItems[i], i);
     }
     RGcarbItems[0]->setChecked(true);
-    connect(carbGroup, &QButtonGroup::idClicked, this, [this](int) { RGcarbClick(); });
+    connect(carbGroup, &QButtonGroup::idClicked, this, [this](int) { CarbChoiceClick(); });
     PanelC = new QFrame(this);
     PanelC->setGeometry(12, 76, 440, 32);
     PanDIC = new QFrame(this);
@@ -869,6 +873,9 @@ bool TFEdit::StoreToSolution(bool report)
         Sol->SetConst("temp", TextToNumber(EdT->text()));
     Sol->SetConst("#temp", CkTb->isChecked() ? TextToNumber(EdTb->text()) : 0.0);
     Sol->SetConst("pE", CkRed->isChecked() ? TextToNumber(Edpe->text()) : PeLoaded);
+    // A typed Eh is run as typed at the temperature stored, whichever of the two was typed last.
+    if (double eh = 0; CkRed->isChecked() && RBEh->isChecked() && LocaleToDouble(EdEh->text().trimmed(), eh))
+        PeFromEh(eh);
 
     // Iron is stored as its total or as Fe(2) and Fe(3), as the iron mode says; the other stays 0.
     const int ironShown = RBFe2->isChecked() ? GroupIronSpecies : GroupIronTotal;
@@ -1045,21 +1052,36 @@ void TFEdit::EdEhExit()
 {
     RemoveLoneMinus(EdEh);
     double eh = 0;
-    if (Sol && LocaleToDouble(EdEh->text().trimmed(), eh)) {
-        Sol->SetEh(eh);
-        // The pe field holds the pe that is stored and run: it gets the decimals that give back
-        // the Eh typed, or the Eh shown from it later would be another (150.5 mV at 10.5 °C is
-        // pe 2.67409; "2.674" reads back as 150.51 mV).
-        const double pe = Sol->Const("pE");
-        const QString typed = Fix(eh, 7, 2);
-        QString text;
-        for (int decimals = 3; decimals <= 6; ++decimals) {
-            text = Fix(pe, 7, decimals);
-            if (Fix(Sol->PeToEh(TextToNumber(text)), 7, 2) == typed)
-                break;
-        }
-        Edpe->setText(text);
+    if (Sol && LocaleToDouble(EdEh->text().trimmed(), eh))
+        PeFromEh(eh);
+}
+
+void TFEdit::PeFromEh(double eh)
+{
+    Sol->SetEh(eh);
+    // The pe field holds the pe that is stored and run: it gets the decimals that give back
+    // the Eh typed, or the Eh shown from it later would be another (150.5 mV at 10.5 °C is
+    // pe 2.67409; "2.674" reads back as 150.51 mV).
+    const double pe = Sol->Const("pE");
+    const QString typed = Fix(eh, 7, 2);
+    QString text;
+    for (int decimals = 3; decimals <= 6; ++decimals) {
+        text = Fix(pe, 7, decimals);
+        if (Fix(Sol->PeToEh(TextToNumber(text)), 7, 2) == typed)
+            break;
     }
+    Edpe->setText(text);
+}
+
+void TFEdit::FollowRedoxField()
+{
+    if (!Sol)
+        return;
+    double eh = 0;
+    if (CkRed->isChecked() && RBEh->isChecked() && LocaleToDouble(EdEh->text().trimmed(), eh))
+        PeFromEh(eh);
+    else
+        EdEh->setText(Fix(Sol->Eh(), 7, 2));
 }
 
 void TFEdit::EdpeExit()
@@ -1079,7 +1101,7 @@ void TFEdit::EdTExit()
     double t = 0;
     if (Sol && LocaleToDouble(EdT->text().trimmed(), t)) {
         Sol->SetConst("temp", t);
-        EdEh->setText(Fix(Sol->Eh(), 7, 2));
+        FollowRedoxField();
     }
     Changed = true;
 }
@@ -1121,9 +1143,68 @@ void TFEdit::CBCO2uChange()
         Gas->UnitChange();
 }
 
+void TFEdit::CarbChoiceClick()
+{
+    const int before = shownCarbChoice_;
+    const int choice = CarbChoice();
+    if (choice == before || !Sol || !Loaded) {
+        RGcarbClick();
+        return;
+    }
+    const bool hasDic = TextToNumber(EcC4->currentText()) > 0;
+    const bool hasAlk = !EcAlk->currentText().trimmed().isEmpty() && TextToNumber(EcAlk->currentText()) > 0;
+    const bool toAlk = choice == 1 && hasDic;
+    const bool toDic = choice == 0 && before == 1 && hasAlk;
+    double alkalinity = 0, dic = 0;
+    if ((toAlk || toDic) && !WaterCarbonate(alkalinity, dic)) {
+        // The figure cannot be computed: the water keeps the input it has, shown as it is.
+        SetCarbChoice(before);
+        return;
+    }
+    if (toAlk) {
+        Sol->SetConst("#Alk", alkalinity);
+        Sol->SetText(PART_CNS, "#Alk", "ON");
+        Sol->SetElem("C(4)", 0, UNIT_STORED);
+        EcC4->setEditText(QString()); // the alkalinity replaces the DIC input, as a typed one does
+    } else if (toDic) {
+        Sol->SetText(PART_CNS, "#Alk", "");
+        Sol->SetConst("#Alk", 0);
+        EcAlk->setEditText(QString());
+    }
+    RGcarbClick(); // shows the alkalinity of the record in its unit
+    if (toDic) {
+        Sol->SetElem("C(4)", dic, UNIT_MMOLL);
+        ShowElement("C(4)", EcC4);
+        StoreToSolution(false);
+    }
+}
+
+bool TFEdit::WaterCarbonate(double& alkalinity, double& dic)
+{
+    if (!StoreToSolution(true))
+        return false;
+    const std::string path = JoinPath(PAR().Text("DIR_TMP"), "carb.tmp");
+    SOL result;
+    RunOutcome run;
+    if (Sol->WriteSolFile(path, true, false) == 1)
+        run = RunEngine(*NewEngine(), InputRun(path), &result);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (!run.Ok()) {
+        ShowMessage(Engl ? QStringLiteral("The carbonate system of this water cannot be computed; it keeps its input.")
+                         : QStringLiteral(
+                             "Das Karbonatsystem dieses Wassers lässt sich nicht berechnen; es behält seine Eingabe."));
+        return false;
+    }
+    alkalinity = result.Const("#Alk");
+    dic = result.Elem("C(4)", UNIT_MMOLL);
+    return true;
+}
+
 void TFEdit::RGcarbClick()
 {
     const int choice = CarbChoice();
+    shownCarbChoice_ = choice;
     PanDIC->setVisible(choice == 0);
     PanAlk->setVisible(choice == 1);
     PanCO2->setVisible(choice == 2);

@@ -97,6 +97,11 @@ public:
     void EdEhExit();
     void EdpeExit();
     void EdTExit();
+    // The redox field chosen (Eh or pe) holds what was typed; the other follows it at the water's
+    // temperature: an Eh typed before the temperature keeps its value and its pe follows T.
+    void FollowRedoxField();
+    // "pE" from an Eh in mV at the water's temperature, shown in the pe field.
+    void PeFromEh(double eh);
     void EdAlkChange();
     void CBAlkUChange();
     void UnitBoxChange(QComboBox* box);
@@ -263,6 +268,16 @@ private:
     // (null when all are numbers or empty).
     // why: its fault (no number, or a negative value where none is allowed).
     QWidget* FirstBadField(QString& caption, NumFault* why = nullptr) const;
+
+    // The user's click on a carbonate choice: a water given by DIC that is switched to its
+    // alkalinity (or given by alkalinity and switched to DIC) takes the figure the engine computes
+    // for it as its input in place of the other, so that the field shows the water's own figure
+    // and a Start keeps the choice.
+    void CarbChoiceClick();
+    // The alkalinity (eq/L) and DIC (mmol/L) of the water as it stands, by one engine run of the
+    // water as analysed; false (with a message) when the run failed.
+    bool WaterCarbonate(double& alkalinity, double& dic);
+    int shownCarbChoice_ = 0; // the panel shown, before a click changes the choice
 
     std::vector<ElemRow> rows_;
     // Element values of the record that no field shows, kept over a store.

@@ -156,7 +156,7 @@ void NGAS::Init(QComboBox* unitBox, QComboBox* valueBox, QLabel* caption)
     valueBox_->addItems(presetsPco2_);
     {
         PAR par;
-        valueBox_->setEditText(StoredValueText(par.GetVal2("PCO2")));
+        ShowStored(StoredValueText(par.GetVal2("PCO2")), par.GetVal2("PCO2"));
         engl_ = par.IsSet("ENGL");
     }
     // Typed keys as in every number field; the value is judged when the box is left.
@@ -181,13 +181,20 @@ void NGAS::UnitChange()
         return;
     const std::string unit = UnitText();
     valueBox_->clear();
-    double shown = 0;
+    double pco2 = 0;
     {
         PAR par;
-        shown = FromPco2(par.GetVal2("PCO2"), unit);
+        pco2 = par.GetVal2("PCO2");
     }
     valueBox_->addItems(Presets(unit));
-    valueBox_->setEditText(UnitValueText(shown));
+    ShowStored(UnitValueText(FromPco2(pco2, unit)), pco2);
+}
+
+void NGAS::ShowStored(const QString& text, double pco2)
+{
+    valueBox_->setEditText(text);
+    shownText_ = text;
+    shownPco2_ = pco2;
 }
 
 bool NGAS::ValueChange(int x, int y)
@@ -197,6 +204,10 @@ bool NGAS::ValueChange(int x, int y)
     double value = 0;
     const bool isNumber = LocaleToDouble(valueBox_->currentText(), value);
     PAR par;
+    // The pressure shown in another unit, left as shown: the stored pressure stays, not its
+    // rounding to four digits (pCO2 3.5 shown as 3.162E-04 atm would come back as 3.50002).
+    if (!shownText_.isEmpty() && valueBox_->currentText() == shownText_ && par.GetVal2("PCO2") == shownPco2_)
+        return true;
     if (isNumber && value > 0) {
         const double pco2 = ToPco2(value, UnitText());
         if (std::isfinite(pco2)) {
@@ -215,6 +226,6 @@ bool NGAS::ValueChange(int x, int y)
     }
     valueBox_->clear();
     valueBox_->addItems(presetsPco2_);
-    valueBox_->setEditText(StoredValueText(par.GetVal2("PCO2")));
+    ShowStored(StoredValueText(par.GetVal2("PCO2")), par.GetVal2("PCO2"));
     return false;
 }

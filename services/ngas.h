@@ -68,4 +68,10 @@ private:
     QMetaObject::Connection unitConnection_;
     QMetaObject::Connection valueConnection_;
     bool inValueChange_ = false;
+    // The text the box was given for the stored pressure (after a change of unit, at Init, after a
+    // refused value), and that pressure: leaving the box with that text unchanged keeps the
+    // pressure as stored, not as rounded to the text.
+    QString shownText_;
+    double shownPco2_ = 0;
+    void ShowStored(const QString& text, double pco2);
 };
