@@ -204,6 +204,12 @@ TFI1::TFI1(QWidget* owner) : QFrame(owner)
     PaintText(LNote1, Qt::yellow);
     PaintText(LNote2, Qt::yellow);
     PanNote->hide();
+    // At the foot, under the note on the ionic strength; the detail view covers it.
+    LStart = MakeLabel(this, "LStart", 12, 360, 410, 40);
+    LStart->setWordWrap(true);
+    LStart->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PaintText(LStart, Qt::yellow);
+    LStart->hide();
 
     for (QLabel* l : {L1n, L1a, L1b, L1c, L2n, L2a, L2b, L2c, L9b})
         l->clear();
@@ -252,6 +258,12 @@ void TFI1::ShowReacResult(SOL* const* sols, const char* chargeElement, bool pco2
         ShowReactants(par);
     }
     PhasesPresent = Sols && (HasPhases(*Sols[0]) || HasPhases(*Sols[2]));
+    UpdateResultPanel();
+}
+
+void TFI1::ShowStartNote(const QString& note)
+{
+    LStart->setText(note);
     UpdateResultPanel();
 }
 
@@ -377,6 +389,7 @@ void TFI1::UpdateResultPanel()
     // Under the pH row while the charge row is hidden, else under the charge box.
     LabC->move(LabC->x(), chargeBlock ? L1n->y() + 100 : L1n->y() + 24);
     PanNote->setVisible(HighIonicStrength && !Detail);
+    LStart->setVisible(!LStart->text().isEmpty() && !Detail);
     LabA->move(LabA->x(), Detail ? (Res125 ? 24 : 19) - 19 + 2 : 2);
 
     ShowPrecipitatedPhases();

@@ -21,6 +21,8 @@ public:
     // The run window's three waters (kept, not copied), CHRG, and the run's flags.
     void ShowReacResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction,
                         bool inputHasMinerals);
+    // The water a reaction started from where the run balanced it (start_note.h); empty: none shown.
+    void ShowStartNote(const QString& note);
     void ToggleResultDetail();
     void UpdateResultPanel();
     void CBunitClick() { UpdateResultPanel(); }
@@ -47,6 +49,7 @@ public:
     QLabel *LabInp = nullptr, *LabOu1 = nullptr, *LabOu2 = nullptr;
     std::array<QLabel*, 4> Ln{}, La{}, Lb{}, Lc{}, Lm{};
     QLabel *LNote1 = nullptr, *LNote2 = nullptr;
+    QLabel* LStart = nullptr; // the balanced start water of a reaction (hidden in the detail view)
     QFrame *LinePhsV = nullptr, *LineV1 = nullptr, *LineV3 = nullptr, *Dot3 = nullptr, *S9b = nullptr;
 
     SOL* const* Sols = nullptr;

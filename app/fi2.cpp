@@ -1,13 +1,14 @@
 #include "fi2.h"
 
 #include "chemserv.h"
-#include "model_range.h"
 #include "cstr.h"
+#include "model_range.h"
 #include "par.h"
 #include "qcp1252.h"
 #include "sdata.h"
 #include "shownum.h"
 #include "sol.h"
+#include "start_note.h"
 #include "ui_captions.h"
 #include "ui_layout.h"
 #include "ui_window.h"
@@ -80,7 +81,10 @@ TFI2::TFI2(QWidget* owner) : QFrame(owner)
     // the dosage block and the precipitation note), in yellow.
     LStates = MakeLabel(this, "LStates", 23, 2, 391, 54, 11);
     LRange = MakeLabel(this, "LRange", 23, 166, 391, 50, 11);
-    for (QLabel* note : {LStates, LRange}) {
+    // The start water of a balanced run, below the dosage rows (the block grows for it).
+    LStart = MakeLabel(PanMain, "LStart", 17, 88, 380, 30, 11);
+    LStart->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    for (QLabel* note : {LStates, LRange, LStart}) {
         note->setWordWrap(true);
         note->setStyleSheet(QStringLiteral("color: rgb(255, 255, 128); background: transparent;"));
         note->hide();
@@ -112,13 +116,14 @@ QString TFI2::DosageValueText(double x, const QString& unit)
 }
 
 void TFI2::ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction,
-                            const DosageTargetRun* targetRun)
+                            const DosageTargetRun* targetRun, const RunStart* start)
 {
     Sols = sols;
     PCO2Fixed = pco2Fixed;
     ReactionRun = reaction;
     HasTargetRun = targetRun != nullptr;
     TargetRun = targetRun ? *targetRun : DosageTargetRun{};
+    Start = start ? *start : RunStart {};
     {
         PAR par;
         ChargeName = ElemDisplayName(TextOf(chargeElement), par.IsSet("NRED_NO_NH4")).substr(0, 11);
@@ -183,7 +188,9 @@ void TFI2::ShowPanels()
     const QString verb = Acidify ? Tr(Engl, "acidify", "Ansäuerung") : Tr(Engl, "neutralize", "Neutralisation");
     if (!Sols)
         return;
-    const double ph0 = Sols[0]->Const("pH");
+    // The dose is the dose from the water the run started from: a balanced one where the run
+    // balanced the charge (the sentence below says so), else the analysed one.
+    const double ph0 = Start.Balanced() ? Start.ph : Sols[0]->Const("pH");
     const double ph1 = Sols[1]->Const("pH");
     const double ph2 = Sols[2]->Const("pH");
     // The pH the dosage run reached; the pass of the same dose gives it again unless the water
@@ -195,6 +202,13 @@ void TFI2::ShowPanels()
                             .arg(verb, ShowNum("%.2f", ph0), ShowNum("%.2f", reached)));
     FitLabelFont(LpH, 10);
     Ln2c->setText(PrecipitationPhText(Engl, ph1, ph2));
+    const QString start = StartWaterNote(Start, QFromCp1252(ChargeName), Engl);
+    LStart->setText(start);
+    LStart->setVisible(!start.isEmpty());
+    // The dosage block takes the sentence; the note below moves down with it.
+    constexpr int Rows = 103, WithStart = 120;
+    PanMain->resize(PanMain->width(), start.isEmpty() ? Rows : WithStart);
+    PanNote->move(PanNote->x(), PanMain->geometry().bottom() + 6);
 }
 
 void TFI2::ShowNotes()

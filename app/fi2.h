@@ -2,6 +2,8 @@
 // the dosing chemical brings the water from its pH to the reached pH, in mmol/L and in mg/L, with
 // a note when minerals would precipitate but precipitation was not allowed.
 #pragma once
+#include "runcomposer.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -27,8 +29,10 @@ public:
     // With the dosage run's state the heading gives the pH that run reached, and when the pass of
     // the same dose (output 1, or output 2 with precipitation) lands elsewhere the frame says that
     // the water has two states at this dose and shows both.
+    // With the water the run started from, a balanced start is the pH the heading starts from, and
+    // the sentence below the dosage names it with its balance and the analysed pH.
     void ShowDosageResult(SOL* const* sols, const char* chargeElement, bool pco2Fixed, bool reaction,
-                          const DosageTargetRun* targetRun = nullptr);
+                          const DosageTargetRun* targetRun = nullptr, const RunStart* start = nullptr);
 
     // True when the pass of the dose landed on another state than the dosage run (pH apart by more
     // than half of the shown last digit).
@@ -45,6 +49,7 @@ public:
            *Ln3a = nullptr, *Ln3b = nullptr;
     QLabel* LStates = nullptr; // the two states of the water at this dose (hidden with one)
     QLabel* LRange = nullptr;  // the result beyond the range of the activity model (hidden within)
+    QLabel* LStart = nullptr;  // the balanced water the dosage starts from (hidden for the analysed one)
 
     SOL* const* Sols = nullptr;
     std::string ChargeName;
@@ -56,6 +61,7 @@ public:
     bool PrecipAllowed = false;
     bool HasTargetRun = false;
     DosageTargetRun TargetRun;
+    RunStart Start;
 
 private:
     void ShowReagent(class PAR& par, QLabel* name, QLabel* mM, QLabel* mgL);

@@ -6,8 +6,8 @@
 #include "fi1.h"
 #include "fi2.h"
 #include "fmmsg.h"
-#include "model_range.h"
 #include "formtabm.h"
+#include "model_range.h"
 #include "par.h"
 #include "paths.h"
 #include "phresol.h"
@@ -16,12 +16,12 @@
 #include "runcomposer.h"
 #include "sdata.h"
 #include "sol.h"
+#include "start_note.h"
 #include "ui_captions.h"
 #include "ui_dialogs.h"
 #include "ui_modal.h"
 #include "ui_solfile.h"
 #include "ui_window.h"
-
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -111,6 +111,13 @@ int TFormRunA::RunEquilibrium()
         return RunError; // the water file was refused with its reason
     if (RunError != 0)
         return ShowNoSolution(reason, input);
+    {
+        // A balanced water is the start of the dosage and of every pass: its pH is the one that the
+        // texts of the run name. A balance that fails here fails in the passes, which say why.
+        WaitCursor wait;
+        PrepareRun();
+        FindRunStart(*engine_, settings_, *records_[0], start_);
+    }
     if (phTarget_)
         RunError = RunPhTarget();
     if (RunError == 0)
@@ -170,7 +177,8 @@ int TFormRunA::RunPhTarget()
         d.openCo2 = settings_.pco2.has_value();
         d.fixedPe = settings_.peFixed;
         d.minerals = settings_.precipitation;
-        fmsg_->L2->setText(PhTargetDoseText(d, engl_));
+        const QString start = StartNote();
+        fmsg_->L2->setText(PhTargetDoseText(d, engl_) + (start.isEmpty() ? QString() : QLatin1Char('\n') + start));
         dosage_ = 0;
         return fixFailure;
     }
@@ -182,7 +190,7 @@ int TFormRunA::RunPhTarget()
         par.SetVal("REAC_1", dosage_);
     }
     settings_.reactants[0] = RunReactant{settings_.ph.reagent.substr(0, 79), dosage_};
-    if (k == 2 && std::fabs(records_[0]->Const("pH") - records_[2]->Const("pH")) < 1e-6)
+    if (k == 2 && std::fabs(start_.ph - records_[2]->Const("pH")) < 1e-6)
         return ShowPhFixFailure();
     reaction_ = true;
     return 0;
@@ -275,8 +283,18 @@ int TFormRunA::ShowNoSolution(const std::string& reason, const RefusalContext& c
 {
     TFMsg* frame = MessageFrameForFailure();
     frame->L1->setText(Tr(engl_, "No numerical solution possible.", "Keine numerische Lösung gefunden."));
-    frame->L2->setText(reason.empty() ? QString() : EngineRefusalText(reason, engl_, context));
+    QString text = reason.empty() ? QString() : EngineRefusalText(reason, engl_, context);
+    // A run from a balanced water says so: a refusal names the pH it started from.
+    if (const QString start = StartNote(); !start.isEmpty())
+        text = text.isEmpty() ? start : text + QLatin1Char('\n') + start;
+    frame->L2->setText(text);
     return -1;
+}
+
+QString TFormRunA::StartNote() const
+{
+    const bool ammonium = PAR().IsSet("NRED_NO_NH4");
+    return StartWaterNote(start_, QFromCp1252(ElemDisplayName(start_.balance, ammonium)), engl_);
 }
 
 int TFormRunA::ShowRunFailure(const RunOutcome& run)
@@ -317,6 +335,7 @@ void TFormRunA::ShowResultFrame()
     if (fi2_)
         fi2_->hide();
     fi1_->ShowReacResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_, switches_.inputHasMinerals);
+    fi1_->ShowStartNote(reaction_ ? StartNote() : QString());
     fi1_->show();
     EnableButtons();
 }
@@ -328,7 +347,7 @@ void TFormRunA::ShowDosageFrame()
         fi2_ = new TFI2(this);
         fi2_->setGeometry(0, 0, width() - 2, FrameHeight);
     }
-    fi2_->ShowDosageResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_, &targetRun_);
+    fi2_->ShowDosageResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_, &targetRun_, &start_);
     fi2_->show();
     EnableButtons();
 }

@@ -51,6 +51,8 @@ public:
     double Dosage() const { return dosage_; }
     // The state the dosage run reached (pH, ionic strength), before the passes ran the dose again.
     const DosageTargetRun& TargetRunState() const { return targetRun_; }
+    // The water the run starts from: the analysed one, or that water balanced as CHRG says.
+    const RunStart& Start() const { return start_; }
     bool ResultFramePending() const { return pending_; }
 
 protected:
@@ -68,6 +70,8 @@ private:
     int ShowRunFailure(const RunOutcome& run);
     int ShowPhFixFailure();
     int ShowChargeBalanceFailure();
+    // The sentence on a balanced start water (start_note.h), empty for the analysed water.
+    QString StartNote() const;
     void ShowResultFrame();
     void ShowDosageFrame();
     void EnableButtons();
@@ -97,4 +101,5 @@ private:
     std::array<Reactant, 4> reactants_;
     double dosage_ = 0;
     DosageTargetRun targetRun_;
+    RunStart start_;
 };

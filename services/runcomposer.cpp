@@ -411,3 +411,37 @@ EngineRun StandardPass(const RunSettings& s, int k, double carbon, bool reaction
         r.printName = "runA";
     return r;
 }
+
+bool BalancesCharge(const std::string& charge)
+{
+    return !charge.empty() && charge != "no";
+}
+
+EngineRun StartRun(const RunSettings& s, double carbon)
+{
+    EngineRun r;
+    r.label = "Chrg_out";
+    r.water.file = s.inputPath;
+    r.waterName = s.waterName;
+    r.charge = s.charge;
+    r.equiPhases = false;
+    r.phaseAmounts = false;
+    r.precipitation = false;
+    r.carbon = carbon;
+    r.floorChargeElement = true;
+    return r;
+}
+
+bool FindRunStart(PHRESOL& engine, const RunSettings& s, const SOL& analysed, RunStart& start)
+{
+    start = RunStart {};
+    start.analysedPh = start.ph = analysed.Const("pH");
+    if (!BalancesCharge(s.charge))
+        return true;
+    const RunOutcome run = RunEngine(engine, StartRun(s, analysed.Elem("C(4)", 0)));
+    if (!run.Ok() || !run.result)
+        return false;
+    start.balance = s.charge;
+    start.ph = run.result->Const("pH");
+    return true;
+}

@@ -191,3 +191,28 @@ EngineRun InputRun(const std::string& path);
 EngineRun PhTargetRun(const RunSettings& s, double carbon);
 // Pass k (1: no mineral reacts, 2: with minerals) of the standard run.
 EngineRun StandardPass(const RunSettings& s, int k, double carbon, bool reaction, double dosage);
+
+// ---- The water a run starts from ----
+//
+// A standard run whose settings balance the water's charge (CHRG on its pH or on an element, as
+// accepted in the charge window) starts every pass and the dosage run from that balanced water, not
+// from the analysis: a dose is the dose from the balanced water. Every text that names the start of
+// such a run names the balanced water's pH and the balance, with the analysed pH beside it.
+
+struct RunStart {
+    double analysedPh = 0; // the pH of the water as analysed ("Chrg_inp")
+    double ph = 0;         // the pH of the water the run starts from
+    std::string balance;   // what balanced the charge ("pH" or an element); empty: the analysed water
+    bool Balanced() const { return !balance.empty(); }
+};
+
+// True when the charge setting (CHRG) balances the water: neither empty nor "no".
+bool BalancesCharge(const std::string& charge);
+
+// The balanced water of the settings alone: no reaction, no minerals, no conditions, no targets.
+EngineRun StartRun(const RunSettings& s, double carbon);
+
+// The start of a standard run: the analysed water (analysed: the "Chrg_inp" record), or the water
+// balanced as the settings say (one engine run). False when that balance failed: start then holds
+// the analysed water, and the run's own passes tell why.
+bool FindRunStart(PHRESOL& engine, const RunSettings& s, const SOL& analysed, RunStart& start);
