@@ -111,13 +111,7 @@ int TFormRunA::RunEquilibrium()
         return RunError; // the water file was refused with its reason
     if (RunError != 0)
         return ShowNoSolution(reason, input);
-    {
-        // A balanced water is the start of the dosage and of every pass: its pH is the one that the
-        // texts of the run name. A balance that fails here fails in the passes, which say why.
-        WaitCursor wait;
-        PrepareRun();
-        FindRunStart(*engine_, settings_, *records_[0], start_);
-    }
+    startWanted_ = true;
     if (phTarget_)
         RunError = RunPhTarget();
     if (RunError == 0)
@@ -190,7 +184,7 @@ int TFormRunA::RunPhTarget()
         par.SetVal("REAC_1", dosage_);
     }
     settings_.reactants[0] = RunReactant{settings_.ph.reagent.substr(0, 79), dosage_};
-    if (k == 2 && std::fabs(start_.ph - records_[2]->Const("pH")) < 1e-6)
+    if (k == 2 && std::fabs(Start().ph - records_[2]->Const("pH")) < 1e-6)
         return ShowPhFixFailure();
     reaction_ = true;
     return 0;
@@ -291,10 +285,24 @@ int TFormRunA::ShowNoSolution(const std::string& reason, const RefusalContext& c
     return -1;
 }
 
-QString TFormRunA::StartNote() const
+const RunStart& TFormRunA::Start()
 {
+    // A balanced water is the start of the dosage and of every pass: its pH is the one that the texts
+    // of the run name. Found when a text needs it, after the runs of the passes (whose run numbers
+    // stay as they were); a balance that fails fails in the passes too, which say why.
+    if (startWanted_ && !startFound_) {
+        startFound_ = true;
+        WaitCursor wait;
+        FindRunStart(*engine_, settings_, *records_[0], start_);
+    }
+    return start_;
+}
+
+QString TFormRunA::StartNote()
+{
+    const RunStart& start = Start();
     const bool ammonium = PAR().IsSet("NRED_NO_NH4");
-    return StartWaterNote(start_, QFromCp1252(ElemDisplayName(start_.balance, ammonium)), engl_);
+    return StartWaterNote(start, QFromCp1252(ElemDisplayName(start.balance, ammonium)), engl_);
 }
 
 int TFormRunA::ShowRunFailure(const RunOutcome& run)
@@ -347,7 +355,7 @@ void TFormRunA::ShowDosageFrame()
         fi2_ = new TFI2(this);
         fi2_->setGeometry(0, 0, width() - 2, FrameHeight);
     }
-    fi2_->ShowDosageResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_, &targetRun_, &start_);
+    fi2_->ShowDosageResult(recs_.data(), charge_.c_str(), switches_.pco2Fixed, reaction_, &targetRun_, &Start());
     fi2_->show();
     EnableButtons();
 }

@@ -52,7 +52,7 @@ public:
     // The state the dosage run reached (pH, ionic strength), before the passes ran the dose again.
     const DosageTargetRun& TargetRunState() const { return targetRun_; }
     // The water the run starts from: the analysed one, or that water balanced as CHRG says.
-    const RunStart& Start() const { return start_; }
+    const RunStart& Start();
     bool ResultFramePending() const { return pending_; }
 
 protected:
@@ -71,7 +71,7 @@ private:
     int ShowPhFixFailure();
     int ShowChargeBalanceFailure();
     // The sentence on a balanced start water (start_note.h), empty for the analysed water.
-    QString StartNote() const;
+    QString StartNote();
     void ShowResultFrame();
     void ShowDosageFrame();
     void EnableButtons();
@@ -102,4 +102,6 @@ private:
     double dosage_ = 0;
     DosageTargetRun targetRun_;
     RunStart start_;
+    bool startWanted_ = false; // the water as analysed was run: the start can be found
+    bool startFound_ = false;
 };

@@ -60,7 +60,7 @@ void TFormPh::BuildControls()
     rgButtons_->addButton(RG0, 0);
     rgButtons_->addButton(RG1, 1);
     RG0->setChecked(true);
-    L0 = MakeLabel(this, QStringLiteral("L0"), 300, 26, 132);
+    L0 = MakeLabel(this, QStringLiteral("L0"), 296, 26, 176);
 
     L1 = MakeLabel(this, QStringLiteral("L1"), 16, 83, 100);
     CBpH = MakeCombo(this, QStringLiteral("CBpH"), 120, 81, 80, true);
@@ -83,6 +83,7 @@ void TFormPh::BuildControls()
     connect(rgButtons_, &QButtonGroup::idClicked, this, [this] { RGClick(); });
     connect(CBname, &QComboBox::currentIndexChanged, this, [this] { CBnameChange(); });
     connect(ChPrecip, &QCheckBox::toggled, this, [this] { ChCO2Click(); });
+    connect(ChChrg, &QCheckBox::toggled, this, [this] { ShowInitialPh(); });
     connect(BtRun, &QPushButton::clicked, this, [this] { BtRunClick(); });
 }
 
@@ -107,6 +108,7 @@ void TFormPh::Activate()
     SetCaptions();
     FillTargetPresets();
     ChChrg->setEnabled(!IsPureWaterInput(true));
+    ShowInitialPh();
 }
 
 void TFormPh::LoadPhSetup()
@@ -203,13 +205,25 @@ void TFormPh::UpdateTitle()
 void TFormPh::SetCaptions()
 {
     SetCommonCaptions();
-    L0->setText((engl_ ? QStringLiteral("Initial pH: %1") : QStringLiteral("Start-pH: %1")).arg(ShowNum("%.2f", inputPh_)));
+    ShowInitialPh();
     RG0->setText(Tr(engl_, "Neutralization (to increase pH)", "pH-Anhebung (Neutralisation)"));
     RG1->setText(Tr(engl_, "Acidification (to decrease pH)", "pH-Senkung (Ansäuerung)"));
     ChPrecip->setText(Tr(engl_, " Allow precipitation of minerals", " Mineralfällung zulassen"));
     L1->setText(Tr(engl_, "Target pH:", "Ziel-pH:"));
     ChChrg->setText(Tr(engl_, " Check charge balance before reaction", " Prüfe Ionenbilanz vor der Reaktion"));
     UpdateTitle();
+}
+
+void TFormPh::ShowInitialPh()
+{
+    // With the charge check the run starts from the water as the charge window balances it (the
+    // run window names that start): the pH here is the analysed one, and says so.
+    const QString ph = ShowNum("%.2f", inputPh_);
+    if (ChChrg->isChecked() && ChChrg->isEnabled())
+        L0->setText((engl_ ? QStringLiteral("Initial pH: %1 (analysed)") : QStringLiteral("Start-pH: %1 (analysiert)"))
+                        .arg(ph));
+    else
+        L0->setText((engl_ ? QStringLiteral("Initial pH: %1") : QStringLiteral("Start-pH: %1")).arg(ph));
 }
 
 void TFormPh::BtRunClick()
@@ -223,9 +237,11 @@ void TFormPh::BtRunClick()
         ShowMessageAt(Tr(engl_, "Target pH: ", "Ziel-pH: ") + PhOutOfRangeText(engl_, TargetPh()), x() + 10, y() + 20);
         return;
     }
-    // A target on the other side of the water's pH cannot be reached by the chosen direction.
+    // A target on the other side of the water's pH cannot be reached by the chosen direction. With
+    // the charge check the water's pH is known only after the charge window's balance: the run
+    // window judges the target against the pH it starts from.
     const bool neutralise = Direction() == 0;
-    if (!TargetOnDosingSide(inputPh_, TargetPh(), neutralise)) {
+    if (!(ChChrg->isChecked() && ChChrg->isEnabled()) && !TargetOnDosingSide(inputPh_, TargetPh(), neutralise)) {
         const QString ph = ShowNum("%.2f", inputPh_);
         const QString text =
             neutralise ? (engl_ ? QStringLiteral("To neutralize, the target pH must be higher than the initial pH of %1.")

@@ -54,6 +54,8 @@ private:
     void BuildControls();
     void LoadPhSetup();
     void SetCaptions();
+    // "Initial pH", marked as the analysed pH while the charge check is ticked.
+    void ShowInitialPh();
     void FillTargetPresets();
     void FillChemicals();
     void SelectChemical(const std::string& name);

@@ -1,10 +1,11 @@
 // The water a dose starts from. A karst water typed as pH 7.20 whose charge is out by several per
-// cent goes through the real windows: the target-pH dialog (NaOH to pH 9.0, and to 8.2, which the
-// balance on pH overshoots) and "Reac" (1 mmol/L NaOH), each with "Check charge balance before
-// reaction" ticked and the charge window answered as offered, on pH, on Na and with no balance. A
-// run from a balanced water starts every figure from that water and names it: the dosage heading
-// from its pH, a sentence with the balance and the analysed pH under the dosage, under Reac's result
-// and under a refusal. The doses and the start pH are checked against engine runs written by hand.
+// cent goes through the real windows: the target-pH dialog (NaOH to pH 9.0; NaOH to 8.2 and HCl to
+// 8.0, between the analysed pH and the one the balance on pH gives) and "Reac" (1 mmol/L NaOH), each
+// with "Check charge balance before reaction" ticked and the charge window answered as offered, on
+// pH, on Cl and with no balance. A run from a balanced water starts every figure from that water and
+// names it: the dosage heading from its pH, a sentence with the balance and the analysed pH under the
+// dosage, under Reac's result and under a refusal. The doses, the start pH and Reac's pH are checked
+// against engine runs written by hand.
 #include "../app/mainwin_fixture.h"
 #include "../engine/case_compare.h"
 
@@ -126,6 +127,8 @@ double Number(QString text)
 
 class DoseStart : public FreshStart {
 protected:
+    QString initialPh_; // the target-pH dialog's "Initial pH" as the last command showed it
+
     void SetUp() override
     {
         FreshStart::SetUp();
@@ -215,18 +218,23 @@ protected:
         return seen;
     }
 
-    Seen Target(bool german, Balance b, const char* target)
+    Seen Target(bool german, Balance b, const char* target, bool acid = false)
     {
         return Run(
             german, b,
             [&](QDialog& d) {
                 auto& ph = static_cast<TFormPh&>(d);
-                ph.CBname->setCurrentIndex(ph.CBname->findText(QStringLiteral("NaOH")));
+                if (acid) {
+                    ph.SetDirection(1);
+                    ph.RGClick();
+                }
+                ph.CBname->setCurrentIndex(ph.CBname->findText(acid ? QStringLiteral("HCl") : QStringLiteral("NaOH")));
                 QString typed = QString::fromLatin1(target);
                 if (german)
                     typed.replace(QLatin1Char('.'), QLatin1Char(','));
                 ph.CBpH->setEditText(typed);
                 ph.ChChrg->setChecked(true);
+                initialPh_ = ph.L0->text();
                 ph.BtRunClick();
             },
             [](TFormMain& w) { w.MenuPHClick(); });
@@ -300,10 +308,11 @@ TEST_F(DoseStart, EveryTextNamesTheWaterTheRunStartsFrom)
     }
 }
 
-// NaOH to pH 8.2: above the analysed 7.20 (the dialog lets it pass), below the pH that the balance on
-// pH gives. The refusal names that pH, the balance and the analysed pH; with no balance the same
-// target is dosed from 7.20.
-TEST_F(DoseStart, RefusalNamesTheBalancedStart)
+// Targets between the analysed 7.20 and the pH that the balance on pH gives: NaOH to 8.2 is refused,
+// naming that pH, the balance and the analysed pH; HCl to 8.0 is dosed from the balanced water (the
+// dialog, which shows the analysed pH and says so, lets it pass); with no balance NaOH to 8.2 is
+// dosed from 7.20.
+TEST_F(DoseStart, TargetsBetweenTheAnalysedAndTheBalancedPh)
 {
     const double onPh = EngineFigure("pH", "", "pH");
     ASSERT_GT(onPh, 8.25);
@@ -316,6 +325,22 @@ TEST_F(DoseStart, RefusalNamesTheBalancedStart)
         const QString sentence = StartSentence(german, "pH", ph);
         EXPECT_TRUE(refused.refusal.endsWith(QLatin1Char('\n') + sentence)) << refused.refusal.toStdString();
         EXPECT_EQ(refused.dose, 0);
+
+        // The dialog says its pH is the analysed one, and lets a target between the analysed and
+        // the balanced pH pass to the run window.
+        EXPECT_EQ(initialPh_,
+                  german ? QStringLiteral("Start-pH: 7,20 (analysiert)")
+                         : QStringLiteral("Initial pH: 7.20 (analysed)"));
+        const Seen acidified = Target(german, Balance::AsOffered, "8.0", true);
+        ASSERT_EQ(acidified.windows, (std::vector<std::string> {"TFormPh", "TFormStart", "TFormRunA"}));
+        EXPECT_EQ(acidified.heading.toStdString(),
+                  (german ? QStringLiteral("Zugabemenge für Ansäuerung von pH %1 auf 8,00:")
+                          : QStringLiteral("Dosage required to acidify from pH %1 to 8.00:"))
+                      .arg(ph)
+                      .toStdString());
+        EXPECT_EQ(acidified.start.toStdString(), sentence.toStdString());
+        const double hcl = -1000 * EngineFigure("pH", "EQUILIBRIUM_PHASES\t1\n\tFix_H\t-8.0\tHCl\n", "d_Fix_H");
+        EXPECT_NEAR(acidified.dose / hcl, 1, 0.01) << acidified.dose << " against " << hcl;
 
         const Seen dosed = Target(german, Balance::None, "8.2");
         ASSERT_EQ(dosed.windows, (std::vector<std::string> {"TFormPh", "TFormStart", "TFormRunA"}));
