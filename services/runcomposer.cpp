@@ -3,25 +3,15 @@
 #include "chemserv.h"
 #include "cp1252.h"
 #include "cstr.h"
+#include "filenum.h"
 #include "par.h"
 #include "phresol.h"
 #include "sol.h"
 #include "textfile.h"
 
-#include <charconv>
 #include <filesystem>
 
 namespace {
-
-// A figure of a refusal as the engine writes its own, with a point whatever the locale: a pH with two
-// decimals, or an amount with six significant digits.
-std::string PointFigure(double v, bool twoDecimals)
-{
-    char buf[64];
-    const auto r = twoDecimals ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2)
-                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
-}
 
 bool Contains(const std::string& text, const char* part)
 {
@@ -288,12 +278,13 @@ RunOutcome RunEngine(PHRESOL& engine, const EngineRun& run, SOL* result)
             // the engine's only warning of a result short of the target: its reagent used up
             out.refusal.engine.kinds = {PHRE33_ERR_TARGET_USED_UP};
             out.refusal.engine.figures = {{"phase", run.fixPh ? "Fix_H" : "Fix_e"}};
-            // what all of the reagent gives: the record holds that water and the reagent's change (mol)
+            // what all of the reagent gives: the record holds that water and the reagent's change (mol),
+            // written as the engine writes its figures (a pH with two decimals, an amount with six digits)
             const char* fixed = run.fixPh ? "pH" : "pE";
             out.refusal.engine.figures.insert(out.refusal.engine.figures.end(),
                                               {{"quantity", run.fixPh ? "pH" : "pe"},
-                                               {"value", PointFigure(result->Const(fixed), true)},
-                                               {"amount", PointFigure(-result->K(PART_CNS, fixed), false)}});
+                                               {"value", filenum::Fixed(result->Const(fixed), 2)},
+                                               {"amount", filenum::General(-result->K(PART_CNS, fixed), 6)}});
             AppendLine(PHRE::ErrorFilePath, ">>> ERROR: " + run.label + ": " + out.engineError + "\t[engine]");
             result->name = "no_convergence";
             return out;
