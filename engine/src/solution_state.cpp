@@ -249,6 +249,18 @@ bool SaturationIndex(const Database& db, const SolutionState& s, int phase, doub
     return SaturationIndexOf(db, s, phase, logs, si);
 }
 
+std::pair<double, double> WaterPeRange(const Database& db, const SolutionState& s, double logPressure)
+{
+    // the index of H2(g) falls 2 per unit of pe, that of O2(g) rises 4 (the activity of e- is 10^-pe): each
+    // bound lies where its gas's index reaches the pressure
+    double low = NAN, high = NAN, si;
+    if (SaturationIndex(db, s, db.FindPhase("H2(g)"), si))
+        low = s.redoxPe + (si - logPressure) / 2;
+    if (SaturationIndex(db, s, db.FindPhase("O2(g)"), si))
+        high = s.redoxPe - (si - logPressure) / 4;
+    return {low, high};
+}
+
 void SaturationIndices(const Database& db, const SolutionState& s, const std::vector<int>& phases,
                        std::vector<double>& out, Workspace& room)
 {

@@ -4,6 +4,8 @@
 #include "chemical_system.h"
 #include "equilibrium.h"
 
+#include <utility>
+
 namespace phre33 {
 
 /// Molalities, activity coefficients, pH, pe and the derived figures of a solved system.
@@ -20,5 +22,9 @@ Refusal NoWater(const ChemicalSystem& chem);
 /// There the water itself is reduced to hydrogen (oxidised to oxygen) before anything else is: no phase
 /// fixes a pe beyond it. Empty also where the database defines neither gas.
 std::string BeyondWaterStability(const Database& db, const SolutionState& s, double logPressure);
+/// The pe range of the stability of water at a state's pH, temperature and activity of water: from where its
+/// dissolved hydrogen, to where its oxygen, would reach the pressure of the water (10^logPressure atm). NaN for
+/// a bound whose gas the database lacks.
+std::pair<double, double> WaterPeRange(const Database& db, const SolutionState& s, double logPressure);
 
 } // namespace phre33

@@ -467,14 +467,12 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
         // the pe where hydrogen, and where oxygen, reaches the pressure of the water (the index of H2(g)
         // falls 2 per unit of pe, that of O2(g) rises 4), estimated at the pH given (the hydrogen electrode's
         // pe = -pH at 1 atm, oxygen's 20.78 - pH at 25 C) and placed by the indices there
-        const int h2 = db.FindPhase("H2(g)"), o2 = db.FindPhase("O2(g)");
-        double si;
         low = -in.pH - logPressure / 2;
         high = 20.78 - in.pH + logPressure / 4;
-        if (at(low) && SaturationIndex(db, st, h2, si))
-            low += (si - logPressure) / 2;
-        if (at(high) && SaturationIndex(db, st, o2, si))
-            high -= (si - logPressure) / 4;
+        if (const double b = at(low) ? WaterPeRange(db, st, logPressure).first : NAN; !std::isnan(b))
+            low = b;
+        if (const double b = at(high) ? WaterPeRange(db, st, logPressure).second : NAN; !std::isnan(b))
+            high = b;
         if (!(low < high))
             return scan;
     }

@@ -1059,32 +1059,6 @@ double MostTakenOut(const StepPlan& plan, size_t k)
 
 } // namespace
 
-namespace {
-
-// The pe range where the water of the solver's state is stable at its pH and temperature: from where its
-// dissolved hydrogen, to where its oxygen, would reach the pressure of the water (10^logPressure atm). NaN
-// for a bound whose gas the database lacks.
-std::pair<double, double> StableWaterPe(const ChemicalSystem& chem, double logPressure)
-{
-    double bound[2] = {NAN, NAN};
-    const char* gases[] = {"H2(g)", "O2(g)"};
-    for (int g = 0; g < 2; ++g) {
-        BasisReaction r;
-        if (!chem.ExpressPhase(chem.db.FindPhase(gases[g]), r))
-            continue;
-        double electrons = 0.0;
-        for (auto& [b, c] : r.nu)
-            if (b == chem.iE)
-                electrons += c;
-        // the index moves by -electrons per unit of pe (the activity of e- is 10^-pe)
-        if (electrons != 0.0)
-            bound[g] = -chem.la[chem.iE] + (chem.SaturationIndex(r) - logPressure) / electrons;
-    }
-    return {bound[0], bound[1]};
-}
-
-} // namespace
-
 Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st, bool usedUp)
 {
     const int b = s.HeldBasis(k);
@@ -1099,7 +1073,7 @@ Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st,
     for (size_t j = 0; j < eq.phases.size() && j < plan.phases.size(); ++j)
         if (j != k && eq.phases[j].active && plan.phases[j].in && s.Db().phases[plan.phases[j].phase].gas)
             logPressure = std::max(logPressure, plan.phases[j].in->si);
-    const auto [low, high] = StableWaterPe(chem, logPressure);
+    const auto [low, high] = WaterPeRange(s.Db(), st, logPressure);
     const bool pe = b == chem.iE;
     const char* what = pe ? "pe" : "pH";
     const double target = -goal, statePe = -chem.la[chem.iE], statePH = -chem.la[chem.iH];
@@ -1127,8 +1101,7 @@ Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st,
     // its target, a state a user would read as the target's: refused, naming the pe reached.
     if (!usedUp || !pe)
         return {};
-    return diagnose::UsedUpBeforeTarget(plan.phases[k].in ? plan.phases[k].in->amount : 0.0, what,
-                                        pe ? statePe : statePH);
+    return diagnose::UsedUpBeforeTarget(plan.phases[k].in ? plan.phases[k].in->amount : 0.0, what, statePe);
 }
 
 Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, int& iterations)
