@@ -48,15 +48,7 @@ QString Mmol(const std::string& molPerL, char sep)
     const double v = 1000.0 * text.toDouble(&ok); // (a point, whatever the locale)
     if (!ok)
         return Figure(molPerL, sep);
-    int digits = 0;
-    bool leading = true;
-    for (const QChar c : text.section(QLatin1Char('e'), 0, 0, QString::SectionCaseInsensitiveSeps)) {
-        if (!c.isDigit())
-            continue;
-        leading = leading && c == QLatin1Char('0');
-        digits += leading ? 0 : 1;
-    }
-    return Plain(v, std::max(digits, 1), sep);
+    return Plain(v, std::max(SignificantDigits(text), 1), sep);
 }
 
 struct Words {

@@ -51,10 +51,6 @@ QString ShowFixed(double v, int decimals, char sep)
     return ShowNum(format.c_str(), v, sep);
 }
 
-namespace {
-
-// The significant digits of a shown number: from its first digit other than 0 to its last digit
-// before an exponent ("0.020" has two, "0.02" one).
 int SignificantDigits(const QString& text)
 {
     int count = 0;
@@ -70,8 +66,6 @@ int SignificantDigits(const QString& text)
     }
     return count;
 }
-
-} // namespace
 
 QString ShowNumNonZero(const char* format, double v, char sep, double smallest)
 {

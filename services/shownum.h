@@ -14,6 +14,10 @@ QString ShowNum(const char* format, double v, char sep = numfmt::UserDecimalSepa
 // "%.<decimals>f" of ShowNum.
 QString ShowFixed(double v, int decimals, char sep = numfmt::UserDecimalSeparator());
 
+// The significant digits of a number's text: from its first digit other than 0 to its last digit
+// before an exponent ("0.020" has two, "0.02" one, "1.50e-3" three).
+int SignificantDigits(const QString& text);
+
 // Below this size a figure that is a difference of larger ones (an alkalinity from two
 // titrations) is shown as the format rounds it (0), as noise of the computation.
 inline constexpr double SmallestShownFigure = 1e-6;
