@@ -179,7 +179,9 @@ double MultipleOf(const Composition& reactant, const Composition& phase)
     if (phase.elements.empty() || reactant.elements.size() != phase.elements.size())
         return 0.0;
     double a = NAN;
-    for (auto& [el, cnt] : phase.elements) {
+    for (const auto& element : phase.elements) {
+        const std::string& el = element.first;
+        const double cnt = element.second;
         const auto it = std::find_if(reactant.elements.begin(), reactant.elements.end(),
                                      [&](const std::pair<std::string, double>& e) { return e.first == el; });
         if (it == reactant.elements.end() || !(cnt != 0.0))

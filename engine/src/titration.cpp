@@ -1073,7 +1073,8 @@ Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st,
     for (size_t j = 0; j < eq.phases.size() && j < plan.phases.size(); ++j)
         if (j != k && eq.phases[j].active && plan.phases[j].in && s.Db().phases[plan.phases[j].phase].gas)
             logPressure = std::max(logPressure, plan.phases[j].in->si);
-    const auto [low, high] = WaterPeRange(s.Db(), st, logPressure);
+    const std::pair<double, double> range = WaterPeRange(s.Db(), st, logPressure);
+    const double low = range.first, high = range.second;
     const bool pe = b == chem.iE;
     const char* what = pe ? "pe" : "pH";
     const double target = -goal, statePe = -chem.la[chem.iE], statePH = -chem.la[chem.iH];
