@@ -1,6 +1,7 @@
 #include "phresol.h"
 
 #include "filenum.h"
+#include "sdata.h"
 #include "sol.h"
 #include "textfile.h"
 
@@ -78,11 +79,28 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The formula of a mineral: that of the record's phase list, else that of its table row (the
+// dissolution reaction for the "(e)" phases); empty for a name neither holds.
+std::string PhaseFormula(const SOL& record, const std::string& phase)
+{
+    const SP& phs = *record.Part(PART_PHS);
+    if (phs.HasName(phase))
+        return phs.name(phs.Find(phase), 1);
+    const SDATA_ROW* t = SDATA::Table(PART_PHS);
+    for (int r = SDATA::LastRow(PART_PHS); r >= 0; --r)
+        if (phase == t[r].name)
+            return t[r].nam2;
+    return std::string();
+}
+
 // The extra elements (beyond the main names) whose totals the run computes: those its waters give
-// (their SOLUTION blocks write them) and those its reagents bring: an element the list holds only as
-// an extra name (I of KI, Cr of K2CrO4), or the extra valence states of a redox element whose other
-// states are main names (S(-2) and S(4) beside S(6)). Nitrogen's N(0) has its own column.
-std::string ExtraTotalsOf(SOL* const records[], int first, int last, bool reaction)
+// (their SOLUTION blocks write them) and those its reagents, minerals and dosed reagents bring: an
+// element the list holds only as an extra name (I of KI or of CdI2, Cr of K2CrO4, Hg of cinnabar), or
+// the extra valence states of a redox element whose other states are main names (S(-2) and S(4)
+// beside S(6)). A mineral brings its elements where it can dissolve: a mineral reactant, or a phase of
+// the equilibrium block with an amount. Nitrogen's N(0) has its own column.
+std::string ExtraTotalsOf(SOL* const records[], int first, int last, bool reaction, bool phases,
+                          const std::vector<std::string>& dosed)
 {
     const SOL& head = *records[first];
     const SP& elm = *head.Part(PART_ELM);
@@ -91,11 +109,7 @@ std::string ExtraTotalsOf(SOL* const records[], int first, int last, bool reacti
         for (int i = elm.LastMainIndex() + 1; i <= elm.LastIndex(); ++i)
             if (elm.Known(i) && records[k]->ElemValueAt(i, UNIT_STORED) > 1e-24 && !records[k]->IsRedoxSplit(i))
                 asked[static_cast<size_t>(i)] = true;
-    const SP* rea = head.Part(PART_REA);
-    for (int r = 0; reaction && rea && r <= rea->LastMainIndex(); ++r) {
-        const std::string formula = rea->name(r, 0);
-        if (rea->out(r, UNIT_MOLL, 1.0) == 0 || !rea->Known(r) || formula.find("Reac_Phas_") != std::string::npos)
-            continue;
+    const auto brings = [&](const std::string& formula) {
         for (const std::string& symbol : FormulaSymbols(formula)) {
             const int at = elm.HasName(symbol) ? elm.Find(symbol) : -1;
             bool mainState = at >= 0 && at <= elm.LastMainIndex();
@@ -110,7 +124,22 @@ std::string ExtraTotalsOf(SOL* const records[], int first, int last, bool reacti
                         asked[static_cast<size_t>(i)] = true;
             }
         }
+    };
+    const SP* rea = head.Part(PART_REA);
+    for (int r = 0; reaction && rea && r <= rea->LastMainIndex(); ++r) {
+        if (rea->out(r, UNIT_MOLL, 1.0) == 0 || !rea->Known(r))
+            continue;
+        const std::string name = rea->name(r, 0);
+        brings(name.find("Reac_Phas_") != std::string::npos ? PhaseFormula(head, rea->TextAt(r)) : name);
     }
+    for (int k = first; phases && k <= last; ++k) {
+        const SP& phs = *records[k]->Part(PART_PHS);
+        for (int i = 0; i <= phs.LastIndex(); ++i)
+            if (phs.Known(i) && phs.out(i, UNIT_MOLL, 1.0) > 0)
+                brings(phs.name(i, 1));
+    }
+    for (const std::string& reagent : dosed)
+        brings(reagent);
     std::string names;
     for (int i = elm.LastMainIndex() + 1; i <= elm.LastIndex(); ++i) {
         const std::string name = elm.name(i, 0);
@@ -202,7 +231,14 @@ std::string PHRESOL::BuildInput(SOL* const records[], int first, int last, const
     if (RedoxPairOn)
         head.SetRedoxPair(RedoxPairOn, RedoxName1, RedoxName2);
     head.NoN2 = NoN2; // whether the run can make N2 decides its columns
-    head.ExtraTotals = ExtraTotalsOf(records, first, last, ReactionOn);
+    std::vector<std::string> dosed;
+    if (FixH > TargetOff && ReagentH)
+        dosed.push_back(*ReagentH);
+    if (FixE > TargetOff && ReagentE)
+        dosed.push_back(*ReagentE);
+    if (FixCalcite > TargetOff && CalcitePartner)
+        dosed.push_back(*CalcitePartner);
+    head.ExtraTotals = ExtraTotalsOf(records, first, last, ReactionOn, EquiPhasesOn, dosed);
 
     // The flag is also set with both targets off (-100): the Fix columns are always requested.
     head.WriteSelectedOutput(os, SelOutFilePath, FixH != 0 || FixE != 0);

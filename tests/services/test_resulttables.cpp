@@ -5,6 +5,7 @@
 #include "numfmt.h"
 #include "phresol.h"
 #include "resulttables.h"
+#include "runcomposer.h"
 #include "sols.h"
 #include "test_files.h"
 #include "textfile.h"
@@ -308,4 +309,71 @@ TEST_F(ResultTables, ExtraElementsOfAWaterFileHaveRowsGroupsAndTheirMassInTds)
     ASSERT_EQ(tds.size(), 1u);
     for (const double v : cells(tds[0]))
         EXPECT_GT(v, 480.0) << tds[0]; // not the 213 mg/L without the extra elements
+}
+
+// An element that no water of the run holds but a mineral brings (iodide of CdI2, which the lists hold
+// only as an extra name) is computed by the engine: it has its row, its group and its mass in TDS on
+// every road a mineral takes into a water: a mineral reactant and a phase of the water file with an
+// amount; and the water that holds it, mixed with another. CdI2 dissolves wholly (its solubility is some
+// mol/L): 0.1 mmol/L gives 0.2 mmol/L I = 25.38 mg/L and 0.1 mmol/L Cd = 11.24 mg/L.
+TEST_F(ResultTables, AnElementThatOnlyAMineralBringsHasItsRowGroupAndMassInTds)
+{
+    const std::string plain = "SOLUTION 1\nunits mmol/L\ntemp 20\npH 7.5\nNa 5\nCl 5\nC(4) 2\n";
+    ASSERT_TRUE(WriteFileAtomic(inp + "/plain.sol", plain + "END\n"));
+    ASSERT_TRUE(WriteFileAtomic(inp + "/mineral.sol", plain + "EQUILIBRIUM_PHASES 1\nCdI2 0 0.0001\nEND\n"));
+    const std::unique_ptr<PHRESOL> engine = NewEngine();
+    struct Road {
+        const char* name;
+        double share; // of the mineral's 0.1 mmol/L in the result
+        EngineRun run;
+    };
+    Road roads[3] = {{"mineral reactant", 1, {}}, {"phase with an amount", 1, {}}, {"mixture", 0.5, {}}};
+    for (Road& road : roads)
+        road.run.charge = "no";
+    roads[0].run.water.file = inp + "/plain.sol";
+    roads[0].run.equiPhases = false;
+    roads[0].run.reaction = true;
+    roads[0].run.reactants[0] = {"Mineral_CdI2", 0.1};
+    roads[1].run.water.file = inp + "/mineral.sol";
+    // the mixing window's road: each water as analysed, then the two mixed (no minerals)
+    ASSERT_TRUE(WriteFileAtomic(inp + "/dissolved.sol", plain + "Cd 0.1\nI 0.2\nEND\n"));
+    SOL water1, water2;
+    for (SOL* w : {&water1, &water2})
+        ASSERT_EQ(RunChrgInput(*engine, *w, inp + (w == &water1 ? "/dissolved.sol" : "/plain.sol"), "w"), 0);
+    roads[2].run.label = "MixWater";
+    roads[2].run.equiPhases = false;
+    roads[2].run.water = RunWater {"", &water1, 0.5};
+    roads[2].run.mixWith = RunWater {"", &water2, 0.5};
+    for (Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        SOL result;
+        const RunOutcome out = RunEngine(*engine, road.run, &result);
+        ASSERT_TRUE(out.Ok()) << out.engineError << out.detail;
+        const double iodide = 0.2 * road.share, cadmium = 0.1 * road.share;
+        EXPECT_NEAR(result.Elem("I", UNIT_MMOLL), iodide, 1e-3 * iodide);
+        EXPECT_NEAR(result.Elem("Cd", UNIT_MMOLL), cadmium, 1e-3 * cadmium);
+        SOL* recs[2] = {&water2, &result};
+        ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wa1.pun", recs, 1, 1));
+        ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wb1.pun", recs, 1, -1));
+        ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wh2.pun", recs, 1, 35));
+        const auto row = RowsStartingWith(FileBytes(tmp + "/wb1.pun"), "I\tmg/L\t");
+        EXPECT_EQ(row.size(), 1u) << FileBytes(tmp + "/wb1.pun");
+        if (row.size() != 1)
+            continue;
+        // the cells: name, unit, the water as analysed, the result
+        std::vector<std::string> cells;
+        std::stringstream in(row[0]);
+        for (std::string cell; std::getline(in, cell, '\t');)
+            cells.push_back(cell);
+        double shown = 0;
+        ASSERT_GE(cells.size(), 4u);
+        ASSERT_TRUE(numfmt::Parse(cells[3], numfmt::UserDecimalSeparator(), shown)) << row[0];
+        EXPECT_NEAR(shown, iodide * 126.9045, 2e-3 * iodide * 126.9045);
+        const std::string species = FileBytes(tmp + "/wh2.pun");
+        EXPECT_NE(species.find("I Species:\t---\t---\t---\t\r\n(no species listed)\t"), std::string::npos) << species;
+        const double c4 = result.Elem("C(4)", UNIT_MOLL), co2 = result.Ion("CO2", UNIT_MOLL);
+        const double byHand = 5 * 22.9898 + 5 * 35.453 + cadmium * 112.41 + iodide * 126.9045
+            + c4 * 12.0111 * (1 - co2 / c4) * 5.0802 * 1000;
+        EXPECT_NEAR(result.TDS(), byHand, 0.05) << result.name;
+    }
 }
