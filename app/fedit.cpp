@@ -2,6 +2,7 @@
 // change handlers of the fields. The file operations are in fedit_files.cpp.
 #include "fedit.h"
 
+#include "cp1252.h"
 #include "editconv.h"
 #include "fphas.h"
 #include "ngas.h"
@@ -15,6 +16,7 @@
 #include "sol.h"
 #include "ui_captions.h"
 #include "ui_modal.h"
+#include "ui_solfile.h"
 #include "ui_window.h"
 
 #include <QAbstractButton>
@@ -37,6 +39,7 @@
 #include <QStyleOption>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -486,7 +489,7 @@ void TFEdit::BuildControls()
 void TFEdit::WireHandlers()
 {
     for (QLineEdit* e : {EdName1, EdName2})
-        connect(e, &QLineEdit::textEdited, this, &TFEdit::EdNameChange);
+        connect(e, &QLineEdit::textEdited, this, [this, e] { EdNameChange(e); });
     for (QLineEdit* e : {EdpH, EdEh, Edpe, EdT, EdTb}) {
         connect(e, &QLineEdit::textEdited, this, [this, e] { EdChange(e); });
         e->installEventFilter(this); // click selects all, leaving runs the exit handlers
@@ -1018,9 +1021,22 @@ void TFEdit::SetCarbChoice(int choice)
 
 // ---------------------------------------------------------------- handlers
 
-void TFEdit::EdNameChange()
+void TFEdit::EdNameChange(QLineEdit* edit)
 {
     Changed = true;
+    // A letter that nerix's texts (code page 1252) cannot hold would become '?' at the save without a
+    // word: it becomes '?' in the field at once, and the user hears which letters those are.
+    const QString text = edit->text();
+    const QByteArray utf8 = text.toUtf8();
+    const std::string letters = UnheldUtf8Letters(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    if (letters.empty())
+        return;
+    const QString held = QFromCp1252(QToCp1252(text));
+    const int cursor = edit->cursorPosition() - static_cast<int>(text.size() - held.size());
+    edit->setText(held);
+    edit->setCursorPosition(std::max(0, cursor));
+    ShowMessage(
+        UnheldLettersText(Engl, QString(), QString::fromUtf8(letters.data(), static_cast<qsizetype>(letters.size()))));
 }
 
 void TFEdit::EdChange(QLineEdit* edit)

@@ -90,7 +90,7 @@ public:
     static int Tag(const QWidget* field);
 
     // ---- Event handlers ----
-    void EdNameChange();
+    void EdNameChange(QLineEdit* edit);
     void EdChange(QLineEdit* edit);
     void EcChange(QComboBox* field);
     void RemoveLoneMinus(QLineEdit* edit);

@@ -160,16 +160,7 @@ void TFEdit::LoadSolution()
             const QString name = QPathText(std::filesystem::path(path).filename().string());
             const QString letters =
                 QString::fromUtf8(Sol->UnheldLetters.data(), static_cast<qsizetype>(Sol->UnheldLetters.size()));
-            ShowMessage(Engl
-                            ? QStringLiteral("\"%1\" holds letters that nerix cannot keep in its texts: %2\n"
-                                             "They are shown as \"?\", and a save writes \"?\" in their place. To "
-                                             "keep the file as it is, save the water under another name.")
-                                  .arg(name, letters)
-                            : QStringLiteral("\"%1\" enth\u00E4lt Buchstaben, die nerix in seinen Texten nicht "
-                                             "halten kann: %2\nSie werden als \"?\" gezeigt, und Speichern schreibt "
-                                             "\"?\" an ihre Stelle. Um die Datei zu erhalten, speichern Sie das Wasser "
-                                             "unter einem anderen Namen.")
-                                  .arg(name, letters));
+            ShowMessage(UnheldLettersText(Engl, name, letters));
         }
         // Shown mass units multiply by the density the values were divided with, so that a water
         // saved and read back shows what was typed.

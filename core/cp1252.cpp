@@ -140,3 +140,18 @@ bool IsUtf8Text(std::string_view s)
     }
     return wide;
 }
+
+// The letters of UTF-8 text that code page 1252 lacks, each once, in UTF-8.
+std::string UnheldUtf8Letters(std::string_view utf8)
+{
+    std::string letters;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string letter(utf8.substr(i, len));
+        if (len > 1 && Utf8ToCp1252(letter) == "?" && letters.find(letter) == std::string::npos)
+            letters += letter;
+        i += len;
+    }
+    return letters;
+}

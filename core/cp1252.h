@@ -19,3 +19,7 @@ void AppendUtf8(std::string& out, char32_t c);
 // and hold at least one character beyond ASCII: text an editor wrote in UTF-8. Text in code page
 // 1252 with its letters beyond ASCII ("S\xFC" "d") is not.
 bool IsUtf8Text(std::string_view bytes);
+
+// The letters of UTF-8 text that code page 1252 lacks (which a text of nerix's shows as '?'), each
+// once, in UTF-8.
+std::string UnheldUtf8Letters(std::string_view utf8);

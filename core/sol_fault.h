@@ -4,6 +4,8 @@
 
 // Why a water file was not read (SOL::ReadSolFile).
 struct SolFileFault {
+    // The densities (kg/L) the engine takes for a water, from the most dilute to the heaviest brines.
+    static constexpr double kLowestDensity = 0.5, kHighestDensity = 3.0;
     enum Kind {
         None,
         Missing,
@@ -31,7 +33,9 @@ struct SolFileFault {
                          // does not show which it means
         Co2Supply,       // a CO2(g) line (the open CO2 system, where the mineral list has no CO2(g)) with an
                          // amount below the engine's default or an option
-        RedoxCouple      // a redox couple that the record cannot hold (no two valence states of its element list)
+        RedoxCouple,     // a redox couple that the record cannot hold (no two valence states of its element list)
+        DensityRange,    // a density line outside the densities of waters (kg/L), which the engine refuses
+        WaterMass        // a mass of water ("-water") that is not above 0 kg
     };
     Kind kind = None;
     int line = 0;                // every kind of a line: its 1-based number
@@ -41,7 +45,7 @@ struct SolFileFault {
                                  // "gfw x"; UnitOnLine, UnexpectedWord: the word after the value;
                                  // AlkalinityAndC4: the carbon given beside the alkalinity;
                                  // MassBasis: the value; Co2Supply: the amount or the option;
-                                 // RedoxCouple: the couple
+                                 // RedoxCouple: the couple; DensityRange, WaterMass: the value
     std::string hint;            // UnknownWord: the name nerix reads that the word may mean ("Ca" for "ca",
                                  // "Ca+2", "temp" for "Temp"); UnitsTwice: the unit of the first units line
     std::string massOf;          // OtherMass, MassBasis: what nerix reads a mass of the element as ("DIC", "SO4")

@@ -219,21 +219,6 @@ bool WideEncoding(const std::string& bytes)
     return bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0');
 }
 
-// The letters of UTF-8 text that code page 1252 lacks, each once, in UTF-8.
-std::string UnheldUtf8Letters(const std::string& utf8)
-{
-    std::string letters;
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        const std::string letter = utf8.substr(i, len);
-        if (len > 1 && Utf8ToCp1252(letter) == "?" && letters.find(letter) == std::string::npos)
-            letters += letter;
-        i += len;
-    }
-    return letters;
-}
-
 // The 1-based line that the byte at `pos` lies on.
 int LineOf(const std::string& bytes, size_t pos)
 {
@@ -748,16 +733,20 @@ int WaterFileCheck::CheckFixedBy(size_t n)
     return 0;
 }
 
-// "density x" (kg per litre), "-water x" (kg of water): a positive number, as the engine reads them.
+// "density x" (kg per litre) within the densities of waters, "-water x" (kg of water) above 0, as the
+// engine reads them.
 int WaterFileCheck::CheckDensityOrWater(size_t n)
 {
     const std::vector<std::string>& v = lines[n].read;
     if (v.size() > 2)
         return Refuse(n, SolFileFault::UnexpectedWord, v[2], "after the value is not read", -22);
     const double x = filenum::Atof(v[1]);
-    if (!(x > 0))
-        return Refuse(n, SolFileFault::Negative, v[1], "is no positive amount", -18);
-    (lines[n].c.kind == LineKind::Density ? density : water) = x;
+    const bool isDensity = lines[n].c.kind == LineKind::Density;
+    if (isDensity && !(x >= SolFileFault::kLowestDensity && x <= SolFileFault::kHighestDensity))
+        return Refuse(n, SolFileFault::DensityRange, v[1], "is no density of a water", -18);
+    if (!isDensity && !(x > 0))
+        return Refuse(n, SolFileFault::WaterMass, v[1], "is no mass of water", -18);
+    (isDensity ? density : water) = x;
     return 0;
 }
 

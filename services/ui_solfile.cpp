@@ -392,9 +392,53 @@ QString SolFileFaultText(const SolFileFault& fault, const std::string& path, boo
                                                      "Fe(2)/Fe(3) oder O(0)/O(-2)); das Wasser w\u00FCrde mit einem "
                                                      "anderen pe berechnet."))
                                .arg(text));
+    case SolFileFault::DensityRange: {
+        // in the separator of the message's language
+        const auto figure = [english](double x) {
+            const QString s = QString::number(x, 'g', 3);
+            return english ? s : QString(s).replace(QLatin1Char('.'), QLatin1Char(','));
+        };
+        const QString low = figure(SolFileFault::kLowestDensity), high = figure(SolFileFault::kHighestDensity);
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\" is no density of a water: a litre of water weighs "
+                                                     "%3 to %4 kg (the density is given in kg/L).")
+                                    : QStringLiteral("%1 \"%2\" ist keine Dichte eines Wassers: ein Liter Wasser "
+                                                     "wiegt %3 bis %4 kg (die Dichte wird in kg/L angegeben)."))
+                               .arg(key, text, low, high));
+    }
+    case SolFileFault::WaterMass:
+        return LineRefusal(english, file, fault.line,
+                           (english ? QStringLiteral("%1 \"%2\": the mass of water (kg) must be above 0.")
+                                    : QStringLiteral("%1 \"%2\": die Masse des Wassers (kg) muss \u00FCber 0 "
+                                                     "liegen."))
+                               .arg(key, text));
     case SolFileFault::None: break;
     }
     return QString();
+}
+
+QString UnheldLettersText(bool english, const QString& file, const QString& letters)
+{
+    if (file.isEmpty())
+        return english ? QStringLiteral(
+                             "nerix keeps the names of a water in code page 1252, which lacks these "
+                             "letters: %1\nThey are written as \"?\".")
+                             .arg(letters)
+                       : QStringLiteral(
+                             "nerix h\u00E4lt die Namen eines Wassers in der Codepage 1252, der diese "
+                             "Buchstaben fehlen: %1\nSie werden als \"?\" geschrieben.")
+                             .arg(letters);
+    return english ? QStringLiteral(
+                         "\"%1\" holds letters that nerix cannot keep in its texts: %2\n"
+                         "They are shown as \"?\", and a save writes \"?\" in their place. To "
+                         "keep the file as it is, save the water under another name.")
+                         .arg(file, letters)
+                   : QStringLiteral(
+                         "\"%1\" enth\u00E4lt Buchstaben, die nerix in seinen Texten nicht "
+                         "halten kann: %2\nSie werden als \"?\" gezeigt, und Speichern schreibt "
+                         "\"?\" an ihre Stelle. Um die Datei zu erhalten, speichern Sie das Wasser "
+                         "unter einem anderen Namen.")
+                         .arg(file, letters);
 }
 
 QString WaterFileRefusal(SOL& record, const std::string& path, bool english)

@@ -45,6 +45,11 @@ QString UnkeptNameRefusal(const std::string& path, bool english, bool saving);
 // German.
 QString SolFileFaultText(const SolFileFault& fault, const std::string& path, bool english);
 
+// That a water's texts hold `letters` which code page 1252, in which nerix keeps them, lacks: they are
+// '?' from now on. With `file`, the file just opened (a save writes '?' in their place); without, a
+// name just typed.
+QString UnheldLettersText(bool english, const QString& file, const QString& letters);
+
 // The limits of a water that nerix computes: the editor's checks before a run refuse others.
 constexpr double LowestPh = -1, HighestPh = 14, LowestPe = -10, HighestPe = 20;
 

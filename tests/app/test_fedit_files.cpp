@@ -633,3 +633,54 @@ TEST_F(EditorFiles, AUtf8FileStaysUtf8AndUnheldLettersAreToldAtOnce)
               "d?");
     EXPECT_EQ(back.Encoding, SOL::TextEncoding::Utf8);
 }
+
+// A name typed (or pasted) with letters that nerix's texts cannot hold: the field shows '?' for them at
+// once and the user is told which, in either language, so that the save writes nothing the user did
+// not see. Letters of code page 1252 ("Süd") pass without a word.
+TEST_F(EditorFiles, AUnheldLetterTypedIntoANameIsToldBeforeTheSave)
+{
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english);
+        SetVal("ENGL", english ? 1 : 0);
+        Answers answers;
+        TFEdit ed;
+        ed.show();
+        ed.EdName1->clear();
+        // typed key by key (the keyboard's letters beyond Latin-1 reach the field as its text)
+        const auto type = [&ed](const QString& keys) {
+            for (const QChar key : keys) {
+                ed.EdName1->insert(key);
+                emit ed.EdName1->textEdited(ed.EdName1->text());
+            }
+        };
+        type(QString::fromUtf8("Brunnen S\xC3\xBC"
+                               "d"));
+        EXPECT_TRUE(answers.messages.isEmpty());
+        type(QString::fromUtf8(" \xC5\x81\xC3\xB3"
+                               "d\xC5\xBA"));
+        EXPECT_EQ(ed.EdName1->text(), QString::fromUtf8("Brunnen S\xC3\xBC"
+                                                        "d ?\xC3\xB3"
+                                                        "d?"));
+        ASSERT_EQ(answers.messages.size(), 2); // one for each letter, as it is typed
+        EXPECT_TRUE(answers.messages[0].contains(QString::fromUtf8("\xC5\x81"))) << answers.messages[0].toStdString();
+        EXPECT_TRUE(answers.messages[1].contains(QString::fromUtf8("\xC5\xBA"))) << answers.messages[1].toStdString();
+        EXPECT_TRUE(answers.messages[0].contains(english ? QStringLiteral("code page 1252")
+                                                         : QStringLiteral("Codepage 1252")));
+        // pasted at once: one message naming both
+        answers.messages.clear();
+        ed.EdName2->clear();
+        ed.EdName2->insert(QString::fromUtf8("\xC5\x81\xC3\xB3"
+                                             "d\xC5\xBA"));
+        emit ed.EdName2->textEdited(ed.EdName2->text());
+        ASSERT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages[0].contains(QString::fromUtf8("\xC5\x81\xC5\xBA")));
+        EXPECT_EQ(ed.EdName2->text(), QString::fromUtf8("?\xC3\xB3"
+                                                        "d?"));
+        answers.chosen = QString::fromStdString(inp + "/typed.sol");
+        ASSERT_TRUE(ed.SaveSolution(1));
+        SOL back(inp + "/typed.sol");
+        EXPECT_EQ(back.Text(PART_CNS, "#name1"), "Brunnen S\xFC"
+                                                 "d ?\xF3"
+                                                 "d?");
+    }
+}
