@@ -377,3 +377,33 @@ TEST_F(ResultTables, AnElementThatOnlyAMineralBringsHasItsRowGroupAndMassInTds)
         EXPECT_NEAR(result.TDS(), byHand, 0.05) << result.name;
     }
 }
+
+// The reagent dosed to a target brings its elements too: chromic acid to pH 6 adds as much chromium as
+// the dose (mmol/L), which has its row, its group and its mass in TDS.
+TEST_F(ResultTables, AnElementOfTheReagentDosedToATargetHasItsRowAndMassInTds)
+{
+    ASSERT_TRUE(
+        WriteFileAtomic(inp + "/plain.sol", "SOLUTION 1\nunits mmol/L\ntemp 20\npH 7.5\nNa 5\nCl 5\nC(4) 2\nEND\n"));
+    const std::unique_ptr<PHRESOL> engine = NewEngine();
+    EngineRun run;
+    run.label = "pH_fix_out";
+    run.water.file = inp + "/plain.sol";
+    run.charge = "no";
+    run.phaseAmounts = run.precipitation = false;
+    run.fixPh = Target {6.0, "H2CrO4"};
+    SOL result;
+    const RunOutcome out = RunEngine(*engine, run, &result);
+    ASSERT_TRUE(out.Ok()) << out.engineError << out.detail;
+    ASSERT_GT(out.dosageH, 0.1);
+    EXPECT_NEAR(result.Const("pH"), 6.0, 1e-3);
+    EXPECT_NEAR(result.Elem("Cr", UNIT_MMOLL), out.dosageH, 1e-3 * out.dosageH);
+    SOL* recs[2] = {out.input.get(), &result};
+    ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wa1.pun", recs, 1, 1));
+    ASSERT_TRUE(SOLS().WriteTablePart(tmp + "/wh2.pun", recs, 1, 35));
+    EXPECT_EQ(RowsStartingWith(FileBytes(tmp + "/wa1.pun"), "Cr\tmmol/L\t").size(), 1u) << FileBytes(tmp + "/wa1.pun");
+    EXPECT_EQ(RowsStartingWith(FileBytes(tmp + "/wh2.pun"), "Cr Species:").size(), 1u);
+    const double c4 = result.Elem("C(4)", UNIT_MOLL), co2 = result.Ion("CO2", UNIT_MOLL);
+    const double byHand =
+        5 * 22.9898 + 5 * 35.453 + out.dosageH * 51.996 + c4 * 12.0111 * (1 - co2 / c4) * 5.0802 * 1000;
+    EXPECT_NEAR(result.TDS(), byHand, 0.05);
+}
