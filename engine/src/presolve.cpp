@@ -236,11 +236,8 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     // log activity (oxygen against the rest of the electrons, 10^4 per unit of pe), g is near a straight
     // line, so that secant steps land near the root from the first; P + N is the scale and P - N the
     // quantity, so g = 2 atanh(f / scale).
-    double squeeze = 0.0, g0 = 0.0, g1 = 0.0;
-    if (byLogRatio) {
-        g0 = logRatio(f0, s0);
-        g1 = logRatio(f1, scale);
-    }
+    // (until the root is bracketed both searches follow g: the log ratio tells how far the root lies)
+    double squeeze = 0.0, g0 = logRatio(f0, s0), g1 = logRatio(f1, scale);
     // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
     // last two values of g (before any halving) give the slope that the next sweep starts from
     std::vector<double> laBest, mBest;
@@ -270,23 +267,29 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         if ((f1 > 0) != (f0 > 0))
             bracketed = true;
         if (!bracketed) {
-            double x2;
-            if (byLogRatio) {
-                // a little beyond the secant's root on g, to bracket it; at most eight times as far as the
-                // last step (twice where g is no number: one part absent or vanishing)
-                const double last = std::fabs(x1 - x0);
-                const bool finite = std::isfinite(g0) && std::isfinite(g1) && g1 != g0;
-                const double stepMax = (finite ? 8.0 : 2.0) * last;
-                double step = finite ? -g1 * (x1 - x0) / (g1 - g0) : dir * stepMax;
-                if (!std::isfinite(step) || step * dir <= 0)
-                    step = dir * stepMax;
-                x2 = x1 + dir * std::min(1.25 * std::fabs(step) + 0.5 * resolution, stepMax);
-            } else {
+            // a little beyond the secant's root on g, to bracket it; at most eight times as far as the
+            // last step (twice where g is no number: one part absent or vanishing)
+            const double last = std::fabs(x1 - x0);
+            const bool finite = std::isfinite(g0) && std::isfinite(g1) && g1 != g0;
+            const double stepMaxOnG = (finite ? 8.0 : 2.0) * last;
+            double step = finite ? -g1 * (x1 - x0) / (g1 - g0) : dir * stepMaxOnG;
+            if (!std::isfinite(step) || step * dir <= 0)
+                step = dir * stepMaxOnG;
+            const double onG = x1 + dir * std::min(1.25 * std::fabs(step) + 0.5 * resolution, stepMaxOnG);
+            double x2 = onG;
+            if (!byLogRatio) {
                 // keep going the same way, at most twice as far as the last step
                 x2 = (x0 * f1 - x1 * f0) / (f1 - f0);
-                const double stepMax = 2.0 * std::fabs(x1 - x0);
+                const double stepMax = 2.0 * last;
                 if (!std::isfinite(x2) || (x2 - x1) * dir <= 0 || std::fabs(x2 - x1) > stepMax)
                     x2 = x1 + dir * stepMax;
+                // where the quantity shrinks by a large factor from step to step (a species far too abundant
+                // for the trial activity: electrons at 10^200 of the target), the secant on the quantity
+                // itself goes no further than the step before, and would take dozens of such steps to the
+                // root: the step the log ratio asks for, where it goes four times as far (as far, where one
+                // part is absent: the root lies orders of magnitude away)
+                if ((onG - x1) * dir > (finite ? 4.0 : 1.0) * (x2 - x1) * dir)
+                    x2 = onG;
             }
             if (std::fabs(x2) > 80.0)
                 break;
@@ -295,10 +298,9 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             g0 = g1;
             x1 = x2;
             f1 = F(x1);
-            if (byLogRatio) {
-                g1 = logRatio(f1, scale);
+            g1 = logRatio(f1, scale);
+            if (byLogRatio)
                 seen(x1, g1);
-            }
             continue;
         }
         if (!byLogRatio && squeeze == 0.0) {
