@@ -23,6 +23,13 @@ constexpr double kWellBelowTarget = 0.5;
 // Saturation index above its target that a phase's bound after dissolving whole must pass for the pre-solve
 // of that start to be left out: the bound leaves out what complexes and the pH take up.
 constexpr double kClearlyNotBelow = 3.0;
+// Settling of the pre-solve at each trial amount of a phase that holds pH or pe (log units), and the share
+// of the amount moved to which its balance is met: the pre-solve places the log activities no closer than
+// that, so the balance at a finer share is noise of the sweeps (a secant step that moves the amount by a
+// millionth costs a pre-solve and changes nothing Newton does not take in its stride).
+constexpr double kHoldingSettle = 1e-3;
+constexpr double kHoldingAmountMet = 1e-3;
+constexpr double kLn10 = 2.302585092994046;
 
 } // namespace
 
@@ -253,7 +260,7 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
     const double nMax = HoldingMaximum(k), nMin = p.lo;
     auto h = [&](double n) {
         p.n = n;
-        BalancePreSolve(sweeps, resolution, 1e-3);
+        BalancePreSolve(sweeps, resolution, kHoldingSettle);
         return BalancingAmount(k, pe) - n;
     };
     const double h0 = h(n0);
@@ -271,7 +278,7 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
     // extrapolating toward the root no further than ten times the last step, within bounds
     RootPolicy policy;
     policy.fAbs = 1e-21;
-    policy.fPerStep = 1e-6;
+    policy.fPerStep = kHoldingAmountMet;
     policy.origin = n0;
     policy.xRel = 1e-8;
     policy.maxSteps = 40;
@@ -317,7 +324,7 @@ StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sw
     const double nMax = HoldingMaximum(k), nMin = p.lo;
     auto phi = [&](double n) {
         p.n = n;
-        BalancePreSolve(sweeps, resolution, 1e-3);
+        BalancePreSolve(sweeps, resolution, kHoldingSettle);
         return chem->la[b] - goal;
     };
     const double f0 = phi(n0);
@@ -368,9 +375,11 @@ StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sw
         // the whole room is needed up to a hair: take the bound
         phi(bound);
     } else {
+        // (the pre-solve settles the held log activity no closer than kHoldingSettle, nor the amount closer
+        // than that share)
         RootPolicy policy;
-        policy.fAbs = 1e-7;
-        policy.xAbs = 1e-6;
+        policy.fAbs = kHoldingSettle;
+        policy.xAbs = kHoldingAmountMet / kLn10;
         policy.maxSteps = 60;
         const RootSearch r = FindRoot(at, a, fa, std::log10(room), fBound, policy);
         const double lx = r.outcome == RootSearch::Outcome::Root ? r.last.x : 0.5 * (r.lo.x + r.hi.x);
@@ -378,7 +387,7 @@ StepSolver::Holding StepSolver::TitrateHoldingAmount(size_t k, double n0, int sw
     }
     holds_[k] = 1;
     held_[b] = 1;
-    BalancePreSolve(sweeps, resolution, 1e-3);
+    BalancePreSolve(sweeps, resolution, kHoldingSettle);
     return Holding::Placed;
 }
 
