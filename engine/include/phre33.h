@@ -36,7 +36,7 @@ const char* GetLogString(int id);
  *   solution   the engine's solution number        phase, reactant, element   names
  *   quantity   "pH", "pe", "saturation index", "temperature" or "density"
  *   value, low, high, amount, amount2, value2, from, to, si, mu, percent, kg, molality, water,
- *   alkalinity, other, pH, at, no_water_amount, start, holding_si
+ *   alkalinity, other, pH, at, no_water_amount, no_state_amount, start, holding_si
  *              figures (amounts in mol, alkalinity in eq/kgw)
  *   holding_phase  a name
  *   direction  "higher" or "lower"
@@ -73,6 +73,17 @@ enum phre33_error_kind {
                                           pe of the state at it) lies beyond the stability of water, whose pe
                                           runs from low to high at that pH and temperature */
     PHRE33_WHY_HELD_BY_PHASE = 32,     /* quantity value holding_phase holding_si: a phase holds it, any dose */
+    PHRE33_WHY_NO_PLAIN_PASS = 33,     /* quantity value amount from to: no plain reaction of a dose from..to
+                                          passes it (the curve followed dose by dose does); value and amount:
+                                          the nearest of them */
+    PHRE33_WHY_PLAIN_DIFFERS = 34,     /* quantity amount value: the dose meeting it along the curve gives value
+                                          as a plain reaction */
+    PHRE33_WHY_NO_STATE_AS_PLAIN = 36, /* quantity no_state_amount [value amount]: a plain reaction of that dose,
+                                          past the target along the curve, has no state; value with amount: the
+                                          largest dose below it with one */
+    PHRE33_WHY_NOT_FOLLOWED = 37,      /* quantity start value amount amount2 [value2]: the curve followed from
+                                          start (none of it) to value with amount; with amount2 it finds no state
+                                          (value2: what a plain reaction of amount2 gives), the rest not known */
     /* why no pH (pe) fixes a phase */
     PHRE33_WHY_AT_NO_PH = 40,          /* direction value pH: the saturation index comes no further */
     PHRE33_WHY_PE_APART = 41,          /* pe does not enter: an element is given by valence states apart */

@@ -3,6 +3,7 @@
 #include "textutil.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace phre33::diagnose {
 
@@ -247,6 +248,129 @@ Refusal UsedUpBeforeTarget(double amount, const char* quantity, double reached)
     return {PHRE33_WHY_ALL_USED_UP,
             "all of it, " + all + " mol, is used up before the target: " + quantity + " " + at + " with all of it",
             {{"amount", all}, {"quantity", quantity}, {"value", at}}};
+}
+
+Refusal AllUsedUp(double amount)
+{
+    const std::string all = Fig(std::max(0.0, amount));
+    return {PHRE33_WHY_ALL_USED_UP, "all of it, " + all + " mol, is used up before the target", {{"amount", all}}};
+}
+
+namespace {
+
+// A dose as a refusal names it, and what its plain reaction gives.
+std::string Amount(double mol)
+{
+    return Fig(mol, 4);
+}
+
+std::string Value(double v)
+{
+    return Fixed(v, 2);
+}
+
+} // namespace
+
+Refusal AwayFromTarget(const char* quantity, Dose last, double start)
+{
+    const std::string value = Value(last.value), amount = Amount(last.amount), s = Value(start);
+    return {PHRE33_WHY_AWAY_FROM_TARGET,
+            std::string("more of it takes the ") + quantity + " away from the target: " + value + " with " + amount
+                + " mol, " + s + " without it",
+            {{"quantity", quantity}, {"value", value}, {"amount", amount}, {"start", s}}};
+}
+
+Refusal NoNearer(const char* quantity, Dose nearest)
+{
+    const std::string value = Value(nearest.value), amount = Amount(nearest.amount);
+    return {PHRE33_WHY_NO_NEARER,
+            std::string("the ") + quantity + " comes no nearer to it than " + value + " with " + amount + " mol",
+            {{"quantity", quantity}, {"value", value}, {"amount", amount}}};
+}
+
+Refusal EverSlower(const char* quantity, Dose last)
+{
+    const std::string value = Value(last.value), amount = Amount(last.amount);
+    return {PHRE33_WHY_EVER_SLOWER,
+            std::string("the ") + quantity + " moves ever more slowly toward it: " + value + " with " + amount + " mol",
+            {{"quantity", quantity}, {"value", value}, {"amount", amount}}};
+}
+
+Refusal PassesBetween(const char* quantity, Dose shortOf, Dose past)
+{
+    const std::string a0 = Amount(shortOf.amount), a1 = Amount(past.amount), v0 = Value(shortOf.value),
+                      v1 = Value(past.value);
+    return {PHRE33_WHY_PASSES_BETWEEN,
+            std::string("the ") + quantity + " passes it between " + a0 + " mol (" + v0 + ") and " + a1 + " mol (" + v1
+                + "), and no state at the target is found there",
+            {{"quantity", quantity}, {"amount", a0}, {"value", v0}, {"amount2", a1}, {"value2", v1}}};
+}
+
+Refusal NoPlainPass(const char* quantity, Dose nearest, double from, double to)
+{
+    const std::string value = Value(nearest.value), amount = Amount(nearest.amount), lo = Amount(from), hi = Amount(to);
+    return {PHRE33_WHY_NO_PLAIN_PASS,
+            "no plain reaction of a dose from " + lo + " to " + hi + " mol passes it: the " + quantity
+                + " comes no nearer to it than " + value + " with " + amount + " mol",
+            {{"quantity", quantity}, {"value", value}, {"amount", amount}, {"from", lo}, {"to", hi}}};
+}
+
+Refusal PlainDiffers(const char* quantity, Dose dose)
+{
+    const std::string value = Value(dose.value), amount = Amount(dose.amount);
+    return {PHRE33_WHY_PLAIN_DIFFERS,
+            amount + " mol meet it along the curve, but give the " + quantity + " " + value + " as a plain reaction",
+            {{"quantity", quantity}, {"value", value}, {"amount", amount}}};
+}
+
+Refusal NoStateAsPlain(const char* quantity, double noState, Dose below)
+{
+    const std::string none = Amount(noState);
+    std::string text = none + " mol as a plain reaction leave the water with no state, and no state at the target is "
+                              "found with less";
+    Figures figures {{"quantity", quantity}, {"no_state_amount", none}};
+    if (!std::isnan(below.amount)) {
+        const std::string value = Value(below.value), amount = Amount(below.amount);
+        text += ": " + value + " with " + amount + " mol";
+        figures.emplace_back("value", value);
+        figures.emplace_back("amount", amount);
+    }
+    return {PHRE33_WHY_NO_STATE_AS_PLAIN, text, std::move(figures)};
+}
+
+Refusal NotFollowed(const char* quantity, double start, Dose last, Dose unsolved)
+{
+    const std::string s = Value(start), value = Value(last.value), amount = Amount(last.amount),
+                      next = Amount(unsolved.amount);
+    std::string text = std::string("its curve is followed only from ") + s + " without it to " + value + " with "
+        + amount + " mol: from there no state of the water is found along it with " + next + " mol";
+    Figures figures {{"quantity", quantity}, {"start", s}, {"value", value}, {"amount", amount}, {"amount2", next}};
+    if (!std::isnan(unsolved.value)) {
+        const std::string plain = Value(unsolved.value);
+        text += " (a plain reaction of it gives " + plain + ")";
+        figures.emplace_back("value2", plain);
+    }
+    text += std::string(", so where the ") + quantity + " goes beyond is not known";
+    return {PHRE33_WHY_NOT_FOLLOWED, text, std::move(figures)};
+}
+
+Refusal LeavesNoWater(double amount)
+{
+    const std::string a = Fig(amount);
+    return {PHRE33_WHY_LEAVES_NO_WATER, "with " + a + " mol it leaves no water", {{"no_water_amount", a}}};
+}
+
+Refusal SiNoFurther(bool higher, double value)
+{
+    const std::string v = Fixed(value, 3);
+    return {higher ? PHRE33_WHY_SI_NO_HIGHER : PHRE33_WHY_SI_NO_LOWER,
+            std::string("its saturation index comes no ") + (higher ? "higher" : "lower") + " than " + v,
+            {{"value", v}}};
+}
+
+Refusal TakeOutTooMuch()
+{
+    return {PHRE33_WHY_TAKE_OUT_TOO_MUCH, "more would have to be taken out than the water holds"};
 }
 
 Refusal HeldByPhase(const char* quantity, double value, const std::string& phase, double si)

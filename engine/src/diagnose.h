@@ -112,6 +112,48 @@ Refusal UsedUpBeforeTarget(double amount, const char* quantity, double reached);
 
 // ---- a target held by a reactant (a pseudo-phase of pH or pe, `quantity` "pH" or "pe")
 
+/// Reason: all `amount` mol of the reactant are used up before the target (the state with all of it added
+/// was not solved, so what it gives is not known).
+Refusal AllUsedUp(double amount);
+
+// ---- where a reactant's curve goes short of its target (`quantity` "pH", "pe" or "saturation index")
+
+/// A dose of the reactant (mol, as the refusal writes it: four significant digits) and what a plain reaction
+/// of that dose gives (the quantity, two decimals).
+struct Dose {
+    double amount = 0, value = 0;
+};
+/// Reason: more of it takes the quantity away from the target: `last` the furthest dose followed, `start` the
+/// quantity without the reactant.
+Refusal AwayFromTarget(const char* quantity, Dose last, double start);
+/// Reason: the quantity comes no nearer to the target than with the dose `nearest`.
+Refusal NoNearer(const char* quantity, Dose nearest);
+/// Reason: the quantity moves ever more slowly toward the target; `last` the furthest dose followed.
+Refusal EverSlower(const char* quantity, Dose last);
+/// Reason: the quantity passes the target between two doses (`shortOf` it and `past` it), and no state at the
+/// target is found between them.
+Refusal PassesBetween(const char* quantity, Dose shortOf, Dose past);
+/// Reason: the curve, followed dose by dose, passes the target, but no plain reaction of a dose from `from` to
+/// `to` mol does; `nearest` is the plain dose of these that comes nearest to it.
+Refusal NoPlainPass(const char* quantity, Dose nearest, double from, double to);
+/// Reason: the dose that meets the target along the curve gives `dose.value` as a plain reaction.
+Refusal PlainDiffers(const char* quantity, Dose dose);
+/// Reason: the plain reaction of `noState` mol, past the target along the curve, leaves the water with no
+/// state, and no state at the target is found with less; `below` is the largest dose below it with a state
+/// (amount NaN: none known).
+Refusal NoStateAsPlain(const char* quantity, double noState, Dose below);
+/// Reason: the curve could be followed only from `start` (the quantity without the reactant) to the dose `last`,
+/// short of the target: at the next dose `unsolved` it finds no state from the doses before (what a plain
+/// reaction of that dose gives in its value, NaN where it has no state either), so where the quantity goes
+/// past it is not known.
+Refusal NotFollowed(const char* quantity, double start, Dose last, Dose unsolved);
+/// The curve ends where the water does: with `amount` mol it leaves no water (appended to the reason).
+Refusal LeavesNoWater(double amount);
+/// Reason: a mineral's saturation index comes no higher (lower) than `value`.
+Refusal SiNoFurther(bool higher, double value);
+/// Reason: more of the reactant would have to be taken out than the water holds.
+Refusal TakeOutTooMuch();
+
 /// Reason: the reactant only goes into (or comes out of) `phase`, held at its saturation index `si`, so the
 /// quantity stays at `value` (that of the step without the reactant) whatever the dose.
 Refusal HeldByPhase(const char* quantity, double value, const std::string& phase, double si);

@@ -137,6 +137,7 @@ private:
     int reachOutSet_ = -1;    // found beyond reach by its two ends
     bool curveFollowed_ = false; // the reactant's titration curve was looked at
     Refusal beyondReach_;        // found beyond reach by the reactant's titration curve
+    Refusal notFollowed_;        // the reactant's titration curve, undecided: how far it was followed
     std::string route_;          // the strategies tried, with their iterations
     std::string inner_;          // a strategy tried within the one running, with its iterations
     int innerIterations_ = 0;
@@ -576,7 +577,8 @@ void StepDriver::EndsOf(size_t k)
             TakeCurve(k, v);
         else if (!v.limit.empty()) {
             beyondReach_ = Unreachable(k, v.limit);
-        }
+        } else if (!v.notFollowed.empty())
+            notFollowed_ = Unreachable(k, v.notFollowed);
     } else {
         // all of it added is nearer the target: that state is the result
         res_ = s_.SolvePinned(k, lo, iterations_);
@@ -665,6 +667,8 @@ void StepDriver::CurveVerdict()
         beyondReach_ = Unreachable(k, v.limit);
         res_.converged = false;
         exhausted_.clear();
+    } else if (usedUp < 0 && !v.notFollowed.empty()) {
+        notFollowed_ = Unreachable(k, v.notFollowed);
     } else if (usedUp >= 0) {
         // undecided: the state with all of it added stands
         s_.pinned.assign(plan_.phases.size(), NAN);
@@ -765,15 +769,11 @@ Refusal StepDriver::FailureReason() const
     if (!beyondReach_.empty())
         return beyondReach_;
     if (outOfReach_ || reachOutSet_ >= 0)
-        return Unreachable(outOfReach_ ? reachOut_ : reachOutSet_, TakeOutTooMuch());
+        return Unreachable(outOfReach_ ? reachOut_ : reachOutSet_, diagnose::TakeOutTooMuch());
     if (s_.runsOut >= 0 && missed_.empty()) {
         // the titration of the reactant ran out before the target; the state with all of it added
         // could not be solved
-        const EquilibriumPhaseInput& p = In(s_.runsOut);
-        const std::string amount = Fig(std::max(0.0, p.amount));
-        return Unreachable(s_.runsOut, Refusal(PHRE33_WHY_ALL_USED_UP, "all of it, " + amount +
-                                                                           " mol, is used up before the target",
-                                               {{"amount", amount}}));
+        return Unreachable(s_.runsOut, diagnose::AllUsedUp(In(s_.runsOut).amount));
     }
     if (missed_.empty() && stageMu_ > kBeyondActivityModel) {
         // the additions in part already make a brine beyond any activity model: the whole is no water
@@ -783,6 +783,10 @@ Refusal StepDriver::FailureReason() const
                     " % of the additions, far beyond what the activity model describes",
                 {{"mu", mu}, {"percent", percent}}};
     }
+    // a target missed, or a step failed, for no cause known, where the reactant's curve could not be followed
+    // far enough to tell where it goes: how far it was
+    if (!notFollowed_.empty() && (!missed_.empty() || res_.failed.kinds.empty()))
+        return notFollowed_;
     return missed_.empty() ? res_.failed : missed_;
 }
 

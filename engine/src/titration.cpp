@@ -38,7 +38,10 @@ double Rounded(double dose, bool up)
     if (!(dose != 0.0) || !std::isfinite(dose))
         return dose;
     const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(dose))) - 3.0);
-    const double n = std::fabs(dose) / unit;
+    double n = std::fabs(dose) / unit;
+    // (a dose of four digits already, within the rounding of the division, stays as it is: 0.01 is no 0.00999)
+    if (const double whole = std::round(n); std::fabs(n - whole) <= 1e-9 * whole)
+        n = whole;
     return std::copysign((up ? std::ceil(n) : std::floor(n)) * unit, dose);
 }
 
@@ -109,10 +112,10 @@ protected:
     double RunPlain(double d) const;
     /// A dose of the curve (distance s) as a refusal names it: the dose with four significant digits, and what
     /// the plain reaction of that dose gives (the curve's figure where the plain reaction has no state).
-    std::pair<std::string, std::string> Named(double d, double s) const
+    diagnose::Dose Named(double d, double s) const
     {
         const double x = Rounded(d, false), v = PlainValue(x);
-        return {Fig(x, 4), Fixed(std::isnan(v) ? Value(s) : v, 2)};
+        return {x, std::isnan(v) ? Value(s) : v};
     }
     /// Why no dose is answered where the plain reaction of dose x gives `value` (on the side of the target
     /// given by `passed`), from plain reactions of doses stepped away from x toward the target and then
@@ -263,6 +266,15 @@ Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSi
         return f == 0 || (f > 0) != (startSide > 0);
     };
     double near = x, nearValue = value, far = NAN, farValue = NAN;
+    // the plain dose nearest the target of those looked at, and the doses looked at
+    diagnose::Dose nearest {x, value};
+    double from = x, to = x;
+    auto seen = [&](double d, double v) {
+        from = std::min(from, d);
+        to = std::max(to, d);
+        if (std::fabs(DistanceOf(v)) < std::fabs(DistanceOf(nearest.value)))
+            nearest = {d, v};
+    };
     // the plain doses stepped from `from` by the factors (a dose past the largest there is: that one),
     // until one lies on the other side of the target from `near`
     auto step = [&](double from, bool more) {
@@ -280,6 +292,7 @@ Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSi
                 farValue = v;
                 return;
             }
+            seen(d, v);
             near = d;
             nearValue = v;
         }
@@ -300,13 +313,12 @@ Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSi
             } else if (!passes(v)) {
                 near = d;
                 nearValue = v;
+                seen(d, v);
             }
         }
     }
     if (std::isnan(far))
-        return Fig(x, 4) + " mol give the " + What() + " " + Fixed(value, 2)
-            + " as a plain reaction, and no plain reaction of a dose from " + Fig(std::min(x, near), 4) + " to "
-            + Fig(std::max(x, near), 4) + " mol passes it";
+        return diagnose::NoPlainPass(What(), nearest, from, to);
     for (int halving = 0; halving < kPlainHalvings; ++halving) {
         const double d = Rounded(std::copysign(std::sqrt(near * far), near), false);
         if (!(std::fabs(d) > std::min(std::fabs(near), std::fabs(far)) &&
@@ -327,11 +339,7 @@ Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSi
     const bool nearShort = !passes(nearValue);
     const double d0 = nearShort ? near : far, v0 = nearShort ? nearValue : farValue;
     const double d1 = nearShort ? far : near, v1 = nearShort ? farValue : nearValue;
-    const std::string a0 = Fig(d0, 4), a1 = Fig(d1, 4), s0 = Fixed(v0, 2), s1 = Fixed(v1, 2);
-    return Refusal(PHRE33_WHY_PASSES_BETWEEN,
-                   std::string("the ") + What() + " passes it between " + a0 + " mol (" + s0 + ") and " + a1 +
-                       " mol (" + s1 + "), and no state at the target is found there",
-                   {{"quantity", What()}, {"amount", a0}, {"value", s0}, {"amount2", a1}, {"value2", s1}});
+    return diagnose::PassesBetween(What(), {d0, v0}, {d1, v1});
 }
 
 void DoseCurve::Keep(double d)
@@ -439,11 +447,16 @@ public:
     {
         Judge();
         // a curve that ends where the water does says so
-        if (!v_.limit.empty() && noWater_ < HUGE_VAL) {
-            const std::string amount = Fig(noWater_);
-            v_.limit = v_.limit.Then("; ", Refusal(PHRE33_WHY_LEAVES_NO_WATER,
-                                                   "with " + amount + " mol it leaves no water",
-                                                   {{"no_water_amount", amount}}));
+        if (!v_.limit.empty() && noWater_ < HUGE_VAL)
+            v_.limit = v_.limit.Then("; ", diagnose::LeavesNoWater(noWater_));
+        // a curve that could not be followed far enough to tell where it goes: how far it was, and the dose
+        // with no state that ended it
+        if (!v_.reached && !v_.usedUp && v_.limit.empty() && !std::isnan(unsolved_)) {
+            const double v0 = PlainValue(0.0);
+            const double x = Rounded(unsolved_, false);
+            v_.notFollowed =
+                diagnose::NotFollowed(What(), std::isnan(v0) ? Value(s0_) : v0,
+                                      Named(curve_.back().first, curve_.back().second), {x, PlainValue(x)});
         }
         v_.result = result_;
         v_.iterations = iterations_;
@@ -469,6 +482,7 @@ private:
     const double full_;
     double s0_; // the distance without the reactant
     bool heldFromNearest_ = false; // the target was held from the solved dose nearest to it, its dose free
+    double unsolved_ = NAN;        // the dose with no state found that ended the walk (NaN: none)
     TitrationVerdict v_;
     std::vector<Point> curve_{{0.0, s0_}};
     std::vector<Point> decades_{{0.0, s0_}}; // the points a decade apart
@@ -531,8 +545,10 @@ HeldCurve::Walk HeldCurve::WalkDecades()
         // nearer the target: the target held from the one nearest to it
         if (std::isnan(s) && curve_.back().first != decades_.back().first && HoldFrom())
             return Walk::Held;
-        if (std::isnan(s))
+        if (std::isnan(s)) {
+            unsolved_ = dose;
             return Walk::Ended;
+        }
         if (curve_.back().first != dose && Passed(curve_.back().second))
             return Walk::Crossed;
         curve_.emplace_back(dose, s);
@@ -601,23 +617,15 @@ void HeldCurve::NoNearerThanCurve(double sL, const Point& lastDecade)
         return;
     }
     // the nearest it comes, and with what dose
-    const auto [amount, value] = Named(nearest.first, nearest.second);
-    v_.limit =
-        Refusal(PHRE33_WHY_NO_NEARER,
-                std::string("the ") + What() + " comes no nearer to it than " + value + " with " + amount + " mol",
-                {{"quantity", What()}, {"value", value}, {"amount", amount}});
+    v_.limit = diagnose::NoNearer(What(), Named(nearest.first, nearest.second));
 }
 
 void HeldCurve::AwayFromTarget(const Point& lastDecade)
 {
     // where it starts without the reactant, and where more of it takes it
-    const auto [amount, value] = Named(lastDecade.first, lastDecade.second);
     const double v0 = PlainValue(0.0);
-    const std::string start = Fixed(std::isnan(v0) ? Value(s0_) : v0, 2);
-    v_.limit = Refusal(PHRE33_WHY_AWAY_FROM_TARGET,
-                       std::string("more of it takes the ") + What() + " away from the target: " + value + " with "
-                           + amount + " mol, " + start + " without it",
-                       {{"quantity", What()}, {"value", value}, {"amount", amount}, {"start", start}});
+    v_.limit =
+        diagnose::AwayFromTarget(What(), Named(lastDecade.first, lastDecade.second), std::isnan(v0) ? Value(s0_) : v0);
 }
 
 void HeldCurve::RunsOut(double sL)
@@ -660,11 +668,7 @@ void HeldCurve::Approaches(double sL, double s1, double s2)
         AwayFromTarget(last); // nearer at first, or back where it started
         return;
     }
-    const auto [amount, value] = Named(last.first, last.second);
-    v_.limit = Refusal(PHRE33_WHY_EVER_SLOWER,
-                       std::string("the ") + What() + " moves ever more slowly toward it: " + value + " with " + amount +
-                           " mol",
-                       {{"quantity", What()}, {"value", value}, {"amount", amount}});
+    v_.limit = diagnose::EverSlower(What(), Named(last.first, last.second));
 }
 
 void HeldCurve::Judge()
@@ -858,12 +862,7 @@ Refusal FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
             (Passed(DistanceOf(v)) ? x1 : x0) = x;
             (Passed(DistanceOf(v)) ? v1 : v0) = v;
         }
-        const std::string a0 = Fig(std::fabs(x0), 4), a1 = Fig(std::fabs(x1), 4), s0 = Fixed(v0, 2),
-                          s1 = Fixed(v1, 2);
-        return Refusal(PHRE33_WHY_PASSES_BETWEEN,
-                       std::string("the ") + What() + " passes it between " + a0 + " mol (" + s0 + ") and " + a1 +
-                           " mol (" + s1 + "), and no state at the target is found there",
-                       {{"quantity", What()}, {"amount", a0}, {"value", s0}, {"amount2", a1}, {"value2", s1}});
+        return diagnose::PassesBetween(What(), {std::fabs(x0), v0}, {std::fabs(x1), v1});
     }
     const int side = start_ > 0 ? 1 : -1;
     const double most = n0_ - s_.eq->phases[k_].lo;
@@ -873,8 +872,16 @@ Refusal FirstCrossing::NoStateBetween(double lo, double hi, bool jump)
     const double x = Rounded(hi, true), v = PlainValue(x);
     if (!std::isnan(v))
         return PlainBracket(x, v, Passed(DistanceOf(v)), side, most);
-    return Fig(std::fabs(x), 4)
-        + " mol as a plain reaction leave the water with no state, and no state at the target is found with less";
+    // the largest dose below it whose plain reaction has a state: what the reactant reaches
+    diagnose::Dose below {NAN, NAN};
+    for (double factor : kPlainSteps) {
+        const double d = Rounded(x / factor, false), w = PlainValue(d);
+        if (!std::isnan(w)) {
+            below = {std::fabs(d), w};
+            break;
+        }
+    }
+    return diagnose::NoStateAsPlain(What(), std::fabs(x), below);
 }
 
 CrossingVerdict FirstCrossing::Check()
@@ -962,9 +969,15 @@ public:
             if (!std::isnan(w) && (DistanceOf(w) == 0 || ((DistanceOf(w) > 0) != (startSide > 0)) != passed))
                 return {};
         }
-        if (startSide == 0)
-            return Fig(dose, 4) + " mol meet it along the curve, but give the " + What() + " " + Fixed(v, 2)
-                + " as a plain reaction";
+        if (startSide == 0) {
+            // the side the curve starts on not known: that of the water without the reactant, as a plain run
+            const double v0 = PlainValue(0.0);
+            const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
+            if (!(f0 != 0.0) || std::isnan(f0))
+                return diagnose::PlainDiffers(What(), {dose, v});
+            const int side = f0 > 0 ? 1 : -1;
+            return PlainBracket(dose, v, (f > 0) != (side > 0), side, n0_ - s_.eq->phases[k_].lo);
+        }
         return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
     }
 
@@ -1134,7 +1147,7 @@ Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, 
     double miss = 0.0, next = 0.0;
     if (stall < 0 && -stall > most) {
         if (missAt(-(1.0 - 1e-6) * most, miss) && miss < -kMissed && missAt(-0.9 * most, next) && next < miss)
-            return TakeOutTooMuch();
+            return diagnose::TakeOutTooMuch();
         return {};
     }
     double dose = stall, factor = kFactor;
@@ -1160,10 +1173,7 @@ Refusal MineralTargetBeyondReach(StepSolver& s, const StepPlan& plan, size_t k, 
     }
     if (!refused)
         return {};
-    const std::string value = Fixed(plan.phases[k].in->si + sign * miss, 3);
-    return {sign > 0 ? PHRE33_WHY_SI_NO_HIGHER : PHRE33_WHY_SI_NO_LOWER,
-            std::string("its saturation index comes no ") + (sign > 0 ? "higher" : "lower") + " than " + value,
-            {{"value", value}}};
+    return diagnose::SiNoFurther(sign > 0, plan.phases[k].in->si + sign * miss);
 }
 
 } // namespace phre33::step

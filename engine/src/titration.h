@@ -14,6 +14,8 @@ struct TitrationVerdict {
     bool reached = false; // the state at the target is in the solver, its result below
     SolveResult result;
     Refusal limit; // why the target lies beyond the reactant's reach, or empty: undecided
+    // undecided, where the curve could not be followed far enough to tell: how far it was, and why no further
+    Refusal notFollowed;
     // the curve was followed to all of the reactant, still moving toward the target: the state with all
     // of it added is in the solver, its result below
     bool usedUp = false;
@@ -73,12 +75,6 @@ bool MoreMovesToward(StepSolver& s, size_t k, int& iterations);
 /// the water's pe range there; so is a state beyond it; and a reactant used up on the way (`usedUp`) is a
 /// refusal naming the pH or pe it reached, never the target reached.
 Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st, bool usedUp);
-
-/// Why a target cannot be reached: more of its reactant would have to be taken out than the water holds.
-inline Refusal TakeOutTooMuch()
-{
-    return {PHRE33_WHY_TAKE_OUT_TOO_MUCH, "more would have to be taken out than the water holds"};
-}
 
 /// A mineral's target reached with another reactant that Newton stalled on the way to: why no dose
 /// reaches it, or empty where that is not shown.
