@@ -63,6 +63,24 @@ struct Words {
     QString F(const char* name) const { return Figure(reason.Figure(name), sep); }
     // An amount the line names (mol), as mmol/L.
     QString Dose(const char* name) const { return Mmol(reason.Figure(name), sep); }
+    // A dose the line names with its unit, a negative one as that much taken out of the water.
+    QString Dosed(const char* name) const
+    {
+        QString dose = Dose(name);
+        if (!dose.startsWith(QLatin1Char('-')))
+            return Tr("%1 mmol/L", "%1 mmol/L").arg(dose);
+        return Tr("%1 mmol/L taken out", "%1 mmol/L entnommen").arg(dose.mid(1));
+    }
+    // The furthest the quantity gets, with the dose named by "amount" ("the highest pH it reaches is 7.20, with
+    // 0.16 mmol/L taken out"); without a target, how near it comes.
+    QString FurthestWith(const QString& phase) const
+    {
+        QString extreme = Extreme(phase);
+        if (extreme.isEmpty())
+            extreme = Tr("the %1 comes no nearer to it than %2", "der %1 kommt ihm nicht näher als %2")
+                          .arg(Quantity(), F("value"));
+        return extreme + Tr(", with %1", ", mit %1").arg(Dosed("amount"));
+    }
     // The value of the target the line is about (pH, pe), when the run named one.
     std::optional<double> TargetValue(const QString& phase) const
     {
@@ -233,6 +251,38 @@ struct Words {
                          "its pe %1 lies beyond the stability of water (pe %2 to %3 at pH %4 and %5 °C)",
                          "sein pe %1 liegt außerhalb der Beständigkeit des Wassers (pe %2 bis %3 bei pH %4 und %5 °C)"))
                     .arg(F("value"), F("low"), F("high"), F("pH"), F("temp"));
+            break;
+        case PHRE33_WHY_NO_PLAIN_PASS:
+            // the doses run as plain reactions, and the furthest they take it
+            why = Tr("no dose from %1 to %2 takes the %3 past it; %4",
+                     "keine Dosis von %1 bis %2 bringt den %3 "
+                     "darüber hinaus; %4")
+                      .arg(Dosed("from"), Dosed("to"), Quantity(), FurthestWith(phase));
+            break;
+        case PHRE33_WHY_PLAIN_DIFFERS:
+            why = Tr("the curve of the doses meets it with %1, but a run of that dose gives the %2 %3",
+                     "die Kurve der Dosen trifft es mit %1, aber eine Berechnung dieser Dosis ergibt den %2 %3")
+                      .arg(Dosed("amount"), Quantity(), F("value"));
+            break;
+        case PHRE33_WHY_NO_STATE_AS_PLAIN:
+            why = Tr("with %1 a run finds no state of the water, and with less no state at the target is found",
+                     "mit %1 findet eine Berechnung keinen Zustand des Wassers, und mit weniger findet sich kein "
+                     "Zustand am Ziel")
+                      .arg(Dosed("no_state_amount"));
+            if (!reason.Figure("amount").empty())
+                why += QStringLiteral("; ") + FurthestWith(phase);
+            break;
+        case PHRE33_WHY_NOT_FOLLOWED:
+            // how far the curve was followed, and why no further
+            why = Tr("its curve could be followed only from %1 %2 without it to %1 %3 with %4; with %5 no state "
+                     "is found along it%6, so where the %1 goes beyond is not known",
+                     "seine Kurve ließ sich nur von %1 %2 ohne es bis %1 %3 mit %4 verfolgen; mit %5 findet sich "
+                     "entlang der Kurve kein Zustand%6, daher ist unbekannt, wohin der %1 danach geht")
+                      .arg(Quantity(), F("start"), F("value"), Dosed("amount"), Dosed("amount2"),
+                           reason.Figure("value2").empty() ? QString()
+                                                           : Tr(" (a run of that dose alone gives %1 %2)",
+                                                                " (eine Berechnung dieser Dosis allein ergibt %1 %2)")
+                                                                 .arg(Quantity(), F("value2")));
             break;
         case PHRE33_WHY_TAKE_OUT_TOO_MUCH:
             why = Tr("more would have to be taken out than the water holds",
@@ -459,6 +509,10 @@ const std::vector<int>& TranslatedEngineKinds()
         PHRE33_WHY_LEAVES_NO_WATER,
         PHRE33_WHY_BEYOND_WATER,
         PHRE33_WHY_HELD_BY_PHASE,
+        PHRE33_WHY_NO_PLAIN_PASS,
+        PHRE33_WHY_PLAIN_DIFFERS,
+        PHRE33_WHY_NO_STATE_AS_PLAIN,
+        PHRE33_WHY_NOT_FOLLOWED,
         PHRE33_WHY_AT_NO_PH,
         PHRE33_WHY_PE_APART,
         PHRE33_WHY_ONLY_NO_WATER,

@@ -173,6 +173,10 @@ TEST_F(Refusals, ATargetBeyondReachNamesWhatPlainRunsOfItsDosesGive)
                   {{"Ca", 2.2}, {"Mg", 1.9}, {"Na", 0.3}, {"K", 0.05}, {"Cl", 0.4}, {"S(6)", 0.3}, {"C(4)", 8.3}}, 7.3);
     const std::string sulfide =
         WaterFile("sulfide", 25, {{"Na", 3}, {"Cl", 1}, {"S(-2)", 1}, {"S(6)", 0.5}, {"C(4)", 1}}, 7.0, -3.5);
+    const std::string mine = WaterFile(
+        "mine", 25,
+        {{"Ca", 3}, {"Mg", 1}, {"Fe(3)", 0.5}, {"Fe(2)", 2}, {"Al", 0.5}, {"Mn", 0.2}, {"Zn", 0.1}, {"S(6)", 9}}, 3.2,
+        12);
     struct Case {
         const char* what;
         std::string file;
@@ -259,6 +263,37 @@ TEST_F(Refusals, ATargetBeyondReachNamesWhatPlainRunsOfItsDosesGive)
          {"Der Ziel-pH 8,2 ist im Wasser \"sulfide\" mit NaHCO3 nicht erreichbar: der höchste pH, den es erreicht, "
           "ist %1, mit %2 mmol/L."},
          {}},
+        // an acid to a pH above the water's: its curve, followed dose by dose, lands on the sulfide water's other
+        // state past the target, which no run of a dose shows; the highest pH is that with some of it taken out
+        {"sulfide water, HCl to pH 9",
+         sulfide,
+         "HCl",
+         9,
+         std::nullopt,
+         PHRE33_WHY_NO_PLAIN_PASS,
+         {"The target pH 9 cannot be reached with HCl in the water \"sulfide\": no dose from ", " mmol/L taken out to ",
+          " mmol/L takes the pH past it; the highest pH it reaches is %1, with "},
+         {"Der Ziel-pH 9 ist im Wasser \"sulfide\" mit HCl nicht erreichbar: keine Dosis von ",
+          " mmol/L entnommen bis ",
+          " mmol/L bringt den pH darüber hinaus; der höchste pH, den es erreicht, ist %1, mit "},
+         {}},
+        // a sulfide into an acid mine water: its curve is lost past a few mmol/L, where the iron and aluminium
+        // precipitate
+        {"mine water, Na2S to pH 3",
+         mine,
+         "Na2S",
+         3,
+         std::nullopt,
+         PHRE33_WHY_NOT_FOLLOWED,
+         {"The target pH 3 cannot be reached with Na2S in the water \"mine\": its curve could be followed only from "
+          "pH 3.20 without it to pH %1 with %2 mmol/L; with ",
+          " mmol/L no state is found along it (a run of that dose alone gives pH ",
+          "), so where the pH goes beyond is not known."},
+         {"Der Ziel-pH 3 ist im Wasser \"mine\" mit Na2S nicht erreichbar: seine Kurve ließ sich nur von pH 3,20 "
+          "ohne es bis pH %1 mit %2 mmol/L verfolgen; mit ",
+          " mmol/L findet sich entlang der Kurve kein Zustand (eine Berechnung dieser Dosis allein ergibt pH ",
+          "), daher ist unbekannt, wohin der pH danach geht."},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,19 +318,27 @@ TEST_F(Refusals, ATargetBeyondReachNamesWhatPlainRunsOfItsDosesGive)
         ASSERT_TRUE(why.Has(c.why)) << o.engineError;
         const std::string value = why.Figure("value"), amount = why.Figure("amount");
         ASSERT_FALSE(value.empty()) << o.engineError;
-        // the pH named is what plain reactions give: of the doses given, or of the dose named
-        std::vector<double> doses = c.plain;
+        // the pH named is what plain reactions give: of the doses given, or of the dose named (a window doses
+        // nothing taken out: a negative dose is checked by the engine's own plain reaction only); a second dose
+        // named with its pH likewise
+        std::vector<std::pair<double, std::string>> doses;
+        for (const double dose : c.plain)
+            doses.emplace_back(dose, value);
         if (doses.empty()) {
             ASSERT_FALSE(amount.empty()) << o.engineError;
-            doses.push_back(1000 * QString::fromStdString(amount).toDouble());
+            doses.emplace_back(1000 * QString::fromStdString(amount).toDouble(), value);
         }
-        for (const double dose : doses) {
+        if (!why.Figure("amount2").empty() && !why.Figure("value2").empty())
+            doses.emplace_back(1000 * QString::fromStdString(why.Figure("amount2")).toDouble(), why.Figure("value2"));
+        for (const auto& [dose, named] : doses) {
+            if (dose < 0)
+                continue;
             RunSettings plain = s;
             plain.reactants[0] = RunReactant {c.reagent, dose};
             SOL out;
             const RunOutcome p = RunEngine(*engine, StandardPass(plain, 1, carbon, true, dose), &out);
             ASSERT_TRUE(p.Ok()) << dose << " mmol/L: " << p.engineError;
-            EXPECT_EQ(S(ShowFixed(out.Const("pH"), 2, '.')), value) << dose << " mmol/L: " << o.engineError;
+            EXPECT_EQ(S(ShowFixed(out.Const("pH"), 2, '.')), named) << dose << " mmol/L: " << o.engineError;
             // the highest (lowest) pH: a little more or less of the reagent gives none nearer the target
             if (c.why == PHRE33_WHY_NO_NEARER)
                 for (const double f : {0.8, 1.25}) {
@@ -363,6 +406,56 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
          "water holds.",
          "Der Ziel-pH 8,2 ist im Wasser \"mine\" nicht erreichbar: es müsste mehr entnommen werden, als das "
          "Wasser enthält."},
+        // no plain reaction of the doses tried passes it: those doses, and the furthest they take the pH (a dose
+        // taken out said so)
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_PLAIN_PASS},
+         {{"phase", "Fix_H"},
+          {"reactant", "BaI2"},
+          {"quantity", "pH"},
+          {"value", "7.20"},
+          {"amount", "-0.0001598"},
+          {"from", "-0.0001598"},
+          {"to", "0.001599"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": no dose from 0.1598 mmol/L taken out "
+         "to 1.599 mmol/L takes the pH past it; the highest pH it reaches is 7.20, with 0.1598 mmol/L taken out.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: keine Dosis von 0,1598 mmol/L entnommen "
+         "bis 1,599 mmol/L bringt den pH darüber hinaus; der höchste pH, den es erreicht, ist 7,20, mit 0,1598 mmol/L "
+         "entnommen."},
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PLAIN_DIFFERS},
+         {{"phase", "Fix_H"}, {"reactant", "BaI2"}, {"quantity", "pH"}, {"value", "10.10"}, {"amount", "0.0003"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": the curve of the doses meets it with "
+         "0.3 mmol/L, but a run of that dose gives the pH 10.10.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: die Kurve der Dosen trifft es mit "
+         "0,3 mmol/L, aber eine Berechnung dieser Dosis ergibt den pH 10,10."},
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_STATE_AS_PLAIN},
+         {{"phase", "Fix_H"},
+          {"reactant", "BaI2"},
+          {"quantity", "pH"},
+          {"no_state_amount", "0.5"},
+          {"value", "7.90"},
+          {"amount", "0.05"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": with 500 mmol/L a run finds no state "
+         "of the water, and with less no state at the target is found; the highest pH it reaches is 7.90, with "
+         "50 mmol/L.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: mit 500 mmol/L findet eine Berechnung "
+         "keinen Zustand des Wassers, und mit weniger findet sich kein Zustand am Ziel; der höchste pH, den es "
+         "erreicht, ist 7,90, mit 50 mmol/L."},
+        // a curve lost past small doses: how far it was followed, and the dose it found no state for
+        {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NOT_FOLLOWED},
+         {{"phase", "Fix_H"},
+          {"reactant", "BaI2"},
+          {"quantity", "pH"},
+          {"start", "3.20"},
+          {"value", "7.18"},
+          {"amount", "0.003219"},
+          {"amount2", "0.01"},
+          {"value2", "11.83"}},
+         "The target pH 8.2 cannot be reached with BaI2 in the water \"mine\": its curve could be followed only from "
+         "pH 3.20 without it to pH 7.18 with 3.219 mmol/L; with 10 mmol/L no state is found along it (a run of that "
+         "dose alone gives pH 11.83), so where the pH goes beyond is not known.",
+         "Der Ziel-pH 8,2 ist im Wasser \"mine\" mit BaI2 nicht erreichbar: seine Kurve ließ sich nur von pH 3,20 "
+         "ohne es bis pH 7,18 mit 3,219 mmol/L verfolgen; mit 10 mmol/L findet sich entlang der Kurve kein Zustand "
+         "(eine Berechnung dieser Dosis allein ergibt pH 11,83), daher ist unbekannt, wohin der pH danach geht."},
         // a cause of a kind not known here: the target without it
         {{PHRE33_ERR_TARGET_UNREACHABLE, 99},
          {{"phase", "Fix_H"}, {"reactant", "BaI2"}},
@@ -607,6 +700,18 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
          " S(6) 2.2886e-4\n N(5) 2.673e-5\nEQUILIBRIUM_PHASES 1\n Calcite 0 NaOH\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_SI_NO_HIGHER},
          {"value", "reactant"}},
+        // an acid to a pH above the sulfide water's: no plain reaction of the doses tried passes it
+        {"pH passed by no plain dose",
+         fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -9 HCl\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NO_PLAIN_PASS},
+         {"quantity", "value", "amount", "from", "to"}},
+        // a sulfide into an acid mine water: the curve is lost past a few mmol/L
+        {"a curve not followed",
+         fixH
+             + "SOLUTION 0\n units mmol/kgw\n pH 3.2\n pe 12\n Ca 3\n Mg 1\n Fe(3) 0.5\n Fe(2) 2\n Al 0.5\n"
+               " Mn 0.2\n Zn 0.1\n S(6) 9 charge\nEQUILIBRIUM_PHASES 1\n Fix_H -3 Na2S\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NOT_FOLLOWED},
+         {"quantity", "start", "value", "amount", "amount2"}},
         // calcite 0.72 in a gypsum water at pH 6.7: its 0.31 mmol of chloride are too little to take out as HCl
         // pe 16 lies above the oxygen electrode's 20.78 - pH: 10 mol of oxygen take it to 14.5 at 10^3.9 atm
         {"pe beyond the stability of water",
@@ -656,9 +761,12 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // amounts (the engine stops at the activity of water before them)
     // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; a curve
     // that passes the target is named by the doses of plain runs on either side of it)
-    const std::set<int> noInputYet = {PHRE33_WHY_PASSES_WITH,     PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
-                                      PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER, PHRE33_WHY_WATER_MASS,
-                                      PHRE33_WHY_SOLUTE_MOLES,    PHRE33_WHY_SOLUTES_MOLES, PHRE33_WHY_IONIC_STRENGTH};
+    // (and a dose that meets it along the curve giving another pH as a plain reaction, where the water without the
+    // reagent has no state either; a plain reaction past the target with no state, none below it found either)
+    const std::set<int> noInputYet = {
+        PHRE33_WHY_PASSES_WITH,    PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,      PHRE33_WHY_LEAVES_NO_WATER,
+        PHRE33_WHY_ONLY_NO_WATER,  PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTE_MOLES,     PHRE33_WHY_SOLUTES_MOLES,
+        PHRE33_WHY_IONIC_STRENGTH, PHRE33_WHY_PLAIN_DIFFERS, PHRE33_WHY_NO_STATE_AS_PLAIN};
     for (const int kind : TranslatedEngineKinds())
         EXPECT_TRUE(met.count(kind) || noInputYet.count(kind)) << "no input gives the kind " << kind;
     for (const int kind : noInputYet)
