@@ -6,6 +6,11 @@
 
 TFMsg* FMsg = nullptr;
 
+namespace {
+// Where the text stands below a heading, and where it stands alone.
+const QRect kTextBelowHeading(50, 58, 360, 138), kTextAlone(50, 41, 360, 155);
+} // namespace
+
 TFMsg::TFMsg(QWidget* owner) : QFrame(owner)
 {
     setObjectName(QStringLiteral("FMsg"));
@@ -34,9 +39,17 @@ TFMsg::TFMsg(QWidget* owner) : QFrame(owner)
     // Wide enough for the longest message of either language.
     L1->setGeometry(50, 41, 360, 18);
     // The second line may carry the engine's reason: wrapped below the message.
-    L2->setGeometry(50, 58, 360, 138);
+    L2->setGeometry(kTextBelowHeading);
     L2->setWordWrap(true);
     L2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TFMsg::SetMessage(const QString& heading, const QString& text)
+{
+    L1->setText(heading);
+    L1->setVisible(!heading.isEmpty());
+    L2->setGeometry(heading.isEmpty() ? kTextAlone : kTextBelowHeading);
+    L2->setText(text);
 }
 
 void TFMsg::resizeEvent(QResizeEvent* event)

@@ -15,6 +15,10 @@ public:
     QLabel* L1 = nullptr;
     QLabel* L2 = nullptr;
 
+    /// Shows `heading` in L1 and `text` in L2 below it; an empty heading leaves L1 out and the text takes
+    /// its place at the top.
+    void SetMessage(const QString& heading, const QString& text);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 };

@@ -128,9 +128,9 @@ int TFormRunA::RunEquilibrium()
         // be written stops here instead of showing the results of an earlier run later.
         const int error = errno;
         TFMsg* frame = MessageFrameForFailure();
-        frame->L1->setText(Tr(engl_, "The result files cannot be written.",
-                              "Die Ergebnisdateien können nicht geschrieben werden."));
-        frame->L2->setText(Tr(engl_, "Reason: %1.", "Grund: %1.").arg(SaveFailureReason(error, engl_)));
+        frame->SetMessage(
+            Tr(engl_, "The result files cannot be written.", "Die Ergebnisdateien können nicht geschrieben werden."),
+            Tr(engl_, "Reason: %1.", "Grund: %1.").arg(SaveFailureReason(error, engl_)));
         return RunError = -1;
     }
     if (phTarget_)
@@ -172,7 +172,8 @@ int TFormRunA::RunPhTarget()
         d.fixedPe = settings_.peFixed;
         d.minerals = settings_.precipitation;
         const QString start = StartNote();
-        fmsg_->L2->setText(PhTargetDoseText(d, engl_) + (start.isEmpty() ? QString() : QLatin1Char('\n') + start));
+        fmsg_->SetMessage(QString(),
+                          PhTargetDoseText(d, engl_) + (start.isEmpty() ? QString() : QLatin1Char('\n') + start));
         dosage_ = 0;
         return fixFailure;
     }
@@ -276,12 +277,15 @@ TFMsg* TFormRunA::MessageFrameForFailure()
 int TFormRunA::ShowNoSolution(const std::string& reason, const RefusalContext& context)
 {
     TFMsg* frame = MessageFrameForFailure();
-    frame->L1->setText(Tr(engl_, "No numerical solution possible.", "Keine numerische Lösung gefunden."));
+    // a refusal whose cause the engine named stands alone; the plain failure heads one of no cause known
+    const QString heading = reason.empty()
+        ? Tr(engl_, "No numerical solution possible.", "Keine numerische Lösung gefunden.")
+        : EngineRefusalHeading(reason, engl_, context);
     QString text = reason.empty() ? QString() : EngineRefusalText(reason, engl_, context);
     // A run from a balanced water says so: a refusal names the pH it started from.
     if (const QString start = StartNote(); !start.isEmpty())
         text = text.isEmpty() ? start : text + QLatin1Char('\n') + start;
-    frame->L2->setText(text);
+    frame->SetMessage(heading, text);
     return -1;
 }
 
@@ -327,9 +331,9 @@ int TFormRunA::ShowChargeBalanceFailure()
     std::string name = charge_;
     if (records_[0]->HasName(PART_ELM, charge_))
         name = records_[0]->ItemText(PART_ELM, charge_, 1);
-    frame->L1->setText(Tr(engl_, "Charge Balance impossible", "Kein Ladungsausgleich"));
-    frame->L2->setText(engl_ ? QStringLiteral("with  %1 !").arg(QFromCp1252(name))
-                             : QStringLiteral("mit  %1  möglich !").arg(QFromCp1252(name)));
+    frame->SetMessage(Tr(engl_, "Charge Balance impossible", "Kein Ladungsausgleich"),
+                      engl_ ? QStringLiteral("with  %1 !").arg(QFromCp1252(name))
+                            : QStringLiteral("mit  %1  möglich !").arg(QFromCp1252(name)));
     return -1;
 }
 

@@ -312,7 +312,7 @@ int TFormStart::EvaluateChargeBalance()
     if (read == -2)
         return -1; // the water file was refused with its reason
     if (read != 0)
-        return ShowNoSolution(TD, engl_, EngineRefusalText(reason, engl_, input));
+        return ShowEngineRefusal(TD, engl_, reason, input);
     const double cbe = result_->Const("#perc");
     const int kind = ChargeBalanceClass(cbe);
     if (kind == 0)

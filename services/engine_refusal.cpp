@@ -570,6 +570,19 @@ QString EngineRefusalText(const std::string& reason, bool engl, const RefusalCon
     return what + w.Tr(". The engine says: %1", ". Die Berechnung meldet: %1").arg(text);
 }
 
+QString EngineRefusalHeading(const std::string& reason, bool engl, const RefusalContext& context)
+{
+    // A refusal whose cause is known says what cannot be done and why in its first words ("The target pH 8.5
+    // cannot be reached with CO2 ..."): it stands alone, where a heading would only say it twice or, as the
+    // plain failure, say something else. A file that cannot be read says so itself.
+    if (reason.rfind("no such file: ", 0) == 0 || reason.rfind("cannot read the water file ", 0) == 0)
+        return QString();
+    const Words w {engl, '.', context, context.engine};
+    const std::vector<int>& kinds = context.engine.kinds;
+    const bool known = reason.rfind("ERROR:", 0) == 0 && !kinds.empty() && !w.Known(kinds.front()).isEmpty();
+    return known ? QString() : Tr(engl, "No numerical solution possible.", "Keine numerische Lösung gefunden.");
+}
+
 QString RefusalText(const RunOutcome& run, bool engl, char sep)
 {
     return EngineRefusalText(run.engineError.empty() ? run.detail : run.engineError, engl, run.refusal, sep);

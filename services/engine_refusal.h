@@ -19,6 +19,10 @@
 QString EngineRefusalText(const std::string& reason, bool engl, const RefusalContext& context = {},
                           char sep = numfmt::UserDecimalSeparator());
 
+// The heading a window shows above such a text: none where the cause is known (the text says in its first
+// words what cannot be done, and why), "No numerical solution possible." only where no cause is known.
+QString EngineRefusalHeading(const std::string& reason, bool engl, const RefusalContext& context = {});
+
 // The kinds of the engine's refusals (phre33_error_kind) that have a text here; any other falls back
 // to the engine's own sentence.
 const std::vector<int>& TranslatedEngineKinds();
@@ -37,7 +41,7 @@ struct PhTargetDose {
     bool minerals = false;  // minerals may precipitate
 };
 
-// Why such a dose is refused, in the user's words.
+// Why such a dose is refused, in the user's words (a refusal that stands alone: it says what it refuses).
 QString PhTargetDoseText(const PhTargetDose& d, bool engl, char sep = numfmt::UserDecimalSeparator());
 
 // The dose found by a pH target's dosage run when the run of the water with that dose that follows

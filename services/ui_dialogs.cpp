@@ -93,6 +93,15 @@ int ShowNoSolution(QMessageBox* dialog, bool engl, const QString& reason)
     return -1;
 }
 
+int ShowEngineRefusal(QMessageBox* dialog, bool engl, const std::string& reason, const RefusalContext& context)
+{
+    const QString heading = EngineRefusalHeading(reason, engl, context),
+                  text = EngineRefusalText(reason, engl, context);
+    ShowWarning(dialog, QStringLiteral(" Message from Numerical Solver (%1)").arg(QLatin1String(appinfo::EngineName)),
+                heading.isEmpty() ? text : heading, heading.isEmpty() ? QString() : text);
+    return -1;
+}
+
 void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file)
 {
     ShowWarning(dialog, QStringLiteral(" Error Message"),

@@ -6,6 +6,9 @@
 #include <QSize>
 #include <QString>
 
+#include <string>
+
+struct RefusalContext;
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -32,6 +35,9 @@ bool AskTwoWay(QWidget* owner, const QString& name, bool warning, const QString&
 // icon, shown modally on the dialog (a temporary one when null); the engine's reason, when given,
 // below it. Returns -1, the error result that the callers pass on.
 int ShowNoSolution(QMessageBox* dialog, bool engl, const QString& reason = {});
+// The same message for the engine's refusal of `reason` (an error line) in the user's words: the refusal alone
+// where its cause is known, below "No numerical solution possible." only where none is.
+int ShowEngineRefusal(QMessageBox* dialog, bool engl, const std::string& reason, const RefusalContext& context);
 
 // " Error Message": "Input file cannot be read." with a warning icon; a file given is named below.
 void ShowInputFileError(QMessageBox* dialog, bool engl, const QString& file = {});

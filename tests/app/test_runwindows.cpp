@@ -228,10 +228,12 @@ TEST_F(RunWindows, AWaterTheEngineRefusesIsRefusedWithTheEnginesReason)
     // The reason in the user's words: the water by its name, no "solution 0".
     const QString reason = QString::fromUtf8(
         "The temperature of 105 °C of the water \"hot\" lies outside the range the engine can compute (0 to 100 °C).");
-    EXPECT_EQ(footers[0], "No numerical solution possible.|" + reason);
+    // (the reason says it all: no heading above it)
+    EXPECT_EQ(footers[0], reason + "|");
     TFormRunA run(nullptr, RunWindowSwitches{});
     EXPECT_EQ(run.RunEquilibrium(), -1);
     EXPECT_EQ(run.MessageFrame()->L2->text(), reason);
+    EXPECT_TRUE(run.MessageFrame()->L1->text().isEmpty());
 }
 
 TEST_F(RunWindows, EvaluationRunsOnceAndTheUsersTickStays)
@@ -393,7 +395,8 @@ TEST_F(RunWindows, ASolverFailureShowsTheEnginesReasonNotTheChargeBalance)
     TFormRunA run(nullptr, RunWindowSwitches{});
     ASSERT_EQ(run.RunEquilibrium(), -1);
     Shot(&run, "solver_failure.png");
-    EXPECT_EQ(run.MessageFrame()->L1->text(), "No numerical solution possible.");
+    // the refusal alone: it says what cannot be done, not that no numerical solution was found
+    EXPECT_TRUE(run.MessageFrame()->L1->text().isEmpty());
     // The target, the reagent and the water as the user set them up, not the engine's Fix_H.
     EXPECT_TRUE(
         run.MessageFrame()->L2->text().startsWith("The target pH 2 cannot be reached with NaOH in the water "
@@ -638,6 +641,7 @@ TEST_F(RunWindows, APhTargetThatTheWaterPassesByItselfSaysWhy)
         const QString why = run.MessageFrame()->L2->text();
         EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.start))) << why.toStdString();
         EXPECT_TRUE(why.endsWith(QString::fromUtf8(c.advice))) << why.toStdString();
+        EXPECT_TRUE(run.MessageFrame()->L1->text().isEmpty()); // the refusal alone
         if (c.engl)
             Shot(&run, "ph_target_negative_dose.png");
         EXPECT_FALSE(run.BtRun->isEnabled());
@@ -651,6 +655,50 @@ TEST_F(RunWindows, APhTargetThatTheWaterPassesByItselfSaysWhy)
     TFormRunA run(nullptr, RunWindowSwitches{});
     ASSERT_EQ(run.RunEquilibrium(), 0);
     EXPECT_GT(run.Dosage(), 0);
+}
+
+// A refusal whose cause the engine named stands alone at the top of the frame, in English and German (a target pH
+// the reagent cannot reach, a water out of the engine's range); the plain "No numerical solution possible." heads
+// only a failure of no cause known.
+TEST_F(RunWindows, ARefusalWithItsCauseStandsAlone)
+{
+    std::ofstream(inp + "/hot.sol", std::ios::binary)
+        << "SOLUTION 1\r\n\tunits\tmg/L\r\n\ttemp\t105\r\n\tpH\t7\r\n\tNa\t23\r\n\tCl\t35.45\r\nEND\r\n";
+    struct Case {
+        bool engl;
+        const char* water;
+        const char* text; // how the refusal starts
+        const char* shot;
+    } cases[] = {
+        {true, "H2O.sol",
+         "The target pH 2 cannot be reached with NaOH in the water \"H2O\": more of it takes the pH away",
+         "refusal_target.png"},
+        {false, "H2O.sol",
+         "Der Ziel-pH 2 ist im Wasser \"H2O\" mit NaOH nicht erreichbar: mehr davon entfernt den pH vom Ziel",
+         "refusal_target_de.png"},
+        {true, "hot.sol", "The temperature of 105 °C of the water \"hot\" lies outside the range", "refusal_range.png"},
+        {false, "hot.sol", "Die Temperatur von 105 °C des Wassers \"hot\" liegt außerhalb des berechenbaren",
+         "refusal_range_de.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        UsePhTarget(c.water, c.engl, "NaOH", 2);
+        {
+            PAR par;
+            par.SetVal("IS_PH_FIX", -1);
+        }
+        TFormRunA run(nullptr, RunWindowSwitches {});
+        ASSERT_EQ(run.RunEquilibrium(), -1);
+        ASSERT_NE(run.MessageFrame(), nullptr);
+        Shot(&run, c.shot);
+        const TFMsg& frame = *run.MessageFrame();
+        EXPECT_TRUE(frame.L1->text().isEmpty()) << frame.L1->text().toStdString();
+        EXPECT_FALSE(frame.L1->isVisible());
+        EXPECT_TRUE(frame.L2->text().startsWith(QString::fromUtf8(c.text))) << frame.L2->text().toStdString();
+        // at the top of the frame, where the heading would stand
+        EXPECT_EQ(frame.L2->y(), frame.L1->y());
+    }
+    numfmt::SetUserDecimalSeparator('.');
 }
 
 // A refused target names the water as the user knows it, also where its edits run from a working

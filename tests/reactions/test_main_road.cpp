@@ -459,7 +459,9 @@ TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterNamesTheDosesTheJumpLiesBetween)
 {
     const Dosage d = Run("gw.sol", "NaHS", "8.2", false, "dosage_nahs_8_2");
     ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA"})) << d.messages.size();
-    ASSERT_TRUE(d.refusal.startsWith(QStringLiteral("No numerical solution possible.\n"))) << d.refusal.toStdString();
+    // the refusal alone, no "No numerical solution possible." above it
+    ASSERT_TRUE(d.refusal.startsWith(QStringLiteral("\nThe target pH 8.2 cannot be reached with NaHS")))
+        << d.refusal.toStdString();
     const QString between = QStringLiteral("the pH passes it between ");
     const int at = d.refusal.indexOf(between);
     ASSERT_GE(at, 0) << d.refusal.toStdString();

@@ -594,6 +594,37 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
         EXPECT_EQ(S(EngineRefusalText(reason, true, context, '.')), text);
 }
 
+// The heading above a refusal: none where the cause is known (the refusal says in its first words what cannot be
+// done), the plain "No numerical solution possible." only where no cause is known.
+TEST(RefusalKinds, TheHeadingIsThePlainFailureOnlyWhereNoCauseIsKnown)
+{
+    const std::vector<std::vector<int>> known = {
+        {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_NOT_FOLLOWED},
+        {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, 99}, // a cause the texts do not know: the target
+        {PHRE33_ERR_TARGET_USED_UP},
+        {PHRE33_ERR_CHARGE_BALANCE},
+        {PHRE33_ERR_OUT_OF_RANGE},
+        {PHRE33_ERR_SOLUTION_FAILED, PHRE33_ERR_NO_WATER, PHRE33_WHY_OXYGEN_TAKEN_OUT},
+    };
+    const std::vector<std::vector<int>> unknown = {{PHRE33_ERR_STEP_FAILED, PHRE33_ERR_NONE}, {}, {99}};
+    for (const bool engl : {true, false}) {
+        const std::string none = engl ? "No numerical solution possible." : "Keine numerische Lösung gefunden.";
+        for (const bool isKnown : {true, false})
+            for (const std::vector<int>& kinds : isKnown ? known : unknown) {
+                RefusalContext context;
+                context.waters = {"w"};
+                context.engine.kinds = kinds;
+                context.engine.figures = {{"phase", "Fix_H"}, {"reactant", "NaOH"}, {"element", "Na"}};
+                EXPECT_EQ(S(EngineRefusalHeading("ERROR: a sentence of tomorrow's engine", engl, context)),
+                          isKnown ? "" : none)
+                    << kinds.size();
+            }
+        // a reason of the composer's: a file that cannot be read says so itself
+        EXPECT_EQ(S(EngineRefusalHeading("no such file: /tmp/x.sol", engl)), "");
+        EXPECT_EQ(S(EngineRefusalHeading("no input water", engl)), none);
+    }
+}
+
 // Every kind the windows translate is one the engine gives for some input, with the figures its text
 // names: each input below, run on the engine, gives its kinds, and its text is the translated one (the
 // engine's own sentence does not appear in it).
