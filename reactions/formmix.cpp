@@ -356,9 +356,8 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
         if (r1 == -2 || r2 == -2)
             return -1; // a water file was refused with its reason
         if (r1 != 0 || r2 != 0)
-            return ShowNoSolution(TDconv, engl_,
-                                  r1 != 0 ? EngineRefusalText(reason1, engl_, refusal1)
-                                          : EngineRefusalText(reason2, engl_, refusal2));
+            return r1 != 0 ? ShowEngineRefusal(TDconv, engl_, reason1, refusal1)
+                           : ShowEngineRefusal(TDconv, engl_, reason2, refusal2);
         const double v = v1 + v2;
         records[0]->SetConst("#Vol", v1);
         records[1]->SetConst("#Vol", v2);
@@ -375,7 +374,8 @@ int TFormMix::MixWaters(const QString& file1, double v1, const QString& file2, d
         mixed = RunEngine(*engine, run, records[2]);
     }
     if (!mixed.Ok())
-        return ShowNoSolution(TDconv, engl_, RefusalText(mixed, engl_));
+        return ShowEngineRefusal(TDconv, engl_, mixed.engineError.empty() ? mixed.detail : mixed.engineError,
+                                 mixed.refusal);
     SOL& mix = *records[2];
     mix.ClearChargeBalance();
     mix.SetConst("#Vol", v1 + v2);

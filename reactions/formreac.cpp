@@ -80,9 +80,7 @@ void TFormReac::FormActivate()
                        "Die Tabellen der Reihe können nicht geschrieben werden."));
         break;
     case SeriesResult::InitialCheckFailed:
-    case SeriesResult::Abandoned:
-        ShowNoSolution(TD, engl_, EngineRefusalText(o.firstError, engl_, o.firstRefusal));
-        break;
+    case SeriesResult::Abandoned: ShowEngineRefusal(TD, engl_, o.firstError, o.firstRefusal); break;
     }
 }
 

@@ -384,7 +384,9 @@ TEST_F(MixWindow, AWaterTheEngineCannotComputeChangesNothing)
     EXPECT_EQ(mix.LastRun(), -1);
     EXPECT_FALSE(mix.isVisible()); // the window closes after the message
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_EQ(answers.messages[0], "No numerical solution possible.");
+    // the cause alone, no "No numerical solution possible." above it
+    EXPECT_TRUE(answers.messages[0].startsWith(QString::fromUtf8("The temperature of 150 °C of the water")))
+        << answers.messages[0].toStdString();
     EXPECT_EQ(answers.columns, -1);
     EXPECT_FALSE(fs::exists(Key("FILE_SOL_D")));
     EXPECT_EQ(Numb(), numb);

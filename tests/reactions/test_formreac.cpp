@@ -107,23 +107,23 @@ TEST_F(FormReacTest, ASeriesThatCannotBeSolvedSaysTheEnginesReason)
     series.show();
     series.FormActivate();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], "No numerical solution possible.");
-    // The engine's reason in the user's words: the pe target, the water and the reagent, no "Fix_e".
+    // The engine's reason in the user's words, alone (no "No numerical solution possible." above the cause): the
+    // pe target, the water and the reagent, no "Fix_e".
     // (pe 20 lies above the oxygen electrode's 20.78 - pH, where the water itself turns to oxygen)
     const std::string beyond = ": pe 20.00 lies beyond the stability of water (pe ";
     EXPECT_EQ(
-        footers[0].toStdString().rfind("The target pe 20 cannot be reached with O2 in the water \"gw\"" + beyond, 0),
-        0u)
-        << footers[0].toStdString();
+        texts[0].toStdString().rfind("The target pe 20 cannot be reached with O2 in the water \"gw\"" + beyond, 0), 0u)
+        << texts[0].toStdString();
+    EXPECT_TRUE(footers[0].isEmpty());
 
     // The water named as the opener hands it over (the water whose edits a working copy holds).
     TFormReac named(&w);
     named.SetWaterName(QStringLiteral("Brunnen.tmp2"));
     named.show();
     named.FormActivate();
-    ASSERT_EQ(footers.size(), 2);
-    EXPECT_EQ(footers[1].toStdString().rfind(
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1].toStdString().rfind(
                   "The target pe 20 cannot be reached with O2 in the water \"Brunnen.tmp2\"" + beyond, 0),
               0u)
-        << footers[1].toStdString();
+        << texts[1].toStdString();
 }

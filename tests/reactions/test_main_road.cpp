@@ -271,8 +271,8 @@ TEST_F(ReactionRoad, AmountTypedInReacIsTheAmountRun)
 }
 
 // A temperature profile whose pe (20, held with oxygen) no run can reach: the series stops after
-// the seventh failed step with "No numerical solution possible.", shows no graph, and the main
-// window is usable again.
+// the seventh failed step with the cause (pe 20 beyond the stability of water), shows no graph, and the
+// main window is usable again.
 TEST_F(ReactionRoad, SeriesInWhichEveryStepFailsIsAbandoned)
 {
     TFormMain w;
@@ -289,7 +289,9 @@ TEST_F(ReactionRoad, SeriesInWhichEveryStepFailsIsAbandoned)
     });
     EXPECT_EQ(road.windows, (std::vector<std::string>{"TFormAdd", "QMessageBox"}));
     ASSERT_EQ(road.messages.size(), 1u);
-    EXPECT_EQ(road.messages[0], "No numerical solution possible.");
+    // the cause alone: pe 20 lies beyond the stability of water
+    EXPECT_TRUE(road.messages[0].startsWith("The target pe 20 cannot be reached with O2"))
+        << road.messages[0].toStdString();
     ExpectMainWindowUsable(w);
     // And the next command works: the same profile without the fixed pe.
     const Road next = Reac(w, [](TFormAdd& d) {
