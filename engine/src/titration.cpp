@@ -202,6 +202,11 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     // and afresh is no point to spend every fall-back on)
     // (a dose solved afresh once and failed fails so again: only a nearer start is new)
     const bool failedAfresh = std::find(freshFailed_.begin(), freshFailed_.end(), d) != freshFailed_.end();
+    if (freshFirst && !light && !failedAfresh && !cons) {
+        result_ = s_.Solve({attempt_.maxLogStep, true, 2, kQuickIterations}, 1.0, false);
+        iterations_ += result_.iterations;
+        cons = solved();
+    }
     for (bool shift : {true, false}) {
         if (cons || (light && !shift) || failedAfresh)
             break;
