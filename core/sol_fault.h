@@ -1,11 +1,13 @@
 // Why a water file was not read (SOL::ReadSolFile): plain data for the messages of the windows.
 #pragma once
+#include "phre33.h"
+
 #include <string>
 
 // Why a water file was not read (SOL::ReadSolFile).
 struct SolFileFault {
     // The densities (kg/L) the engine takes for a water, from the most dilute to the heaviest brines.
-    static constexpr double kLowestDensity = 0.5, kHighestDensity = 3.0;
+    static constexpr double kLowestDensity = PHRE33_LOWEST_DENSITY, kHighestDensity = PHRE33_HIGHEST_DENSITY;
     enum Kind {
         None,
         Missing,

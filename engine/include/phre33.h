@@ -153,6 +153,11 @@ int SetOutputFileOn(int id, int on);
 /* Version text of the library. */
 const char* Dll_VERS(void);
 
+/* The densities (kg/L) a SOLUTION's `density` may give: real waters, from dilute ones to the heaviest
+   brines; a density outside them is refused (it would scale every per-litre amount). */
+#define PHRE33_LOWEST_DENSITY 0.5
+#define PHRE33_HIGHEST_DENSITY 3.0
+
 /* 1 when `word` (any case) is a keyword of the input language that starts a block (SOLUTION, EXCHANGE,
    DUMP, SOLUTION_RAW ...), the one list the engine's readers end a block at; 0 for any other word. */
 int IsInputKeyword(const char* word);

@@ -3,6 +3,7 @@
 #include "equations.h"
 #include "equilibrium.h"
 #include "linear_solve.h"
+#include "phre33.h"
 #include "presolve.h"
 #include "profile.h"
 #include "root_finder.h"
@@ -33,7 +34,7 @@ constexpr double kLowestPH = -2.0, kHighestPH = 16.0;
 constexpr double kLowestTempC = 0.0, kHighestTempC = 100.0;
 // Densities (kg/L) of real waters, from dilute ones to the heaviest brines; anything outside is a typo
 // that would scale every per-litre amount.
-constexpr double kLowestDensity = 0.5, kHighestDensity = 3.0;
+constexpr double kLowestDensity = PHRE33_LOWEST_DENSITY, kHighestDensity = PHRE33_HIGHEST_DENSITY;
 // The pre-solve stops once every total is met within a factor of 10^0.05; Newton does the rest.
 constexpr int kPreSolveSweeps = 30;
 constexpr double kPreSolveSettle = 0.05;
