@@ -216,6 +216,14 @@ struct Words {
                      "der %1 geht unterhalb von %2 mmol/L darüber, und mit weniger findet sich kein Zustand am Ziel")
                       .arg(Quantity(), Dose("amount"));
             break;
+        case PHRE33_WHY_UNBALANCED_SPECIES:
+            // the plain dose past the fold of a sulfide water's curve lands on a state of the polysulfides
+            why = Tr("the water's own state ends at %1 mmol/L (pH %2); beyond it the only states found rest on %3, "
+                     "species whose reactions do not balance",
+                     "der eigene Zustand des Wassers endet bei %1 mmol/L (pH %2); darüber hinaus beruhen die "
+                     "einzigen gefundenen Zustände auf %3, Spezies, deren Reaktionen nicht ausgeglichen sind")
+                      .arg(Dose("amount"), F("value"), Name("species"));
+            break;
         case PHRE33_WHY_HELD_BY_PHASE: {
             // the reagent only goes into a phase that holds the pH (CO2 against the gas of an open CO2 system)
             const QString holder = Name("holding_phase");
@@ -503,6 +511,7 @@ const std::vector<int>& TranslatedEngineKinds()
         PHRE33_WHY_PASSES_BETWEEN,
         PHRE33_WHY_PASSES_WITH,
         PHRE33_WHY_PASSES_BELOW,
+        PHRE33_WHY_UNBALANCED_SPECIES,
         PHRE33_WHY_SI_NO_HIGHER,
         PHRE33_WHY_SI_NO_LOWER,
         PHRE33_WHY_TAKE_OUT_TOO_MUCH,

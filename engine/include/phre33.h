@@ -69,6 +69,9 @@ enum phre33_error_kind {
     PHRE33_WHY_SI_NO_LOWER = 28,       /* value */
     PHRE33_WHY_TAKE_OUT_TOO_MUCH = 29, /* more would have to be taken out than the water holds */
     PHRE33_WHY_LEAVES_NO_WATER = 30,   /* no_water_amount: the curve ends where the water does */
+    PHRE33_WHY_UNBALANCED_SPECIES = 35, /* amount reactant (a pair each) value species: the water's own state ends at
+                                           that dose (value: its pH); beyond it only states resting on species whose
+                                           reactions do not balance */
     PHRE33_WHY_BEYOND_WATER = 31,      /* quantity value low high pH temp: the target (or, quantity "pH", the
                                           pe of the state at it) lies beyond the stability of water, whose pe
                                           runs from low to high at that pH and temperature */

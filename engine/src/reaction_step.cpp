@@ -38,6 +38,76 @@ constexpr int kGoOnIterations = 30;
 // Ionic strength (mol/kgw) past which a stage of the additions tells why the whole cannot be solved: the
 // activity coefficients there grow by powers of ten with each unit of ionic strength.
 constexpr double kBeyondActivityModel = 20.0;
+// The part of their components' amounts that species whose reactions do not balance may hold before a plain
+// dose's answer counts as resting on them.
+constexpr double kRestsOnUnbalanced = 1e-4;
+// Change of pH or pe (log units) from one dose to the next beyond which the water's own state is not followed
+// (a dose half as far on is tried), and the part of the whole dose below which a step that still jumps marks
+// where that state ends.
+constexpr double kOwnStateStep = 0.5;
+constexpr double kOwnStateNarrowest = 1e-9;
+// Change of pH or pe (log units) within which two states of one dose count as the same.
+constexpr double kSameState = 1e-2;
+// Solves of the water's own state along a dose at the most.
+constexpr int kOwnStateSolves = 200;
+// The part of a dose the water's own state is followed from where the water without it cannot be solved.
+constexpr double kOwnStateFirst = 1e-4;
+
+// Whether the species of a row holds other amounts of the components than its reaction brings (the
+// polysulfides of wateq4f, HS- = S5-2 + H+, counted as five sulfide ions).
+bool Unbalanced(const ChemicalSystem& chem, const ChemicalSystem::Row& r)
+{
+    if (!chem.db.species[r.sp].noCheck)
+        return false;
+    for (int k = r.compBegin; k < r.compEnd; ++k) {
+        double brought = 0.0;
+        for (int j = r.nuBegin; j < r.nuEnd; ++j)
+            if (chem.nuIndex[j] == chem.compIndex[k])
+                brought += chem.nuCoef[j];
+        if (std::fabs(brought - chem.compCount[k]) > 1e-9)
+            return true;
+    }
+    return false;
+}
+
+// The moles of their components that species whose reactions do not balance hold, as a part of the amounts
+// of those components, and the names of those that hold more than a thousandth of it.
+double HeldUnbalanced(const ChemicalSystem& chem, std::string* names = nullptr)
+{
+    double held = 0.0, total = 0.0;
+    std::vector<std::pair<int, double>> each;
+    std::vector<char> counted(chem.comps.size(), 0);
+    for (size_t i = 0; i < chem.rows.size(); ++i) {
+        const ChemicalSystem::Row& r = chem.rows[i];
+        if (r.kind != SpeciesKind::Aqueous || !Unbalanced(chem, r))
+            continue;
+        double moles = 0.0;
+        for (int k = r.compBegin; k < r.compEnd; ++k) {
+            moles += chem.m[i] * chem.W * chem.compCount[k];
+            const int c = chem.compIndex[k];
+            if (!counted[c]) {
+                counted[c] = 1;
+                total += chem.comps[c].total;
+            }
+        }
+        held += moles;
+        each.emplace_back(r.sp, moles);
+    }
+    if (names)
+        for (auto& [sp, moles] : each)
+            if (moles > 1e-3 * held)
+                *names += (names->empty() ? "" : ", ") + chem.db.species[sp].name;
+    return total > 0.0 ? held / total : 0.0;
+}
+
+// A dose written with six digits, rounded toward none: what the text says is no more than the value.
+std::string DoseFig(double x)
+{
+    if (!(x > 0.0))
+        return Fig(0.0);
+    const double unit = std::pow(10.0, std::floor(std::log10(x)) - 5.0);
+    return Fig(std::floor(x / unit * (1.0 + 1e-12)) * unit);
+}
 
 // The target a phase holds with its reactant cannot be reached, and why (in brackets) where that is known.
 Refusal TargetUnreachable(const EquilibriumPhaseInput& p, const Refusal& why)
@@ -76,6 +146,7 @@ private:
     void MineralTarget();
     void FirstCrossings();
     void PlainRuns();
+    void OwnState();
 
     struct Strategy {
         const char* name;
@@ -91,6 +162,7 @@ private:
         {"the mineral target's doses", &StepDriver::MineralTarget},
         {"the first crossing", &StepDriver::FirstCrossings},
         {"the plain run of the dose", &StepDriver::PlainRuns},
+        {"the water's own state along the dose", &StepDriver::OwnState},
     };
 
     void Judge(SolveResult& r);
@@ -152,6 +224,7 @@ private:
     bool everUnsettled_ = false; // some state judged did
     // the largest part of the additions solved in stages when the whole was not, and its ionic strength
     double stageFraction_ = 0.0, stageMu_ = 0.0;
+    Refusal ownStateEnds_; // a plain dose past the end of the water's own state
 };
 
 void StepDriver::Run()
@@ -756,6 +829,12 @@ void StepDriver::PlainRuns()
         if (!(dose != 0.0) || !reached)
             continue;
         const Refusal why = PlainRunDisagrees(s_, k, p.n0, dose, k < startSide_.size() ? startSide_[k] : 0);
+        // (a dose whose plain reaction lies past the end of the water's own state: that reason)
+        const StepSolver::OwnStateEnd& end = s_.ownStateEnds;
+        if (why.empty() && !end.why.empty() && end.phase == k && end.dose == dose) {
+            res_.converged = false;
+            exhausted_.clear();
+        }
         if (!why.empty()) {
             res_.converged = false;
             exhausted_.clear();
@@ -764,8 +843,160 @@ void StepDriver::PlainRuns()
     }
 }
 
+void StepDriver::OwnState()
+{
+    // A plain dose whose answer rests on species whose reactions do not balance (the polysulfides of a
+    // sulfide water: counted as sulfide ions, formed from one each) may be a state that only they make: the
+    // water then has a second state, in which they hold most of the sulfur and sulfate vanishes with no
+    // electron donor, and Newton may land there. The water's own state is the one the dose reaches from the
+    // water as it is, a part at a time, each from the one before. Where a step, however small, lands far from
+    // the state before it, the curve either turns steeply (a redox couple used up: one state at every dose,
+    // followed on from the state beyond) or folds (the state beyond reaches back to doses the water's own
+    // state holds: two states at one dose); past a fold the dose is refused. Where the water's own state
+    // reaches the whole dose, it is the answer.
+    if (!res_.converged || !plan_.setup || plan_.setup->reactants.empty())
+        return;
+    for (size_t k = 0; k < plan_.phases.size(); ++k)
+        if (HoldsTarget(k) || (s_.eq->phases[k].usable && !s_.eq->inert[k]))
+            return; // a held target follows its own curve; phases change with the part of their amounts
+    if (!(HeldUnbalanced(*s_.chem) > kRestsOnUnbalanced))
+        return;
+    const StepSolver::State answered = s_.Save();
+    const int iH = s_.chem->iH, iE = s_.chem->iE;
+    // how far the state solved lies from a saved one (pH or pe), and whether within a step
+    const auto apart = [&](const StepSolver::State& x) {
+        return std::max(std::fabs(s_.chem->la[iH] - x.la[iH]), std::fabs(s_.chem->la[iE] - x.la[iE]));
+    };
+    const auto near = [&](const StepSolver::State& x) { return apart(x) <= kOwnStateStep; };
+    const Attempt next {1.0, true, 0, kQuickIterations};
+    const Attempt afresh {1.0, false, 12, opt_.maxIterations};
+    // from the water as it is, or (where an element enters with the reactants only, and the water without
+    // them has no balance of it) from the first ten-thousandth of the dose
+    double f = -1.0; // (f < 0: no start solved, nothing followed)
+    SolveResult r;
+    int solves = 0;
+    for (const double from : {0.0, kOwnStateFirst}) {
+        r = s_.Solve(afresh, from, false);
+        Add(r);
+        ++solves;
+        if (s_.Solved(r)) {
+            f = from;
+            break;
+        }
+    }
+    // follows the state solved (at part `at` of the dose) toward part `end`, each step from the one before
+    // and no further than the state moves by a step; returns the part reached (`to`: the nearest beyond it
+    // tried)
+    const auto follow = [&](double at, double end, double& to) {
+        StepSolver::State here = s_.Save();
+        double step = 0.125;
+        to = at;
+        while (at != end && solves < kOwnStateSolves) {
+            to = end > at ? std::min(end, at + step) : std::max(end, at - step);
+            r = s_.Solve(next, to, true);
+            Add(r);
+            ++solves;
+            if (s_.Solved(r) && near(here)) {
+                at = to;
+                here = s_.Save();
+                step *= 2.0;
+                continue;
+            }
+            s_.Restore(here);
+            if (step <= kOwnStateNarrowest)
+                break;
+            step *= 0.5;
+        }
+        return at;
+    };
+    double to = 0.0;
+    StepSolver::State last = s_.Save();
+    while (f >= 0.0 && f < 1.0 && solves < kOwnStateSolves) {
+        f = follow(f, 1.0, to);
+        last = s_.Save();
+        if (f == 1.0 || solves >= kOwnStateSolves)
+            break;
+        // No step this small stays near: the state at the dose beyond (the one Newton from here lands on,
+        // else one a solve of that dose finds) and whether it reaches back: a dose short of this one with a
+        // state nearer that one than the water's own has two states.
+        r = s_.Solve(next, to, true);
+        Add(r);
+        ++solves;
+        bool solved = s_.Solved(r);
+        if (!solved) {
+            r = s_.Solve(afresh, to, false);
+            Add(r);
+            ++solves;
+            solved = s_.Solved(r);
+        }
+        bool folds = true;
+        if (solved) {
+            const StepSolver::State beyond = s_.Save();
+            const double fromOwn = apart(last);
+            const SolveResult back = s_.Solve(next, std::max(0.0, f - (to - f)), true);
+            Add(back);
+            ++solves;
+            folds = fromOwn > kOwnStateStep && s_.Solved(back) && apart(beyond) < apart(last);
+            if (!folds) {
+                s_.Restore(beyond); // a steep turn (or a step Newton missed): on from the state beyond
+                f = to;
+                continue;
+            }
+        } else {
+            // (no state found beyond: the answer's own curve followed back to this dose)
+            s_.Restore(answered);
+            double short_ = 0.0;
+            if (follow(1.0, f, short_) == f && apart(last) <= kSameState) {
+                s_.Restore(answered); // the answer's curve comes down to the water's own state
+                f = 1.0;
+                last = answered;
+                break;
+            }
+        }
+        // the curve folds here: the answer lies on another state, which those species make
+        std::string names;
+        s_.Restore(answered);
+        HeldUnbalanced(*s_.chem, &names);
+        if (names.empty())
+            break;
+        std::string doses;
+        Figures named;
+        for (auto& [name, moles] : plan_.setup->reactants) {
+            const std::string dose = DoseFig(f * moles);
+            doses += (doses.empty() ? "" : ", ") + dose + " mol " + name;
+            named.emplace_back("amount", dose);
+            named.emplace_back("reactant", name);
+        }
+        const std::string pH = Fixed(-last.la[iH], 2);
+        named.emplace_back("value", pH);
+        named.emplace_back("species", names);
+        ownStateEnds_ =
+            Refusal(PHRE33_WHY_UNBALANCED_SPECIES,
+                    StepSolver::kOwnStateEnds + doses + " (pH " + pH + "); beyond it the only states found rest on "
+                        + names + ", species whose reactions do not balance",
+                    named);
+        res_.converged = false;
+        res_.failed = ownStateEnds_;
+        return;
+    }
+    if (f == 1.0 && apart(answered) > 1e-3) {
+        // the answer was another state of the water than its own at this dose
+        res_ = r;
+        Judge(res_);
+        if (res_.converged)
+            return;
+    }
+    s_.Restore(answered);
+    res_.converged = true;
+}
+
 Refusal StepDriver::FailureReason() const
 {
+    if (!ownStateEnds_.empty())
+        return ownStateEnds_;
+    // a held target that plain reactions of its reactant meet only past the end of the water's own state
+    if (const StepSolver::OwnStateEnd& end = s_.ownStateEnds; !end.why.empty() && HoldsTarget(end.phase))
+        return Unreachable(end.phase, end.why);
     if (!beyondReach_.empty())
         return beyondReach_;
     if (outOfReach_ || reachOutSet_ >= 0)

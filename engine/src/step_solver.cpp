@@ -380,11 +380,16 @@ void StepSolver::Keep(StepMemory& m) const
 
 StepSolver::State StepSolver::Save() const
 {
-    return State{chem->la, chem->mu, chem->aw, chem->W, eq->phases, eq->exhausted, eq->toggles};
+    return State {chem->la, chem->mu, chem->aw, chem->W, eq->phases, eq->exhausted, eq->toggles, fraction_};
 }
 
 void StepSolver::Restore(const State& state)
 {
+    // (a state saved with another part of the additions takes its totals back too)
+    if (state.fraction != fraction_) {
+        SetTotals(state.fraction);
+        fraction_ = state.fraction;
+    }
     chem->la = state.la;
     chem->mu = state.mu;
     chem->aw = state.aw;

@@ -62,6 +62,7 @@ public:
         std::vector<AssemblagePhase> phases;
         std::vector<char> exhausted;
         std::vector<int> toggles;
+        double fraction = 1.0; // of the additions in the system
     };
     State Save() const;
     void Restore(const State& state);
@@ -110,6 +111,14 @@ public:
         double dose, value;
     };
     std::vector<PlainRun> plainRuns;
+    /// A plain reaction of a phase's reactant found where the water's own state ends (past it, only states
+    /// that rest on species whose reactions do not balance): the phase and why.
+    static constexpr const char* kOwnStateEnds = "the water's own state ends at ";
+    struct OwnStateEnd {
+        size_t phase = 0;
+        double dose = 0.0;
+        Refusal why;
+    } ownStateEnds;
 
 private:
     void BuildPhases();

@@ -256,8 +256,14 @@ double DoseCurve::RunPlain(double d) const
     setup.phases.erase(setup.phases.begin() + static_cast<long>(k_));
     SolutionState st;
     Refusal error;
-    if (!React(s_.Db(), plan.mix, setup, st, error, s_.Options()))
+    if (!React(s_.Db(), plan.mix, setup, st, error, s_.Options())) {
+        // (past the end of the water's own state: that reason, without the failed step around it)
+        if (std::find(error.kinds.begin(), error.kinds.end(), PHRE33_WHY_UNBALANCED_SPECIES) != error.kinds.end())
+            s_.ownStateEnds = {k_, d,
+                               Refusal(PHRE33_WHY_UNBALANCED_SPECIES,
+                                       error.text.substr(error.text.find(StepSolver::kOwnStateEnds)), error.figures)};
         return NAN;
+    }
     if (b_ >= 0)
         return b_ == s_.chem->iH ? st.pH : st.pe;
     double si = NAN;

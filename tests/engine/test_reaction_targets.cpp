@@ -163,11 +163,12 @@ const char* const kSulfideWater =
 
 // A target out of reach is refused with what the reagent's curve gave, never a value beyond it: the doses the
 // refusal names lie within the reservoir, and each as a plain reaction (an input of its own) gives the pH the
-// refusal names with it. Where the curve passes the target without a state at it (ammonium carbonate in a
-// gypsum water turns its redox state over: pH 7.98 with 16 mmol, 9.11 with 17 mmol), the refusal names a dose
-// short of the target and one past it.
+// refusal names with it. Where the curve passes the target without a state at it, the refusal names a dose
+// short of the target and one past it. Where the curve ends with the water's own state (a fold past which only
+// states that rest on species whose reactions do not balance are found), the refusal names that dose.
 TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
 {
+    static constexpr const char* kOwnStateEnds = "the water's own state ends at ";
     const char* const pure = " pH 7\n";
     const struct {
         const char* what;
@@ -186,24 +187,23 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         // zinc chloride lowers the pH of a bicarbonate water ever more slowly: 5.45 with all of it, 10 mol
         {"ZnCl2 to pH 4.5 in a bicarbonate water", " pH 7.5\n Ca 2e-3\n Alkalinity 4e-3\n", " Fix_H -4.5 ZnCl2\n",
          "ZnCl2", 10.0, "the pH moves ever more slowly toward it: "},
+        // ammonium carbonate turns the redox state of a gypsum water over; with the polysulfides the curve folds
+        // at 0.0167 mol (pH 8.07), without them it rises on to 7.7 at 0.02 mol
         {"(NH4)2CO3 to pH 8.2 in a gypsum water", " pH 7\n Ca 1.5e-2\n S(6) 1.5e-2\n", " Fix_H -8.2 (NH4)2CO3\n",
-         "(NH4)2CO3", 10.0, "the pH passes it between "},
-        // the polysulfides of a sulfide water fold its curve: it jumps past pH 8 between 3.67e-4 mol (7.685)
-        // and 3.8e-4 mol, and a state at pH 8 held along the curve with 3.61e-4 mol is one that the plain
-        // reaction of that dose (7.73) does not reach
-        {"Na2CO3 to pH 8 in a sulfide water", kSulfideWater, " Fix_H -8 Na2CO3\n", "Na2CO3", 10.0,
-         "the pH passes it between "},
+         "(NH4)2CO3", 10.0, kOwnStateEnds},
+        // the polysulfides of a sulfide water fold its curve: the water's own state ends near pH 7.85 (3.7e-4
+        // mol of Na2CO3), and past that dose the only states rest on the polysulfides, whose reactions do not
+        // balance; a state at pH 8 held along the curve with 3.61e-4 mol is one that the plain reaction of that
+        // dose (7.73) does not reach
+        {"Na2CO3 to pH 8 in a sulfide water", kSulfideWater, " Fix_H -8 Na2CO3\n", "Na2CO3", 10.0, kOwnStateEnds},
         // sodium bicarbonate raises the pH of a sulfide water to 7.98 at the most (58 mmol), then less
         {"NaHCO3 to pH 8.2 in a sulfide water", kSulfideWater, " Fix_H -8.2 NaHCO3\n", "NaHCO3", 10.0,
          "the pH comes no nearer to it than "},
         // held along the curve: pH 10 with 8.56e-5 mol (plain: 7.22), pH 9 with NaOH taken out
-        {"Ca(OH)2 to pH 10 in a sulfide water", kSulfideWater, " Fix_H -10 Ca(OH)2\n", "Ca(OH)2", 10.0,
-         "the pH passes it between "},
-        {"NaOH to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 NaOH\n", "NaOH", 10.0,
-         "the pH passes it between "},
+        {"Ca(OH)2 to pH 10 in a sulfide water", kSulfideWater, " Fix_H -10 Ca(OH)2\n", "Ca(OH)2", 10.0, kOwnStateEnds},
+        {"NaOH to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 NaOH\n", "NaOH", 10.0, kOwnStateEnds},
         // (the titration of the start said more would have to be taken out than the water holds)
-        {"Ca(OH)2 to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 Ca(OH)2\n", "Ca(OH)2", 10.0,
-         "the pH passes it between "},
+        {"Ca(OH)2 to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 Ca(OH)2\n", "Ca(OH)2", 10.0, kOwnStateEnds},
     };
     const int id = CreateIPhreeqc();
     SetErrorStringOn(id, 1);
@@ -224,7 +224,18 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         const char* figures = held.error.c_str() + at + std::strlen(c.wording);
         const int read = std::sscanf(figures, "%lf mol (%lf) and %lf mol (%lf)", &named[0].first, &named[0].second,
                                      &named[1].first, &named[1].second);
-        if (read != 4) {
+        const bool ownStateEnds = c.wording == kOwnStateEnds;
+        if (ownStateEnds) {
+            named.resize(1);
+            ASSERT_EQ(std::sscanf(figures, "%lf mol %*s (pH %lf)", &named[0].first, &named[0].second), 2) << held.error;
+            // past that dose, a plain reaction is refused naming the species it would rest on
+            char reaction[120];
+            std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\n", c.reagent, named[0].first * 1.001);
+            const Outcome past = RunInput(id, head + reaction + phases + "END\n");
+            ASSERT_FALSE(past.ok);
+            EXPECT_NE(past.error.find(kOwnStateEnds), std::string::npos) << past.error;
+            EXPECT_NE(past.error.find("S5-2"), std::string::npos) << past.error;
+        } else if (read != 4) {
             named.resize(1);
             ASSERT_EQ(std::sscanf(figures, "%lf with %lf mol", &named[0].second, &named[0].first), 2) << held.error;
         }

@@ -159,9 +159,10 @@ TEST(ReferenceCases, ASimulationEndsAsItDoesAloneWhateverRanBefore)
         ExpectOrderCasesReproduced(ReferenceDatabase());
 }
 
-// A series written as simulations of one input (a titration curve of a sulfide water over the jump of its
-// Ca(OH)2 curve, where a dose has two states, each simulation with USE of the one water) ends each simulation
-// in the very state that simulation gives as an input of its own, on an engine of its own.
+// A series written as simulations of one input (a titration curve of a sulfide water over the fold of its
+// Ca(OH)2 curve, where the polysulfides give a dose a second state, each simulation with USE of the one water)
+// ends each simulation as that simulation does as an input of its own, on an engine of its own: in the very
+// same state below the fold, and refused past it (where the water's own state ends).
 TEST(ReferenceCases, ASeriesOfSimulationsEndsEachAsItsRunAlone)
 {
     EngineInstance e(ProjectDatabase());
@@ -169,7 +170,7 @@ TEST(ReferenceCases, ASeriesOfSimulationsEndsEachAsItsRunAlone)
     const std::string head = "SELECTED_OUTPUT\n -high_precision true\n -t Ca S(-2) S(6)\n -m HS- S2-2\n";
     const std::string water = "SOLUTION 1\n units mol/kgw\n pH 7.0\n pe -3.5\n Na 3e-3 charge\n Cl 1e-3\n"
                               " S(-2) 1e-3\n S(6) 5e-4\n C(4) 1e-3\nEND\n";
-    // doses on either side of the jump (pH 7.8 below 1.9016e-4, 10.2 above), each next to one of the other
+    // doses on either side of the fold (pH 7.84 at 1.9010e-4), each next to one of the other
     const std::vector<double> doses = {1.902e-4, 1.90005e-4, 1.9018e-4, 1.901e-4, 1.91e-4, 1.9e-4, 1.95e-4, 1.89e-4, 1.5e-4};
     std::string series = head + water;
     std::vector<std::string> alone;
@@ -179,20 +180,33 @@ TEST(ReferenceCases, ASeriesOfSimulationsEndsEachAsItsRunAlone)
         series += step;
         alone.push_back(head + water + step);
     }
-    ASSERT_EQ(e.Errors(series), "");
+    std::istringstream seriesErrors(e.Errors(series));
     std::vector<std::string> lines;
     for (int i = 1; i < GetSelectedOutputStringLineCount(e.id); ++i)
         lines.emplace_back(GetSelectedOutputStringLine(e.id, i));
-    ASSERT_EQ(lines.size(), 1 + doses.size());
     // each line without its simulation number (the first field)
     auto rest = [](const std::string& l) { return l.substr(l.find('\t') + 1); };
+    size_t line = 1, answered = 0;
     for (size_t k = 0; k < doses.size(); ++k) {
         SCOPED_TRACE(doses[k]);
         const EngineInstance own(ProjectDatabase());
-        ASSERT_EQ(own.Errors(alone[k]), "");
+        const std::string error = own.Errors(alone[k]);
+        if (!error.empty()) {
+            EXPECT_GT(doses[k], 1.901e-4) << error;
+            EXPECT_NE(error.find("the water's own state ends at"), std::string::npos) << error;
+            std::string inSeries;
+            std::getline(seriesErrors, inSeries);
+            EXPECT_EQ(inSeries + "\n", error);
+            continue;
+        }
+        ++answered;
+        EXPECT_LE(doses[k], 1.901e-4);
         const int n = GetSelectedOutputStringLineCount(own.id);
-        EXPECT_EQ(rest(lines[k + 1]), rest(GetSelectedOutputStringLine(own.id, n - 1)));
+        ASSERT_LT(line, lines.size());
+        EXPECT_EQ(rest(lines[line++]), rest(GetSelectedOutputStringLine(own.id, n - 1)));
     }
+    EXPECT_EQ(line, lines.size());
+    EXPECT_EQ(answered, 5u);
 }
 
 // Inputs paired with databases of the standard format other than the project's: databases/INPUT.DB.sel

@@ -453,28 +453,26 @@ protected:
     }
 };
 
-// NaHS to pH 8.2 in the groundwater: the sulfide system jumps past the target between two doses, and a
-// state at 8.2 held along the curve is one that the plain run of its dose (7.8) does not reach. The run
-// window says no dose reaches it and names the two doses between which the pH jumps, each with the pH
-// its plain run gives: one short of the target, one past it.
-TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterNamesTheDosesTheJumpLiesBetween)
+// NaHS to pH 8.2 in the groundwater: the curve of the sulfide water folds below the target, and past that dose
+// the only states rest on the database's polysulfides (HS- = Sn-2 + H+, counted as n sulfide ions), whose
+// reactions do not balance. The run window says the target cannot be reached, names the dose where the water's own state
+// ends with the pH there (short of the target), and the species.
+TEST_F(TargetPhRoad, NahsToPh8OfTheGroundwaterNamesWhereTheWatersOwnStateEnds)
 {
     const Dosage d = Run("gw.sol", "NaHS", "8.2", false, "dosage_nahs_8_2");
     ASSERT_EQ(d.windows, (std::vector<std::string>{"TFormPh", "TFormRunA"})) << d.messages.size();
     // the refusal alone, no "No numerical solution possible." above it
     ASSERT_TRUE(d.refusal.startsWith(QStringLiteral("\nThe target pH 8.2 cannot be reached with NaHS")))
         << d.refusal.toStdString();
-    const QString between = QStringLiteral("the pH passes it between ");
-    const int at = d.refusal.indexOf(between);
+    const QString ends = QStringLiteral("the water's own state ends at ");
+    const int at = d.refusal.indexOf(ends);
     ASSERT_GE(at, 0) << d.refusal.toStdString();
-    double dose[2] = {0, 0}, pH[2] = {0, 0};
-    ASSERT_EQ(std::sscanf(d.refusal.mid(at + between.size()).toStdString().c_str(),
-                          "%lf mmol/L (pH %lf) and %lf mmol/L (pH %lf)", &dose[0], &pH[0], &dose[1], &pH[1]),
-              4)
+    double dose = 0, pH = 0;
+    ASSERT_EQ(std::sscanf(d.refusal.mid(at + ends.size()).toStdString().c_str(), "%lf mmol/L (pH %lf)", &dose, &pH), 2)
         << d.refusal.toStdString();
-    EXPECT_LT(dose[0], dose[1]);
-    EXPECT_LT(pH[0], 8.2);
-    EXPECT_GT(pH[1], 8.2);
+    EXPECT_GT(dose, 0.0);
+    EXPECT_LT(pH, 8.2);
+    EXPECT_TRUE(d.refusal.contains(QStringLiteral("S5-2"))) << d.refusal.toStdString();
 }
 
 // CO2 to pH 8.5 for a lime-softened water in the open CO2 system: the gas at its partial pressure takes up the

@@ -696,17 +696,19 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
                " C(4) 0.75\nEQUILIBRIUM_PHASES 1\n CO2(g) -3.5 10\n Fix_H -8.5 CO2\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_HELD_BY_PHASE},
          {"quantity", "value", "holding_phase", "holding_si"}},
-        {"pH passed between two doses",
+        // ammonium carbonate turns the redox state of a gypsum water over: its curve folds at 16.7 mmol (pH 8.08),
+        // and past that dose the only states rest on the polysulfides
+        {"pH past the water's own state",
          fixH
              + "SOLUTION 0\n units mol/kgw\n Ca 1.5e-2\n S(6) 1.5e-2\nEQUILIBRIUM_PHASES 1\n"
                " Fix_H -8.2 (NH4)2CO3\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
-         {"amount", "value", "amount2", "value2"}},
-        // the curve of a sulfide water jumps past the target between two doses that plain runs confirm
-        {"pH jumping past",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_UNBALANCED_SPECIES},
+         {"amount", "reactant", "value", "species"}},
+        // the curve of a sulfide water folds below the target (0.37 mmol of Na2CO3, pH 7.86)
+        {"pH past the fold of a sulfide water",
          fixH + sulfide + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
-         {"amount", "value", "amount2", "value2"}},
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_UNBALANCED_SPECIES},
+         {"amount", "reactant", "value", "species"}},
         // gypsum cannot fix the pH of a hard water: its index is -1.25 at the most at any pH of water
         {"pH by gypsum",
          "SOLUTION 0\n units mol/kgw\n temp 12\n Ca 4.5e-3\n Mg 1.5e-3\n Na 1.5e-3\n K 1e-4\n"
@@ -791,13 +793,14 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // saturation index with a lowest value above its target, and states that are no water by their
     // amounts (the engine stops at the activity of water before them)
     // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; a curve
-    // that passes the target is named by the doses of plain runs on either side of it)
+    // that passes the target is named by the doses of plain runs on either side of it; the curves known to
+    // jump past a target were sulfide waters folded by the polysulfides, refused past the fold instead)
     // (and a dose that meets it along the curve giving another pH as a plain reaction, where the water without the
     // reagent has no state either; a plain reaction past the target with no state, none below it found either)
     const std::set<int> noInputYet = {
-        PHRE33_WHY_PASSES_WITH,    PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,      PHRE33_WHY_LEAVES_NO_WATER,
-        PHRE33_WHY_ONLY_NO_WATER,  PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTE_MOLES,     PHRE33_WHY_SOLUTES_MOLES,
-        PHRE33_WHY_IONIC_STRENGTH, PHRE33_WHY_PLAIN_DIFFERS, PHRE33_WHY_NO_STATE_AS_PLAIN};
+        PHRE33_WHY_PASSES_BETWEEN,  PHRE33_WHY_PASSES_WITH,    PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
+        PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER,  PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTE_MOLES,
+        PHRE33_WHY_SOLUTES_MOLES,   PHRE33_WHY_IONIC_STRENGTH, PHRE33_WHY_PLAIN_DIFFERS, PHRE33_WHY_NO_STATE_AS_PLAIN};
     for (const int kind : TranslatedEngineKinds())
         EXPECT_TRUE(met.count(kind) || noInputYet.count(kind)) << "no input gives the kind " << kind;
     for (const int kind : noInputYet)

@@ -196,7 +196,8 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         {"gw.sol", "K2SO3", 9.0, true, 0, false},
         {"gw.sol", "BaS", 9.0, true, 0, false},
         {"gw.sol", "Na2S", 9.0, true, 0, false},
-        {"gw.sol", "Mineral_Greigite", 0, false, 5.0, false},
+        // (greigite folds the groundwater's curve at 3.26 mmol/L; past it only the polysulfides' states)
+        {"gw.sol", "Mineral_Greigite", 0, false, 3.0, false},
         {"seawater.sol", "Mineral_Greigite", 0, false, 1.0, false},
     };
     for (const Row& r : rows) {
