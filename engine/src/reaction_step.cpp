@@ -875,7 +875,12 @@ void StepDriver::OwnState()
     double f = -1.0; // (f < 0: no start solved, nothing followed)
     SolveResult r;
     int solves = 0;
+    bool onlyAdded = false; // an element that only the reactants bring
+    for (auto& [element, n] : plan_.added.elements)
+        onlyAdded = onlyAdded || (n > 0.0 && !(plan_.InMixture(element) > 0.0));
     for (const double from : {0.0, kOwnStateFirst}) {
+        if (from == 0.0 && onlyAdded)
+            continue;
         r = s_.Solve(afresh, from, false);
         Add(r);
         ++solves;
