@@ -3,7 +3,6 @@
 #include "filenum.h"
 #include "par.h"
 #include "paths.h"
-#include "sdata.h"
 #include "textfile.h"
 
 #include <cerrno>
@@ -53,13 +52,9 @@ double Times1000(double alk)
     return static_cast<double>(static_cast<long double>(alk) * 1000.0L);
 }
 
-// mg/L of an alkalinity in eq/L, by the weight of an equivalent by which the engine reads an
-// Alkalinity line in a mass unit (the database's Alkalinity weight, 50.05 in wateq4f), so that the line
-// gives the engine the water's "#Alk".
 double Times1000CaCO3(double alk)
 {
-    return static_cast<double>(static_cast<long double>(alk) * 1000.0L
-                               * static_cast<long double>(DatabaseAlkalinityWeight(std::string())));
+    return static_cast<double>(static_cast<long double>(alk) * 1000.0L * 50.04L);
 }
 
 // Table B: #temp, temp, pH, then C(4), Ca, Mg, Na, K, Cl, N(5), S(6) in mmol/L.

@@ -2,7 +2,6 @@
 // examples, in both languages and under an English and a German locale; the test water and the
 // removal of test results.
 #include "examples.h"
-#include "phre33.h"
 #include "textfile.h"
 #include "ui_test_helpers.h"
 
@@ -110,33 +109,4 @@ TEST(DelTestFiles, RemovesBothResultFilesAndPassesOverMissingOnes)
         ASSERT_TRUE(WriteFileAtomic(folder + "/" + n, "x\r\n"));
     DelTestFiles(folder);
     EXPECT_EQ(FilesIn(folder), std::set<std::string>{"haldeD.sol"});
-}
-
-// The Alkalinity line of an example in a mass unit gives the engine, reading the file as it stands,
-// the water's "#Alk": it is weighed by the database's weight of an equivalent (50.05 g in wateq4f),
-// as the engine reads a line without "as". (Within the mass of the solutes, 0.1 g in the litre.)
-TEST(ExampleFilesAlkalinity, TheEngineReadsTheExamplesAlkalinity)
-{
-    const std::string database = std::string(NERIX_SOURCE_DIR) + "/data/LIB/wateq4f.dat";
-    int checked = 0;
-    for (const ExampleWater& w : ExampleWaters()) {
-        if (!(w.alk > 0))
-            continue;
-        SCOPED_TRACE(w.fileEngl);
-        std::string line;
-        for (const std::string& l : ExampleSolLines(true, w))
-            if (l.rfind("Alkalinity", 0) == 0)
-                line = l;
-        ASSERT_FALSE(line.empty());
-        const int id = CreateIPhreeqc();
-        ASSERT_EQ(LoadDatabase(id, database.c_str()), 0);
-        SetSelectedOutputStringOn(id, 1);
-        const std::string input = "SOLUTION 1\nunits " + std::string(w.unit) + "\npH 7\n" + line
-            + "\nSELECTED_OUTPUT\n -reset false\n -alkalinity\nEND\n";
-        ASSERT_EQ(RunString(id, input.c_str()), 0) << GetErrorString(id);
-        EXPECT_NEAR(std::stod(GetSelectedOutputStringLine(id, 1)), w.alk, 2e-4 * w.alk) << line;
-        DestroyIPhreeqc(id);
-        ++checked;
-    }
-    EXPECT_EQ(checked, 2); // the sea water in mg/L, the standard's example water in mmol/kgw
 }

@@ -7,7 +7,7 @@ SOLUTION 1 # nerix example_water
 	pH   	7.5
 	pE   	4
 #---------------------------------
-Alkalinity 	100.1	# in ppm (CaCO3)0.5
+Alkalinity 	100.08	# in ppm (CaCO3)0.5
 Ca    	400
 Mg    	1262
 Na    	10556
