@@ -79,9 +79,26 @@ void SplitStatements(const std::string& text, std::string& buffer, std::vector<S
         size_t start = pos, i = pos;
         bool comment = false;
         while (true) {
-            // (the copy ends with a NUL, which is no plain byte, so no byte past it is read)
-            while (kByteKinds[static_cast<unsigned char>(s[i])] == kPlain)
-                ++i;
+            // (four bytes a round, most of them plain; the copy ends with a NUL, which is no plain byte, so
+            // no byte past it is read)
+            const auto plain = [s](size_t at) { return kByteKinds[static_cast<unsigned char>(s[at])] == kPlain; };
+            while (true) {
+                if (!plain(i))
+                    break;
+                if (!plain(i + 1)) {
+                    i += 1;
+                    break;
+                }
+                if (!plain(i + 2)) {
+                    i += 2;
+                    break;
+                }
+                if (!plain(i + 3)) {
+                    i += 3;
+                    break;
+                }
+                i += 4;
+            }
             if (i >= n)
                 break;
             const unsigned char kind = kByteKinds[static_cast<unsigned char>(s[i])];
