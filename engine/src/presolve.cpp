@@ -286,9 +286,10 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
                 // where the quantity shrinks by a large factor from step to step (a species far too abundant
                 // for the trial activity: electrons at 10^200 of the target), the secant on the quantity
                 // itself goes no further than the step before, and would take dozens of such steps to the
-                // root: the step the log ratio asks for, where it goes four times as far (as far, where one
-                // part is absent: the root lies orders of magnitude away)
-                if ((onG - x1) * dir > (finite ? 4.0 : 1.0) * (x2 - x1) * dir)
+                // root: the step the log ratio asks for, where it goes four times as far. Not where one part
+                // is absent (g no number): there the longest step overshoots into trial activities that have
+                // no state (NH4Cl to pH 4.3 in a sulfide water), and the secant's own step is kept.
+                if (finite && (onG - x1) * dir > 4.0 * (x2 - x1) * dir)
                     x2 = onG;
             }
             if (std::fabs(x2) > 80.0)

@@ -112,6 +112,10 @@ const TargetCase kCases[] = {
      " Portlandite 0 1e-3\n"},
     {"NaHCO3 to pH 7 with lime and calcite in a brine at 60 C", kBrine60, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH",
      7.0, NAN, 0.0, " Portlandite 0 1e-3\n Calcite 0 0\n"},
+    // a weak acid into a sulfide water, to a pH it reaches only with molal amounts: its one-dimensional balance
+    // starts with a part absent, where too long a trial step leaves the trial activities without a state
+    {"NH4Cl to pH 4.3 in a sulfide water", " pH 7.0\n pe -3.5\n Na 3e-3 charge\n Cl 1e-3\n S(-2) 1e-3\n S(6) 5e-4\n"
+     " C(4) 1e-3\n", "Fix_H", "NH4Cl", " Fix_H -4.3 NH4Cl 10\n", "pH", 4.3, NAN, 0.0},
     {"NaHCO3 to pH 7 with lime in a brine at 60 C", kBrine60, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH", 7.0, NAN,
      0.0, " Portlandite 0 1e-3\n"},
 };
