@@ -103,10 +103,7 @@ double HeldUnbalanced(const ChemicalSystem& chem, std::string* names = nullptr)
 // A dose written with six digits, rounded toward none: what the text says is no more than the value.
 std::string DoseFig(double x)
 {
-    if (!(x > 0.0))
-        return Fig(0.0);
-    const double unit = std::pow(10.0, std::floor(std::log10(x)) - 5.0);
-    return Fig(std::floor(x / unit * (1.0 + 1e-12)) * unit);
+    return Fig(x > 0.0 ? RoundedDose(x, 6, false) : 0.0);
 }
 
 // The target a phase holds with its reactant cannot be reached, and why (in brackets) where that is known.

@@ -62,5 +62,8 @@ private:
 /// (as %.*g), or with `decimals` decimals (as %.*f).
 std::string Fig(double value, int digits = 6);
 std::string Fixed(double value, int decimals);
+/// A dose with `digits` significant digits, rounded toward none (down) or away from it (up): the dose a
+/// refusal names is then one its figures hold for (below a fold, say, and not just past it).
+double RoundedDose(double dose, int digits, bool up);
 
 } // namespace phre33

@@ -33,17 +33,7 @@ constexpr int kFailedDosesInBracket = 6;
 
 // A dose written with four significant digits, rounded toward none (down) or away from it (up): the dose a
 // refusal names is the one its figures were computed for.
-double Rounded(double dose, bool up)
-{
-    if (!(dose != 0.0) || !std::isfinite(dose))
-        return dose;
-    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(dose))) - 3.0);
-    double n = std::fabs(dose) / unit;
-    // (a dose of four digits already, within the rounding of the division, stays as it is: 0.01 is no 0.00999)
-    if (const double whole = std::round(n); std::fabs(n - whole) <= 1e-9 * whole)
-        n = whole;
-    return std::copysign((up ? std::ceil(n) : std::floor(n)) * unit, dose);
-}
+double Rounded(double dose, bool up) { return RoundedDose(dose, 4, up); }
 
 // Plain reactions stepped away from a dose toward the target, each this many times the dose before, and the
 // halvings of the bracket they close.
