@@ -19,11 +19,13 @@ struct SpeciesListStore {
         std::vector<GammaParams> classes;
         std::vector<ChemicalSystem::Members> members;
         std::vector<std::pair<std::string, std::shared_ptr<const EquationLayout>>> layouts;
-        // in use by a system: the list is there, not here (a second system of the same basis builds its own)
+        // in use by a system: the list is there, not here
         bool lent = false;
     };
     std::mutex mutex;
-    std::unordered_map<std::string, List> lists;
+    // per key, the lists of that key (a second system of the same basis while the first is in use builds its
+    // own, and keeps it here afterwards: a step and the plain run that checks it, built side by side)
+    std::unordered_map<std::string, std::vector<List>> lists;
     // the master species of each element (Fe: Fe+2, Fe+3), by element name
     std::unordered_map<std::string, std::vector<int>> mastersOfElement;
 };
@@ -40,8 +42,9 @@ constexpr int kMaxExpressDepth = 10;
 constexpr double kLogMolalityCeiling = 200.0;
 constexpr double kLogMolalityFloor = -330.0;
 
-// Species lists a database keeps; beyond it the store starts afresh.
+// Species lists a database keeps (keys, and lists of one key); beyond it the store starts afresh.
 constexpr size_t kListsKept = 32;
+constexpr size_t kListsPerKey = 4;
 // Layouts of equations a species list keeps; beyond it the list starts afresh.
 constexpr size_t kLayoutsKept = 8;
 
@@ -83,17 +86,24 @@ void ChemicalSystem::ReturnList()
         return;
     const std::shared_ptr<SpeciesListStore> store = std::move(store_);
     store_.reset();
-    // the list goes to the store unless one of the same key is there already (every list of a key is the
-    // same list); one lent out comes back
+    // a list lent out comes back to a place of its key that is lent (every list of a key is the same list);
+    // one built while every list of its key was in use stays beside them
     std::lock_guard<std::mutex> lock(store->mutex);
     auto it = store->lists.find(storeKey_);
     if (it == store->lists.end()) {
         if (store->lists.size() >= kListsKept)
             store->lists.clear();
-        it = store->lists.emplace(storeKey_, SpeciesListStore::List{}).first;
-    } else if (!it->second.lent)
-        return;
-    SpeciesListStore::List& l = it->second;
+        it = store->lists.emplace(storeKey_, std::vector<SpeciesListStore::List> {}).first;
+    }
+    std::vector<SpeciesListStore::List>& same = it->second;
+    auto place = std::find_if(same.begin(), same.end(), [](const SpeciesListStore::List& l) { return l.lent; });
+    if (place == same.end()) {
+        if (same.size() >= kListsPerKey)
+            return;
+        place = same.emplace(same.end());
+        place->lent = true;
+    }
+    SpeciesListStore::List& l = *place;
     Trade(*this, l);
     std::swap(classes_, l.classes);
     std::swap(members_, l.members);
@@ -290,9 +300,13 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
     storeKey_ = ListKey(exchangeAndSurface);
     {
         std::lock_guard<std::mutex> lock(store_->mutex);
-        auto it = store_->lists.find(storeKey_);
-        if (it != store_->lists.end() && !it->second.lent) {
-            SpeciesListStore::List& l = it->second;
+        SpeciesListStore::List* free = nullptr;
+        if (auto it = store_->lists.find(storeKey_); it != store_->lists.end())
+            for (SpeciesListStore::List& l : it->second)
+                if (!l.lent && !free)
+                    free = &l;
+        if (free) {
+            SpeciesListStore::List& l = *free;
             Trade(*this, l);
             std::swap(classes_, l.classes);
             std::swap(members_, l.members);

@@ -106,6 +106,27 @@ TEST(SpeciesLists, ARunAfterOthersGivesWhatItGivesAlone)
     DestroyIPhreeqc(warm);
 }
 
+TEST(SpeciesLists, TwoSystemsOfOneBasisAtOnceEachKeepTheirList)
+{
+    // a pH held with a base: the plain run of the dose that checks the step is built while the step's own
+    // system is in use, on the same basis; once both lists are kept, a run again builds none
+    const std::string input = std::string(kOutput) + Water(1, 25)
+        + "PHASES\nFix_H\n H+ = H+\n log_k 0\nEQUILIBRIUM_PHASES 1\n Fix_H -8.5 NaOH\nEND\n";
+    const int warm = CreateIPhreeqc();
+    SetSelectedOutputStringOn(warm, 1);
+    ASSERT_EQ(LoadDatabase(warm, kDatabase.c_str()), 0) << GetErrorString(warm);
+    const Outcome first = RunInput(warm, input);
+    ASSERT_EQ(first.errors, 0) << GetErrorString(warm);
+    phre33::solveProfile.on = true;
+    phre33::solveProfile.Clear();
+    const Outcome again = RunInput(warm, input);
+    phre33::solveProfile.on = false;
+    EXPECT_EQ(again.lines, first.lines);
+    EXPECT_EQ(phre33::solveProfile.speciesBuilt, 0);
+    EXPECT_GE(phre33::solveProfile.speciesReused, 2);
+    DestroyIPhreeqc(warm);
+}
+
 TEST(SelectedOutput, APhaseIsFoundOnceTheInputDefinesIt)
 {
     const int id = CreateIPhreeqc();
