@@ -1,5 +1,7 @@
 #include "presolve.h"
 
+#include "root_finder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -187,7 +189,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         return f;
     };
     const std::vector<double> la0 = chem.la, m0 = chem.m;
-    double x0 = 0.0, f0 = F(0.0);
+    const double x0 = 0.0, f0 = F(0.0);
     const double s0 = scale;
     if (!std::isfinite(f0) || std::fabs(f0) <= kShiftNotNeeded * scale)
         return 0.0;
@@ -225,19 +227,14 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         x1 = dir * first;
         f1 = F(x1);
     }
-    bool bracketed = false;
-    int side = 0;
-    // The search goes on a compressed value with the quantity's sign. By default asinh(f / s), s the
-    // smaller of the bracket's two ends when it closes: where the ends lie orders of magnitude apart
-    // (electrons at a pe where oxygen or hydrogen dominates), the plain secant point lands on the near end,
-    // and the halvings of the far end's value would take longer than the solve allows to bring it in.
-    // On the log ratio g = ln(P / N) instead, P and N the quantity's positive and negative parts (the
-    // target included): where each part is a sum of species that grow or fade by powers of ten with the
+    // The steps go on a compressed value with the quantity's sign. Before the root is bracketed, and on
+    // the log ratio throughout: g = ln(P / N), P and N the quantity's positive and negative parts (the
+    // target included). Where each part is a sum of species that grow or fade by powers of ten with the
     // log activity (oxygen against the rest of the electrons, 10^4 per unit of pe), g is near a straight
-    // line, so that secant steps land near the root from the first; P + N is the scale and P - N the
-    // quantity, so g = 2 atanh(f / scale).
-    // (until the root is bracketed both searches follow g: the log ratio tells how far the root lies)
-    double squeeze = 0.0, g0 = logRatio(f0, s0), g1 = logRatio(f1, scale);
+    // line, so that secant steps land near the root from the first, and it tells how far the root lies;
+    // P + N is the scale and P - N the quantity, so g = 2 atanh(f / scale). Otherwise, within the
+    // bracket, asinh(f / s), s the smaller of the bracket's two ends when it closes.
+    const double g0 = logRatio(f0, s0), g1 = logRatio(f1, scale);
     // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
     // last two values of g (before any halving) give the slope that the next sweep starts from
     std::vector<double> laBest, mBest;
@@ -252,88 +249,65 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             mBest.clear();
         }
     };
+    if (std::isfinite(f1) && std::fabs(f1) < bestF)
+        keepBest(x1, f1);
     double xLast = x0, gLast = g0, xNow = x1, gNow = g1;
-    auto seen = [&](double x, double g) {
-        xLast = xNow;
-        gLast = gNow;
-        xNow = x;
-        gNow = g;
+    step::RootPolicy policy;
+    policy.maxSteps = 60;
+    // (on the quantity compressed by asinh, once the root is bracketed only the points on the far side of
+    // it from the start are judged and kept as the best)
+    bool crossed = (f1 > 0) != (f0 > 0);
+    auto judged = [&](double f) { return byLogRatio || !crossed || (f > 0) != (f0 > 0); };
+    policy.met = [&](double, double f) { return judged(f) && std::fabs(f) <= kShiftTolerance * scale; };
+    policy.xAbs = resolution;
+    policy.value = [&](double f) { return logRatio(f, scale); };
+    policy.asinhInBracket = !byLogRatio;
+    // a point that lands next to the end moved last is followed by a probe half the resolution toward the
+    // other end, which closes the bracket where the root lies between
+    policy.probe = byLogRatio ? 0.5 * resolution : 0.0;
+    policy.seen = [&](const step::RootPoint& q) {
+        crossed = crossed || (q.f > 0) != (f0 > 0);
+        if (judged(q.f) && std::fabs(q.f) < bestF)
+            keepBest(q.x, q.f);
+        if (byLogRatio) {
+            xLast = xNow;
+            gLast = gNow;
+            xNow = q.x;
+            gNow = q.v;
+        }
     };
-    for (int it = 0; it < 60 && std::isfinite(f1); ++it) {
-        if (std::fabs(f1) < bestF)
-            keepBest(x1, f1);
-        if (std::fabs(f1) <= kShiftTolerance * scale || std::fabs(x1 - x0) < resolution)
-            break;
-        if ((f1 > 0) != (f0 > 0))
-            bracketed = true;
-        if (!bracketed) {
-            // a little beyond the secant's root on g, to bracket it; at most eight times as far as the
-            // last step (twice where g is no number: one part absent or vanishing)
-            const double last = std::fabs(x1 - x0);
-            const bool finite = std::isfinite(g0) && std::isfinite(g1) && g1 != g0;
-            const double stepMaxOnG = (finite ? 8.0 : 2.0) * last;
-            double step = finite ? -g1 * (x1 - x0) / (g1 - g0) : dir * stepMaxOnG;
-            if (!std::isfinite(step) || step * dir <= 0)
-                step = dir * stepMaxOnG;
-            const double onG = x1 + dir * std::min(1.25 * std::fabs(step) + 0.5 * resolution, stepMaxOnG);
-            double x2 = onG;
-            if (!byLogRatio) {
-                // keep going the same way, at most twice as far as the last step
-                x2 = (x0 * f1 - x1 * f0) / (f1 - f0);
-                const double stepMax = 2.0 * last;
-                if (!std::isfinite(x2) || (x2 - x1) * dir <= 0 || std::fabs(x2 - x1) > stepMax)
-                    x2 = x1 + dir * stepMax;
-                // where the quantity shrinks by a large factor from step to step (a species far too abundant
-                // for the trial activity: electrons at 10^200 of the target), the secant on the quantity
-                // itself goes no further than the step before, and would take dozens of such steps to the
-                // root: the step the log ratio asks for, where it goes four times as far. Not where one part
-                // is absent (g no number): there the longest step overshoots into trial activities that have
-                // no state (NH4Cl to pH 4.3 in a sulfide water), and the secant's own step is kept.
-                if (finite && (onG - x1) * dir > 4.0 * (x2 - x1) * dir)
-                    x2 = onG;
-            }
-            if (std::fabs(x2) > 80.0)
-                break;
-            x0 = x1;
-            f0 = f1;
-            g0 = g1;
-            x1 = x2;
-            f1 = F(x1);
-            g1 = logRatio(f1, scale);
-            if (byLogRatio)
-                seen(x1, g1);
-            continue;
-        }
-        if (!byLogRatio && squeeze == 0.0) {
-            squeeze = std::max(std::min(std::fabs(f0), std::fabs(f1)), 1e-300);
-            g0 = std::asinh(f0 / squeeze);
-            g1 = std::asinh(f1 / squeeze);
-        }
-        double x2 = (x0 * g1 - x1 * g0) / (g1 - g0);
-        if (byLogRatio) {
-            if (!std::isfinite(x2))
-                x2 = 0.5 * (x0 + x1);
-            // a point that lands next to the end moved last is followed by a probe half the resolution
-            // toward the other end, which closes the bracket where the root lies between
-            if (side != 0) {
-                const double kept = side == 1 ? x0 : x1, moved = side == 1 ? x1 : x0;
-                if (std::fabs(x2 - moved) < 0.5 * resolution && std::fabs(kept - moved) > resolution)
-                    x2 = moved + (kept > moved ? 0.5 : -0.5) * resolution;
-            }
-        }
-        const double f2 = F(x2);
-        const double g2 = byLogRatio ? logRatio(f2, scale) : std::asinh(f2 / squeeze);
-        if (byLogRatio) {
-            seen(x2, g2);
-            if (std::fabs(f2) < bestF)
-                keepBest(x2, f2);
-            if (!std::isfinite(f2) || std::fabs(f2) <= kShiftTolerance * scale)
-                break;
-        }
-        // the compressed values take the halvings; the ends keep the quantity itself
-        (((f2 > 0) == (f1 > 0)) ? f1 : f0) = f2;
-        IllinoisStep(x0, g0, x1, g1, side, x2, g2);
-    }
+    // step the way that brings the quantity toward its target until the root is bracketed: a little beyond
+    // the secant's root on g, at most eight times as far as the last step (twice where g is no number: one
+    // part absent or vanishing); on the quantity compressed by asinh, the secant on the quantity itself, at
+    // most twice as far as the last step
+    policy.step = [&](const step::RootPoint& p0, const step::RootPoint& p1) -> double {
+        const double last = std::fabs(p1.x - p0.x);
+        if (last < resolution)
+            return NAN;
+        const bool finite = std::isfinite(p0.v) && std::isfinite(p1.v) && p1.v != p0.v;
+        const double stepMaxOnG = (finite ? 8.0 : 2.0) * last;
+        double step = finite ? -p1.v * (p1.x - p0.x) / (p1.v - p0.v) : dir * stepMaxOnG;
+        if (!std::isfinite(step) || step * dir <= 0)
+            step = dir * stepMaxOnG;
+        const double onG = p1.x + dir * std::min(1.25 * std::fabs(step) + 0.5 * resolution, stepMaxOnG);
+        if (byLogRatio)
+            return onG;
+        double x2 = (p0.x * p1.f - p1.x * p0.f) / (p1.f - p0.f);
+        const double stepMax = 2.0 * last;
+        if (!std::isfinite(x2) || (x2 - p1.x) * dir <= 0 || std::fabs(x2 - p1.x) > stepMax)
+            x2 = p1.x + dir * stepMax;
+        // where the quantity shrinks by a large factor from step to step (a species far too abundant for
+        // the trial activity: electrons at 10^200 of the target), the secant on the quantity itself goes no
+        // further than the step before, and would take dozens of such steps to the root: the step the log
+        // ratio asks for, where it goes four times as far. Not where one part is absent (g no number): there
+        // the longest step overshoots into trial activities that have no state (NH4Cl to pH 4.3 in a sulfide
+        // water), and the secant's own step is kept.
+        if (finite && (onG - p1.x) * dir > 4.0 * (x2 - p1.x) * dir)
+            x2 = onG;
+        return x2;
+    };
+    // (no log activity moves further than 80 units)
+    step::SeekRoot(F, {x0, f0, g0}, {x1, f1, g1}, -80.0, 80.0, policy);
     if (gSlope && byLogRatio) {
         const double g = (gNow - gLast) / (xNow - xLast);
         *gSlope = std::isfinite(g) ? g : NAN;

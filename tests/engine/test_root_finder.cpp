@@ -201,5 +201,68 @@ TEST(RootFinder, SearchesFromOneSide)
     }
 }
 
+// What a policy adds to the plain steps: the value they go on, the probe next to the end moved last, the
+// steps before a bracket, and the judge and witness of every point.
+TEST(RootFinder, PolicyShapesTheSteps)
+{
+    // a quantity whose positive part grows by 10^4 a unit against a negative part of 1: its log ratio is a
+    // straight line, on which the first step lands on the root; on the quantity itself the secant creeps
+    const auto parts = [](double x) { return std::pow(10.0, 4.0 * (x - 3.0)) - 1.0; };
+    RootPolicy plain = Policy(1e-12, 0);
+    RootPolicy onRatio = plain;
+    onRatio.value = [](double f) { return std::log1p(f); };
+    Counted a {parts}, b {parts};
+    const RootSearch rPlain = FindRoot(a.Fn(), 0, parts(0), 4, parts(4), plain);
+    const RootSearch rRatio = FindRoot(b.Fn(), 0, parts(0), 4, parts(4), onRatio);
+    EXPECT_STREQ(Name(rRatio.outcome), "Root");
+    EXPECT_NEAR(rRatio.last.x, 3.0, 1e-12);
+    EXPECT_LE(b.calls, 4);
+    EXPECT_GT(a.calls, 4 * b.calls) << Name(rPlain.outcome);
+    // the ends 10^10 apart: on asinh(f / s) the bracket closes in a few steps, on f it keeps the near end
+    RootPolicy closing = Policy(0, 1e-6);
+    RootPolicy squeezed = closing;
+    squeezed.asinhInBracket = true;
+    Counted c {parts}, d {parts};
+    const RootSearch rF = FindRoot(c.Fn(), 2.5, parts(2.5), 5.5, parts(5.5), closing);
+    const RootSearch rAsinh = FindRoot(d.Fn(), 2.5, parts(2.5), 5.5, parts(5.5), squeezed);
+    EXPECT_NEAR(rAsinh.Better().x, 3.0, 1e-6);
+    EXPECT_NEAR(rF.Better().x, 3.0, 1e-6);
+    EXPECT_LT(d.calls, c.calls);
+    // a root that regula falsi approaches from one side: the probe next to the end moved last closes the
+    // bracket around it
+    const auto cubic = [](double x) { return std::pow(x - 0.4, 3); };
+    RootPolicy probing = closing;
+    probing.xAbs = 1e-3;
+    probing.probe = 0.5e-3;
+    RootPolicy unprobed = probing;
+    unprobed.probe = 0.0;
+    Counted e {cubic}, e0 {cubic};
+    const RootSearch rProbe = FindRoot(e.Fn(), 0, cubic(0), 1, cubic(1), probing);
+    FindRoot(e0.Fn(), 0, cubic(0), 1, cubic(1), unprobed);
+    EXPECT_STREQ(Name(rProbe.outcome), "Closed");
+    EXPECT_LE(std::fabs(rProbe.hi.x - rProbe.lo.x), 1e-3);
+    EXPECT_LE(std::min(rProbe.lo.x, rProbe.hi.x), 0.4);
+    EXPECT_GE(std::max(rProbe.lo.x, rProbe.hi.x), 0.4);
+    EXPECT_LT(e.calls, e0.calls);
+
+    // the steps before a bracket as the policy asks (here: one unit a step); one that leaves the room ends
+    // the search unevaluated; every point is seen, and judged by the policy's own test
+    std::vector<double> seen;
+    RootPolicy stepping;
+    stepping.step = [](const RootPoint&, const RootPoint& last) { return last.x + 1.0; };
+    stepping.seen = [&](const RootPoint& q) { seen.push_back(q.x); };
+    stepping.met = [](double, double f) { return std::fabs(f) < 0.25; };
+    Counted g {[](double x) { return x - 6.1; }};
+    const RootSearch r = SeekRoot(g.Fn(), 0, -6.1, 1, 0, 100, stepping);
+    EXPECT_STREQ(Name(r.outcome), "Root");
+    EXPECT_DOUBLE_EQ(r.last.x, 6.0);
+    EXPECT_EQ(seen, (std::vector<double> {1, 2, 3, 4, 5, 6}));
+    Counted h {[](double x) { return x - 6.1; }};
+    const RootSearch out = SeekRoot(h.Fn(), 0, -6.1, 1, 0, 3.5, stepping);
+    EXPECT_STREQ(Name(out.outcome), "Unbracketed");
+    EXPECT_EQ(h.calls, 3);
+    EXPECT_DOUBLE_EQ(out.last.x, 3.0);
+}
+
 } // namespace
 } // namespace phre33::step
