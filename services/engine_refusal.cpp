@@ -359,6 +359,19 @@ struct Words {
                                "erreicht sein Sättigungsindex %1: er ist mindestens %2 (bei %3 %4)"))
                           .arg(F("si"), F("value"), q, F("at"));
         }
+        if (reason.Has(PHRE33_WHY_ONLY_PH_BEYOND)) {
+            // (the acid brine of the element balancing the charge that would reach it)
+            why << (reason.Has(PHRE33_WHY_NOT_IN_WATER_RANGE)
+                        ? Tr("only pH %1 would reach it, outside that range", "nur pH %1 erreichte ihn, außerhalb dieses Bereichs")
+                              .arg(F("beyond"))
+                        : Tr("only pH %1 would reach it, outside the range of water (%2 to %3)",
+                             "nur pH %1 erreichte ihn, außerhalb des Bereichs von Wasser (%2 bis %3)")
+                              .arg(F("beyond"), F("low"), F("high")))
+                    + (reason.Figure("charge_element").empty()
+                           ? QString()
+                           : Tr(", with %1 mol/kg of %2 balancing the charge", ", mit %1 mol/kg %2 für den Ladungsausgleich")
+                                 .arg(F("charge_total"), Name("charge_element")));
+        }
         if (reason.Has(PHRE33_WHY_ONLY_NO_WATER)) {
             const QString noWater = WhyNoWater(reason.After(PHRE33_WHY_ONLY_NO_WATER));
             const QString at = reason.Figure("at").empty() ? QString() : Tr(", at %1 %2", ", bei %1 %2").arg(q, F("at"));
@@ -526,6 +539,7 @@ const std::vector<int>& TranslatedEngineKinds()
         PHRE33_WHY_PE_APART,
         PHRE33_WHY_ONLY_NO_WATER,
         PHRE33_WHY_NOT_IN_WATER_RANGE,
+        PHRE33_WHY_ONLY_PH_BEYOND,
         PHRE33_WHY_WATER_MASS,
         PHRE33_WHY_SOLUTE_MOLES,
         PHRE33_WHY_SOLUTES_MOLES,

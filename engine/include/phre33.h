@@ -93,6 +93,9 @@ enum phre33_error_kind {
     PHRE33_WHY_ONLY_NO_WATER = 42,     /* [at]: only a state that is no water reaches it */
     PHRE33_WHY_NOT_IN_WATER_RANGE = 43, /* low high direction value at: the index over the range of water
                                           (of pe where the water is stable) comes up (down) to value at most */
+    PHRE33_WHY_ONLY_PH_BEYOND = 44,    /* beyond low high [charge_element charge_total]: only pH beyond, outside
+                                          the range of water low..high, reaches it (charge_total mol/kgw of the
+                                          element balancing the charge there) */
     /* why a state is no water */
     PHRE33_WHY_WATER_MASS = 50,        /* kg: its mass of water would fall to it */
     PHRE33_WHY_SOLUTE_MOLES = 51,      /* molality element: more moles of one solute than of water */

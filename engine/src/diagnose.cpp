@@ -205,6 +205,20 @@ std::string OnlyPeBeyond(double at, const Refusal& noWater)
     return "; only pe " + Four(at) + " would reach it, where " + noWater.text;
 }
 
+Refusal OnlyPHBeyond(double at, double low, double high, const std::string& chargeElement, double chargeTotal)
+{
+    const std::string where = Four(at), lo = Four(low), hi = Four(high);
+    std::string why = "only pH " + where + " would reach it, outside the range of water (" + lo + " to " + hi + ")";
+    Figures figures {{"beyond", where}, {"low", lo}, {"high", hi}};
+    if (!chargeElement.empty()) {
+        const std::string total = Four(chargeTotal);
+        why += ", with " + total + " mol/kgw of " + chargeElement + " balancing the charge";
+        figures.emplace_back("charge_element", chargeElement);
+        figures.emplace_back("charge_total", total);
+    }
+    return {PHRE33_WHY_ONLY_PH_BEYOND, why, std::move(figures)};
+}
+
 Refusal PHByPhaseAlkalinity(int solution, const std::string& phase, double si, double pH, double other,
                             double alkalinity)
 {

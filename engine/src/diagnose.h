@@ -83,6 +83,9 @@ Refusal AtNoPH(bool highest, double value, double pH);
 Refusal OnlyNoWater(const Refusal& noWater, bool pe, double at);
 /// Reason appended to a scan's: only pe `at` would reach it, where the water is no water.
 std::string OnlyPeBeyond(double at, const Refusal& noWater);
+/// Reason: only pH `at`, outside the range of water (`low` to `high`), would reach it; `chargeElement` (or
+/// empty) the element balancing the charge, of which the state there holds `chargeTotal` mol/kgw.
+Refusal OnlyPHBeyond(double at, double low, double high, const std::string& chargeElement, double chargeTotal);
 /// The alkalinity given is out of reach on the way to the phase's saturation.
 Refusal PHByPhaseAlkalinity(int solution, const std::string& phase, double si, double pH, double other,
                             double alkalinity);

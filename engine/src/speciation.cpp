@@ -26,9 +26,16 @@ constexpr double kVanishedTotal = 1e-20;
 // Moles of one element per kg of water beyond anything that dissolves (lithium chloride, the most
 // soluble common salt, reaches about 20 mol/kgw).
 constexpr double kMostDissolved = 20.0;
-// pH range of water: a pH given outside it is an input error, and a charge balance that would drive
-// pH beyond it is out of reach.
+// pH range the engine computes: a pH given outside it is an input error.
 constexpr double kLowestPH = -2.0, kHighestPH = 16.0;
+// The range of water a pH that a balance or a phase drives may reach (a unit within the range given):
+// a pH fixed by a phase is looked for there, and a state beyond it is no answer.
+constexpr double kLowestWaterPH = kLowestPH + 1, kHighestWaterPH = kHighestPH - 1;
+
+bool InWaterPHRange(double pH)
+{
+    return pH >= kLowestWaterPH && pH <= kHighestWaterPH;
+}
 // Temperatures the log K expressions and the Debye-Hueckel parameters of water are made for (liquid
 // water at 1 atm).
 constexpr double kLowestTempC = 0.0, kHighestTempC = 100.0;
@@ -463,7 +470,7 @@ PhaseScan ScanPhaseTarget(const Database& db, const SolutionInput& in, bool pe, 
                     chargeOn = value;
         return false;
     };
-    double low = kLowestPH + 1, high = kHighestPH - 1;
+    double low = kLowestWaterPH, high = kHighestWaterPH;
     if (pe) {
         // the pe where hydrogen, and where oxygen, reaches the pressure of the water (the index of H2(g)
         // falls 2 per unit of pe, that of O2(g) rises 4), estimated at the pH given (the hydrogen electrode's
@@ -780,8 +787,9 @@ Refusal StalledBelowTarget(const SolutionInput& in, EquationSystem& eq, const So
 
 // Why the solve of the analysis gave no answer, or nothing (the state is the answer): in this order, the
 // charge balance out of reach, the alkalinity out of reach, a pH on charge beyond water, a state that is no
-// water, a pH fixed by a phase whose index comes no nearer (`phaseOutOfReach`: what the plain values of pH
-// over the range of water tell, when they were looked at), a solve that did not converge.
+// water, a pH fixed by a phase at a state outside the range of water, a pH fixed by a phase whose index comes
+// no nearer (`phaseOutOfReach`: what the plain values of pH over the range of water tell, when they were looked
+// at), a solve that did not converge.
 Refusal Diagnose(const SolutionInput& in, EquationSystem& eq, const SolverOptions& opt, SolveResult& res,
                  const SolutionState& out, const Refusal& noWater, bool peEnters, const Refusal& phaseOutOfReach)
 {
@@ -823,7 +831,7 @@ Refusal Diagnose(const SolutionInput& in, EquationSystem& eq, const SolverOption
             return diagnose::AlkalinityOutOfReach(chem.comps[c].total, in.number, in.pH, otherAlkalinity);
         }
     if (in.pHCharge && (!res.converged || !(out.pH > kLowestPH && out.pH < kHighestPH))
-        && !(out.pH > kLowestPH + 1 && out.pH < kHighestPH - 1))
+        && !(out.pH > kLowestWaterPH && out.pH < kHighestWaterPH))
         return diagnose::ChargePHLeavesWater(in.number);
     if (res.converged && !AllFinite(out)) {
         res.converged = false;
@@ -844,6 +852,21 @@ Refusal Diagnose(const SolutionInput& in, EquationSystem& eq, const SolverOption
             return diagnose::CannotFix(byPe ? "pe" : "pH", in.number, byPe ? in.pePhase : in.pHPhase,
                                        byPe ? in.peSI : in.pHSI, what);
         return diagnose::SolutionNoWater(in.number, noWater);
+    }
+    // a pH fixed by a phase that only a pH outside the range of water brings to its index (an acid brine of
+    // the element balancing the charge, whose ionic strength salts a gas out until its index is met): what
+    // the scan of the range found, and the state beyond
+    if (res.converged && !in.pHPhase.empty() && !InWaterPHRange(out.pH)) {
+        std::string element;
+        double total = 0.0;
+        for (size_t c = 0; c < chem.comps.size(); ++c)
+            if (chem.comps[c].role == Component::Role::Charge) {
+                element = chem.comps[c].name;
+                total = ShareOfCharge(chem, c).held;
+            }
+        const Refusal beyond = diagnose::OnlyPHBeyond(out.pH, kLowestWaterPH, kHighestWaterPH, element, total);
+        return diagnose::CannotFix("pH", in.number, in.pHPhase, in.pHSI,
+                                   phaseOutOfReach.empty() ? beyond : phaseOutOfReach.Then("; ", beyond));
     }
     if (!res.converged && !in.pHPhase.empty()) {
         if (const Refusal stalled = StalledBelowTarget(in, eq, opt); !stalled.empty())
@@ -931,7 +954,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
         if (const int verdict = scanned(true, noWater.empty() ? "" : diagnose::OnlyPeBeyond(out.pe, noWater)))
             return verdict == 2;
     outOfReach.clear();
-    if (!in.pHPhase.empty() && (!res.converged || !noWater.empty() || VanishedChargeComponent(chem) >= 0)) {
+    if (!in.pHPhase.empty()
+        && (!res.converged || !noWater.empty() || !InWaterPHRange(out.pH) || VanishedChargeComponent(chem) >= 0)) {
         if (scanned(false, "") == 2)
             return true;
         error.clear();

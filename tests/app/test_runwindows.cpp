@@ -664,11 +664,18 @@ TEST_F(RunWindows, ARefusalWithItsCauseStandsAlone)
 {
     std::ofstream(inp + "/hot.sol", std::ios::binary)
         << "SOLUTION 1\r\n\tunits\tmg/L\r\n\ttemp\t105\r\n\tpH\t7\r\n\tNa\t23\r\n\tCl\t35.45\r\nEND\r\n";
+    // (a water of another program's file whose pH CO2(g) at 10 atm fixes: its 1.5 mmol/kgw of carbon reach 10 atm
+    // at no pH of water; its analysis as given, the first of the run, only at pH -1.5, which the run window showed
+    // as a result before)
+    std::ofstream(inp + "/co2.sol", std::ios::binary)
+        << "SOLUTION 1\r\n\tunits\tmmol/kgw\r\n\tpH\t7\tCO2(g)\t1.0\r\n\tCa\t0.5\r\n\tMg\t0.2\r\n\tNa\t0.8\r\n"
+           "\tK\t0.05\r\n\tCl\t0.8\r\n\tS(6)\t0.2\r\n\tC(4)\t1.5\r\nEND\r\n";
     struct Case {
         bool engl;
         const char* water;
         const char* text; // how the refusal starts
         const char* shot;
+        const char* chrg = "no";
     } cases[] = {
         {true, "H2O.sol",
          "The target pH 2 cannot be reached with NaOH in the water \"H2O\": more of it takes the pH away",
@@ -679,6 +686,11 @@ TEST_F(RunWindows, ARefusalWithItsCauseStandsAlone)
         {true, "hot.sol", "The temperature of 105 °C of the water \"hot\" lies outside the range", "refusal_range.png"},
         {false, "hot.sol", "Die Temperatur von 105 °C des Wassers \"hot\" liegt außerhalb des berechenbaren",
          "refusal_range_de.png"},
+        {true, "co2.sol", "No pH brings CO2(g) in the water \"co2\" to the saturation index 1: at no pH of water",
+         "refusal_ph_by_gas.png", "Cl"},
+        {false, "co2.sol",
+         "Kein pH bringt CO2(g) im Wasser \"co2\" auf den Sättigungsindex 1: bei keinem pH des Wassers",
+         "refusal_ph_by_gas_de.png", "Cl"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -686,6 +698,7 @@ TEST_F(RunWindows, ARefusalWithItsCauseStandsAlone)
         {
             PAR par;
             par.SetVal("IS_PH_FIX", -1);
+            par.PutStr("CHRG", c.chrg);
         }
         TFormRunA run(nullptr, RunWindowSwitches {});
         ASSERT_EQ(run.RunEquilibrium(), -1);

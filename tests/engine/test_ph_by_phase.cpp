@@ -117,6 +117,9 @@ TEST(PHByPhase, EveryStartHasTheSameOutcome)
                     }
                     EXPECT_NEAR(engine.Last("si_" + std::string(p.phase)), p.si, 1e-6) << what << " from " << start;
                     EXPECT_GT(engine.Last(charge), 0.0) << what << " from pH " << start;
+                    // (within the range of water the scan looks at)
+                    EXPECT_GE(engine.Last("pH"), -1.0) << what << " from pH " << start;
+                    EXPECT_LE(engine.Last("pH"), 15.0) << what << " from pH " << start;
                 }
             }
     // the table holds both outcomes
@@ -153,6 +156,78 @@ TEST(PHByPhase, APhaseOutOfReachIsNamedWithItsHighestIndex)
                 EXPECT_GE(std::stod(m[1].str()), c.atLeast - 0.01) << errors;
                 EXPECT_LT(std::stod(m[1].str()), c.target - 1.0) << errors;
             }
+    }
+}
+
+// A gas that no pH of water brings to its index: CO2(g) at 1 atm and above over a soft and a hard water that hold
+// 1.5 and 6 mmol/kgw of carbon. With the charge on Na its index is highest where all the carbon is CO2 (at most
+// log(C) + 1.47, the log of Henry's constant: -1.35 and -0.75; the reference's plain runs: -1.52 at pH 6 in
+// the soft water). With the charge on Cl the index rises again below pH 0, where hydrochloric acid of several
+// mol/kgw balances the charge and its ionic strength salts the gas out: the index met there at a pH below -1
+// (23.6 mol/kgw of Cl for 10 atm over the soft water, beyond what hydrochloric acid holds) is no answer, and
+// the refusal names the phase, its highest index over the range of water and the state beyond. Within the range,
+// such a brine is answered (a gas at 10^0.5 atm over the hard water, at pH -0.94).
+TEST(PHByPhase, AGasBeyondReachIsRefusedWhateverBalancesTheCharge)
+{
+    const std::string soft = "Ca 5e-4\n Mg 2e-4\n Na 8e-4\n K 5e-5\n Cl 8e-4\n S(6) 2e-4\n C(4) 1.5e-3\n";
+    const std::string hard = "Ca 3e-3\n Mg 1.2e-3\n Na 2e-3\n K 1e-4\n Cl 2e-3\n S(6) 1.5e-3\n C(4) 6e-3\n";
+    const struct {
+        const char* water;
+        const char* charge;
+        double si;
+        bool beyond; // the solve of the equations lands outside the range of water, and the refusal names it
+        double most; // the highest index over the range of water is at most this (and below the target)
+    } cases[] = {
+        {"soft", "Na", 0.0, false, -1.35}, {"soft", "Na", 1.0, false, -1.35}, {"soft", "Na", 3.0, false, -1.35},
+        {"hard", "Na", 1.0, false, -0.75}, {"hard", "Na", 2.0, false, -0.75}, {"soft", "Cl", 0.5, true, 0.5},
+        {"soft", "Cl", 1.0, true, 1.0},    {"soft", "Cl", 2.0, false, 2.0},   {"hard", "Cl", 1.0, true, 1.0},
+        {"hard", "Cl", 2.0, true, 2.0},    {"hard", "Cl", 3.0, false, 3.0},
+    };
+    for (const std::string& db : Databases()) {
+        EngineInstance engine(db);
+        ASSERT_EQ(engine.loaded, 0);
+        for (const auto& c : cases) {
+            const std::string lines =
+                std::regex_replace(std::string(c.water) == "soft" ? soft : hard,
+                                   std::regex(std::string("\n ") + c.charge + " ([^\n]+)"),
+                                   std::string("\n ") + c.charge + " $1 charge");
+            const std::string what = std::string("CO2(g) ") + std::to_string(c.si) + " in the " + c.water
+                + " water, charge on " + c.charge + " (" + db + ")";
+            for (double start : kStarts) {
+                const std::string input = "SOLUTION 0\n units mol/kgw\n pe 4\n pH " + std::to_string(start)
+                    + " CO2(g) " + std::to_string(c.si) + "\n " + lines + "END\n";
+                const std::string errors = engine.Errors(input);
+                ASSERT_NE(errors, "") << what << " from pH " << start << " is answered";
+                EXPECT_EQ(GetErrorKind(engine.id, 0, 0), PHRE33_ERR_PHASE_CANNOT_FIX) << errors;
+                EXPECT_STREQ(GetErrorFigure(engine.id, 0, "phase"), "CO2(g)") << errors;
+                EXPECT_EQ(errors.find("Charge balance"), std::string::npos) << errors;
+                // the highest index over the range of water, and where
+                ASSERT_STREQ(GetErrorFigure(engine.id, 0, "direction"), "up") << errors;
+                const double most = std::stod(GetErrorFigure(engine.id, 0, "value"));
+                EXPECT_LE(most, c.most + 1e-9) << what << ": " << errors;
+                EXPECT_LT(most, c.si) << what << ": " << errors;
+                const double at = std::stod(GetErrorFigure(engine.id, 0, "at"));
+                EXPECT_TRUE(at >= -1.0 && at <= 15.0) << what << ": " << errors;
+                // the state beyond the range, with the acid brine it would take
+                const std::string beyond = GetErrorFigure(engine.id, 0, "beyond");
+                EXPECT_EQ(!beyond.empty(), c.beyond) << what << " from pH " << start << ": " << errors;
+                if (!beyond.empty()) {
+                    EXPECT_LT(std::stod(beyond), -1.0) << errors;
+                    EXPECT_STREQ(GetErrorFigure(engine.id, 0, "charge_element"), "Cl") << errors;
+                    EXPECT_GT(std::stod(GetErrorFigure(engine.id, 0, "charge_total")), 14.0) << errors;
+                }
+            }
+        }
+        // the same water at 10^0.5 atm over the hard water is met within the range: answered, from every start
+        for (double start : kStarts) {
+            const std::string input = "SELECTED_OUTPUT\n -totals Cl\n -saturation_indices CO2(g)\nSOLUTION 0\n"
+                                      " units mol/kgw\n pe 4\n pH "
+                + std::to_string(start) + " CO2(g) 0.5\n "
+                + std::regex_replace(hard, std::regex("\n Cl ([^\n]+)"), "\n Cl $1 charge") + "END\n";
+            ASSERT_EQ(engine.Errors(input), "") << "from pH " << start << " (" << db << ")";
+            EXPECT_NEAR(engine.Last("si_CO2(g)"), 0.5, 1e-6);
+            EXPECT_GE(engine.Last("pH"), -1.0);
+        }
     }
 }
 

@@ -539,6 +539,42 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
          "seine Auflösung ein, da ein Element davon nach Wertigkeitsstufen getrennt angegeben ist; nur eine "
          "Lösung, die kein Wasser ist, erreichte ihn (es enthielte 117 mol/kg H(0), mehr gelöste Mole als "
          "Wasser, bei pe -5,36)."},
+        // a gas over a soft water with the charge on Cl: only an acid brine below pH -1 salts it out to its index
+        {{PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE, PHRE33_WHY_ONLY_PH_BEYOND},
+         {{"quantity", "pH"},
+          {"solution", "0"},
+          {"phase", "CO2(g)"},
+          {"si", "1"},
+          {"low", "-1"},
+          {"high", "15"},
+          {"direction", "up"},
+          {"value", "0.08443"},
+          {"at", "-1"},
+          {"charge", "Cl"},
+          {"beyond", "-1.211"},
+          {"low", "-1"},
+          {"high", "15"},
+          {"charge_element", "Cl"},
+          {"charge_total", "23.56"}},
+         "No pH brings CO2(g) in the water \"mine\" to the saturation index 1: at no pH of water (-1 to 15) does "
+         "its saturation index come up to 1: it is 0.08443 at the most (at pH -1); only pH -1.211 would reach it, "
+         "outside that range, with 23.56 mol/kg of Cl balancing the charge.",
+         "Kein pH bringt CO2(g) im Wasser \"mine\" auf den Sättigungsindex 1: bei keinem pH des Wassers (-1 bis 15) "
+         "erreicht sein Sättigungsindex 1: er ist höchstens 0,08443 (bei pH -1); nur pH -1,211 erreichte ihn, "
+         "außerhalb dieses Bereichs, mit 23,56 mol/kg Cl für den Ladungsausgleich."},
+        // the same alone: the range named
+        {{PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_ONLY_PH_BEYOND},
+         {{"quantity", "pH"},
+          {"solution", "0"},
+          {"phase", "CO2(g)"},
+          {"si", "1"},
+          {"beyond", "-1.211"},
+          {"low", "-1"},
+          {"high", "15"}},
+         "No pH brings CO2(g) in the water \"mine\" to the saturation index 1: only pH -1.211 would reach it, "
+         "outside the range of water (-1 to 15).",
+         "Kein pH bringt CO2(g) im Wasser \"mine\" auf den Sättigungsindex 1: nur pH -1,211 erreichte ihn, "
+         "außerhalb des Bereichs von Wasser (-1 bis 15)."},
         {{PHRE33_ERR_NO_WATER, PHRE33_WHY_SOLUTES_MOLES},
          {{"solution", "0"}, {"molality", "70"}, {"water", "55.5"}},
          "The analysis of the water \"mine\" describes no water: its solutes would reach 70 mol/kg, more "
@@ -720,6 +756,12 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
          " Halite 0 0\nEND\n",
          {PHRE33_ERR_NO_WATER, PHRE33_WHY_OXYGEN_TAKEN_OUT},
          {"amount", "amount2"}},
+        // CO2(g) at 10 atm over a soft water with the charge on Cl: met only at pH -1.21, with 23.6 mol/kgw of Cl
+        {"pH by a gas beyond the range of water",
+         "SOLUTION 0\n units mol/kgw\n pH 7 CO2(g) 1.0\n Ca 5e-4\n Mg 2e-4\n Na 8e-4\n K 5e-5\n Cl 8e-4 charge\n"
+         " S(6) 2e-4\n C(4) 1.5e-3\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE, PHRE33_WHY_ONLY_PH_BEYOND},
+         {"phase", "si", "value", "at", "beyond", "charge_element", "charge_total"}},
         // a soft water at 90 C: calcite's saturation index peaks below 0 as pH rises
         {"pH by calcite",
          "SOLUTION 0\n units mol/kgw\n temp 90\n pH 7.4 Calcite 0\n Alkalinity 3.4e-4\n Ca 2.06e-4\n"
