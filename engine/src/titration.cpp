@@ -20,6 +20,9 @@ namespace {
 
 // A dose of a reactant too small to move the water: the step without it.
 constexpr double kTrace = 1e-12;
+// Iterations of Newton after a single sweep of the pre-solve that the state with such a trace is given (else
+// the quick start).
+constexpr int kTraceIterations = 8;
 // Distance from the target within which a dose meets it, and the part of such a dose less at which the
 // curve is looked at just below it.
 constexpr double kMet = 1e-6, kJustBelow = 1e-3;
@@ -192,6 +195,13 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     // and afresh is no point to spend every fall-back on)
     // (a dose solved afresh once and failed fails so again: only a nearer start is new)
     const bool failedAfresh = std::find(freshFailed_.begin(), freshFailed_.end(), d) != freshFailed_.end();
+    // (a trace of it leaves the water as it is: one sweep of the pre-solve brings its redox state from the
+    // mixture's to the step's, and Newton takes it from there in a few iterations)
+    if (freshFirst && !light && !failedAfresh && !cons) {
+        result_ = s_.Solve({attempt_.maxLogStep, true, 1, kTraceIterations}, 1.0, false);
+        iterations_ += result_.iterations;
+        cons = solved();
+    }
     if (freshFirst && !light && !failedAfresh && !cons) {
         result_ = s_.Solve({attempt_.maxLogStep, true, 2, kQuickIterations}, 1.0, false);
         iterations_ += result_.iterations;
