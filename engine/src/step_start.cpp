@@ -29,6 +29,10 @@ constexpr double kClearlyNotBelow = 3.0;
 // millionth costs a pre-solve and changes nothing Newton does not take in its stride).
 constexpr double kHoldingSettle = 1e-3;
 constexpr double kHoldingAmountMet = 1e-3;
+// The share of the amount moved to which the balance of the first placing of a holding amount is met: the
+// amount only starts Newton, which balances what is left of it in its stride (a secant step that moves the
+// amount by a few thousandths costs a pre-solve of several sweeps and saves Newton nothing).
+constexpr double kHoldingAmountClose = 1e-2;
 constexpr double kLn10 = 2.302585092994046;
 
 } // namespace
@@ -278,7 +282,7 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
     // extrapolating toward the root no further than ten times the last step, within bounds
     RootPolicy policy;
     policy.fAbs = 1e-21;
-    policy.fPerStep = kHoldingAmountMet;
+    policy.fPerStep = kHoldingAmountClose;
     policy.origin = n0;
     policy.xRel = 1e-8;
     policy.maxSteps = 40;
