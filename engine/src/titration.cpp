@@ -153,6 +153,8 @@ protected:
     std::vector<double> freshFailed_;
     // the doses solved, each with its state
     std::vector<std::pair<double, StepMemory>> solved_;
+    // the solved dose a dose starts from is the nearest on the dose itself, not on its log
+    bool nearestByDose_ = false;
 };
 
 double DoseCurve::At(double d, bool freshFirst, bool light)
@@ -169,7 +171,9 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     const StepMemory* near = nullptr;
     double gap = HUGE_VAL;
     for (auto& [dd, m] : solved_) {
-        const double g = std::fabs(std::log(std::max(std::fabs(dd), 1e-300)) - std::log(std::max(std::fabs(d), 1e-300)));
+        const double g = nearestByDose_ ? std::fabs(dd - d)
+                                        : std::fabs(std::log(std::max(std::fabs(dd), 1e-300)) -
+                                                    std::log(std::max(std::fabs(d), 1e-300)));
         if (g < gap) {
             gap = g;
             near = &m;
@@ -740,6 +744,10 @@ public:
     FirstCrossing(StepSolver& s, size_t k, double n0, double dose)
         : DoseCurve(s, k, n0, false), dose_(dose)
     {
+        // (walked back from the dose toward none, a decade at a time: below a tenth of it, the state of the
+        // trace, which stands for none, lies nearer than that of the dose a decade above, and nearer the
+        // start the curve is all but straight in the dose)
+        nearestByDose_ = true;
     }
 
     CrossingVerdict Check();
