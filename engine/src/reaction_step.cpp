@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 namespace phre33 {
 
@@ -48,6 +49,10 @@ constexpr double kOwnStateStep = 0.5;
 constexpr double kOwnStateNarrowest = 1e-9;
 // Change of pH or pe (log units) within which two states of one dose count as the same.
 constexpr double kSameState = 1e-2;
+// The part of a dose below which a step of the water's own state is short, and the iterations Newton has for
+// it: from a state that near, one that exists is reached in a few (a step that fails is halved).
+constexpr double kOwnStateShortStep = 1e-3;
+constexpr int kOwnStateShortIterations = 10;
 // Solves of the water's own state along a dose at the most.
 constexpr int kOwnStateSolves = 200;
 // The part of a dose the water's own state is followed from where the water without it cannot be solved.
@@ -866,6 +871,7 @@ void StepDriver::OwnState()
     };
     const auto near = [&](const StepSolver::State& x) { return apart(x) <= kOwnStateStep; };
     const Attempt next {1.0, true, 0, kQuickIterations};
+    const Attempt shortNext {1.0, true, 0, kOwnStateShortIterations};
     const Attempt afresh {1.0, false, 12, opt_.maxIterations};
     // from the water as it is, or (where an element enters with the reactants only, and the water without
     // them has no balance of it) from the first ten-thousandth of the dose
@@ -875,12 +881,18 @@ void StepDriver::OwnState()
     bool onlyAdded = false; // an element that only the reactants bring
     for (auto& [element, n] : plan_.added.elements)
         onlyAdded = onlyAdded || (n > 0.0 && !(plan_.InMixture(element) > 0.0));
+    // (a rough pre-solve first, the full one where Newton does not get on from there)
+    const Attempt rough {1.0, false, 2, kQuickIterations};
     for (const double from : {0.0, kOwnStateFirst}) {
         if (from == 0.0 && onlyAdded)
             continue;
-        r = s_.Solve(afresh, from, false);
-        Add(r);
         ++solves;
+        for (const Attempt& a : {rough, afresh}) {
+            r = s_.Solve(a, from, false);
+            Add(r);
+            if (s_.Solved(r))
+                break;
+        }
         if (s_.Solved(r)) {
             f = from;
             break;
@@ -888,14 +900,17 @@ void StepDriver::OwnState()
     }
     // follows the state solved (at part `at` of the dose) toward part `end`, each step from the one before
     // and no further than the state moves by a step; returns the part reached (`to`: the nearest beyond it
-    // tried)
-    const auto follow = [&](double at, double end, double& to) {
+    // tried; `far`: the state Newton found there, where it found one)
+    bool farSolved = false;
+    StepSolver::State far;
+    const auto follow = [&](double at, double end, double& to, bool whole = false) {
         StepSolver::State here = s_.Save();
         double step = 0.125;
         to = at;
+        farSolved = false;
         while (at != end && solves < kOwnStateSolves) {
-            to = end > at ? std::min(end, at + step) : std::max(end, at - step);
-            r = s_.Solve(next, to, true);
+            to = whole ? end : end > at ? std::min(end, at + step) : std::max(end, at - step);
+            r = s_.Solve(step < kOwnStateShortStep ? shortNext : next, to, true);
             Add(r);
             ++solves;
             if (s_.Solved(r) && near(here)) {
@@ -904,7 +919,12 @@ void StepDriver::OwnState()
                 step *= 2.0;
                 continue;
             }
+            farSolved = s_.Solved(r);
+            if (farSolved)
+                far = s_.Save();
             s_.Restore(here);
+            if (std::exchange(whole, false))
+                continue; // (the whole of it in one step did not stay near: in steps from the first)
             if (step <= kOwnStateNarrowest)
                 break;
             step *= 0.5;
@@ -913,18 +933,26 @@ void StepDriver::OwnState()
     };
     double to = 0.0;
     StepSolver::State last = s_.Save();
+    // (an answer within a step of the water as it is: the whole dose tried in one step first)
+    bool whole = f >= 0.0 && near(answered);
     while (f >= 0.0 && f < 1.0 && solves < kOwnStateSolves) {
-        f = follow(f, 1.0, to);
+        f = follow(f, 1.0, to, std::exchange(whole, false));
         last = s_.Save();
         if (f == 1.0 || solves >= kOwnStateSolves)
             break;
-        // No step this small stays near: the state at the dose beyond (the one Newton from here lands on,
+        // No step this small stays near: the state at the dose beyond (the one Newton from here landed on,
         // else one a solve of that dose finds) and whether it reaches back: a dose short of this one with a
         // state nearer that one than the water's own has two states.
-        r = s_.Solve(next, to, true);
-        Add(r);
+        // (Newton from here to that dose was the last step tried: where it found a state, that one)
+        bool solved = farSolved;
         ++solves;
-        bool solved = s_.Solved(r);
+        if (solved)
+            s_.Restore(far);
+        else {
+            r = s_.Solve(next, to, true);
+            Add(r);
+            solved = s_.Solved(r);
+        }
         if (!solved) {
             r = s_.Solve(afresh, to, false);
             Add(r);
