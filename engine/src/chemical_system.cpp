@@ -1,5 +1,6 @@
 #include "chemical_system.h"
 
+#include "diagnose.h"
 #include "profile.h"
 #include "refusal.h"
 
@@ -257,8 +258,7 @@ std::string ChemicalSystem::OverflowingLogK() const
         const Species& s = db.species[r.sp];
         const double logk = s.k.Make().At(tk);
         if (!(logk <= kLargestLogK))
-            return "log K of " + s.name + " is " + Fig(logk) + " at " + Fig(tempC)
-                + " degrees C, beyond the numbers the engine computes with";
+            return diagnose::LogKBeyond(s.name, logk, tempC);
     }
     return {};
 }

@@ -240,6 +240,141 @@ Refusal SolutionFailed(int solution, const Refusal& reason)
                          {{"solution", std::to_string(solution)}});
 }
 
+Refusal WaterMassFalls(double kg)
+{
+    const std::string m = Fig(kg, 3);
+    return {PHRE33_WHY_WATER_MASS, "its mass of water would fall to " + m + " kg", {{"kg", m}}};
+}
+
+Refusal GasMoles(double molality, const std::string& state)
+{
+    const std::string m = Fig(molality, 3);
+    return {PHRE33_WHY_SOLUTE_MOLES,
+            "it would hold " + m + " mol/kgw of " + state + ", more moles dissolved than of water",
+            {{"molality", m}, {"element", state}}};
+}
+
+Refusal SolutesMoles(double molality, double water)
+{
+    const std::string m = Fig(molality, 3), w = Fixed(water, 1);
+    return {PHRE33_WHY_SOLUTES_MOLES,
+            "its solutes would reach " + m + " mol/kgw, more moles than of water (" + w + " mol/kg)",
+            {{"molality", m}, {"water", w}}};
+}
+
+Refusal IonicStrengthBeyond(double mu, double water)
+{
+    const std::string m = Fig(mu, 3), w = Fixed(water, 1);
+    return {PHRE33_WHY_IONIC_STRENGTH,
+            "its ionic strength would reach " + m + " mol/kgw, beyond the moles of water itself (" + w + " mol/kg)",
+            {{"mu", m}, {"water", w}}};
+}
+
+std::string GasBeyondStability(const char* gas, double si, double total, const char* state, double pressure,
+                               const char* turns)
+{
+    return std::string("the water would hold ") + gas + " at 10^" + Fixed(si, 1) + " atm (" + Fig(total, 3)
+        + " mol/kgw of " + state + "); beyond " + Fig(pressure, 3) + " atm the water itself is " + turns + " to "
+        + gas;
+}
+
+Refusal StepNoWater(const Refusal& why)
+{
+    return why.Within(PHRE33_ERR_NO_WATER, "the reaction step leaves no water: ");
+}
+
+Refusal StepFailed(const Refusal& why)
+{
+    return why.Within(PHRE33_ERR_STEP_FAILED, "the reaction step did not converge: ");
+}
+
+Refusal BalanceNotKept(const std::string& what)
+{
+    return "the balance of " + what + " is not kept";
+}
+
+Refusal NotSettled(const std::string& which)
+{
+    return "the phase assemblage did not settle (" + which + ")";
+}
+
+Refusal NumbersOutOfRange()
+{
+    return "numbers out of range";
+}
+
+Refusal OxygenTakenOut(double out, double held)
+{
+    const std::string o = Fig(out, 4), h = Fig(held, 4);
+    return {PHRE33_WHY_OXYGEN_TAKEN_OUT,
+            "its reactants take out " + o + " mol of oxygen (as water or in their formulas) where the water and its "
+                "solutes hold " + h + " mol",
+            {{"amount", o}, {"amount2", h}}};
+}
+
+Refusal UnknownReactantElement(const std::string& element, const std::string& reactant)
+{
+    return {PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT,
+            "element " + element + " of reactant " + reactant + " is not defined in the database",
+            {{"element", element}, {"reactant", reactant}}};
+}
+
+Refusal UnknownStepPhase(const std::string& phase)
+{
+    return {PHRE33_ERR_UNKNOWN_PHASE, "phase " + phase + " is not defined in the database", {{"phase", phase}}};
+}
+
+Refusal RemovesMore(const std::string& element)
+{
+    return "the reaction removes more " + element + " than the system holds";
+}
+
+std::string LogKBeyond(const std::string& species, double logk, double tempC)
+{
+    return "log K of " + species + " is " + Fig(logk) + " at " + Fig(tempC)
+        + " degrees C, beyond the numbers the engine computes with";
+}
+
+Refusal Brine(double mu, double fraction)
+{
+    const std::string m = Fixed(mu, 0), percent = Fixed(100.0 * fraction, 0);
+    return {PHRE33_ERR_BRINE,
+            "the ionic strength rises to " + m + " mol/kgw with " + percent
+                + " % of the additions, far beyond what the activity model describes",
+            {{"mu", m}, {"percent", percent}}};
+}
+
+Refusal TargetUnreachable(const std::string& phase, const std::string& reactant, const Refusal& why)
+{
+    Figures named {{"phase", phase}};
+    std::string head = "the target of " + phase + " cannot be reached";
+    if (!reactant.empty()) {
+        named.emplace_back("reactant", reactant);
+        head += " with " + reactant;
+    }
+    return why.empty() ? Refusal(PHRE33_ERR_TARGET_UNREACHABLE, head, named)
+                       : why.Within(PHRE33_ERR_TARGET_UNREACHABLE, head + " (", ")", named);
+}
+
+Refusal OwnStateEnds(const std::vector<std::pair<std::string, double>>& doses, double pH, const std::string& species)
+{
+    std::string text;
+    Figures named;
+    for (auto& [name, moles] : doses) {
+        const std::string dose = Fig(moles);
+        text += (text.empty() ? "" : ", ") + dose + " mol " + name;
+        named.emplace_back("amount", dose);
+        named.emplace_back("reactant", name);
+    }
+    const std::string ph = Fixed(pH, 2);
+    named.emplace_back("value", ph);
+    named.emplace_back("species", species);
+    return {PHRE33_WHY_UNBALANCED_SPECIES,
+            kOwnStateEnds + text + " (pH " + ph + "); beyond it the only states found rest on " + species
+                + ", species whose reactions do not balance",
+            named};
+}
+
 Refusal TargetBeyondWater(const BeyondWater& b)
 {
     const bool pe = std::string(b.quantity) == "pe";

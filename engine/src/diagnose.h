@@ -7,6 +7,8 @@
 #include "refusal.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace phre33::diagnose {
 
@@ -96,6 +98,57 @@ Refusal PHByPhaseAlkalinity(int solution, const std::string& phase, double si, d
 Refusal SolutionNoWater(int solution, const Refusal& noWater);
 /// The solve of the analysis did not converge, for the reason given.
 Refusal SolutionFailed(int solution, const Refusal& reason);
+
+// ---- why a state is no water (of the analysis, or after a reaction step)
+
+/// Its mass of water would fall to `kg`.
+Refusal WaterMassFalls(double kg);
+/// It would hold `molality` mol/kgw of the gas `state` (H(0), O(0)) that pe took out of the water, more moles
+/// than of water.
+Refusal GasMoles(double molality, const std::string& state);
+/// Its solutes would reach `molality` mol/kgw, more moles than of water (`water` mol/kg).
+Refusal SolutesMoles(double molality, double water);
+/// Its ionic strength would reach `mu`, beyond the moles of water (`water` mol/kg).
+Refusal IonicStrengthBeyond(double mu, double water);
+/// A state beyond the stability of water: it would hold `gas` ("hydrogen", "oxygen") at 10^`si` atm, `total`
+/// mol/kgw of `state` (H(0), O(0)), where beyond `pressure` atm the water itself `turns` ("reduced",
+/// "oxidised") to that gas. (A sentence of no kind: a reason within a phase's refusal.)
+std::string GasBeyondStability(const char* gas, double si, double total, const char* state, double pressure,
+                               const char* turns);
+
+// ---- a reaction step that gives no answer
+
+/// The step leaves no water, for the reason `why` (one of the reasons above, or the reactants' oxygen).
+Refusal StepNoWater(const Refusal& why);
+/// The step did not converge, for the reason `why`.
+Refusal StepFailed(const Refusal& why);
+/// Reason: the solve met its tolerances but not the balance of `what` (hydrogen, oxygen, electrons, an element).
+Refusal BalanceNotKept(const std::string& what);
+/// Reason: a phase kept joining and leaving (`which`).
+Refusal NotSettled(const std::string& which);
+/// Reason: a figure of the state is no finite number.
+Refusal NumbersOutOfRange();
+/// Reason of a step: its reactants take out `out` mol of oxygen where the water and its solutes hold `held`.
+Refusal OxygenTakenOut(double out, double held);
+/// The element `element` of the reactant `reactant` is not in the database.
+Refusal UnknownReactantElement(const std::string& element, const std::string& reactant);
+/// The phase `phase` of a step is not in the database.
+Refusal UnknownStepPhase(const std::string& phase);
+/// The reaction takes out more of the element `element` than the water and the reactants hold.
+Refusal RemovesMore(const std::string& element);
+/// Reason: the log K of `species` is `logk` at `tempC`, beyond the numbers the engine computes with.
+std::string LogKBeyond(const std::string& species, double logk, double tempC);
+/// The additions, in part (`fraction` of them), already make a brine of ionic strength `mu`, far beyond the
+/// activity model.
+Refusal Brine(double mu, double fraction);
+/// The target held by `phase` (with its reactant `reactant`, or none) cannot be reached, for the reason `why`
+/// (or none known).
+Refusal TargetUnreachable(const std::string& phase, const std::string& reactant, const Refusal& why);
+/// Reason: the water's own state along a dose ends at the doses given (reactant, mol each, rounded as the
+/// dose the text shall name: six significant digits), at `pH`; beyond it the only states found rest on
+/// `species`, whose reactions do not balance.
+inline constexpr const char* kOwnStateEnds = "the water's own state ends at ";
+Refusal OwnStateEnds(const std::vector<std::pair<std::string, double>>& doses, double pH, const std::string& species);
 
 // ---- a target held with a reagent (Fix_H, Fix_e) whose answered state is no answer
 

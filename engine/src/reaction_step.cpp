@@ -111,19 +111,6 @@ std::string DoseFig(double x)
     return Fig(x > 0.0 ? RoundedDose(x, 6, false) : 0.0);
 }
 
-// The target a phase holds with its reactant cannot be reached, and why (in brackets) where that is known.
-Refusal TargetUnreachable(const EquilibriumPhaseInput& p, const Refusal& why)
-{
-    Figures named{{"phase", p.name}};
-    std::string head = "the target of " + p.name + " cannot be reached";
-    if (!p.alternative.empty()) {
-        named.emplace_back("reactant", p.alternative);
-        head += " with " + p.alternative;
-    }
-    return why.empty() ? Refusal(PHRE33_ERR_TARGET_UNREACHABLE, head, named)
-                       : why.Within(PHRE33_ERR_TARGET_UNREACHABLE, head + " (", ")", named);
-}
-
 class StepDriver {
 public:
     StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver)
@@ -186,7 +173,7 @@ private:
     const EquilibriumPhaseInput& In(size_t k) const { return *plan_.phases[k].in; }
     Refusal Unreachable(size_t k, const Refusal& why) const
     {
-        return TargetUnreachable(In(k), why);
+        return diagnose::TargetUnreachable(In(k).name, In(k).alternative, why);
     }
     double StartOf(int b) const { return b == s_.chem->iH ? -plan_.main->pH : -plan_.main->pe; }
     Refusal FailureReason() const;
@@ -323,7 +310,7 @@ void StepDriver::Judge(SolveResult& r)
     // the next start may find one
     if (std::string what; !s_.Conserved(what)) {
         r.converged = false;
-        r.failed = "the balance of " + what + " is not kept";
+        r.failed = diagnose::BalanceNotKept(what);
         return;
     }
     // a state beyond the water's own scale (calcium aluminate hydrated until less than half the water is
@@ -338,7 +325,7 @@ void StepDriver::Judge(SolveResult& r)
     unsettled_ = false;
     if (std::string which; !s_.Settled(which)) {
         r.converged = false;
-        r.failed = "the phase assemblage did not settle (" + which + ")";
+        r.failed = diagnose::NotSettled(which);
         unsettled_ = everUnsettled_ = true;
     }
     for (size_t p = 0; p < eq.phases.size(); ++p) {
@@ -1038,11 +1025,7 @@ Refusal StepDriver::FailureReason() const
     }
     if (missed_.empty() && stageMu_ > kBeyondActivityModel) {
         // the additions in part already make a brine beyond any activity model: the whole is no water
-        const std::string mu = Fixed(stageMu_, 0), percent = Fixed(100.0 * stageFraction_, 0);
-        return {PHRE33_ERR_BRINE,
-                "the ionic strength rises to " + mu + " mol/kgw with " + percent +
-                    " % of the additions, far beyond what the activity model describes",
-                {{"mu", mu}, {"percent", percent}}};
+        return diagnose::Brine(stageMu_, stageFraction_);
     }
     // a target missed, or a step failed, for no cause known, where the reactant's curve could not be followed
     // far enough to tell where it goes: how far it was
@@ -1061,11 +1044,11 @@ bool StepDriver::Finish(SolutionState& out, Refusal& error)
     std::string what;
     if (res_.converged && !s_.Conserved(what)) {
         res_.converged = false;
-        res_.failed = "the balance of " + what + " is not kept";
+        res_.failed = diagnose::BalanceNotKept(what);
     }
     if (res_.converged && !AllFinite(out)) {
         res_.converged = false;
-        res_.failed = "numbers out of range";
+        res_.failed = diagnose::NumbersOutOfRange();
     }
     if (const Refusal why = res_.converged ? NoWater(*s_.chem) : Refusal(); !why.empty()) {
         res_.converged = false;
@@ -1088,8 +1071,7 @@ bool StepDriver::Finish(SolutionState& out, Refusal& error)
     if (!res_.converged) {
         const std::string overflow = s_.chem->OverflowingLogK();
         const Refusal why = overflow.empty() ? FailureReason() : Refusal(overflow);
-        error = why == noWater_ ? why.Within(PHRE33_ERR_NO_WATER, "the reaction step leaves no water: ")
-                                : why.Within(PHRE33_ERR_STEP_FAILED, "the reaction step did not converge: ");
+        error = why == noWater_ ? diagnose::StepNoWater(why) : diagnose::StepFailed(why);
         out.valid = false;
         return false;
     }

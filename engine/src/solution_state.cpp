@@ -1,5 +1,6 @@
 #include "solution_state.h"
 
+#include "diagnose.h"
 #include "water.h"
 
 #include <algorithm>
@@ -68,10 +69,8 @@ bool AllFinite(const SolutionState& s)
 
 Refusal NoWater(const ChemicalSystem& chem)
 {
-    if (!(chem.W > 0) || !std::isfinite(chem.W)) {
-        const std::string kg = Fig(chem.W, 3);
-        return {PHRE33_WHY_WATER_MASS, "its mass of water would fall to " + kg + " kg", {{"kg", kg}}};
-    }
+    if (!(chem.W > 0) || !std::isfinite(chem.W))
+        return diagnose::WaterMassFalls(chem.W);
     // the solutes, and what of them is hydrogen or oxygen that pe has taken out of the water (H(0), O(0))
     const Database& db = chem.db;
     double solutes = 0.0;
@@ -97,24 +96,12 @@ Refusal NoWater(const ChemicalSystem& chem)
     }
     if (solutes >= kWaterMolesPerKg || !std::isfinite(solutes)) {
         const Gas& g = gases[0].total >= gases[1].total ? gases[0] : gases[1];
-        if (g.sp >= 0 && g.total / g.atoms > 0.5 * solutes) {
-            const std::string m = Fig(g.total, 3);
-            return {PHRE33_WHY_SOLUTE_MOLES,
-                    "it would hold " + m + " mol/kgw of " + g.name + ", more moles dissolved than of water",
-                    {{"molality", m}, {"element", g.name}}};
-        }
-        const std::string m = Fig(solutes, 3), water = Fixed(kWaterMolesPerKg, 1);
-        return {PHRE33_WHY_SOLUTES_MOLES,
-                "its solutes would reach " + m + " mol/kgw, more moles than of water (" + water + " mol/kg)",
-                {{"molality", m}, {"water", water}}};
+        if (g.sp >= 0 && g.total / g.atoms > 0.5 * solutes)
+            return diagnose::GasMoles(g.total, g.name);
+        return diagnose::SolutesMoles(solutes, kWaterMolesPerKg);
     }
-    if (!(chem.mu <= kWaterMolesPerKg)) {
-        const std::string mu = Fig(chem.mu, 3), water = Fixed(kWaterMolesPerKg, 1);
-        return {PHRE33_WHY_IONIC_STRENGTH,
-                "its ionic strength would reach " + mu + " mol/kgw, beyond the moles of water itself (" + water +
-                    " mol/kg)",
-                {{"mu", mu}, {"water", water}}};
-    }
+    if (!(chem.mu <= kWaterMolesPerKg))
+        return diagnose::IonicStrengthBeyond(chem.mu, kWaterMolesPerKg);
     return {};
 }
 
@@ -128,9 +115,8 @@ std::string BeyondWaterStability(const Database& db, const SolutionState& s, dou
         // (a gas held at that pressure itself lies on the bound, within the rounding of its target)
         if (!SaturationIndex(db, s, db.FindPhase(g.phase), si) || !(si > logPressure + 1e-6))
             continue;
-        return std::string("the water would hold ") + g.gas + " at 10^" + Fixed(si, 1) + " atm ("
-            + Fig(ElementTotal(db, s, g.state), 3) + " mol/kgw of " + g.state + "); beyond "
-            + Fig(std::pow(10.0, logPressure), 3) + " atm the water itself is " + g.turns + " to " + g.gas;
+        return diagnose::GasBeyondStability(g.gas, si, ElementTotal(db, s, g.state), g.state,
+                                            std::pow(10.0, logPressure), g.turns);
     }
     return {};
 }

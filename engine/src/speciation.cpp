@@ -835,7 +835,7 @@ Refusal Diagnose(const SolutionInput& in, EquationSystem& eq, const SolverOption
         return diagnose::ChargePHLeavesWater(in.number);
     if (res.converged && !AllFinite(out)) {
         res.converged = false;
-        res.failed = "numbers out of range";
+        res.failed = diagnose::NumbersOutOfRange();
     }
     // a state that meets the equations only beyond the water's own scale is no answer: a pe (pH) fixed by a
     // phase that it cannot bring to its target in a water (pe pushed to where tens of moles of hydrogen

@@ -1,6 +1,7 @@
 // The plan of a reaction step: the mixture's content, the reactants' and phases' compositions.
 #include "step_plan.h"
 
+#include "diagnose.h"
 #include "water.h"
 
 #include <cstdio>
@@ -21,9 +22,7 @@ bool ReactantElements(const Database& db, const std::string& name, ElementCounts
     }
     for (auto& [el, n] : counts) {
         if (db.FindMaster(el) < 0 || (!db.IsElement(el.substr(0, el.find('('))) && el != "E")) {
-            error = Refusal(PHRE33_ERR_UNKNOWN_REACTANT_ELEMENT,
-                            "element " + el + " of reactant " + name + " is not defined in the database",
-                            {{"element", el}, {"reactant", name}});
+            error = diagnose::UnknownReactantElement(el, name);
             return false;
         }
     }
@@ -185,8 +184,7 @@ bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan
     pp.in = &p;
     pp.phase = db.FindPhase(p.name);
     if (pp.phase < 0) {
-        error = Refusal(PHRE33_ERR_UNKNOWN_PHASE, "phase " + p.name + " is not defined in the database",
-                        {{"phase", p.name}});
+        error = diagnose::UnknownStepPhase(p.name);
         return false;
     }
     const Phase& ph = db.phases[pp.phase];
@@ -249,12 +247,7 @@ bool MakePlan(const Database& db, const std::vector<std::pair<const SolutionStat
     // removed than there is) leave none, whatever the step does
     const double oxygen = plan.solutions.oxygen + plan.added.oxygen;
     if (!(oxygen > 0)) {
-        const std::string out = Fig(-plan.added.oxygen, 4), held = Fig(plan.solutions.oxygen, 4);
-        error = Refusal(PHRE33_WHY_OXYGEN_TAKEN_OUT,
-                        "its reactants take out " + out + " mol of oxygen (as water or in their formulas) where the "
-                        "water and its solutes hold " + held + " mol",
-                        {{"amount", out}, {"amount2", held}})
-                    .Within(PHRE33_ERR_NO_WATER, "the reaction step leaves no water: ");
+        error = diagnose::StepNoWater(diagnose::OxygenTakenOut(-plan.added.oxygen, plan.solutions.oxygen));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 // result checked.
 #include "step_solver.h"
 
+#include "diagnose.h"
 #include "newton.h"
 #include "presolve.h"
 #include "profile.h"
@@ -28,7 +29,7 @@ bool StepSolver::Build(Refusal& error)
     total.Add(plan_.added, 1.0);
     for (auto& [b, t] : total.elements) {
         if (t < -1e-12 * std::max(1.0, std::fabs(plan_.InMixture(b)))) {
-            error = "the reaction removes more " + b + " than the system holds";
+            error = diagnose::RemovesMore(b);
             return false;
         }
         if (t > 1e-30)
