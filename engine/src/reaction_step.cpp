@@ -639,6 +639,13 @@ void StepDriver::EndsOf(size_t k)
             TakeCurve(k, v);
         else if (!v.limit.empty()) {
             beyondReach_ = Unreachable(k, v.limit);
+        } else if (v.away && v.startSide != 0
+                   && (std::isnan(side[1]) ? !(hi > p.n0) : (side[1] > 0) == (v.startSide > 0))) {
+            // (the curve, as far as it goes, leads away from the target, and with all the water holds of the
+            // reactant taken out, or where it holds none, the target still lies ahead: more would have to be
+            // taken out)
+            missed_.clear();
+            reachOutSet_ = static_cast<int>(k);
         } else if (!v.notFollowed.empty())
             notFollowed_ = Unreachable(k, v.notFollowed);
     } else {
@@ -1011,13 +1018,18 @@ Refusal StepDriver::FailureReason() const
 {
     if (!ownStateEnds_.empty())
         return ownStateEnds_;
-    // a held target that plain reactions of its reactant meet only past the end of the water's own state
-    if (const StepSolver::OwnStateEnd& end = s_.ownStateEnds; !end.why.empty() && HoldsTarget(end.phase))
+    // a held target that plain reactions of its reactant meet only past the end of the water's own state; not
+    // where only taking the reactant out would bring the target nearer: the end that doses added show lies on
+    // the other side of the water from it (ammonia to a pH below the water's)
+    const int takenOut = outOfReach_ ? reachOut_ : reachOutSet_;
+
+    if (const StepSolver::OwnStateEnd& end = s_.ownStateEnds; !end.why.empty() && HoldsTarget(end.phase)
+        && !(takenOut == static_cast<int>(end.phase) && end.dose > 0.0 && beyondReach_.empty()))
         return Unreachable(end.phase, end.why);
     if (!beyondReach_.empty())
         return beyondReach_;
-    if (outOfReach_ || reachOutSet_ >= 0)
-        return Unreachable(outOfReach_ ? reachOut_ : reachOutSet_, diagnose::TakeOutTooMuch());
+    if (takenOut >= 0)
+        return Unreachable(takenOut, diagnose::TakeOutTooMuch());
     if (s_.runsOut >= 0 && missed_.empty()) {
         // the titration of the reactant ran out before the target; the state with all of it added
         // could not be solved

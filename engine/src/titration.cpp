@@ -476,6 +476,9 @@ public:
         v_.result = result_;
         v_.iterations = iterations_;
         v_.startSide = s0_ > 0 ? 1 : s0_ < 0 ? -1 : 0;
+        v_.away = !v_.reached && !v_.usedUp && curve_.size() > 1 && s0_ != 0
+            && std::all_of(curve_.begin() + 1, curve_.end(),
+                           [this](const Point& p) { return !Passed(p.second) && std::fabs(p.second) > std::fabs(s0_); });
         return v_;
     }
 

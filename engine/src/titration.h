@@ -24,6 +24,9 @@ struct TitrationVerdict {
     // walk a decade at a time can tell)
     bool firstCrossing = false;
     int startSide = 0; // the side of the target the curve starts on (0: not known)
+    // every dose followed took it further from the target than none did: the target lies on the other side of
+    // the water as it is from where the reactant moves it
+    bool away = false;
     int iterations = 0;
 };
 

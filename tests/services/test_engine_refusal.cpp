@@ -366,6 +366,55 @@ TEST_F(Refusals, ATargetBeyondReachNamesWhatPlainRunsOfItsDosesGive)
     }
 }
 
+// A base to a pH below the water's (an acid to one above it): no dose of it moves the pH that way, and the water
+// holds none of it to take out. The cause is that, not where the curve of doses added ends: in the sulfide water
+// the curve of ammonia folds at 0.59 mmol/L (pH 7.94), on the other side of the water from the target.
+TEST_F(Refusals, ATargetOnTheOtherSideOfTheWaterAsksToTakeOutWhatTheWaterHasNot)
+{
+    const std::string sulfide =
+        WaterFile("sulfide", 25, {{"Na", 3}, {"Cl", 1}, {"S(-2)", 1}, {"S(6)", 0.5}, {"C(4)", 1}}, 7.0, -3.5);
+    for (const double target : {3.0, 6.0, 6.9}) {
+        SCOPED_TRACE(target);
+        {
+            PAR par;
+            par.SetStr("FILENAME", "sulfide.sol");
+            par.PutStr("CHRG", "no");
+            par.SetVal("IS_PH_FIX", -1);
+            par.SetVal("IS_PH_FIX_PRECIP", 0);
+            par.PutStr("PH_FIX", "NH3");
+            par.SetVal("PH_FIX", target);
+            par.SetVal("PCO2", 0);
+        }
+        const RunSettings s = ReadRunSettings();
+        SOL record0;
+        ASSERT_TRUE(RunEngine(*engine, InputRun(s.inputPath), &record0).Ok());
+        const double carbon = record0.Elem("C(4)", 0), start = record0.Const("pH");
+        const RunOutcome o = RunEngine(*engine, PhTargetRun(s, carbon));
+        ASSERT_FALSE(o.Ok()) << "dose " << o.dosageH;
+        const EngineReason& why = o.refusal.engine;
+        EXPECT_TRUE(why.Has(PHRE33_WHY_TAKE_OUT_TOO_MUCH)) << o.engineError;
+        EXPECT_FALSE(why.Has(PHRE33_WHY_UNBALANCED_SPECIES)) << o.engineError;
+        // ammonia raises the pH from the water's own, the target lies below it
+        ASSERT_LT(target, start);
+        for (const double dose : {0.01, 0.3}) {
+            RunSettings plain = s;
+            plain.reactants[0] = RunReactant {"NH3", dose};
+            SOL out;
+            ASSERT_TRUE(RunEngine(*engine, StandardPass(plain, 1, carbon, true, dose), &out).Ok()) << dose;
+            EXPECT_GT(out.Const("pH"), start) << dose << " mmol/L";
+        }
+        const QString t = QString::number(target);
+        EXPECT_EQ(S(RefusalText(o, true, '.')), S(QStringLiteral("The target pH %1 cannot be reached with NH3 in the "
+                                                                 "water \"sulfide\": more would have to be taken out "
+                                                                 "than the water holds.")
+                                                      .arg(t)));
+        EXPECT_EQ(S(RefusalText(o, false, ',')),
+                  S(QStringLiteral("Der Ziel-pH %1 ist im Wasser \"sulfide\" mit NH3 nicht erreichbar: es müsste "
+                                   "mehr entnommen werden, als das Wasser enthält.")
+                        .arg(QString(t).replace(QLatin1Char('.'), QLatin1Char(',')))));
+    }
+}
+
 // The kinds of the engine's refusals, each with its figures in the user's separator. The text follows the
 // kinds and figures the engine gives with its line, never its wording: every line here is worded as a
 // later engine might word it, and each still reads as before. A line of no kind known here is said
