@@ -105,10 +105,10 @@ double HeldUnbalanced(const ChemicalSystem& chem, std::string* names = nullptr)
     return total > 0.0 ? held / total : 0.0;
 }
 
-// A dose written with six digits, rounded toward none: what the text says is no more than the value.
-std::string DoseFig(double x)
+// A dose as a refusal names it, six digits rounded toward none: what the text says is no more than the value.
+double NamedDose(double x)
 {
-    return Fig(x > 0.0 ? RoundedDose(x, 6, false) : 0.0);
+    return x > 0.0 ? RoundedDose(x, 6, false) : 0.0;
 }
 
 class StepDriver {
@@ -983,22 +983,10 @@ void StepDriver::OwnState()
         HeldUnbalanced(*s_.chem, &names);
         if (names.empty())
             break;
-        std::string doses;
-        Figures named;
-        for (auto& [name, moles] : plan_.setup->reactants) {
-            const std::string dose = DoseFig(f * moles);
-            doses += (doses.empty() ? "" : ", ") + dose + " mol " + name;
-            named.emplace_back("amount", dose);
-            named.emplace_back("reactant", name);
-        }
-        const std::string pH = Fixed(-last.la[iH], 2);
-        named.emplace_back("value", pH);
-        named.emplace_back("species", names);
-        ownStateEnds_ =
-            Refusal(PHRE33_WHY_UNBALANCED_SPECIES,
-                    StepSolver::kOwnStateEnds + doses + " (pH " + pH + "); beyond it the only states found rest on "
-                        + names + ", species whose reactions do not balance",
-                    named);
+        std::vector<std::pair<std::string, double>> doses;
+        for (auto& [name, moles] : plan_.setup->reactants)
+            doses.emplace_back(name, NamedDose(f * moles));
+        ownStateEnds_ = diagnose::OwnStateEnds(doses, -last.la[iH], names);
         res_.converged = false;
         res_.failed = ownStateEnds_;
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chemical_system.h"
+#include "diagnose.h"
 #include "reaction_problem.h"
 #include "solution_state.h"
 #include "solve_result.h"
@@ -113,7 +114,7 @@ public:
     std::vector<PlainRun> plainRuns;
     /// A plain reaction of a phase's reactant found where the water's own state ends (past it, only states
     /// that rest on species whose reactions do not balance): the phase and why.
-    static constexpr const char* kOwnStateEnds = "the water's own state ends at ";
+    static constexpr const char* kOwnStateEnds = diagnose::kOwnStateEnds;
     struct OwnStateEnd {
         size_t phase = 0;
         double dose = 0.0;
