@@ -33,6 +33,10 @@ constexpr double kHoldingAmountMet = 1e-3;
 // amount only starts Newton, which balances what is left of it in its stride (a secant step that moves the
 // amount by a few thousandths costs a pre-solve of several sweeps and saves Newton nothing).
 constexpr double kHoldingAmountClose = 1e-2;
+// Settling of the pre-solve at each trial amount of that first placing (log units), as the other starts
+// settle: the amount it balances is met only to the share above, and the sweeps that would settle the log
+// activities ten times closer at each trial move the amount by less than that.
+constexpr double kPlacingSettle = 1e-2;
 constexpr double kLn10 = 2.302585092994046;
 
 } // namespace
@@ -264,7 +268,7 @@ StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double 
     const double nMax = HoldingMaximum(k), nMin = p.lo;
     auto h = [&](double n) {
         p.n = n;
-        BalancePreSolve(sweeps, resolution, kHoldingSettle);
+        BalancePreSolve(sweeps, resolution, kPlacingSettle);
         return BalancingAmount(k, pe) - n;
     };
     const double h0 = h(n0);
