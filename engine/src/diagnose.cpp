@@ -410,7 +410,7 @@ namespace {
 // A dose as a refusal names it, and what its plain reaction gives.
 std::string Amount(double mol)
 {
-    return Fig(mol, 4);
+    return DoseText(mol);
 }
 
 std::string Value(double v)
@@ -505,7 +505,7 @@ Refusal NotFollowed(const char* quantity, double start, Dose last, Dose unsolved
 
 Refusal LeavesNoWater(double amount)
 {
-    const std::string a = Fig(amount);
+    const std::string a = DoseText(amount);
     return {PHRE33_WHY_LEAVES_NO_WATER, "with " + a + " mol it leaves no water", {{"no_water_amount", a}}};
 }
 

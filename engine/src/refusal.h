@@ -62,6 +62,9 @@ private:
 /// (as %.*g), or with `decimals` decimals (as %.*f).
 std::string Fig(double value, int digits = 6);
 std::string Fixed(double value, int decimals);
+/// A dose as a refusal names it: `digits` significant digits where that text reads back as the dose, else as
+/// many more as that takes (typed back, it is the dose the figures beside it were computed for).
+std::string DoseText(double mol, int digits = 4);
 /// A dose with `digits` significant digits, rounded toward none (down) or away from it (up): the dose a
 /// refusal names is then one its figures hold for (below a fold, say, and not just past it).
 double RoundedDose(double dose, int digits, bool up);

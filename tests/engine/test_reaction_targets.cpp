@@ -223,15 +223,17 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         ASSERT_NE(held.error.find(std::string("cannot be reached with ") + c.reagent), std::string::npos) << held.error;
         const size_t at = held.error.find(c.wording);
         ASSERT_NE(at, std::string::npos) << held.error;
-        // the doses named, each with its pH
+        // the doses named, each with its pH (and each dose as it is written: typed back, it is that dose)
         std::vector<std::pair<double, double>> named(2, {NAN, NAN});
+        char written[2][64] = {};
         const char* figures = held.error.c_str() + at + std::strlen(c.wording);
-        const int read = std::sscanf(figures, "%lf mol (%lf) and %lf mol (%lf)", &named[0].first, &named[0].second,
-                                     &named[1].first, &named[1].second);
+        const int read = std::sscanf(figures, "%63s mol (%lf) and %63s mol (%lf)", written[0], &named[0].second,
+                                     written[1], &named[1].second);
         const bool ownStateEnds = c.wording == kOwnStateEnds;
         if (ownStateEnds) {
             named.resize(1);
-            ASSERT_EQ(std::sscanf(figures, "%lf mol %*s (pH %lf)", &named[0].first, &named[0].second), 2) << held.error;
+            ASSERT_EQ(std::sscanf(figures, "%63s mol %*s (pH %lf)", written[0], &named[0].second), 2) << held.error;
+            named[0].first = std::strtod(written[0], nullptr);
             // past that dose, a plain reaction is refused naming the species it would rest on
             char reaction[120];
             std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\n", c.reagent, named[0].first * 1.001);
@@ -241,15 +243,17 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
             EXPECT_NE(past.error.find("S5-2"), std::string::npos) << past.error;
         } else if (read != 4) {
             named.resize(1);
-            ASSERT_EQ(std::sscanf(figures, "%lf with %lf mol", &named[0].second, &named[0].first), 2) << held.error;
+            ASSERT_EQ(std::sscanf(figures, "%lf with %63s mol", &named[0].second, written[0]), 2) << held.error;
         }
-        for (const auto& [dose, pH] : named) {
+        for (size_t i = 0; i < named.size(); ++i) {
+            named[i].first = std::strtod(written[i], nullptr);
+            const auto& [dose, pH] = named[i];
             EXPECT_LE(dose, c.reservoir) << held.error;
-            char reaction[120];
-            std::snprintf(reaction, sizeof reaction, "REACTION 1\n %s %.12e\n", c.reagent, dose);
-            const Outcome plain = RunInput(id, head + reaction + phases + "END\n");
+            const Outcome plain =
+                RunInput(id, head + "REACTION 1\n " + c.reagent + " " + written[i] + "\n" + phases + "END\n");
             ASSERT_TRUE(plain.ok) << plain.error;
-            EXPECT_NEAR(plain.last.at("pH"), pH, 0.006) << dose << " mol: " << held.error;
+            // (the pH as the refusal writes it: two decimals)
+            EXPECT_LE(std::fabs(plain.last.at("pH") - pH), 0.005 + 1e-9) << written[i] << " mol: " << held.error;
         }
         if (named.size() == 2) {
             EXPECT_LT(named[0].first, named[1].first);
