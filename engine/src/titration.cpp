@@ -200,14 +200,11 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     // (a dose solved afresh once and failed fails so again: only a nearer start is new)
     const bool failedAfresh = std::find(freshFailed_.begin(), freshFailed_.end(), d) != freshFailed_.end();
     // (a trace of it leaves the water as it is: one sweep of the pre-solve brings its redox state from the
-    // mixture's to the step's, and Newton takes it from there in a few iterations)
-    if (freshFirst && !light && !failedAfresh && !cons) {
-        result_ = s_.Solve({attempt_.maxLogStep, true, 1, kTraceIterations}, 1.0, false);
-        iterations_ += result_.iterations;
-        cons = solved();
-    }
-    if (freshFirst && !light && !failedAfresh && !cons) {
-        result_ = s_.Solve({attempt_.maxLogStep, true, 2, kQuickIterations}, 1.0, false);
+    // mixture's to the step's, and Newton takes it from there in a few iterations; else the quick start)
+    for (const auto& [sweeps, iterations] : {std::pair {1, kTraceIterations}, std::pair {2, kQuickIterations}}) {
+        if (!freshFirst || light || failedAfresh || cons)
+            break;
+        result_ = s_.Solve({attempt_.maxLogStep, true, sweeps, iterations}, 1.0, false);
         iterations_ += result_.iterations;
         cons = solved();
     }
@@ -262,10 +259,10 @@ double DoseCurve::RunPlain(double d) const
     Refusal error;
     if (!React(s_.Db(), plan.mix, setup, st, error, s_.Options())) {
         // (past the end of the water's own state: that reason, without the failed step around it)
-        if (std::find(error.kinds.begin(), error.kinds.end(), PHRE33_WHY_UNBALANCED_SPECIES) != error.kinds.end())
-            s_.ownStateEnds = {k_, d,
-                               Refusal(PHRE33_WHY_UNBALANCED_SPECIES,
-                                       error.text.substr(error.text.find(StepSolver::kOwnStateEnds)), error.figures)};
+        const size_t own = error.text.find(StepSolver::kOwnStateEnds);
+        if (own != std::string::npos
+            && std::find(error.kinds.begin(), error.kinds.end(), PHRE33_WHY_UNBALANCED_SPECIES) != error.kinds.end())
+            s_.ownStateEnds = {k_, d, Refusal(PHRE33_WHY_UNBALANCED_SPECIES, error.text.substr(own), error.figures)};
         return NAN;
     }
     if (b_ >= 0)
