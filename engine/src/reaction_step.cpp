@@ -1083,6 +1083,10 @@ bool StepDriver::Finish(SolutionState& out, Refusal& error)
         out.phaseMoles[p] = eq.phases[p].n;
         out.phaseDelta[p] = eq.phases[p].n - eq.phases[p].n0;
     }
+    // (a dose narrowed by plain reactions below what the reservoir's remainder can tell: that dose)
+    if (const StepSolver::PlainDose& d = s_.plainDose;
+        d.phase < eq.phases.size() && eq.phases[d.phase].n0 - eq.phases[d.phase].n == d.held)
+        out.phaseDelta[d.phase] = -d.plain;
     return true;
 }
 

@@ -120,6 +120,13 @@ public:
         double dose = 0.0;
         Refusal why;
     } ownStateEnds;
+    /// The dose of a held target as its plain reactions find it, where the held amount of the reservoir carries
+    /// it too coarsely for a curve that steep (a redox state turning over at its equivalence point): the phase,
+    /// the dose held (the remainder of the reservoir) and the dose the plain reactions meet the target with.
+    struct PlainDose {
+        size_t phase = 0;
+        double held = NAN, plain = NAN;
+    } plainDose;
 
 private:
     void BuildPhases();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,11 @@ constexpr double kPlainMet = 1e-3;
 constexpr double kFirstPlainDose = 1e-7;
 // The part of an answered dose by which the doses on either side of it that confirm it differ from it.
 constexpr double kPlainHair = 1e-6;
+// The rounding of a held dose: the reservoir's remainder, an amount of up to 10 mol, carries the dose only to
+// this many of its last places (1e-15 mol), and its balances are met to less.
+constexpr double kHeldRounding = 256 * std::numeric_limits<double>::epsilon();
+// Distance from the target within which a plain reaction of a dose found by plain reactions meets it.
+constexpr double kPlainFound = 1e-7;
 
 // The doses are solved with the plain line search: which of them can be solved decides the curve's
 // verdict, and the steps a rising residual allows reach states the verdicts were not judged on.
@@ -987,6 +993,8 @@ public:
             const double w = PlainValue(dose * (passed ? 1.0 - kPlainHair : 1.0 + kPlainHair));
             if (!std::isnan(w) && (DistanceOf(w) == 0 || ((DistanceOf(w) > 0) != (startSide > 0)) != passed))
                 return {};
+            if (PlainMeets(dose, startSide))
+                return {};
         }
         if (startSide == 0) {
             // the side the curve starts on not known: that of the water without the reactant, as a plain run
@@ -998,6 +1006,37 @@ public:
             return PlainBracket(dose, v, (f > 0) != (side > 0), side, n0_ - s_.eq->phases[k_].lo);
         }
         return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
+    }
+
+    /// Where the curve turns over within less than the rounding of the held dose (a trace of iron oxidised, and
+    /// then the oxygen alone sets pe: from 7.7 to 10.7 within 1e-13 mol), the plain reactions of doses on
+    /// either side of the held one, within that rounding, lie on either side of the target: the dose between
+    /// is narrowed by plain reactions alone, whose doses are exact, to the one that meets the target; it is
+    /// kept as the answer's dose. A fold (two states at one dose) jumps past the target however narrow.
+    bool PlainMeets(double dose, int startSide) const
+    {
+        auto passes = [startSide](double f) { return f == 0 || (f > 0) != (startSide > 0); };
+        const double hair = kHeldRounding * std::max(std::fabs(n0_), std::fabs(dose));
+        double lo = dose - hair, hi = dose + hair;
+        if ((lo > 0) != (dose > 0))
+            return false;
+        double vLo = PlainValue(lo), vHi = PlainValue(hi);
+        if (std::isnan(vLo) || std::isnan(vHi) || passes(DistanceOf(vLo)) == passes(DistanceOf(vHi)))
+            return false;
+        while (true) {
+            const double mid = 0.5 * (lo + hi);
+            if (!(mid != lo && mid != hi))
+                return false;
+            const double v = PlainValue(mid);
+            if (std::isnan(v))
+                return false;
+            if (std::fabs(DistanceOf(v)) <= kPlainFound) {
+                s_.plainDose = {k_, dose, mid};
+                return true;
+            }
+            (passes(DistanceOf(v)) == passes(DistanceOf(vLo)) ? lo : hi) = mid;
+            (passes(DistanceOf(v)) == passes(DistanceOf(vLo)) ? vLo : vHi) = v;
+        }
     }
 
     Refusal Passes() const

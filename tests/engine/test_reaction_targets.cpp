@@ -118,6 +118,12 @@ const TargetCase kCases[] = {
      " C(4) 1e-3\n", "Fix_H", "NH4Cl", " Fix_H -4.3 NH4Cl 10\n", "pH", 4.3, NAN, 0.0},
     {"NaHCO3 to pH 7 with lime in a brine at 60 C", kBrine60, "Fix_H", "NaHCO3", " Fix_H -7 NaHCO3\n", "pH", 7.0, NAN,
      0.0, " Portlandite 0 1e-3\n"},
+    // An unpoised water with a trace of iron: oxygen oxidises the iron(II) (about 1.77e-10 mol, a quarter of
+    // the iron not yet iron(III)), and once that is used up the oxygen alone sets pe, which climbs from 7.7 to
+    // 10.7 within 1.2e-13 mol. The curve is continuous: every pe up to the oxygen's is reached, by a dose that
+    // the remainder of a reservoir of 10 mol cannot carry to its last places.
+    {"O2 to pe 10.34 in an unpoised water with a trace of iron", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n Fe 1e-9\n",
+     "Fix_e", "O2", " Fix_e -10.34 O2 10\n", "pe", 10.34, NAN, 0.0},
 };
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
@@ -129,7 +135,8 @@ TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
     for (const TargetCase& c : kCases) {
         SCOPED_TRACE(c.what);
         const std::string head = std::string("SELECTED_OUTPUT\n -high_precision true\n -s Calcite\n -e ") + c.phase +
-                                 "\nPHASES\n Fix_H\n H+ = H+\n log_k 0\nSOLUTION 0\n units mol/kgw\n" + c.water;
+                                 "\nPHASES\n Fix_H\n H+ = H+\n log_k 0\n Fix_e\n e- = e-\n log_k 0\n"
+                                 + "SOLUTION 0\n units mol/kgw\n" + c.water;
         const Outcome held = RunInput(id, head + "EQUILIBRIUM_PHASES 1\n" + c.line + c.assemblage + "END\n");
         ASSERT_TRUE(held.ok) << held.error;
         const double dose = -held.last.at(std::string("d_") + c.phase);
