@@ -929,6 +929,10 @@ bool FirstCrossing::Earlier()
     // amount left in the phase can tell from none)
     const double none = std::max(kTrace * std::fabs(dose_), 1e-13 * std::fabs(n0_)) * (dose_ > 0 ? 1.0 : -1.0);
     trace_ = none;
+    // a dose no larger than that trace (oxygen enough for pe 11 in a water with no redox couple, 1e-14 mol):
+    // no curve below it to follow, and its side is the water's own
+    if (std::fabs(none) >= std::fabs(dose_))
+        return false;
     start_ = At(none, true);
     if (!(start_ != 0.0) || std::isnan(start_))
         return false;
@@ -986,6 +990,7 @@ public:
             return {};
         const double f = DistanceOf(v);
         const bool passed = (f > 0) != (startSide > 0);
+        const double most = n0_ - s_.eq->phases[k_].lo;
         // where the curve is all but vertical at the dose (a redox state that turns over at its equivalence
         // point), the figure of the dose itself rests on the rounding of the balances: the plain reactions
         // of the doses a hair's breadth on either side of it, on either side of the target, confirm it
@@ -995,17 +1000,17 @@ public:
                 return {};
             if (PlainMeets(dose, startSide))
                 return {};
+            return PlainBracket(dose, v, passed, startSide, most);
         }
-        if (startSide == 0) {
-            // the side the curve starts on not known: that of the water without the reactant, as a plain run
-            const double v0 = PlainValue(0.0);
-            const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
-            if (!(f0 != 0.0) || std::isnan(f0))
-                return diagnose::PlainDiffers(What(), {dose, v});
-            const int side = f0 > 0 ? 1 : -1;
-            return PlainBracket(dose, v, (f > 0) != (side > 0), side, n0_ - s_.eq->phases[k_].lo);
-        }
-        return PlainBracket(dose, v, passed, startSide, n0_ - s_.eq->phases[k_].lo);
+        // the side the curve starts on not known: that of the water without the reactant, as a plain run
+        const double v0 = PlainValue(0.0);
+        const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
+        if (!(f0 != 0.0) || std::isnan(f0))
+            return diagnose::PlainDiffers(What(), {dose, v});
+        const int side = f0 > 0 ? 1 : -1;
+        if (PlainMeets(dose, side))
+            return {};
+        return PlainBracket(dose, v, (f > 0) != (side > 0), side, most);
     }
 
     /// Where the curve turns over within less than the rounding of the held dose (a trace of iron oxidised, and
@@ -1017,26 +1022,32 @@ public:
     {
         auto passes = [startSide](double f) { return f == 0 || (f > 0) != (startSide > 0); };
         const double hair = kHeldRounding * std::max(std::fabs(n0_), std::fabs(dose));
+        // (a dose nearer none than that rounding: the bracket from none, whose plain reaction is the water's)
         double lo = dose - hair, hi = dose + hair;
-        if ((lo > 0) != (dose > 0))
-            return false;
+        if ((lo > 0) != (hi > 0))
+            (dose > 0 ? lo : hi) = 0.0;
+        // (the plain reactions looked at here are no figures of a refusal: an end of the water's own state
+        // one of them meets is not the step's)
+        const StepSolver::OwnStateEnd ownStateEnds = s_.ownStateEnds;
         double vLo = PlainValue(lo), vHi = PlainValue(hi);
-        if (std::isnan(vLo) || std::isnan(vHi) || passes(DistanceOf(vLo)) == passes(DistanceOf(vHi)))
-            return false;
-        while (true) {
+        bool met = false;
+        while (!std::isnan(vLo) && !std::isnan(vHi) && passes(DistanceOf(vLo)) != passes(DistanceOf(vHi))) {
             const double mid = 0.5 * (lo + hi);
-            if (!(mid != lo && mid != hi))
-                return false;
-            const double v = PlainValue(mid);
+            const double v = mid != lo && mid != hi ? PlainValue(mid) : NAN;
             if (std::isnan(v))
-                return false;
+                break;
             if (std::fabs(DistanceOf(v)) <= kPlainFound) {
                 s_.plainDose = {k_, dose, mid};
-                return true;
+                met = true;
+                break;
             }
-            (passes(DistanceOf(v)) == passes(DistanceOf(vLo)) ? lo : hi) = mid;
-            (passes(DistanceOf(v)) == passes(DistanceOf(vLo)) ? vLo : vHi) = v;
+            const bool likeLo = passes(DistanceOf(v)) == passes(DistanceOf(vLo));
+            (likeLo ? lo : hi) = mid;
+            (likeLo ? vLo : vHi) = v;
         }
+        if (!met)
+            s_.ownStateEnds = ownStateEnds;
+        return met;
     }
 
     Refusal Passes() const

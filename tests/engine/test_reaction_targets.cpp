@@ -124,6 +124,11 @@ const TargetCase kCases[] = {
     // the remainder of a reservoir of 10 mol cannot carry to its last places.
     {"O2 to pe 10.34 in an unpoised water with a trace of iron", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n Fe 1e-9\n",
      "Fix_e", "O2", " Fix_e -10.34 O2 10\n", "pe", 10.34, NAN, 0.0},
+    // and with no redox couple at all, the oxygen alone sets pe from the start: for pe 11 at pH 7, by hand from
+    // 2 H2O = O2 + 4 H+ + 4 e- (log K -86.08), 10^(-86.08 + 28 + 44) = 8.3e-15 mol, a hundredth of the trace
+    // of the reagent that stands for none in its curve (1e-12 mol of 10 mol)
+    {"O2 to pe 11 in a water with no redox couple", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n", "Fix_e", "O2",
+     " Fix_e -11 O2 10\n", "pe", 11.0, 8.3e-15, 0.01},
 };
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
