@@ -57,6 +57,12 @@ constexpr int kOwnStateShortIterations = 10;
 constexpr int kOwnStateSolves = 200;
 // The part of a dose the water's own state is followed from where the water without it cannot be solved.
 constexpr double kOwnStateFirst = 1e-4;
+// A dose that lies beyond a fold of the water's own state found by the follow of another dose ends there
+// without a follow of its own where it lies more than this part beyond the fold (nearer, it may lie within what
+// that follow resolved) and within this factor of the other dose (the follow steps by parts of its dose: one
+// of a dose far larger resolves the fold more coarsely, and may take the turn for a steep one).
+constexpr double kBeyondFold = 1e-3;
+constexpr double kFoldReach = 10.0;
 
 // Whether the species of a row holds other amounts of the components than its reaction brings (the
 // polysulfides of wateq4f, HS- = S5-2 + H+, counted as five sulfide ions).
@@ -859,6 +865,31 @@ void StepDriver::OwnState()
         return;
     const StepSolver::State answered = s_.Save();
     const int iH = s_.chem->iH, iE = s_.chem->iE;
+    // the dose refused where the water's own state ends (its reactants at `moles` and the pH there), naming
+    // the species the answer rests on
+    const auto endsAt = [&](const std::vector<double>& moles, double pH, const std::string& names) {
+        std::vector<std::pair<std::string, double>> doses;
+        for (size_t i = 0; i < moles.size(); ++i)
+            doses.emplace_back(plan_.setup->reactants[i].first, NamedDose(moles[i]));
+        ownStateEnds_ = diagnose::OwnStateEnds(doses, pH, names);
+        res_.converged = false;
+        res_.failed = ownStateEnds_;
+    };
+    // (a plain reaction of the same water and reactant followed its own state to a fold before: a dose
+    // beyond it ends there too)
+    OwnStateFold* const fold = plan_.setup->reactants.size() == 1 ? opt_.ownStateFold : nullptr;
+    if (fold && fold->found) {
+        const double moles = plan_.setup->reactants[0].second;
+        std::string names;
+        if ((moles > 0.0) == (fold->moles > 0.0) && std::fabs(moles) > std::fabs(fold->moles) * (1.0 + kBeyondFold)
+            && std::fabs(moles) <= std::fabs(fold->from) * kFoldReach) {
+            HeldUnbalanced(*s_.chem, &names);
+            if (!names.empty()) {
+                endsAt({fold->moles}, fold->pH, names);
+                return;
+            }
+        }
+    }
     // how far the state solved lies from a saved one (pH or pe), and whether within a step
     const auto apart = [&](const StepSolver::State& x) {
         return std::max(std::fabs(s_.chem->la[iH] - x.la[iH]), std::fabs(s_.chem->la[iE] - x.la[iE]));
@@ -983,12 +1014,12 @@ void StepDriver::OwnState()
         HeldUnbalanced(*s_.chem, &names);
         if (names.empty())
             break;
-        std::vector<std::pair<std::string, double>> doses;
-        for (auto& [name, moles] : plan_.setup->reactants)
-            doses.emplace_back(name, NamedDose(f * moles));
-        ownStateEnds_ = diagnose::OwnStateEnds(doses, -last.la[iH], names);
-        res_.converged = false;
-        res_.failed = ownStateEnds_;
+        std::vector<double> moles;
+        for (auto& [name, n] : plan_.setup->reactants)
+            moles.push_back(f * n);
+        if (fold)
+            *fold = {true, moles[0], -last.la[iH], plan_.setup->reactants[0].second};
+        endsAt(moles, -last.la[iH], names);
         return;
     }
     if (f == 1.0 && apart(answered) > 1e-3) {

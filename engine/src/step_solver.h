@@ -127,6 +127,9 @@ public:
         size_t phase = 0;
         double held = NAN, plain = NAN;
     } plainDose;
+    /// Per phase: where the water's own state ends along the plain reactions of its reactant (the last of
+    /// them that followed it there found it).
+    std::vector<OwnStateFold> ownStateFolds;
 
 private:
     void BuildPhases();

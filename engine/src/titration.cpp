@@ -263,7 +263,12 @@ double DoseCurve::RunPlain(double d) const
     setup.phases.erase(setup.phases.begin() + static_cast<long>(k_));
     SolutionState st;
     Refusal error;
-    if (!React(s_.Db(), plan.mix, setup, st, error, s_.Options())) {
+    // (the doses of one reactant in one water follow one curve: where its own state ends is found once)
+    if (s_.ownStateFolds.size() <= k_)
+        s_.ownStateFolds.resize(k_ + 1);
+    SolverOptions options = s_.Options();
+    options.ownStateFold = &s_.ownStateFolds[k_];
+    if (!React(s_.Db(), plan.mix, setup, st, error, options)) {
         // (past the end of the water's own state: that reason, without the failed step around it)
         const size_t own = error.text.find(StepSolver::kOwnStateEnds);
         if (own != std::string::npos
