@@ -5,6 +5,7 @@
 // the reference engine's figures and hand estimates, and without any reference, by the same reagent added
 // as a plain reaction in parts of the dose, which must not yet pass the target.
 #include "phre33.h"
+#include "profile.h"
 
 #include "case_compare.h"
 
@@ -272,6 +273,41 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
             EXPECT_LT(named[0].second, named[1].second); // short of the target, and past it
         }
     }
+    DestroyIPhreeqc(id);
+}
+
+// The plain runs of a held target's reactant in one water (the check of the dose and the doses stepped toward
+// the target) follow one curve: where the water's own state ends at a fold of it, one follow finds it for the
+// doses around it, and the refusal names the fold as the plain run of a dose past it does.
+TEST(ReactionTargets, PlainRunsOfOneReactantShareTheFoldOfTheirCurve)
+{
+    const std::string head =
+        "SELECTED_OUTPUT\n -high_precision true\nPHASES\n Fix_H\n H+ = H+\n log_k 0\n"
+        "SOLUTION 0\n units mol/kgw\n"
+        + std::string(kSulfideWater);
+    const int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    SetSelectedOutputStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    auto solves = [&](const std::string& input, Outcome& o) {
+        phre33::solveProfile.on = true;
+        phre33::solveProfile.Clear();
+        o = RunInput(id, input);
+        phre33::solveProfile.on = false;
+        return phre33::solveProfile.entered[static_cast<int>(phre33::SolvePart::Newton)];
+    };
+    Outcome plain, held;
+    // (a dose just past the fold at 3.706e-4 mol: its plain run follows the curve up to it)
+    const long one = solves(head + "REACTION 1\n Na2CO3 3.8e-4\nEND\n", plain);
+    const long all = solves(head + "EQUILIBRIUM_PHASES 1\n Fix_H -8 Na2CO3\nEND\n", held);
+    ASSERT_FALSE(plain.ok);
+    ASSERT_FALSE(held.ok);
+    const size_t at = plain.error.find("the water's own state ends at ");
+    ASSERT_NE(at, std::string::npos) << plain.error;
+    const std::string fold = plain.error.substr(at, plain.error.find(';', at) - at);
+    EXPECT_NE(held.error.find(fold), std::string::npos) << held.error;
+    // the held target looks at twenty plain doses, eight of them past the fold: about three follows
+    EXPECT_LT(all, 4 * one) << one << " solves for one follow";
     DestroyIPhreeqc(id);
 }
 
