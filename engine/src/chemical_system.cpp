@@ -43,6 +43,17 @@ constexpr int kMaxExpressDepth = 10;
 constexpr double kLogMolalityCeiling = 200.0;
 constexpr double kLogMolalityFloor = -330.0;
 
+// The molality of a row from the log activities and its log activity coefficient.
+inline double Molality(const ChemicalSystem::Row& r, double lg, const double* la, const int* nuIdx, const double* nuC)
+{
+    double lm = r.logk - lg;
+    for (int k = r.nuBegin; k < r.nuEnd; ++k)
+        lm += nuC[k] * la[nuIdx[k]];
+    if (lm > kLogMolalityCeiling)
+        lm = kLogMolalityCeiling;
+    return lm < kLogMolalityFloor ? 0.0 : std::exp(kLn10 * lm) * r.amountPerActivity;
+}
+
 // Species lists a database keeps (keys, and lists of one key); beyond it the store starts afresh.
 constexpr size_t kListsKept = 32;
 constexpr size_t kListsPerKey = 4;
@@ -489,16 +500,16 @@ void ChemicalSystem::ComputeMolalities()
         }
         lgRow[i] = lg;
         dlgRow[i] = dlg;
-        double lm = r.logk - lg;
-        for (int k = r.nuBegin; k < r.nuEnd; ++k)
-            lm += nuC[k] * lav[nuIdx[k]];
-        if (lm > kLogMolalityCeiling)
-            lm = kLogMolalityCeiling;
-        m[i] = lm < kLogMolalityFloor ? 0.0 : std::exp(kLn10 * lm) * r.amountPerActivity;
+        m[i] = Molality(r, lg, lav, nuIdx, nuC);
     }
     lastLa_ = la;
     lastM_ = m;
     lastMu_ = mu;
+}
+
+double ChemicalSystem::RowMolality(size_t i) const
+{
+    return Molality(rows[i], lgRow[i], la.data(), nuIndex.data(), nuCoef.data());
 }
 
 double ChemicalSystem::SaturationIndex(const BasisReaction& r) const

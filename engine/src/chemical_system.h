@@ -136,6 +136,9 @@ public:
     /// these and the molalities are as the last call left them (the Jacobian at the point the line search
     /// ended on), nothing is computed again.
     void ComputeMolalities();
+    /// The molality of row i from the log activities, with the activity coefficient it was last computed
+    /// with.
+    double RowMolality(size_t i) const;
     double SaturationIndex(const BasisReaction& r) const;
 
 private:

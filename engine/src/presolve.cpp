@@ -3,6 +3,7 @@
 #include "root_finder.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace phre33 {
@@ -23,6 +24,8 @@ constexpr int kRebalancePasses = 3;
 // by a factor within a ten-thousandth of one costs a pass half its time (the pre-solve places nothing
 // that finely: Newton takes the rest).
 constexpr double kMetAmount = 1e-4;
+// The decades of a double's range.
+constexpr double kBeyondDouble = 300.0;
 // A shift of pH (log10 units) in a sweep of the pre-solve beyond which pH counts as still on its way.
 constexpr double kCreepingShift = 0.01;
 
@@ -170,8 +173,21 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             terms.push_back(i);
     }
     double at = 0.0, scale = 0.0;
+    // (a trial step beyond the range of a double that took a species below the smallest one, N2 by 10^-320
+    // in a step of 32 units of pe, leaves it none when the search comes back: the trial value after it
+    // computes such species afresh from the log activities)
+    double most = 0.0;
+    for (const Member& mb : rows)
+        most = std::max(most, std::fabs(mb.nu));
+    bool lost = false;
     auto F = [&](double x) {
+        const bool before = lost;
         Move(chem, basis, x - at);
+        lost = std::fabs(x - at) * most > kBeyondDouble;
+        if (before)
+            for (const Member& mb : rows)
+                if (chem.m[mb.row] < DBL_MIN)
+                    chem.m[mb.row] = chem.RowMolality(static_cast<size_t>(mb.row));
         at = x;
         for (int k = 0; k < kRebalancePasses; ++k)
             if (BalancePass(chem, amounts, byLogRatio ? kMetAmount : 0.0) < resolution)
@@ -328,6 +344,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         chem.la = la0;
         chem.m = m0;
         at = 0.0;
+        lost = false;
         F(best);
     }
     return best;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -227,6 +229,44 @@ TEST(EngineConvergence, TwoIronPhasesOverLittleIron)
             EXPECT_NEAR(Column(r, "S(6)"), Column(alone, "S(6)"), 1e-12);
         }
     }
+}
+
+// Ammonium nitrate in pure water comes to equilibrium as nitrogen and nitric acid (5 NH4NO3 = 4 N2 + 2 HNO3 +
+// 9 H2O): the pH is that of two fifths of the dose as a strong acid. With the add-ons (nitrous and nitric acid)
+// the pre-solve's electron balance steps far past the nitrogen's edge between N2 and nitrate; the doses here
+// failed with singular equations from every start. One engine instance, after the pH target of the program's
+// target table, answers each as a fresh one.
+TEST(EngineConvergence, AmmoniumNitrateInPureWaterGivesNitricAcid)
+{
+    const std::string db = Database({"a_org.dat", "a_met.dat", "a_add.dat"});
+    const std::string head =
+        "SELECTED_OUTPUT\n -high_precision true\n -t N(5)\nPHASES\n Fix_H\n H+ = H+\n"
+        " log_k 0\nSOLUTION 0\n units mol/kgw\n temp 10\n pH 7\n";
+    auto input = [&](const std::string& step) { return head + step + "END\n"; };
+    const std::vector<double> doses = {5.080686874180e-05, 1.270171718545e-05, 2.5e-5, 1e-4};
+    std::vector<std::string> plain;
+    for (double dose : doses) {
+        char reaction[80];
+        std::snprintf(reaction, sizeof reaction, "REACTION 1\n NH4NO3 %.12e\n", dose);
+        plain.push_back(input(reaction));
+    }
+    int id = CreateIPhreeqc();
+    SetSelectedOutputStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, db.c_str()), 0) << GetErrorString(id);
+    RunString(id, input("EQUILIBRIUM_PHASES 1\n Fix_H -4.5 NH4NO3\n").c_str());
+    for (size_t i = 0; i < doses.size(); ++i) {
+        SCOPED_TRACE(doses[i]);
+        const RunResult fresh = RunOnce(db, plain[i]);
+        ASSERT_EQ(fresh.errors, 0) << fresh.errorText;
+        EXPECT_NEAR(Column(fresh, "pH"), -std::log10(0.4 * doses[i]), 0.01);
+        EXPECT_NEAR(Column(fresh, "N(5)"), 0.4 * doses[i], 0.01 * doses[i]);
+        ASSERT_EQ(RunString(id, plain[i].c_str()), 0) << GetErrorString(id);
+        std::vector<std::string> lines;
+        for (int k = 0; k < GetSelectedOutputStringLineCount(id); ++k)
+            lines.push_back(GetSelectedOutputStringLine(id, k));
+        EXPECT_EQ(lines, fresh.lines);
+    }
+    DestroyIPhreeqc(id);
 }
 
 } // namespace
