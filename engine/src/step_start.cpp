@@ -38,6 +38,9 @@ constexpr double kHoldingAmountClose = 1e-2;
 // activities ten times closer at each trial move the amount by less than that.
 constexpr double kPlacingSettle = 1e-2;
 constexpr double kLn10 = 2.302585092994046;
+// The amount (mol) at which the pre-solve holds a component that the solution does not hold: none, as far
+// as any balance can tell.
+constexpr double kVanishing = 1e-30;
 
 } // namespace
 
@@ -220,8 +223,12 @@ void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
             PlaceAtTarget(k, HeldActivity(k));
     PreSolveTargets t;
     t.resolution = resolution;
+    // (a component the solution does not hold, an element of a reservoir none of which has dissolved, is
+    // held at a vanishing amount: left alone, its species would follow its master's start through every
+    // move of pe and pH, and a reduced one among them, N2 of a nitrate master at 10^-30 in a water at pe
+    // -3.5, stands at 10^130 mol and carries the electrons of the water)
     for (size_t c = 0; c < chem->comps.size(); ++c)
-        t.amounts.push_back(eq->Held(static_cast<int>(c)));
+        t.amounts.push_back(std::max(eq->Held(static_cast<int>(c)), kVanishing));
     double electrons = eq->totalElectrons, hExcess = eq->totalHExcess;
     for (const AssemblagePhase& p : eq->phases) {
         electrons -= p.n * p.electrons;
