@@ -172,7 +172,9 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         if (contribution[i] != 0.0)
             terms.push_back(i);
     }
-    double at = 0.0, scale = 0.0;
+    // the quantity's positive and negative parts (the target included) at the last trial value, and their
+    // sum, the scale
+    double at = 0.0, scale = 0.0, positive = 0.0, negative = 0.0;
     // (a trial step beyond the range of a double that took a species below the smallest one, N2 by 10^-320
     // in a step of 32 units of pe, leaves it none when the search comes back: the trial value after it
     // computes such species afresh from the log activities)
@@ -196,17 +198,28 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution, byLogRatio);
         double f = -target;
         scale = std::fabs(target);
+        positive = std::max(-target, 0.0);
+        negative = std::max(target, 0.0);
         for (size_t i : terms)
             if (chem.m[i] != 0.0) {
                 const double v = contribution[i] * Moles(chem, i);
                 f += v;
                 scale += std::fabs(v);
+                (v > 0 ? positive : negative) += std::fabs(v);
             }
         return f;
     };
+    // The log ratio g = ln(P / N) of the quantity's positive and negative parts at the last trial value:
+    // P + N is the scale and P - N the quantity, so g = 2 atanh(f / scale), but where one part is below the
+    // rounding of the other (electrons of oxygen at 10^15 of the target) f / scale is 1 and g is taken from
+    // the parts themselves; no number (infinite) only where one part is absent.
+    auto logRatio = [&](double f) {
+        const double r = f / scale;
+        return std::fabs(r) < 1.0 ? 2.0 * std::atanh(r) : std::log(positive / negative);
+    };
     const std::vector<double> la0 = chem.la, m0 = chem.m;
     const double x0 = 0.0, f0 = F(0.0);
-    const double s0 = scale;
+    const double g0 = logRatio(f0);
     if (!std::isfinite(f0) || std::fabs(f0) <= kShiftNotNeeded * scale)
         return 0.0;
     const std::vector<double> laAt0 = chem.la, mAt0 = chem.m;
@@ -223,13 +236,12 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             slope += contribution[mb.row] * mb.nu * chem.m[mb.row];
     }
     double dir = (f0 > 0) == (slope >= 0) ? -1.0 : 1.0;
-    auto logRatio = [](double f, double sc) { return 2.0 * std::atanh(std::clamp(f / sc, -1.0, 1.0)); };
     // the first step: a quarter unit; on the log ratio, with its slope from this balance's search in the
     // sweep before, as far as that slope puts the root and a little beyond, and none where the root lies
     // well within the resolution
     double first = 0.25;
     if (byLogRatio && gSlope && std::isfinite(*gSlope) && *gSlope != 0.0) {
-        const double reach = -logRatio(f0, s0) / *gSlope;
+        const double reach = -g0 / *gSlope;
         if (std::isfinite(reach) && (reach > 0) == (dir > 0)) {
             if (std::fabs(reach) < 0.25 * resolution)
                 return 0.0;
@@ -244,13 +256,12 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
         f1 = F(x1);
     }
     // The steps go on a compressed value with the quantity's sign. Before the root is bracketed, and on
-    // the log ratio throughout: g = ln(P / N), P and N the quantity's positive and negative parts (the
-    // target included). Where each part is a sum of species that grow or fade by powers of ten with the
-    // log activity (oxygen against the rest of the electrons, 10^4 per unit of pe), g is near a straight
-    // line, so that secant steps land near the root from the first, and it tells how far the root lies;
-    // P + N is the scale and P - N the quantity, so g = 2 atanh(f / scale). Otherwise, within the
-    // bracket, asinh(f / s), s the smaller of the bracket's two ends when it closes.
-    const double g0 = logRatio(f0, s0), g1 = logRatio(f1, scale);
+    // the log ratio throughout: g. Where each part is a sum of species that grow or fade by powers of ten
+    // with the log activity (oxygen against the rest of the electrons, 10^4 per unit of pe), g is near a
+    // straight line, so that secant steps land near the root from the first, and it tells how far the
+    // root lies. Otherwise, within the bracket, asinh(f / s), s the smaller of the bracket's two ends when
+    // it closes.
+    const double g1 = logRatio(f1);
     // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
     // last two values of g (before any halving) give the slope that the next sweep starts from
     std::vector<double> laBest, mBest;
@@ -276,7 +287,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     auto judged = [&](double f) { return byLogRatio || !crossed || (f > 0) != (f0 > 0); };
     policy.met = [&](double, double f) { return judged(f) && std::fabs(f) <= kShiftTolerance * scale; };
     policy.xAbs = resolution;
-    policy.value = [&](double f) { return logRatio(f, scale); };
+    policy.value = logRatio;
     policy.asinhInBracket = !byLogRatio;
     // a point that lands next to the end moved last is followed by a probe half the resolution toward the
     // other end, which closes the bracket where the root lies between
