@@ -19,10 +19,10 @@ constexpr double kMaxSweepStep = 50.0;
 constexpr double kShiftTolerance = 1e-7;
 constexpr double kShiftNotNeeded = 1e-6;
 constexpr int kRebalancePasses = 3;
-// A component whose amount is met within this fraction is left as it is by the passes of the log-ratio
-// searches: most components of a water are untouched by a move of pe or pH, and rescaling their species
-// by a factor within a ten-thousandth of one costs a pass half its time (the pre-solve places nothing
-// that finely: Newton takes the rest).
+// A component whose amount is met within this fraction is left as it is by the passes of the
+// one-dimensional searches: most components of a water are untouched by a move of pe or pH, and rescaling
+// their species by a factor within a ten-thousandth of one costs a pass half its time (the pre-solve
+// places nothing that finely: Newton takes the rest).
 constexpr double kMetAmount = 1e-4;
 // The decades of a double's range.
 constexpr double kBeyondDouble = 300.0;
@@ -192,7 +192,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
                     chem.m[mb.row] = chem.RowMolality(static_cast<size_t>(mb.row));
         at = x;
         for (int k = 0; k < kRebalancePasses; ++k)
-            if (BalancePass(chem, amounts, byLogRatio ? kMetAmount : 0.0) < resolution)
+            if (BalancePass(chem, amounts, kMetAmount) < resolution)
                 break;
         if (inner)
             Titrate(chem, amounts, inner->basis, inner->quantity, inner->target, resolution, byLogRatio);
@@ -263,7 +263,10 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     // it closes.
     const double g1 = logRatio(f1);
     // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
-    // last two values of g (before any halving) give the slope that the next sweep starts from
+    // last two values of g (before any halving) give the slope that the next sweep starts from; on the
+    // quantity compressed by asinh (a step that holds a target) it is reached afresh from the start: the
+    // state kept differs within the resolution, and where the reagent's curve folds that decides on which
+    // side Newton lands (Fe(HS)2 to pH 8.2 in a Ca-HCO3 water fails from the state kept)
     std::vector<double> laBest, mBest;
     auto keepBest = [&](double x, double f) {
         bestF = std::fabs(f);
@@ -281,11 +284,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     double xLast = x0, gLast = g0, xNow = x1, gNow = g1;
     step::RootPolicy policy;
     policy.maxSteps = 60;
-    // (on the quantity compressed by asinh, once the root is bracketed only the points on the far side of
-    // it from the start are judged and kept as the best)
-    bool crossed = (f1 > 0) != (f0 > 0);
-    auto judged = [&](double f) { return byLogRatio || !crossed || (f > 0) != (f0 > 0); };
-    policy.met = [&](double, double f) { return judged(f) && std::fabs(f) <= kShiftTolerance * scale; };
+    policy.met = [&](double, double f) { return std::fabs(f) <= kShiftTolerance * scale; };
     policy.xAbs = resolution;
     policy.value = logRatio;
     policy.asinhInBracket = !byLogRatio;
@@ -293,8 +292,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     // other end, which closes the bracket where the root lies between
     policy.probe = byLogRatio ? 0.5 * resolution : 0.0;
     policy.seen = [&](const step::RootPoint& q) {
-        crossed = crossed || (q.f > 0) != (f0 > 0);
-        if (judged(q.f) && std::fabs(q.f) < bestF)
+        if (std::fabs(q.f) < bestF)
             keepBest(q.x, q.f);
         if (byLogRatio) {
             xLast = xNow;
