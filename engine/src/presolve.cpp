@@ -236,11 +236,11 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
             slope += contribution[mb.row] * mb.nu * chem.m[mb.row];
     }
     double dir = (f0 > 0) == (slope >= 0) ? -1.0 : 1.0;
-    // the first step: a quarter unit; on the log ratio, with its slope from this balance's search in the
+    // the first step: a quarter unit; with the slope of the log ratio from this balance's search in the
     // sweep before, as far as that slope puts the root and a little beyond, and none where the root lies
     // well within the resolution
     double first = 0.25;
-    if (byLogRatio && gSlope && std::isfinite(*gSlope) && *gSlope != 0.0) {
+    if (gSlope && std::isfinite(*gSlope) && *gSlope != 0.0) {
         const double reach = -g0 / *gSlope;
         if (std::isfinite(reach) && (reach > 0) == (dir > 0)) {
             if (std::fabs(reach) < 0.25 * resolution)
@@ -262,8 +262,8 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     // root lies. Otherwise, within the bracket, asinh(f / s), s the smaller of the bracket's two ends when
     // it closes.
     const double g1 = logRatio(f1);
-    // on the log ratio the state at the best point is kept as it is reached (not reached afresh), and the
-    // last two values of g (before any halving) give the slope that the next sweep starts from; on the
+    // the last two values of g (before any halving) give the slope that the next sweep starts from; on the
+    // log ratio the state at the best point is kept as it is reached (not reached afresh); on the
     // quantity compressed by asinh (a step that holds a target) it is reached afresh from the start: the
     // state kept differs within the resolution, and where the reagent's curve folds that decides on which
     // side Newton lands (Fe(HS)2 to pH 8.2 in a Ca-HCO3 water fails from the state kept)
@@ -294,12 +294,11 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     policy.seen = [&](const step::RootPoint& q) {
         if (std::fabs(q.f) < bestF)
             keepBest(q.x, q.f);
-        if (byLogRatio) {
-            xLast = xNow;
-            gLast = gNow;
-            xNow = q.x;
-            gNow = q.v;
-        }
+        // (g of the point just evaluated, also where the steps go on asinh within the bracket)
+        xLast = xNow;
+        gLast = gNow;
+        xNow = q.x;
+        gNow = logRatio(q.f);
     };
     // step the way that brings the quantity toward its target until the root is bracketed: a little beyond
     // the secant's root on g, at most eight times as far as the last step (twice where g is no number: one
@@ -333,7 +332,7 @@ double Titrate(ChemicalSystem& chem, const std::vector<double>& amounts, int bas
     };
     // (no log activity moves further than 80 units)
     step::SeekRoot(F, {x0, f0, g0}, {x1, f1, g1}, -80.0, 80.0, policy);
-    if (gSlope && byLogRatio) {
+    if (gSlope) {
         const double g = (gNow - gLast) / (xNow - xLast);
         *gSlope = std::isfinite(g) ? g : NAN;
     }
