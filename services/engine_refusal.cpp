@@ -329,6 +329,20 @@ struct Words {
                       "seine Reagenzien entnehmen %1 mol/L Sauerstoff (als Wasser oder in ihren Formeln), wo das "
                       "Wasser %2 mol/L enthält")
                 .arg(F("amount"), F("amount2"));
+        case PHRE33_WHY_GAS_BEYOND: {
+            // (the water itself turns to the gas beyond the pressure it is held at)
+            const bool hydrogen = reason.Figure("gas") == "hydrogen";
+            const QString gas = hydrogen ? Tr("hydrogen", "Wasserstoff") : Tr("oxygen", "Sauerstoff");
+            return (hydrogen ? Tr("the water would hold %1 at 10^%2 atm (%3 mol/kg of %4); beyond %5 atm the water "
+                                  "itself is reduced to %1",
+                                  "das Wasser enthielte %1 bei 10^%2 atm (%3 mol/kg %4); über %5 atm wird das Wasser "
+                                  "selbst zu %1 reduziert")
+                             : Tr("the water would hold %1 at 10^%2 atm (%3 mol/kg of %4); beyond %5 atm the water "
+                                  "itself is oxidised to %1",
+                                  "das Wasser enthielte %1 bei 10^%2 atm (%3 mol/kg %4); über %5 atm wird das Wasser "
+                                  "selbst zu %1 oxidiert"))
+                .arg(gas, F("log_pressure"), F("total"), Name("state"), F("pressure"));
+        }
         default: return QString();
         }
     }
@@ -358,6 +372,13 @@ struct Words {
                           : Tr("does its saturation index come down to %1: it is %2 at the least (at %3 %4)",
                                "erreicht sein Sättigungsindex %1: er ist mindestens %2 (bei %3 %4)"))
                           .arg(F("si"), F("value"), q, F("at"));
+        }
+        if (reason.Has(PHRE33_WHY_ONLY_PE_BEYOND)) {
+            // (a pe beyond the stability of water, or a state of tens of moles of hydrogen)
+            const QString noWater = WhyNoWater(reason.After(PHRE33_WHY_ONLY_PE_BEYOND));
+            why << Tr("only pe %1 would reach it", "nur pe %1 erreichte ihn").arg(F("beyond"))
+                    + (noWater.isEmpty() ? Tr(", where the water would be no water", ", wo das Wasser kein Wasser wäre")
+                                         : Tr(", where %1", ", doch %1").arg(noWater));
         }
         if (reason.Has(PHRE33_WHY_ONLY_PH_BEYOND)) {
             // (the acid brine of the element balancing the charge that would reach it)
@@ -540,11 +561,13 @@ const std::vector<int>& TranslatedEngineKinds()
         PHRE33_WHY_ONLY_NO_WATER,
         PHRE33_WHY_NOT_IN_WATER_RANGE,
         PHRE33_WHY_ONLY_PH_BEYOND,
+        PHRE33_WHY_ONLY_PE_BEYOND,
         PHRE33_WHY_WATER_MASS,
         PHRE33_WHY_SOLUTE_MOLES,
         PHRE33_WHY_SOLUTES_MOLES,
         PHRE33_WHY_IONIC_STRENGTH,
         PHRE33_WHY_OXYGEN_TAKEN_OUT,
+        PHRE33_WHY_GAS_BEYOND,
     };
     return kinds;
 }

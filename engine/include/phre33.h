@@ -96,12 +96,17 @@ enum phre33_error_kind {
     PHRE33_WHY_ONLY_PH_BEYOND = 44,    /* beyond low high [charge_element charge_total]: only pH beyond, outside
                                           the range of water low..high, reaches it (charge_total mol/kgw of the
                                           element balancing the charge there) */
+    PHRE33_WHY_ONLY_PE_BEYOND = 45,    /* beyond: only pe beyond, where the water is no water (the kind that
+                                          follows says why), reaches it */
     /* why a state is no water */
     PHRE33_WHY_WATER_MASS = 50,        /* kg: its mass of water would fall to it */
     PHRE33_WHY_SOLUTE_MOLES = 51,      /* molality element: more moles of one solute than of water */
     PHRE33_WHY_SOLUTES_MOLES = 52,     /* molality water: more moles of solutes than of water */
     PHRE33_WHY_IONIC_STRENGTH = 53,    /* mu water */
-    PHRE33_WHY_OXYGEN_TAKEN_OUT = 54   /* amount amount2: the reactants take out more oxygen than is held */
+    PHRE33_WHY_OXYGEN_TAKEN_OUT = 54,  /* amount amount2: the reactants take out more oxygen than is held */
+    PHRE33_WHY_GAS_BEYOND = 55         /* gas log_pressure total state pressure: it would hold the gas
+                                          ("hydrogen", "oxygen") at 10^log_pressure atm, total mol/kgw of state
+                                          (H(0), O(0)); beyond pressure atm the water itself turns to it */
 };
 
 int GetErrorKindCount(int id, int n);            /* kinds of error line n; 0 for none or out of range */

@@ -200,9 +200,11 @@ Refusal OnlyNoWater(const Refusal& noWater, bool pe, double at)
                           std::string(" (at ") + (pe ? "pe " : "pH ") + where + ")", {{"at", where}});
 }
 
-std::string OnlyPeBeyond(double at, const Refusal& noWater)
+Refusal OnlyPeBeyond(double at, const Refusal& noWater)
 {
-    return "; only pe " + Four(at) + " would reach it, where " + noWater.text;
+    const std::string where = Four(at);
+    return noWater.Within(PHRE33_WHY_ONLY_PE_BEYOND, "only pe " + where + " would reach it, where ", {},
+                          {{"beyond", where}});
 }
 
 Refusal OnlyPHBeyond(double at, double low, double high, const std::string& chargeElement, double chargeTotal)
@@ -270,12 +272,14 @@ Refusal IonicStrengthBeyond(double mu, double water)
             {{"mu", m}, {"water", w}}};
 }
 
-std::string GasBeyondStability(const char* gas, double si, double total, const char* state, double pressure,
-                               const char* turns)
+Refusal GasBeyondStability(const char* gas, double si, double total, const char* state, double pressure,
+                           const char* turns)
 {
-    return std::string("the water would hold ") + gas + " at 10^" + Fixed(si, 1) + " atm (" + Fig(total, 3)
-        + " mol/kgw of " + state + "); beyond " + Fig(pressure, 3) + " atm the water itself is " + turns + " to "
-        + gas;
+    const std::string logPressure = Fixed(si, 1), amount = Fig(total, 3), bound = Fig(pressure, 3);
+    return {PHRE33_WHY_GAS_BEYOND,
+            std::string("the water would hold ") + gas + " at 10^" + logPressure + " atm (" + amount + " mol/kgw of "
+                + state + "); beyond " + bound + " atm the water itself is " + turns + " to " + gas,
+            {{"gas", gas}, {"log_pressure", logPressure}, {"total", amount}, {"state", state}, {"pressure", bound}}};
 }
 
 Refusal StepNoWater(const Refusal& why)

@@ -83,8 +83,8 @@ Refusal NotInWaterRange(const WaterRangeScan& scan);
 Refusal AtNoPH(bool highest, double value, double pH);
 /// Reason: the state that would reach it is no water (`noWater` says why), at pH or pe `at`.
 Refusal OnlyNoWater(const Refusal& noWater, bool pe, double at);
-/// Reason appended to a scan's: only pe `at` would reach it, where the water is no water.
-std::string OnlyPeBeyond(double at, const Refusal& noWater);
+/// Reason that follows a scan's: only pe `at` would reach it, where the water is no water (`noWater` says why).
+Refusal OnlyPeBeyond(double at, const Refusal& noWater);
 /// Reason: only pH `at`, outside the range of water (`low` to `high`), would reach it; `chargeElement` (or
 /// empty) the element balancing the charge, of which the state there holds `chargeTotal` mol/kgw.
 Refusal OnlyPHBeyond(double at, double low, double high, const std::string& chargeElement, double chargeTotal);
@@ -112,9 +112,9 @@ Refusal SolutesMoles(double molality, double water);
 Refusal IonicStrengthBeyond(double mu, double water);
 /// A state beyond the stability of water: it would hold `gas` ("hydrogen", "oxygen") at 10^`si` atm, `total`
 /// mol/kgw of `state` (H(0), O(0)), where beyond `pressure` atm the water itself `turns` ("reduced",
-/// "oxidised") to that gas. (A sentence of no kind: a reason within a phase's refusal.)
-std::string GasBeyondStability(const char* gas, double si, double total, const char* state, double pressure,
-                               const char* turns);
+/// "oxidised") to that gas.
+Refusal GasBeyondStability(const char* gas, double si, double total, const char* state, double pressure,
+                           const char* turns);
 
 // ---- a reaction step that gives no answer
 

@@ -105,7 +105,7 @@ Refusal NoWater(const ChemicalSystem& chem)
     return {};
 }
 
-std::string BeyondWaterStability(const Database& db, const SolutionState& s, double logPressure)
+Refusal BeyondWaterStability(const Database& db, const SolutionState& s, double logPressure)
 {
     const struct {
         const char *phase, *gas, *state, *turns;

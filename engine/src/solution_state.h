@@ -21,7 +21,7 @@ Refusal NoWater(const ChemicalSystem& chem);
 /// dissolved hydrogen (oxygen) at a partial pressure above the pressure of the water (10^logPressure atm).
 /// There the water itself is reduced to hydrogen (oxidised to oxygen) before anything else is: no phase
 /// fixes a pe beyond it. Empty also where the database defines neither gas.
-std::string BeyondWaterStability(const Database& db, const SolutionState& s, double logPressure);
+Refusal BeyondWaterStability(const Database& db, const SolutionState& s, double logPressure);
 /// The pe range of the stability of water at a state's pH, temperature and activity of water: from where its
 /// dissolved hydrogen, to where its oxygen, would reach the pressure of the water (10^logPressure atm). NaN for
 /// a bound whose gas the database lacks.

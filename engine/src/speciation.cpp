@@ -915,7 +915,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
     const double logPressure = LogPressure(db, in);
     // 1: refused, 2: solved by the scan, 0: neither; `outOfReach` keeps the scan's reason
     Refusal outOfReach;
-    auto scanned = [&](bool pe, const std::string& tail) {
+    auto scanned = [&](bool pe, const Refusal& tail) {
         const SolutionState failed = out;
         const PhaseScan scan = ScanPhaseTarget(db, in, pe, logPressure, opt, out, error);
         if (scan.solved)
@@ -925,7 +925,8 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
         outOfReach = scan.outOfReach;
         if (outOfReach.empty())
             return 0;
-        outOfReach.text += tail;
+        if (!tail.empty())
+            outOfReach = outOfReach.Then("; ", tail);
         if (pe && !peEnters)
             outOfReach = diagnose::PeApart().Then(", and ", outOfReach);
         error = diagnose::CannotFix(pe ? "pe" : "pH", in.number, pe ? in.pePhase : in.pHPhase, pe ? in.peSI : in.pHSI,
@@ -934,7 +935,7 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
         return 1;
     };
     if (!in.pePhase.empty() && !peEnters)
-        if (const int verdict = scanned(true, ""))
+        if (const int verdict = scanned(true, {}))
             return verdict == 2;
     SolveResult res = SolveWithSmallerSteps(in, eq, opt);
     FillState(chem, out);
@@ -951,12 +952,12 @@ bool Speciate(const Database& db, const SolutionInput& in, SolutionState& out, R
     if (noWater.empty() && res.converged && !in.pePhase.empty())
         noWater = BeyondWaterStability(db, out, logPressure);
     if (!in.pePhase.empty() && (!res.converged || !noWater.empty()))
-        if (const int verdict = scanned(true, noWater.empty() ? "" : diagnose::OnlyPeBeyond(out.pe, noWater)))
+        if (const int verdict = scanned(true, noWater.empty() ? Refusal() : diagnose::OnlyPeBeyond(out.pe, noWater)))
             return verdict == 2;
     outOfReach.clear();
     if (!in.pHPhase.empty()
         && (!res.converged || !noWater.empty() || !InWaterPHRange(out.pH) || VanishedChargeComponent(chem) >= 0)) {
-        if (scanned(false, "") == 2)
+        if (scanned(false, {}) == 2)
             return true;
         error.clear();
     }

@@ -1179,7 +1179,7 @@ Refusal HeldStateAsWater(const StepSolver& s, size_t k, const SolutionState& st,
         w.pH = statePH;
         w.tempC = chem.tempC;
         w.statePe = statePe;
-        w.gas = BeyondWaterStability(s.Db(), st, logPressure);
+        w.gas = BeyondWaterStability(s.Db(), st, logPressure).text;
         w.usedUp = usedUp;
         return diagnose::TargetBeyondWater(w);
     }

@@ -670,6 +670,11 @@ TEST_F(RunWindows, ARefusalWithItsCauseStandsAlone)
     std::ofstream(inp + "/co2.sol", std::ios::binary)
         << "SOLUTION 1\r\n\tunits\tmmol/kgw\r\n\tpH\t7\tCO2(g)\t1.0\r\n\tCa\t0.5\r\n\tMg\t0.2\r\n\tNa\t0.8\r\n"
            "\tK\t0.05\r\n\tCl\t0.8\r\n\tS(6)\t0.2\r\n\tC(4)\t1.5\r\nEND\r\n";
+    // (and one whose pe goethite fixes: with its 10 mmol/kgw of iron at pH 9, only a pe below the stability of
+    // water, with tens of moles of hydrogen in the kilogram, saturates it)
+    std::ofstream(inp + "/goethite.sol", std::ios::binary)
+        << "SOLUTION 1\r\n\tunits\tmmol/kgw\r\n\ttemp\t15\r\n\tpH\t9\r\n\tpe\t4\tGoethite\t0\r\n\tCa\t2\r\n"
+           "\tNa\t1\r\n\tCl\t1\r\n\tS(6)\t3\r\n\tFe\t10\r\nEND\r\n";
     struct Case {
         bool engl;
         const char* water;
@@ -691,6 +696,14 @@ TEST_F(RunWindows, ARefusalWithItsCauseStandsAlone)
         {false, "co2.sol",
          "Kein pH bringt CO2(g) im Wasser \"co2\" auf den Sättigungsindex 1: bei keinem pH des Wassers",
          "refusal_ph_by_gas_de.png", "Cl"},
+        {true, "goethite.sol",
+         "No pe brings Goethite in the water \"goethite\" to the saturation index 0: at no pe where the water is "
+         "stable",
+         "refusal_pe_by_goethite.png"},
+        {false, "goethite.sol",
+         "Kein pe bringt Goethite im Wasser \"goethite\" auf den Sättigungsindex 0: bei keinem pe, bei dem das "
+         "Wasser beständig ist",
+         "refusal_pe_by_goethite_de.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);

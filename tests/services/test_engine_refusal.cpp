@@ -611,6 +611,31 @@ TEST(RefusalKinds, TheTextFollowsTheKindNotTheWording)
          "Kein pH bringt CO2(g) im Wasser \"mine\" auf den Sättigungsindex 1: bei keinem pH des Wassers (-1 bis 15) "
          "erreicht sein Sättigungsindex 1: er ist höchstens 0,08443 (bei pH -1); nur pH -1,211 erreichte ihn, "
          "außerhalb dieses Bereichs, mit 23,56 mol/kg Cl für den Ladungsausgleich."},
+        // goethite at pH 9 with all of the water's iron: only a pe below the water's range saturates it
+        {{PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE, PHRE33_WHY_ONLY_PE_BEYOND, PHRE33_WHY_GAS_BEYOND},
+         {{"quantity", "pe"},
+          {"solution", "0"},
+          {"phase", "Goethite"},
+          {"si", "0"},
+          {"low", "-9"},
+          {"high", "12.67"},
+          {"direction", "down"},
+          {"value", "2.932"},
+          {"at", "-9"},
+          {"beyond", "-11.3"},
+          {"gas", "hydrogen"},
+          {"log_pressure", "4.6"},
+          {"total", "61.7"},
+          {"state", "H(0)"},
+          {"pressure", "1"}},
+         "No pe brings Goethite in the water \"mine\" to the saturation index 0: at no pe where the water is stable "
+         "(-9 to 12.67) does its saturation index come down to 0: it is 2.932 at the least (at pe -9); only pe -11.3 "
+         "would reach it, where the water would hold hydrogen at 10^4.6 atm (61.7 mol/kg of H(0)); beyond 1 atm "
+         "the water itself is reduced to hydrogen.",
+         "Kein pe bringt Goethite im Wasser \"mine\" auf den Sättigungsindex 0: bei keinem pe, bei dem das Wasser "
+         "beständig ist (-9 bis 12,67), erreicht sein Sättigungsindex 0: er ist mindestens 2,932 (bei pe -9); nur "
+         "pe -11,3 erreichte ihn, doch das Wasser enthielte Wasserstoff bei 10^4,6 atm (61,7 mol/kg H(0)); über "
+         "1 atm wird das Wasser selbst zu Wasserstoff reduziert."},
         // the same alone: the range named
         {{PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_ONLY_PH_BEYOND},
          {{"quantity", "pH"},
@@ -811,6 +836,13 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
          " S(6) 2e-4\n C(4) 1.5e-3\nEND\n",
          {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE, PHRE33_WHY_ONLY_PH_BEYOND},
          {"phase", "si", "value", "at", "beyond", "charge_element", "charge_total"}},
+        // goethite at pH 9 with all of the water's 10 mmol of iron: only pe -11.3, with 62 mol/kgw of hydrogen,
+        // saturates it
+        {"pe by a phase beyond the stability of water",
+         "SOLUTION 0\n units mol/kgw\n temp 15\n pH 9\n Ca 2e-3\n Na 1e-3\n Cl 1e-3\n S(6) 3e-3 charge\n"
+         " Fe 0.01\n pe 4 Goethite 0\nEND\n",
+         {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE, PHRE33_WHY_ONLY_PE_BEYOND, PHRE33_WHY_GAS_BEYOND},
+         {"phase", "si", "value", "at", "beyond", "gas", "log_pressure", "total", "state", "pressure"}},
         // sodium hydrosulfide into a gypsum water whose minerals may precipitate: its curve jumps from pH 7.85 to
         // 11.29 at 3.75 mmol, where the sulfide reduces gypsum's sulfate and the polysulfides fold it (without them
         // in the database the target is met); the own-state follow of plain doses does not look at steps with
