@@ -89,6 +89,14 @@ protected:
     using Point = std::pair<double, double>; // dose, distance of the target
     /// The distance of the target at dose d, NaN where it cannot be solved.
     double At(double d, bool freshFirst = false, bool light = false);
+    /// The same for a dose a small step from a solved one: from the solved dose nearest to it alone, with all
+    /// the iterations a solve may take (a fresh start lies further from it than that dose).
+    double StepOn(double d);
+    /// The solved dose nearest to dose d (on the dose or on its log), or null.
+    const StepMemory* NearestSolved(double d) const;
+    /// Whether the solver's last solve, of dose d, is a state of the curve (else a state that is no water is
+    /// noted).
+    bool OnCurve(double d);
     /// How far the target lies in the solver's state: the held log activity less the goal, or the phase's
     /// saturation index less its target.
     double Distance() const { return b_ >= 0 ? s_.chem->la[b_] - goal_ : s_.eq->Excess(s_.eq->phases[k_]); }
@@ -174,27 +182,9 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     ReactionProblem& eq = *s_.eq;
     s_.pinned.assign(eq.phases.size(), NAN);
     s_.pinned[k_] = n0_ - d;
-    const StepMemory* near = nullptr;
-    double gap = HUGE_VAL;
-    for (auto& [dd, m] : solved_) {
-        const double g = nearestByDose_ ? std::fabs(dd - d)
-                                        : std::fabs(std::log(std::max(std::fabs(dd), 1e-300)) -
-                                                    std::log(std::max(std::fabs(d), 1e-300)));
-        if (g < gap) {
-            gap = g;
-            near = &m;
-        }
-    }
+    const StepMemory* near = NearestSolved(d);
     bool cons = false;
-    // a dose whose state meets the equations only beyond the water's own scale is no point of the curve;
-    // the smallest such dose is kept for the verdict
-    auto solved = [&] {
-        if (s_.Solved(result_))
-            return true;
-        if (result_.converged && !NoWater(*s_.chem).empty())
-            noWater_ = std::min(noWater_, std::fabs(d));
-        return false;
-    };
+    auto solved = [&] { return OnCurve(d); };
     if (near && !freshFirst) {
         result_ = s_.SolveFrom(*near, kNearDoseIterations, true);
         iterations_ += result_.iterations;
@@ -235,6 +225,49 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
         cons = solved();
     }
     s_.pinned.assign(eq.phases.size(), NAN);
+    if (cons)
+        Keep(d);
+    return cons ? Distance() : NAN;
+}
+
+const StepMemory* DoseCurve::NearestSolved(double d) const
+{
+    const StepMemory* near = nullptr;
+    double gap = HUGE_VAL;
+    for (auto& [dd, m] : solved_) {
+        const double g = nearestByDose_
+            ? std::fabs(dd - d)
+            : std::fabs(std::log(std::max(std::fabs(dd), 1e-300)) - std::log(std::max(std::fabs(d), 1e-300)));
+        if (g < gap) {
+            gap = g;
+            near = &m;
+        }
+    }
+    return near;
+}
+
+bool DoseCurve::OnCurve(double d)
+{
+    if (s_.Solved(result_))
+        return true;
+    // a dose whose state meets the equations only beyond the water's own scale is no point of the curve;
+    // the smallest such dose is kept for the verdict
+    if (result_.converged && !NoWater(*s_.chem).empty())
+        noWater_ = std::min(noWater_, std::fabs(d));
+    return false;
+}
+
+double DoseCurve::StepOn(double d)
+{
+    const StepMemory* near = NearestSolved(d);
+    if (!near)
+        return NAN;
+    s_.pinned.assign(s_.eq->phases.size(), NAN);
+    s_.pinned[k_] = n0_ - d;
+    result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
+    iterations_ += result_.iterations;
+    const bool cons = OnCurve(d);
+    s_.pinned.assign(s_.eq->phases.size(), NAN);
     if (cons)
         Keep(d);
     return cons ? Distance() : NAN;
@@ -463,8 +496,13 @@ public:
     {
     }
 
-    /// A dose whose state is known: its solve starts there.
-    void Known(double d, const StepMemory& m) { solved_.emplace_back(d, m); }
+    /// A dose whose state is known: its solve starts there. (The state with all of the reactant, used up: the
+    /// verdict is then whether the curve passes the target before, and a curve not followed says nothing.)
+    void Known(double d, const StepMemory& m)
+    {
+        solved_.emplace_back(d, m);
+        fullKnown_ = fullKnown_ || d == full_;
+    }
 
     TitrationVerdict Follow()
     {
@@ -474,7 +512,7 @@ public:
             v_.limit = v_.limit.Then("; ", diagnose::LeavesNoWater(noWater_));
         // a curve that could not be followed far enough to tell where it goes: how far it was, and the dose
         // with no state that ended it
-        if (!v_.reached && !v_.usedUp && v_.limit.empty() && !std::isnan(unsolved_)) {
+        if (!v_.reached && !v_.usedUp && v_.limit.empty() && !std::isnan(unsolved_) && !fullKnown_) {
             const double v0 = PlainValue(0.0);
             const double x = Rounded(unsolved_, false);
             v_.notFollowed =
@@ -509,6 +547,7 @@ private:
     double s0_; // the distance without the reactant
     bool heldFromNearest_ = false; // the target was held from the solved dose nearest to it, its dose free
     double unsolved_ = NAN;        // the dose with no state found that ended the walk (NaN: none)
+    bool fullKnown_ = false;       // the state with all of the reactant is known
     TitrationVerdict v_;
     std::vector<Point> curve_{{0.0, s0_}};
     std::vector<Point> decades_{{0.0, s0_}}; // the points a decade apart
@@ -534,14 +573,15 @@ bool HeldCurve::HoldFrom()
 
 double HeldCurve::InSmallerSteps(double dose)
 {
-    // a decade that cannot be solved in one step: in smaller ones, each from the one before
+    // a decade that cannot be solved in one step: in smaller ones, each from the one before (the decade has
+    // failed afresh: only a nearer start is new)
     double s = NAN;
     double from = curve_.back().first;
     for (int round = 0; from > 0 && round < 8; ++round) {
         double step = dose;
         for (int halve = 0; halve < 6 && std::isnan(s); ++halve) {
             step = std::sqrt(from * step);
-            s = At(step);
+            s = StepOn(step);
         }
         if (std::isnan(s))
             break;
@@ -549,7 +589,7 @@ double HeldCurve::InSmallerSteps(double dose)
         if (Passed(s))
             break;
         from = step;
-        s = At(dose);
+        s = StepOn(dose);
         if (!std::isnan(s))
             break;
     }
