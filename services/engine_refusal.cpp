@@ -217,12 +217,13 @@ struct Words {
                       .arg(Quantity(), Dose("amount"));
             break;
         case PHRE33_WHY_UNBALANCED_SPECIES:
-            // the plain dose past the fold of a sulfide water's curve lands on a state of the polysulfides
-            why = Tr("the water's own state ends at %1 mmol/L (pH %2); beyond it the only states found rest on %3, "
+            // the plain dose past the fold of a sulfide water's curve lands on a state of the polysulfides (the
+            // fold of a dose taken out, one taken out)
+            why = Tr("the water's own state ends at %1 (pH %2); beyond it the only states found rest on %3, "
                      "species whose reactions do not balance",
-                     "der eigene Zustand des Wassers endet bei %1 mmol/L (pH %2); darüber hinaus beruhen die "
+                     "der eigene Zustand des Wassers endet bei %1 (pH %2); darüber hinaus beruhen die "
                      "einzigen gefundenen Zustände auf %3, Spezies, deren Reaktionen nicht ausgeglichen sind")
-                      .arg(Dose("amount"), F("value"), Name("species"));
+                      .arg(Dosed("amount"), F("value"), Name("species"));
             break;
         case PHRE33_WHY_HELD_BY_PHASE: {
             // the reagent only goes into a phase that holds the pH (CO2 against the gas of an open CO2 system)

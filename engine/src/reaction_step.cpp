@@ -111,10 +111,11 @@ double HeldUnbalanced(const ChemicalSystem& chem, std::string* names = nullptr)
     return total > 0.0 ? held / total : 0.0;
 }
 
-// A dose as a refusal names it, six digits rounded toward none: what the text says is no more than the value.
+// A dose as a refusal names it, six digits rounded toward none with its sign (a dose taken out is named as
+// negative): what the text says is no more than the value.
 double NamedDose(double x)
 {
-    return x > 0.0 ? RoundedDose(x, 6, false) : 0.0;
+    return RoundedDose(x, 6, false);
 }
 
 class StepDriver {

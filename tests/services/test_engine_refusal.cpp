@@ -277,6 +277,22 @@ TEST_F(Refusals, ATargetBeyondReachNamesWhatPlainRunsOfItsDosesGive)
           " mmol/L entnommen bis ",
           " mmol/L bringt den pH darüber hinaus; der höchste pH, den es erreicht, ist %1, mit "},
          {}},
+        // sulfuric acid taken out of the sulfide water raises its pH, until the water's own state folds short of
+        // the target: the dose where it ends is one taken out
+        {"sulfide water, H2SO4 to pH 8",
+         sulfide,
+         "H2SO4",
+         8,
+         std::nullopt,
+         PHRE33_WHY_UNBALANCED_SPECIES,
+         {"The target pH 8 cannot be reached with H2SO4 in the water \"sulfide\": the water's own state ends at ",
+          " mmol/L taken out (pH %1); beyond it the only states found rest on S4-2, S5-2, S6-2, species whose "
+          "reactions do not balance."},
+         {"Der Ziel-pH 8 ist im Wasser \"sulfide\" mit H2SO4 nicht erreichbar: der eigene Zustand des Wassers endet "
+          "bei ",
+          " mmol/L entnommen (pH %1); darüber hinaus beruhen die einzigen gefundenen Zustände auf S4-2, S5-2, S6-2, "
+          "Spezies, deren Reaktionen nicht ausgeglichen sind."},
+         {}},
         // a sulfide into an acid mine water: its curve is lost past a few mmol/L, where the iron and aluminium
         // precipitate
         {"mine water, Na2S to pH 3",
