@@ -55,6 +55,9 @@ constexpr double kOwnStateShortStep = 1e-3;
 constexpr int kOwnStateShortIterations = 10;
 // Solves of the water's own state along a dose at the most.
 constexpr int kOwnStateSolves = 200;
+// ... and where minerals take part: on its way the pe passes the ends of the redox couples they hold (O2, the
+// nitrate, the Fe(III) of a hydroxide), each a steep turn that costs some forty solves to pass.
+constexpr int kOwnStateSolvesWithPhases = 400;
 // The part of a dose the water's own state is followed from where the water without it cannot be solved.
 constexpr double kOwnStateFirst = 1e-4;
 // A dose that lies beyond a fold of the water's own state found by the follow of another dose ends there
@@ -856,14 +859,34 @@ void StepDriver::OwnState()
     // the state before it, the curve either turns steeply (a redox couple used up: one state at every dose,
     // followed on from the state beyond) or folds (the state beyond reaches back to doses the water's own
     // state holds: two states at one dose); past a fold the dose is refused. Where the water's own state
-    // reaches the whole dose, it is the answer.
+    // reaches the whole dose, it is the answer. With minerals in the step, the water as it is stands with
+    // them, and the dose is followed with each phase at its whole amount (joining, growing or dissolving as
+    // the dose goes on).
     if (!res_.converged || !plan_.setup || plan_.setup->reactants.empty())
         return;
-    for (size_t k = 0; k < plan_.phases.size(); ++k)
-        if (HoldsTarget(k) || (s_.eq->phases[k].usable && !s_.eq->inert[k]))
-            return; // a held target follows its own curve; phases change with the part of their amounts
+    bool withPhases = false;
+    for (size_t k = 0; k < plan_.phases.size(); ++k) {
+        if (HoldsTarget(k))
+            return; // a held target follows its own curve
+        withPhases = withPhases || (s_.eq->phases[k].usable && !s_.eq->inert[k]);
+    }
     if (!(HeldUnbalanced(*s_.chem) > kRestsOnUnbalanced))
         return;
+    // (the part of the additions solved is a part of the reactants alone, until the follow ends)
+    struct ReactantsAlone {
+        StepSolver& s;
+        const bool on;
+        ReactantsAlone(StepSolver& solver, bool alone) : s(solver), on(alone)
+        {
+            if (on)
+                s.ReactantsAlone(true);
+        }
+        ~ReactantsAlone()
+        {
+            if (on)
+                s.ReactantsAlone(false);
+        }
+    } alone(s_, withPhases);
     const StepSolver::State answered = s_.Save();
     const int iH = s_.chem->iH, iE = s_.chem->iE;
     // the dose refused where the water's own state ends (its reactants at `moles` and the pH there), naming
@@ -904,9 +927,13 @@ void StepDriver::OwnState()
     double f = -1.0; // (f < 0: no start solved, nothing followed)
     SolveResult r;
     int solves = 0;
+    const int budget = withPhases ? kOwnStateSolvesWithPhases : kOwnStateSolves;
     bool onlyAdded = false; // an element that only the reactants bring
-    for (auto& [element, n] : plan_.added.elements)
-        onlyAdded = onlyAdded || (n > 0.0 && !(plan_.InMixture(element) > 0.0));
+    for (auto& [element, n] : (withPhases ? plan_.reactants : plan_.added).elements) {
+        const auto phase = plan_.phaseAmounts.elements.find(element);
+        const double held = withPhases && phase != plan_.phaseAmounts.elements.end() ? phase->second : 0.0;
+        onlyAdded = onlyAdded || (n > 0.0 && !(plan_.InMixture(element) + held > 0.0));
+    }
     // (a rough pre-solve first, the full one where Newton does not get on from there)
     const Attempt rough {1.0, false, 2, kQuickIterations};
     for (const double from : {0.0, kOwnStateFirst}) {
@@ -934,7 +961,7 @@ void StepDriver::OwnState()
         double step = 0.125;
         to = at;
         farSolved = false;
-        while (at != end && solves < kOwnStateSolves) {
+        while (at != end && solves < budget) {
             to = whole ? end : end > at ? std::min(end, at + step) : std::max(end, at - step);
             r = s_.Solve(step < kOwnStateShortStep ? shortNext : next, to, true);
             Add(r);
@@ -961,10 +988,10 @@ void StepDriver::OwnState()
     StepSolver::State last = s_.Save();
     // (an answer within a step of the water as it is: the whole dose tried in one step first)
     bool whole = f >= 0.0 && near(answered);
-    while (f >= 0.0 && f < 1.0 && solves < kOwnStateSolves) {
+    while (f >= 0.0 && f < 1.0 && solves < budget) {
         f = follow(f, 1.0, to, std::exchange(whole, false));
         last = s_.Save();
-        if (f == 1.0 || solves >= kOwnStateSolves)
+        if (f == 1.0 || solves >= budget)
             break;
         // No step this small stays near: the state at the dose beyond (the one Newton from here landed on,
         // else one a solve of that dose finds) and whether it reaches back: a dose short of this one with a

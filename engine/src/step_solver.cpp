@@ -137,8 +137,20 @@ void StepSolver::ContentByComponent()
             inAdded_[c] = 1;
         }
     }
+    // (and the additions in their two parts: the reactants, the phases' initial amounts)
+    reactantsOf_.assign(nc, 0.0);
+    phasesOf_.assign(nc, 0.0);
+    for (size_t c = 0; c < nc; ++c) {
+        const std::string& b = chem->comps[c].base;
+        if (const auto it = plan_.reactants.elements.find(b); it != plan_.reactants.elements.end())
+            reactantsOf_[c] = it->second;
+        if (const auto it = plan_.phaseAmounts.elements.find(b); it != plan_.phaseAmounts.elements.end())
+            phasesOf_[c] = it->second;
+    }
     // the electrons' sources: each content's elements that have a component, in the content's order
-    for (auto [content, comp] : {std::pair{&plan_.solutions, &mixtureComp_}, std::pair{&plan_.added, &addedComp_}}) {
+    for (auto [content, comp] :
+         {std::pair {&plan_.solutions, &mixtureComp_}, std::pair {&plan_.added, &addedComp_},
+          std::pair {&plan_.reactants, &reactantsComp_}, std::pair {&plan_.phaseAmounts, &phasesComp_}}) {
         comp->clear();
         for (auto& [b, n] : content->elements)
             if (const int c = chem->ComponentOfBase(b); c >= 0)
@@ -148,6 +160,20 @@ void StepSolver::ContentByComponent()
 
 void StepSolver::SetTotals(double f)
 {
+    if (reactantsAlone_) {
+        // the mixture's amount, the phases' whole amounts and f times the reactants'
+        for (size_t c = 0; c < chem->comps.size(); ++c)
+            chem->comps[c].total = std::max(0.0, mixtureOf_[c] + phasesOf_[c] + f * reactantsOf_[c]);
+        const SystemContent &mix = plan_.solutions, &ph = plan_.phaseAmounts, &re = plan_.reactants;
+        eq->totalHExcess = mix.hExcess + ph.hExcess + f * re.hExcess;
+        eq->totalElectrons = mix.electrons + ph.electrons + f * re.electrons;
+        eq->totalOxygen = mix.oxygen + ph.oxygen + f * re.oxygen;
+        eq->electronSources.resize(3);
+        eq->electronSources[0] = {1.0, mix.electrons, mixtureComp_};
+        eq->electronSources[1] = {1.0, ph.electrons, phasesComp_};
+        eq->electronSources[2] = {f, re.electrons, reactantsComp_};
+        return;
+    }
     // (the mixture's amount plus f times the additions', as SystemContent::Add sums them)
     for (size_t c = 0; c < chem->comps.size(); ++c)
         chem->comps[c].total = std::max(0.0, inAdded_[c] ? mixtureOf_[c] + f * addedOf_[c] : mixtureOf_[c]);
@@ -182,10 +208,12 @@ SolveResult StepSolver::Solve(const Attempt& a, double f, bool fromCurrent)
         // whose amount the target decides)
         const bool gone = fromCurrent && !p.active && p.n <= p.lo && p.usable && !eq->inert[k] &&
                           HeldActivity(k) < 0 && eq->Excess(p) < 0;
-        p.n0 = f * amount;
+        // (where the part is the reactants' alone, each phase holds its whole amount at every part)
+        const double part = reactantsAlone_ ? 1.0 : f, partBefore = reactantsAlone_ ? 1.0 : before;
+        p.n0 = part * amount;
         p.lo = in.precipitateOnly ? p.n0 : 0.0;
         if (fromCurrent && !eq->inert[k])
-            p.n = gone ? p.lo : p.n + (f - before) * amount; // what it adds dissolves as the rest did
+            p.n = gone ? p.lo : p.n + (part - partBefore) * amount; // what it adds dissolves as the rest did
         p.hi = in.dissolveOnly ? p.n0 : HUGE_VAL;
         eq->ResetToggles(k); // counted per solve: a stage of the additions starts afresh
     }
@@ -377,6 +405,12 @@ void StepSolver::Keep(StepMemory& m) const
         m.phaseActive.push_back(p.active ? 1 : 0);
     }
     m.valid = true;
+}
+
+void StepSolver::ReactantsAlone(bool on)
+{
+    reactantsAlone_ = on;
+    SetTotals(fraction_);
 }
 
 StepSolver::State StepSolver::Save() const

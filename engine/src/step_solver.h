@@ -66,6 +66,10 @@ public:
         double fraction = 1.0; // of the additions in the system
     };
     State Save() const;
+    /// On: the part of the additions a solve is given is a part of the reactants alone, the phases holding
+    /// their whole initial amounts at every part (a dose followed in a water with its minerals). Off (as
+    /// built): a part of both. Sets the totals of the present part anew.
+    void ReactantsAlone(bool on);
     void Restore(const State& state);
     /// Whether every balance of the solved state is kept; else the name of one that is not.
     bool Conserved(std::string& what) const;
@@ -169,6 +173,10 @@ private:
     std::vector<double> mixtureOf_, addedOf_;
     std::vector<char> inAdded_;
     std::vector<std::pair<int, double>> mixtureComp_, addedComp_;
+    // the same for the additions' two parts, and whether a part scales the reactants alone
+    std::vector<double> reactantsOf_, phasesOf_;
+    std::vector<std::pair<int, double>> reactantsComp_, phasesComp_;
+    bool reactantsAlone_ = false;
 };
 
 } // namespace phre33::step

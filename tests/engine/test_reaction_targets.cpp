@@ -311,6 +311,89 @@ TEST(ReactionTargets, PlainRunsOfOneReactantShareTheFoldOfTheirCurve)
     DestroyIPhreeqc(id);
 }
 
+// A plain dose into a water with minerals (calcite and gypsum at hand, iron(III) hydroxide free to form) is
+// followed from the water as it stands with them, the minerals joining and dissolving as the dose goes on.
+// Where the sulfide the dose makes (sulfate of the water and of gypsum reduced) lets the polysulfides fold the
+// curve, the doses past the fold are refused naming the one dose where the water's own state ends, which as
+// a plain reaction gives the pH named, and never answered with the state beyond (pH 11.35 with 0.019675 mol
+// of H2O2 taken out, 11.29 with 3.8 mmol of NaHS). Without the polysulfides in the database both curves go
+// on (7.53 and 7.56 there). The doses short of the fold are answered, the last of them next to the pH named.
+TEST(ReactionTargets, APlainDoseWithMineralsIsAnsweredOnlyOnTheWatersOwnState)
+{
+    static constexpr const char* kOwnStateEnds = "the water's own state ends at ";
+    const struct {
+        const char* what;
+        const char* water;
+        const char* reagent;
+        std::vector<double> answered, past; // doses (mol), each list toward the fold and past it
+    } cases[] = {
+        {"H2O2 taken out of an anoxic water",
+         " pH 6.8\n pe -2\n Ca 2e-3\n Mg 5e-4\n Na 1e-3 charge\n Cl 1e-3\n Fe(2) 2e-4\n Mn 5e-5\n S(6) 5e-4\n"
+         " C(4) 5e-3\n N(-3) 1e-4\n",
+         "H2O2",
+         {-0.005, -0.01967},
+         {-0.019675, -0.03}},
+        {"NaHS into a gypsum water",
+         " pH 7\n pe 4\n Ca 1.5e-2\n S(6) 1.5e-2 charge\n C(4) 1e-3\n",
+         "NaHS",
+         {0.001, 0.00375},
+         {0.0038, 0.02}},
+    };
+    const int id = CreateIPhreeqc();
+    SetErrorStringOn(id, 1);
+    SetSelectedOutputStringOn(id, 1);
+    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto run = [&](const std::string& dose) {
+            return RunInput(id,
+                            std::string("SELECTED_OUTPUT\n -high_precision true\nSOLUTION 1\n units mol/kgw\n")
+                                + c.water + "EQUILIBRIUM_PHASES 1\n Calcite 0 10\n Gypsum 0 10\n Fe(OH)3(a) 0 0\n"
+                                + "REACTION 1\n " + c.reagent + " " + dose + "\nEND\n");
+        };
+        double lastPH = NAN;
+        for (const double dose : c.answered) {
+            const Outcome o = run(std::to_string(dose));
+            ASSERT_TRUE(o.ok) << dose << " mol: " << o.error;
+            lastPH = o.last.at("pH");
+        }
+        std::string named;
+        double namedPH = NAN;
+        for (const double dose : c.past) {
+            SCOPED_TRACE(dose);
+            const Outcome o = run(std::to_string(dose));
+            ASSERT_FALSE(o.ok) << "pH " << o.last.at("pH");
+            const size_t at = o.error.find(kOwnStateEnds);
+            ASSERT_NE(at, std::string::npos) << o.error;
+            EXPECT_NE(o.error.find("S5-2"), std::string::npos) << o.error;
+            char written[64] = {};
+            double pH = NAN;
+            ASSERT_EQ(
+                std::sscanf(o.error.c_str() + at + std::strlen(kOwnStateEnds), "%63s mol %*s (pH %lf)", written, &pH),
+                2)
+                << o.error;
+            // one end of the water's own state, whatever dose past it
+            if (named.empty()) {
+                named = written;
+                namedPH = pH;
+            }
+            EXPECT_EQ(written, named);
+            EXPECT_EQ(pH, namedPH);
+        }
+        // between the last dose answered and the first refused, with its sign (a dose taken out named as one)
+        const double end = std::strtod(named.c_str(), nullptr);
+        EXPECT_GT(std::fabs(end), std::fabs(c.answered.back())) << named;
+        EXPECT_LT(std::fabs(end), std::fabs(c.past.front())) << named;
+        EXPECT_EQ(end > 0, c.past.front() > 0) << named;
+        // typed back as written, the dose gives the pH named; the last dose answered lies next to it
+        const Outcome there = run(named);
+        ASSERT_TRUE(there.ok) << there.error;
+        EXPECT_LE(std::fabs(there.last.at("pH") - namedPH), 0.005 + 1e-9);
+        EXPECT_LT(std::fabs(lastPH - namedPH), 0.05);
+    }
+    DestroyIPhreeqc(id);
+}
+
 } // namespace
 
 namespace {

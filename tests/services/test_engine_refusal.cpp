@@ -859,16 +859,15 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
          " Fe 0.01\n pe 4 Goethite 0\nEND\n",
          {PHRE33_ERR_PHASE_CANNOT_FIX, PHRE33_WHY_NOT_IN_WATER_RANGE, PHRE33_WHY_ONLY_PE_BEYOND, PHRE33_WHY_GAS_BEYOND},
          {"phase", "si", "value", "at", "beyond", "gas", "log_pressure", "total", "state", "pressure"}},
-        // sodium hydrosulfide into a gypsum water whose minerals may precipitate: its curve jumps from pH 7.85 to
-        // 11.29 at 3.75 mmol, where the sulfide reduces gypsum's sulfate and the polysulfides fold it (without them
-        // in the database the target is met); the own-state follow of plain doses does not look at steps with
-        // phases yet, so the jump is named by its doses
-        {"pH passed between two doses",
+        // sodium hydrosulfide into a gypsum water whose minerals may precipitate: where the sulfide has reduced
+        // gypsum's sulfate, at 3.75 mmol (pH 7.86), the polysulfides fold its curve (without them in the database
+        // the target is met), and the plain doses past it, followed with the minerals, end there
+        {"pH past the water's own state with minerals",
          fixH
              + "SOLUTION 0\n units mol/kgw\n pH 7\n pe 4\n Ca 1.5e-2\n S(6) 1.5e-2 charge\n C(4) 1e-3\n"
                "EQUILIBRIUM_PHASES 1\n Calcite 0 10\n Gypsum 0 10\n Fe(OH)3(a) 0 0\n Fix_H -8 NaHS 10\nEND\n",
-         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
-         {"quantity", "amount", "value", "amount2", "value2"}},
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_UNBALANCED_SPECIES},
+         {"amount", "reactant", "value", "species"}},
         // a soft water at 90 C: calcite's saturation index peaks below 0 as pH rises
         {"pH by calcite",
          "SOLUTION 0\n units mol/kgw\n temp 90\n pH 7.4 Calcite 0\n Alkalinity 3.4e-4\n Ca 2.06e-4\n"
@@ -943,11 +942,13 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // amounts (the engine stops at the activity of water before them)
     // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; a curve
     // that passes the target is named by the doses of plain runs on either side of it; the curves known to
-    // jump past a target are waters folded by the polysulfides, refused past the fold where no phase takes part)
+    // jump past a target are waters folded by the polysulfides, refused past the fold, minerals or none; the
+    // curves known to pass a target between two doses as plain runs rise steeply through it, and are left to
+    // a titration that follows them)
     // (and a dose that meets it along the curve giving another pH as a plain reaction, where the water without the
     // reagent has no state either; a plain reaction past the target with no state, none below it found either)
     const std::set<int> noInputYet = {
-        PHRE33_WHY_PASSES_WITH,     PHRE33_WHY_PASSES_BELOW,   PHRE33_WHY_SI_NO_LOWER,
+        PHRE33_WHY_PASSES_BETWEEN,  PHRE33_WHY_PASSES_WITH,    PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
         PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER,  PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTE_MOLES,
         PHRE33_WHY_SOLUTES_MOLES,   PHRE33_WHY_IONIC_STRENGTH, PHRE33_WHY_PLAIN_DIFFERS, PHRE33_WHY_NO_STATE_AS_PLAIN};
     for (const int kind : TranslatedEngineKinds())

@@ -170,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(ReagentGroups, ExampleTargetGroup, ::testing::Range(0, 
 // half a unit. No charge balance, as the tester ran them.
 TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
 {
+    static constexpr const char* kOwnStateEnds = "the water's own state ends at ";
     struct Row {
         const char* file;
         const char* reagent;
@@ -177,25 +178,28 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         bool precipitation;
         double amount;  // mmol/L of a reaction; for a target: the hand estimate of the dose, or 0
         bool samePh;    // the pass that reacts as the target run did comes back to the target
+        const char* refused = nullptr; // (a target refused: what the refusal says of the curve)
     };
     // The mine water (pH 3.29) to pH 8.2 with ammonia: its H+ and HSO4- (1.3 mM), Al(OH)4- (3.1 meq),
     // Fe(III) hydrolysed (3.8 meq), the carbonate turned to HCO3- (8.9 meq), and its nitrate reduced to
     // ammonium by Fe(II) (1.3 meq): about 18.3 meq, with 0.92 of each NH3 protonated at pH 8.2: ~19.9 mmol/L.
     // MgSO3, K2SO3 and BaS: sulfite gives sulfide, and wateq4f's polysulfides (HS- = Sn-2 + H+, counted as
-    // S(-2)) fold the curve, so that one dose has two states: the pass may find the other one. Where a plain
-    // run of a smaller dose than the one at pH 9 already passes it, the target is refused instead, naming two
-    // doses and what each gives as a plain run; which of the two a start lands on near the fold is no figure
-    // of the water, so either answer counts for these rows.
+    // S(-2)) fold the curve, so that one dose has two states: the pass may find the other one. With the minerals
+    // precipitating, the plain runs followed from the water end where its own state ends, short of pH 9, and
+    // the target is refused naming that dose; BaS rises steeply through pH 9 (8.87 to 9.23 within a
+    // thousandth of its dose), and is refused naming two doses and what each gives as a plain run. Which of
+    // the two states a start lands on near the fold is no figure of the water, so either answer counts for
+    // the rows to pH 8.2.
     const Row rows[] = {
         {"mine.sol", "NH3", 8.2, false, 19.9, true},
         {"mine.sol", "NH4OH", 8.2, false, 19.9, true},
         {"mine.sol", "(NH4)2SO3", 8.2, false, 0, true},
         {"gw.sol", "MgSO3", 8.2, false, 0, true},
         {"gw.sol", "K2SO3", 8.2, false, 0, true},
-        {"gw.sol", "MgSO3", 9.0, true, 0, false},
-        {"gw.sol", "K2SO3", 9.0, true, 0, false},
-        {"gw.sol", "BaS", 9.0, true, 0, false},
-        {"gw.sol", "Na2S", 9.0, true, 0, false},
+        {"gw.sol", "MgSO3", 9.0, true, 0, false, kOwnStateEnds},
+        {"gw.sol", "K2SO3", 9.0, true, 0, false, kOwnStateEnds},
+        {"gw.sol", "BaS", 9.0, true, 0, false, "passes it between"},
+        {"gw.sol", "Na2S", 9.0, true, 0, false, kOwnStateEnds},
         // (greigite folds the groundwater's curve at 3.26 mmol/L; past it only the polysulfides' states)
         {"gw.sol", "Mineral_Greigite", 0, false, 3.0, false},
         {"seawater.sol", "Mineral_Greigite", 0, false, 1.0, false},
@@ -220,8 +224,8 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
         double dose = r.amount;
         if (r.target > 0) {
             const RunOutcome t = RunEngine(*engine, PhTargetRun(s, carbon));
-            if (!t.Ok() && !r.samePh) {
-                EXPECT_NE(t.engineError.find("passes it between"), std::string::npos) << t.engineError;
+            if (!t.Ok() && r.refused) {
+                EXPECT_NE(t.engineError.find(r.refused), std::string::npos) << t.engineError;
                 continue;
             }
             ASSERT_TRUE(t.Ok()) << t.engineError;
