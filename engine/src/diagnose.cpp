@@ -374,8 +374,8 @@ Refusal OwnStateEnds(const std::vector<std::pair<std::string, double>>& doses, d
     named.emplace_back("value", ph);
     named.emplace_back("species", species);
     return {PHRE33_WHY_UNBALANCED_SPECIES,
-            kOwnStateEnds + text + " (pH " + ph + "); beyond it the only states found rest on " + species
-                + ", species whose reactions do not balance",
+            "the water's own state ends at " + text + " (pH " + ph + "); beyond it the only states found rest on "
+                + species + ", species whose reactions do not balance",
             named};
 }
 

@@ -147,7 +147,6 @@ Refusal TargetUnreachable(const std::string& phase, const std::string& reactant,
 /// Reason: the water's own state along a dose ends at the doses given (reactant, mol each, rounded as the
 /// dose the text shall name: six significant digits), at `pH`; beyond it the only states found rest on
 /// `species`, whose reactions do not balance.
-inline constexpr const char* kOwnStateEnds = "the water's own state ends at ";
 Refusal OwnStateEnds(const std::vector<std::pair<std::string, double>>& doses, double pH, const std::string& species);
 
 // ---- a target held with a reagent (Fix_H, Fix_e) whose answered state is no answer

@@ -65,9 +65,11 @@ struct StepMemory {
 };
 
 /// Mixes solution states with fractions and reacts them (REACTION, EQUILIBRIUM_PHASES) in one step, from the
-/// mixture as it is.
+/// mixture as it is. Where the step is refused because its dose lies past the end of the water's own state,
+/// that reason alone (without the failed step around it) into `ownStateEnds` too, where one is given.
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, Refusal& error, const SolverOptions& opt = {});
+           const ReactionSetup& setup, SolutionState& out, Refusal& error, const SolverOptions& opt = {},
+           Refusal* ownStateEnds = nullptr);
 
 /// Saturation index of a phase in a state; false when its elements are absent.
 bool SaturationIndex(const Database& db, const SolutionState& s, int phase, double& si);

@@ -130,8 +130,9 @@ public:
 
     /// Tries the strategies in order; each looks at what those before it left.
     void Run();
-    /// The state found into `out`, or the reason there is none into `error`.
-    bool Finish(SolutionState& out, Refusal& error);
+    /// The state found into `out`, or the reason there is none into `error` (and into `ownStateEnds`, where
+    /// given, that reason alone where it is the end of the water's own state).
+    bool Finish(SolutionState& out, Refusal& error, Refusal* ownStateEnds);
 
 private:
     void HeldByPhase();
@@ -1093,7 +1094,7 @@ Refusal StepDriver::FailureReason() const
     return missed_.empty() ? res_.failed : missed_;
 }
 
-bool StepDriver::Finish(SolutionState& out, Refusal& error)
+bool StepDriver::Finish(SolutionState& out, Refusal& error, Refusal* ownStateEnds)
 {
     const ReactionProblem& eq = *s_.eq;
     FillState(*s_.chem, out);
@@ -1131,6 +1132,12 @@ bool StepDriver::Finish(SolutionState& out, Refusal& error)
         const std::string overflow = s_.chem->OverflowingLogK();
         const Refusal why = overflow.empty() ? FailureReason() : Refusal(overflow);
         error = why == noWater_ ? diagnose::StepNoWater(why) : diagnose::StepFailed(why);
+        // (the end of the water's own state: of this step's dose, or of a held target's plain run)
+        const StepSolver::OwnStateEnd& end = s_.ownStateEnds;
+        if (ownStateEnds && !why.empty() && why == ownStateEnds_)
+            *ownStateEnds = ownStateEnds_;
+        else if (ownStateEnds && !end.why.empty() && why == Unreachable(end.phase, end.why))
+            *ownStateEnds = end.why;
         out.valid = false;
         return false;
     }
@@ -1154,7 +1161,8 @@ bool StepDriver::Finish(SolutionState& out, Refusal& error)
 } // namespace step
 
 bool React(const Database& db, const std::vector<std::pair<const SolutionState*, double>>& mix,
-           const ReactionSetup& setup, SolutionState& out, Refusal& error, const SolverOptions& opt)
+           const ReactionSetup& setup, SolutionState& out, Refusal& error, const SolverOptions& opt,
+           Refusal* ownStateEnds)
 {
     out = SolutionState{};
     step::StepPlan plan;
@@ -1165,7 +1173,7 @@ bool React(const Database& db, const std::vector<std::pair<const SolutionState*,
         return false;
     step::StepDriver driver(db, plan, solver);
     driver.Run();
-    return driver.Finish(out, error);
+    return driver.Finish(out, error, ownStateEnds);
 }
 
 } // namespace phre33

@@ -118,7 +118,6 @@ public:
     std::vector<PlainRun> plainRuns;
     /// A plain reaction of a phase's reactant found where the water's own state ends (past it, only states
     /// that rest on species whose reactions do not balance): the phase and why.
-    static constexpr const char* kOwnStateEnds = diagnose::kOwnStateEnds;
     struct OwnStateEnd {
         size_t phase = 0;
         double dose = 0.0;

@@ -295,18 +295,16 @@ double DoseCurve::RunPlain(double d) const
     setup.reactants.emplace_back(in.alternative, d);
     setup.phases.erase(setup.phases.begin() + static_cast<long>(k_));
     SolutionState st;
-    Refusal error;
+    Refusal error, ownStateEnds;
     // (the doses of one reactant in one water follow one curve: where its own state ends is found once)
     if (s_.ownStateFolds.size() <= k_)
         s_.ownStateFolds.resize(k_ + 1);
     SolverOptions options = s_.Options();
     options.ownStateFold = &s_.ownStateFolds[k_];
-    if (!React(s_.Db(), plan.mix, setup, st, error, options)) {
-        // (past the end of the water's own state: that reason, without the failed step around it)
-        const size_t own = error.text.find(StepSolver::kOwnStateEnds);
-        if (own != std::string::npos
-            && std::find(error.kinds.begin(), error.kinds.end(), PHRE33_WHY_UNBALANCED_SPECIES) != error.kinds.end())
-            s_.ownStateEnds = {k_, d, Refusal(PHRE33_WHY_UNBALANCED_SPECIES, error.text.substr(own), error.figures)};
+    if (!React(s_.Db(), plan.mix, setup, st, error, options, &ownStateEnds)) {
+        // (past the end of the water's own state: that reason)
+        if (!ownStateEnds.empty())
+            s_.ownStateEnds = {k_, d, ownStateEnds};
         return NAN;
     }
     if (b_ >= 0)
