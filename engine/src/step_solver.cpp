@@ -125,27 +125,24 @@ void StepSolver::BuildEquations()
 void StepSolver::ContentByComponent()
 {
     const size_t nc = chem->comps.size();
+    // (what a content holds of an element, none where it is not named)
+    const auto of = [](const SystemContent& content, const std::string& b) {
+        const auto it = content.elements.find(b);
+        return it == content.elements.end() ? 0.0 : it->second;
+    };
     mixtureOf_.assign(nc, 0.0);
     addedOf_.assign(nc, 0.0);
     inAdded_.assign(nc, 0);
-    for (size_t c = 0; c < nc; ++c) {
-        const std::string& b = chem->comps[c].base;
-        if (const auto it = plan_.solutions.elements.find(b); it != plan_.solutions.elements.end())
-            mixtureOf_[c] = it->second;
-        if (const auto it = plan_.added.elements.find(b); it != plan_.added.elements.end()) {
-            addedOf_[c] = it->second;
-            inAdded_[c] = 1;
-        }
-    }
     // (and the additions in their two parts: the reactants, the phases' initial amounts)
     reactantsOf_.assign(nc, 0.0);
     phasesOf_.assign(nc, 0.0);
     for (size_t c = 0; c < nc; ++c) {
         const std::string& b = chem->comps[c].base;
-        if (const auto it = plan_.reactants.elements.find(b); it != plan_.reactants.elements.end())
-            reactantsOf_[c] = it->second;
-        if (const auto it = plan_.phaseAmounts.elements.find(b); it != plan_.phaseAmounts.elements.end())
-            phasesOf_[c] = it->second;
+        mixtureOf_[c] = of(plan_.solutions, b);
+        addedOf_[c] = of(plan_.added, b);
+        inAdded_[c] = plan_.added.elements.count(b) ? 1 : 0;
+        reactantsOf_[c] = of(plan_.reactants, b);
+        phasesOf_[c] = of(plan_.phaseAmounts, b);
     }
     // the electrons' sources: each content's elements that have a component, in the content's order
     for (auto [content, comp] :
