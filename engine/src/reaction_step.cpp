@@ -930,10 +930,12 @@ void StepDriver::OwnState()
     int solves = 0;
     const int budget = withPhases ? kOwnStateSolvesWithPhases : kOwnStateSolves;
     bool onlyAdded = false; // an element that only the reactants bring
-    for (auto& [element, n] : (withPhases ? plan_.reactants : plan_.added).elements) {
-        const auto phase = plan_.phaseAmounts.elements.find(element);
-        const double held = withPhases && phase != plan_.phaseAmounts.elements.end() ? phase->second : 0.0;
-        onlyAdded = onlyAdded || (n > 0.0 && !(plan_.InMixture(element) + held > 0.0));
+    // (the phases' amounts are no part of the dose where the reactants alone are followed)
+    const SystemContent& phases = s_.PhaseAmounts();
+    for (auto& [element, n] : plan_.added.elements) {
+        const auto phase = phases.elements.find(element);
+        const double held = withPhases && phase != phases.elements.end() ? phase->second : 0.0;
+        onlyAdded = onlyAdded || (n - held > 0.0 && !(plan_.InMixture(element) + held > 0.0));
     }
     // (a rough pre-solve first, the full one where Newton does not get on from there)
     const Attempt rough {1.0, false, 2, kQuickIterations};

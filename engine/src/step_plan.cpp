@@ -174,7 +174,6 @@ bool AddReactants(const Database& db, const ReactionSetup& setup, StepPlan& plan
         if (!ReactantComposition(db, name, "reactant ", name, comp, error))
             return false;
         plan.added.Add(comp, amount);
-        plan.reactants.Add(comp, amount);
     }
     return true;
 }
@@ -219,10 +218,8 @@ bool AddPhase(const Database& db, const EquilibriumPhaseInput& p, StepPlan& plan
         }
     }
     pp.inert = p.si >= kInertTarget && p.alternative.empty();
-    if (p.amount > 0) {
+    if (p.amount > 0)
         plan.added.Add(pp.comp, p.amount);
-        plan.phaseAmounts.Add(pp.comp, p.amount);
-    }
     plan.phases.push_back(pp);
     return true;
 }

@@ -49,7 +49,6 @@ struct PhasePlan {
 struct StepPlan {
     SystemContent solutions; // the mixture
     SystemContent added;     // reactants and the phases' initial amounts
-    SystemContent reactants, phaseAmounts; // the two parts of `added`
     std::vector<PhasePlan> phases;
     const SolutionState* main = nullptr;
     std::vector<std::pair<const SolutionState*, double>> mix;

@@ -133,21 +133,17 @@ void StepSolver::ContentByComponent()
     mixtureOf_.assign(nc, 0.0);
     addedOf_.assign(nc, 0.0);
     inAdded_.assign(nc, 0);
-    // (and the additions in their two parts: the reactants, the phases' initial amounts)
-    reactantsOf_.assign(nc, 0.0);
     phasesOf_.assign(nc, 0.0);
     for (size_t c = 0; c < nc; ++c) {
         const std::string& b = chem->comps[c].base;
         mixtureOf_[c] = of(plan_.solutions, b);
         addedOf_[c] = of(plan_.added, b);
         inAdded_[c] = plan_.added.elements.count(b) ? 1 : 0;
-        reactantsOf_[c] = of(plan_.reactants, b);
-        phasesOf_[c] = of(plan_.phaseAmounts, b);
+        phasesOf_[c] = of(phaseAmounts_, b);
     }
     // the electrons' sources: each content's elements that have a component, in the content's order
-    for (auto [content, comp] :
-         {std::pair {&plan_.solutions, &mixtureComp_}, std::pair {&plan_.added, &addedComp_},
-          std::pair {&plan_.reactants, &reactantsComp_}, std::pair {&plan_.phaseAmounts, &phasesComp_}}) {
+    for (auto [content, comp] : {std::pair {&plan_.solutions, &mixtureComp_}, std::pair {&plan_.added, &addedComp_},
+                                 std::pair {static_cast<const SystemContent*>(&phaseAmounts_), &phasesComp_}}) {
         comp->clear();
         for (auto& [b, n] : content->elements)
             if (const int c = chem->ComponentOfBase(b); c >= 0)
@@ -158,17 +154,18 @@ void StepSolver::ContentByComponent()
 void StepSolver::SetTotals(double f)
 {
     if (reactantsAlone_) {
-        // the mixture's amount, the phases' whole amounts and f times the reactants'
+        // the mixture's amount, the phases' whole amounts and f times the reactants' (the additions less the
+        // phases' amounts)
         for (size_t c = 0; c < chem->comps.size(); ++c)
-            chem->comps[c].total = std::max(0.0, mixtureOf_[c] + phasesOf_[c] + f * reactantsOf_[c]);
-        const SystemContent &mix = plan_.solutions, &ph = plan_.phaseAmounts, &re = plan_.reactants;
-        eq->totalHExcess = mix.hExcess + ph.hExcess + f * re.hExcess;
-        eq->totalElectrons = mix.electrons + ph.electrons + f * re.electrons;
-        eq->totalOxygen = mix.oxygen + ph.oxygen + f * re.oxygen;
+            chem->comps[c].total = std::max(0.0, mixtureOf_[c] + f * addedOf_[c] + (1.0 - f) * phasesOf_[c]);
+        const SystemContent &mix = plan_.solutions, &add = plan_.added, &ph = phaseAmounts_;
+        eq->totalHExcess = mix.hExcess + f * add.hExcess + (1.0 - f) * ph.hExcess;
+        eq->totalElectrons = mix.electrons + f * add.electrons + (1.0 - f) * ph.electrons;
+        eq->totalOxygen = mix.oxygen + f * add.oxygen + (1.0 - f) * ph.oxygen;
         eq->electronSources.resize(3);
         eq->electronSources[0] = {1.0, mix.electrons, mixtureComp_};
-        eq->electronSources[1] = {1.0, ph.electrons, phasesComp_};
-        eq->electronSources[2] = {f, re.electrons, reactantsComp_};
+        eq->electronSources[1] = {f, add.electrons, addedComp_};
+        eq->electronSources[2] = {1.0 - f, ph.electrons, phasesComp_};
         return;
     }
     // (the mixture's amount plus f times the additions', as SystemContent::Add sums them)
@@ -406,6 +403,13 @@ void StepSolver::Keep(StepMemory& m) const
 
 void StepSolver::ReactantsAlone(bool on)
 {
+    // (the phases' initial amounts as a content of their own, the first time they are wanted)
+    if (on && phaseAmounts_.elements.empty()) {
+        for (const PhasePlan& pp : plan_.phases)
+            if (pp.in->amount > 0)
+                phaseAmounts_.Add(pp.comp, pp.in->amount);
+        ContentByComponent();
+    }
     reactantsAlone_ = on;
     SetTotals(fraction_);
 }

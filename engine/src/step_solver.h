@@ -70,6 +70,8 @@ public:
     /// their whole initial amounts at every part (a dose followed in a water with its minerals). Off (as
     /// built): a part of both. Sets the totals of the present part anew.
     void ReactantsAlone(bool on);
+    /// What the phases' initial amounts add (known once a solve was given a part of the reactants alone).
+    const SystemContent& PhaseAmounts() const { return phaseAmounts_; }
     void Restore(const State& state);
     /// Whether every balance of the solved state is kept; else the name of one that is not.
     bool Conserved(std::string& what) const;
@@ -172,9 +174,10 @@ private:
     std::vector<double> mixtureOf_, addedOf_;
     std::vector<char> inAdded_;
     std::vector<std::pair<int, double>> mixtureComp_, addedComp_;
-    // the same for the additions' two parts, and whether a part scales the reactants alone
-    std::vector<double> reactantsOf_, phasesOf_;
-    std::vector<std::pair<int, double>> reactantsComp_, phasesComp_;
+    // the additions' part that the phases' initial amounts are, and whether a part scales the reactants alone
+    SystemContent phaseAmounts_;
+    std::vector<double> phasesOf_;
+    std::vector<std::pair<int, double>> phasesComp_;
     bool reactantsAlone_ = false;
 };
 
