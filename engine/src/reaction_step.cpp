@@ -1072,7 +1072,6 @@ Refusal StepDriver::FailureReason() const
     // where only taking the reactant out would bring the target nearer: the end that doses added show lies on
     // the other side of the water from it (ammonia to a pH below the water's)
     const int takenOut = outOfReach_ ? reachOut_ : reachOutSet_;
-
     if (const StepSolver::OwnStateEnd& end = s_.ownStateEnds; !end.why.empty() && HoldsTarget(end.phase)
         && !(takenOut == static_cast<int>(end.phase) && end.dose > 0.0 && beyondReach_.empty()))
         return Unreachable(end.phase, end.why);

@@ -111,6 +111,12 @@ protected:
     {
         return b_ >= 0 ? -value - goal_ : value - s_.eq->targets[s_.eq->phases[k_].target].si;
     }
+    /// Whether a plain reaction's value meets or lies past the target, for a curve that starts on startSide.
+    bool PassesAt(double value, int startSide) const
+    {
+        const double f = DistanceOf(value);
+        return f == 0 || (f > 0) != (startSide > 0);
+    }
     /// What dose d of the reactant gives as a plain reaction of the step (the phase left out, its reactant
     /// added), solved as a step of its own: the pH, pe or saturation index a user sees for that dose, NaN
     /// where the step has no state. The figures a refusal names are these.
@@ -315,10 +321,7 @@ double DoseCurve::RunPlain(double d) const
 
 Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSide, double most) const
 {
-    auto passes = [&](double v) {
-        const double f = DistanceOf(v);
-        return f == 0 || (f > 0) != (startSide > 0);
-    };
+    auto passes = [&](double v) { return PassesAt(v, startSide); };
     double near = x, nearValue = value, far = NAN, farValue = NAN;
     // the plain dose nearest the target of those looked at, and the doses looked at
     diagnose::Dose nearest {x, value};
@@ -355,8 +358,7 @@ Refusal DoseCurve::PlainBracket(double x, double value, bool passed, int startSi
     step(x, !passed);
     if (std::isnan(far) && !passed) {
         // more of it goes no further (a dose on the side of none that takes the reactant out): the doses of
-        // the other sign
-        // the doses of the other sign, a decade at a time from a hundredth of it
+        // the other sign, a decade at a time from a hundredth of it
         for (double d = Rounded(-x * 1e-2, false); std::isnan(far) && std::fabs(d) <= std::fabs(most); d *= 10.0) {
             const double v = PlainValue(d);
             if (std::isnan(v))
@@ -1063,7 +1065,7 @@ public:
     /// kept as the answer's dose. A fold (two states at one dose) jumps past the target however narrow.
     bool PlainMeets(double dose, int startSide) const
     {
-        auto passes = [startSide](double f) { return f == 0 || (f > 0) != (startSide > 0); };
+        auto passes = [&](double v) { return PassesAt(v, startSide); };
         const double hair = kHeldRounding * std::max(std::fabs(n0_), std::fabs(dose));
         // (a dose nearer none than that rounding: the bracket from none, whose plain reaction is the water's)
         double lo = dose - hair, hi = dose + hair;
@@ -1074,7 +1076,7 @@ public:
         const StepSolver::OwnStateEnd ownStateEnds = s_.ownStateEnds;
         double vLo = PlainValue(lo), vHi = PlainValue(hi);
         bool met = false;
-        while (!std::isnan(vLo) && !std::isnan(vHi) && passes(DistanceOf(vLo)) != passes(DistanceOf(vHi))) {
+        while (!std::isnan(vLo) && !std::isnan(vHi) && passes(vLo) != passes(vHi)) {
             const double mid = 0.5 * (lo + hi);
             const double v = mid != lo && mid != hi ? PlainValue(mid) : NAN;
             if (std::isnan(v))
@@ -1084,7 +1086,7 @@ public:
                 met = true;
                 break;
             }
-            const bool likeLo = passes(DistanceOf(v)) == passes(DistanceOf(vLo));
+            const bool likeLo = passes(v) == passes(vLo);
             (likeLo ? lo : hi) = mid;
             (likeLo ? vLo : vHi) = v;
         }
