@@ -245,6 +245,7 @@ void EquationSystem::Prepare()
 void EquationSystem::UseLayout(std::shared_ptr<const EquationLayout> layout)
 {
     layout_ = std::move(layout);
+    muAw_.clear();
     const EquationLayout& l = *layout_;
     basisCol_ = l.basisCol.data();
     muCol_ = l.muCol;
@@ -396,18 +397,20 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     const size_t nrows = chem.rows.size();
     // the slopes of each species by the ionic strength (activity coefficient) and the activity of water,
     // the same for all the equations it enters
+    // (a species without molality has none: its terms below are each +-0 and leave every sum as it is)
     const MuAwSlope* muAw = nullptr;
     if (jac) {
-        muAw_.assign(nrows, MuAwSlope{});
+        // the rows of neither list keep no slopes from one evaluation to the next: the table is cleared only
+        // when the layout changes
+        if (muAw_.size() != nrows)
+            muAw_.assign(nrows, MuAwSlope{});
         for (const int i : layout_->muRows) {
             const double dlg = chem.dlgRow[i];
-            if (dlg != 0.0) {
-                muAw_[i].byMu = true;
-                muAw_[i].dMu = -kLn10 * dlg;
-            }
+            muAw_[i].byMu = dlg != 0.0 && mv[i] != 0.0;
+            muAw_[i].dMu = -kLn10 * dlg;
         }
         for (const auto& [i, c] : layout_->awRows) {
-            muAw_[i].byAw = true;
+            muAw_[i].byAw = mv[i] != 0.0;
             muAw_[i].dAw = c / chem.aw;
         }
         muAw = muAw_.data();
@@ -427,8 +430,6 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         if constexpr (!kJacobian) {
             for (const Term* t = t0; t < t1; ++t) {
                 const double m = mv[t->species];
-                if (m == 0.0)
-                    continue;
                 const double coef = kElectrons ? rowE[t->species] : t->coef;
                 const double v = coef * m * perWater[t->perWater];
                 value += v;
@@ -467,8 +468,6 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             for (const Term* t = t0; t < t1; ++t) {
                 const int i = t->species;
                 const double m = mv[i];
-                if (m == 0.0)
-                    continue;
                 const double coef = kElectrons ? rowE[i] : t->coef;
                 const double base = coef * m * perWater[t->perWater];
                 value += base;
