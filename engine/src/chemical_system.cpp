@@ -43,14 +43,22 @@ constexpr int kMaxExpressDepth = 10;
 constexpr double kLogMolalityCeiling = 200.0;
 constexpr double kLogMolalityFloor = -330.0;
 
-// The molality of a row from the log activities and its log activity coefficient.
-inline double Molality(const ChemicalSystem::Row& r, double lg, const double* la, const int* nuIdx, const double* nuC)
+// The log10 molality of a row from the log activities and its log activity coefficient, held at the
+// ceiling.
+inline double LogMolality(const ChemicalSystem::Row& r, double lg, const double* la, const int* nuIdx,
+                          const double* nuC)
 {
     double lm = r.logk - lg;
     for (int k = r.nuBegin; k < r.nuEnd; ++k)
         lm += nuC[k] * la[nuIdx[k]];
     if (lm > kLogMolalityCeiling)
         lm = kLogMolalityCeiling;
+    return lm;
+}
+
+// The molality of a row from its log10 molality.
+inline double MolalityOfLog(const ChemicalSystem::Row& r, double lm)
+{
     return lm < kLogMolalityFloor ? 0.0 : std::exp(kLn10 * lm) * r.amountPerActivity;
 }
 
@@ -500,8 +508,13 @@ void ChemicalSystem::ComputeMolalities()
         }
         lgRow[i] = lg;
         dlgRow[i] = dlg;
-        m[i] = Molality(r, lg, lav, nuIdx, nuC);
+        m[i] = LogMolality(r, lg, lav, nuIdx, nuC);
     }
+    // the powers apart: around the call of exp the loop keeps only what it reads from memory anyway
+    double* mv = m.data();
+    const Row* rv = rows.data();
+    for (size_t i = 0; i < nrows; ++i)
+        mv[i] = MolalityOfLog(rv[i], mv[i]);
     lastLa_ = la;
     lastM_ = m;
     lastMu_ = mu;
@@ -509,7 +522,7 @@ void ChemicalSystem::ComputeMolalities()
 
 double ChemicalSystem::RowMolality(size_t i) const
 {
-    return Molality(rows[i], lgRow[i], la.data(), nuIndex.data(), nuCoef.data());
+    return MolalityOfLog(rows[i], LogMolality(rows[i], lgRow[i], la.data(), nuIndex.data(), nuCoef.data()));
 }
 
 double ChemicalSystem::SaturationIndex(const BasisReaction& r) const
