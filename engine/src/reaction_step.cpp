@@ -826,14 +826,15 @@ void StepDriver::PlainRuns()
     }
     // An answered dose is one whose plain reaction reaches the target: where the water has two states at a
     // dose (the polysulfides of a sulfide water fold its curve), a target held may land on the one that no
-    // run of that dose as a reaction shows.
+    // run of that dose as a reaction shows. (A dose held as none too: the water as it is may need a trace
+    // that the reservoir's remainder does not tell from none.)
     for (size_t k = 0; k < plan_.phases.size() && res_.converged; ++k) {
         if (!HoldsTarget(k))
             continue;
         const AssemblagePhase& p = s_.eq->phases[k];
         const double dose = p.n0 - p.n;
         const bool reached = p.active || (IsPseudo(k) && std::fabs(s_.eq->Excess(p)) <= kPseudoPhaseMiss);
-        if (!(dose != 0.0) || !reached)
+        if (!reached)
             continue;
         const Refusal why = PlainRunDisagrees(s_, k, p.n0, dose, k < startSide_.size() ? startSide_[k] : 0);
         // (a dose whose plain reaction lies past the end of the water's own state: that reason)

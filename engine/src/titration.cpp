@@ -1031,31 +1031,48 @@ public:
     {
         // (a plain reaction that the solver cannot bring to a state contradicts nothing)
         const double v = PlainValue(dose);
-        if (std::isnan(v) || std::fabs(DistanceOf(v)) <= kPlainMet)
+        if (std::isnan(v) || std::fabs(DistanceOf(v)) <= kPlainFound)
             return {};
         const double f = DistanceOf(v);
-        const bool passed = (f > 0) != (startSide > 0);
+        const StepSolver::OwnStateEnd ownStateEnds = s_.ownStateEnds;
+        // the side the curve starts on not known: that of the water without the reactant, as a plain run
+        int side = startSide;
+        double v0 = NAN;
+        if (side == 0) {
+            v0 = PlainValue(0.0);
+            const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
+            side = f0 > 0 ? 1 : f0 < 0 ? -1 : 0;
+        }
+        // near the target, the dose is written as one whose plain reaction meets it where the rounding of the
+        // held dose is what misses it (a dose that small: as part of a mole, the reservoir does not carry it)
+        if (std::fabs(f) <= kPlainMet || dose == 0.0) {
+            if (side != 0)
+                PlainMeets(dose, side);
+            s_.ownStateEnds = ownStateEnds;
+            return {};
+        }
+        const bool passed = (f > 0) != (side > 0);
         const double most = n0_ - s_.eq->phases[k_].lo;
         // where the curve is all but vertical at the dose (a redox state that turns over at its equivalence
         // point), the figure of the dose itself rests on the rounding of the balances: the plain reactions
-        // of the doses a hair's breadth on either side of it, on either side of the target, confirm it
+        // of the doses a hair's breadth on either side of it, on either side of the target, confirm it, and
+        // the dose between that meets it is the one written
         if (startSide != 0) {
-            const double w = PlainValue(dose * (passed ? 1.0 - kPlainHair : 1.0 + kPlainHair));
-            if (!std::isnan(w) && (DistanceOf(w) == 0 || ((DistanceOf(w) > 0) != (startSide > 0)) != passed))
+            const double hair = dose * (passed ? 1.0 - kPlainHair : 1.0 + kPlainHair);
+            const double w = PlainValue(hair);
+            if (!std::isnan(w) && (DistanceOf(w) == 0 || ((DistanceOf(w) > 0) != (startSide > 0)) != passed)) {
+                PlainNarrowed(dose, std::min(dose, hair), std::max(dose, hair), startSide);
                 return {};
+            }
             if (PlainMeets(dose, startSide))
                 return {};
             return PlainBracket(dose, v, passed, startSide, most);
         }
-        // the side the curve starts on not known: that of the water without the reactant, as a plain run
-        const double v0 = PlainValue(0.0);
-        const double f0 = std::isnan(v0) ? NAN : DistanceOf(v0);
-        if (!(f0 != 0.0) || std::isnan(f0))
+        if (side == 0 || std::isnan(v0))
             return diagnose::PlainDiffers(What(), {dose, v});
-        const int side = f0 > 0 ? 1 : -1;
         if (PlainMeets(dose, side))
             return {};
-        return PlainBracket(dose, v, (f > 0) != (side > 0), side, most);
+        return PlainBracket(dose, v, passed, side, most);
     }
 
     /// Where the curve turns over within less than the rounding of the held dose (a trace of iron oxidised, and
@@ -1065,12 +1082,22 @@ public:
     /// kept as the answer's dose. A fold (two states at one dose) jumps past the target however narrow.
     bool PlainMeets(double dose, int startSide) const
     {
-        auto passes = [&](double v) { return PassesAt(v, startSide); };
         const double hair = kHeldRounding * std::max(std::fabs(n0_), std::fabs(dose));
-        // (a dose nearer none than that rounding: the bracket from none, whose plain reaction is the water's)
-        double lo = dose - hair, hi = dose + hair;
-        if ((lo > 0) != (hi > 0))
-            (dose > 0 ? lo : hi) = 0.0;
+        const double lo = dose - hair, hi = dose + hair;
+        if (lo >= 0.0 || hi <= 0.0)
+            return PlainNarrowed(dose, lo, hi, startSide);
+        // a dose nearer none than that rounding (or held as none) may be one of either sign: the bracket from
+        // none, whose plain reaction is the water's, on the held dose's side first
+        const bool less = dose < 0.0;
+        return PlainNarrowed(dose, less ? lo : 0.0, less ? 0.0 : hi, startSide)
+            || PlainNarrowed(dose, less ? 0.0 : lo, less ? hi : 0.0, startSide);
+    }
+
+    /// The dose between lo and hi whose plain reaction meets the target, where theirs lie on either side of it,
+    /// halved down to the doses next to each other; kept as the dose written for the held one.
+    bool PlainNarrowed(double dose, double lo, double hi, int startSide) const
+    {
+        auto passes = [&](double v) { return PassesAt(v, startSide); };
         // (the plain reactions looked at here are no figures of a refusal: an end of the water's own state
         // one of them meets is not the step's)
         const StepSolver::OwnStateEnd ownStateEnds = s_.ownStateEnds;
@@ -1090,8 +1117,7 @@ public:
             (likeLo ? lo : hi) = mid;
             (likeLo ? vLo : vHi) = v;
         }
-        if (!met)
-            s_.ownStateEnds = ownStateEnds;
+        s_.ownStateEnds = ownStateEnds;
         return met;
     }
 

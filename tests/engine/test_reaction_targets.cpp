@@ -130,6 +130,21 @@ const TargetCase kCases[] = {
     // of the reagent that stands for none in its curve (1e-12 mol of 10 mol)
     {"O2 to pe 11 in a water with no redox couple", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n", "Fix_e", "O2",
      " Fix_e -11 O2 10\n", "pe", 11.0, 8.3e-15, 0.01},
+    // Doses the reservoir's remainder carries to a few places only, or not at all: for pe 10.5, 8.3e-17 mol
+    // (10 mol less that is 10 mol to the last place); for pe 11.5, 8.3e-13 mol, and 8e-15 mol of it is
+    // already a hundredth of a pe. With hydrogen, 2 H+ + 2 e- = H2 (log K -3.15) holds pe -2 at pH 7 with
+    // 10^(-3.15 - 14 + 4) = 7.1e-14 mol. In the water with the trace of iron, a pe of 8 is reached just
+    // before the iron(II) is used up, where the curve is steepest, and a pe of 3 by taking oxygen out.
+    {"O2 to pe 10.5 in a water with no redox couple", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n", "Fix_e", "O2",
+     " Fix_e -10.5 O2 10\n", "pe", 10.5, 8.3e-17, 0.01},
+    {"O2 to pe 11.5 in a water with no redox couple", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n", "Fix_e", "O2",
+     " Fix_e -11.5 O2 10\n", "pe", 11.5, 8.3e-13, 0.01},
+    {"H2 to pe -2 in a water with no redox couple", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n", "Fix_e", "H2",
+     " Fix_e 2 H2 10\n", "pe", -2.0, 7.1e-14, 0.01},
+    {"O2 to pe 8 in an unpoised water with a trace of iron", " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n Fe 1e-9\n",
+     "Fix_e", "O2", " Fix_e -8 O2 10\n", "pe", 8.0, NAN, 0.0},
+    {"O2 out to pe 3 in an unpoised water with a trace of iron",
+     " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n Fe 1e-9\n", "Fix_e", "O2", " Fix_e -3 O2 10\n", "pe", 3.0, NAN, 0.0},
 };
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
