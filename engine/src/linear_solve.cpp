@@ -77,19 +77,22 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n, Workspace
     const Room<std::vector<double>>::Use use(room.columns, "scales of a linear system");
     std::vector<double>& colMax = *use;
     colMax.assign(n, 0.0);
+    // (the entries through plain pointers: a store into b need not be taken to move a's storage)
+    double* const A = a.data();
+    double* const B = b.data();
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
-            colMax[j] = std::max(colMax[j], std::fabs(a[i * n + j]));
+            colMax[j] = std::max(colMax[j], std::fabs(A[i * n + j]));
     for (int j = 0; j < n; ++j)
         if (!(colMax[j] > 0))
             return j;
     for (int i = 0; i < n; ++i)
-        DivideBy(&a[i * n], colMax.data(), n);
+        DivideBy(&A[i * n], colMax.data(), n);
     for (int k = 0; k < n; ++k) {
         int p = k;
-        double best = std::fabs(a[k * n + k]);
+        double best = std::fabs(A[k * n + k]);
         for (int i = k + 1; i < n; ++i) {
-            const double v = std::fabs(a[i * n + k]);
+            const double v = std::fabs(A[i * n + k]);
             if (v > best) {
                 best = v;
                 p = i;
@@ -99,21 +102,21 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n, Workspace
             return k;
         if (p != k) {
             for (int j = 0; j < n; ++j)
-                std::swap(a[k * n + j], a[p * n + j]);
-            std::swap(b[k], b[p]);
+                std::swap(A[k * n + j], A[p * n + j]);
+            std::swap(B[k], B[p]);
         }
-        const double* rowK = &a[k * n];
+        const double* rowK = &A[k * n];
         const double piv = rowK[k];
         // the rows below, two at a time (each row takes only the pivot row and itself)
         double* waiting = nullptr;
         double fWaiting = 0.0;
         for (int i = k + 1; i < n; ++i) {
-            double* rowI = &a[i * n];
+            double* rowI = &A[i * n];
             const double f = rowI[k] / piv;
             if (f == 0.0)
                 continue;
             rowI[k] = 0.0;
-            b[i] -= f * b[k];
+            B[i] -= f * B[k];
             if (!waiting) {
                 waiting = rowI;
                 fWaiting = f;
@@ -126,14 +129,14 @@ int SolveLinear(std::vector<double>& a, std::vector<double>& b, int n, Workspace
             SubtractMultiple(waiting, rowK, fWaiting, k + 1, n);
     }
     for (int k = n - 1; k >= 0; --k) {
-        double s = b[k];
+        double s = B[k];
         for (int j = k + 1; j < n; ++j)
-            s -= a[k * n + j] * b[j];
-        b[k] = s / a[k * n + k];
-        if (!std::isfinite(b[k]))
+            s -= A[k * n + j] * B[j];
+        B[k] = s / A[k * n + k];
+        if (!std::isfinite(B[k]))
             return k;
     }
-    DivideBy(b.data(), colMax.data(), n);
+    DivideBy(B, colMax.data(), n);
     return -1;
 }
 
