@@ -92,7 +92,7 @@ public:
         int gammaClass = -1; // -1: no activity coefficient (exchange, surface)
         double amountPerActivity = 1.0; // exchange: capacity per site of the species
     };
-    std::vector<Row> rows;
+    std::vector<Row> rows; // in the order of the database's species
     std::vector<int> nuIndex, compIndex;
     std::vector<double> nuCoef, compCount;
     /// Atoms of a component in a row's species (0 when the species holds none).

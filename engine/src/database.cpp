@@ -832,6 +832,10 @@ void Database::Derive(std::vector<std::string>& errors)
         }
         p.ok = ok;
     }
+    noCheckSpecies.clear();
+    for (size_t i = 0; i < species.size(); ++i)
+        if (species[i].noCheck)
+            noCheckSpecies.push_back(static_cast<int>(i));
     derived = true;
 }
 

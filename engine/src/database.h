@@ -125,6 +125,9 @@ public:
     /// The species lists of the systems solved on this database, for the next system of the same basis
     /// (chemical_system.h); Derive starts afresh.
     mutable std::shared_ptr<SpeciesListStore> speciesLists;
+    /// The species read with -no_check, in the order of `species` (Derive): the few whose reactions may not
+    /// balance, looked at after every plain step without a walk over all species.
+    std::vector<int> noCheckSpecies;
     /// A stamp of the definitions, new whenever they change (ReadBlock, Derive); a copy shares it, so
     /// that two databases of one stamp hold the same definitions.
     unsigned long long revision = 0;

@@ -12,6 +12,7 @@
 #include "water.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -84,33 +85,61 @@ bool Unbalanced(const ChemicalSystem& chem, const ChemicalSystem::Row& r)
     return false;
 }
 
+// Calls `each(row index, moles of its components)` for every aqueous row whose species holds other amounts
+// of the components than its reaction brings, in the order of the rows. Only the rows of the database's
+// -no_check species are looked at, found by their species (the rows follow the database's order): this is
+// looked at after every plain step, and a walk over all rows cost more than the rest of the check.
+template <class Each>
+void ForUnbalanced(const ChemicalSystem& chem, Each&& each)
+{
+    auto row = chem.rows.begin();
+    for (const int sp : chem.db.noCheckSpecies) {
+        row = std::lower_bound(row, chem.rows.end(), sp,
+                               [](const ChemicalSystem::Row& r, int s) { return r.sp < s; });
+        if (row == chem.rows.end())
+            return;
+        const ChemicalSystem::Row& r = *row;
+        if (r.sp != sp || r.kind != SpeciesKind::Aqueous || !Unbalanced(chem, r))
+            continue;
+        const size_t i = static_cast<size_t>(row - chem.rows.begin());
+        double moles = 0.0;
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            moles += chem.m[i] * chem.W * chem.compCount[k];
+        each(i, moles);
+    }
+}
+
 // The moles of their components that species whose reactions do not balance hold, as a part of the amounts
 // of those components, and the names of those that hold more than a thousandth of it.
 double HeldUnbalanced(const ChemicalSystem& chem, std::string* names = nullptr)
 {
+    // (the components those species hold, each counted once: a few, kept without an allocation)
+    std::array<int, 8> few {};
+    size_t nFew = 0;
+    std::vector<int> more;
+    const auto firstSeen = [&](int c) {
+        if (std::find(few.begin(), few.begin() + nFew, c) != few.begin() + nFew
+            || std::find(more.begin(), more.end(), c) != more.end())
+            return false;
+        if (nFew < few.size())
+            few[nFew++] = c;
+        else
+            more.push_back(c);
+        return true;
+    };
     double held = 0.0, total = 0.0;
-    std::vector<std::pair<int, double>> each;
-    std::vector<char> counted(chem.comps.size(), 0);
-    for (size_t i = 0; i < chem.rows.size(); ++i) {
+    ForUnbalanced(chem, [&](size_t i, double moles) {
         const ChemicalSystem::Row& r = chem.rows[i];
-        if (r.kind != SpeciesKind::Aqueous || !Unbalanced(chem, r))
-            continue;
-        double moles = 0.0;
-        for (int k = r.compBegin; k < r.compEnd; ++k) {
-            moles += chem.m[i] * chem.W * chem.compCount[k];
-            const int c = chem.compIndex[k];
-            if (!counted[c]) {
-                counted[c] = 1;
+        for (int k = r.compBegin; k < r.compEnd; ++k)
+            if (const int c = chem.compIndex[k]; firstSeen(c))
                 total += chem.comps[c].total;
-            }
-        }
         held += moles;
-        each.emplace_back(r.sp, moles);
-    }
+    });
     if (names)
-        for (auto& [sp, moles] : each)
+        ForUnbalanced(chem, [&](size_t i, double moles) {
             if (moles > 1e-3 * held)
-                *names += (names->empty() ? "" : ", ") + chem.db.species[sp].name;
+                *names += (names->empty() ? "" : ", ") + chem.db.species[chem.rows[i].sp].name;
+        });
     return total > 0.0 ? held / total : 0.0;
 }
 
