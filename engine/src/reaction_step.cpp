@@ -155,6 +155,9 @@ public:
     StepDriver(const Database& db, const StepPlan& plan, StepSolver& solver)
         : db_(db), plan_(plan), s_(solver), opt_(solver.Options())
     {
+        pseudo_.reserve(plan_.phases.size());
+        for (const PhasePlan& p : plan_.phases)
+            pseudo_.push_back(IsPseudoPhase(db_.phases[p.phase].name));
     }
 
     /// Tries the strategies in order; each looks at what those before it left.
@@ -204,7 +207,7 @@ private:
     TitrationVerdict FollowCurve(size_t k, const StepMemory* atFull = nullptr);
     /// The state a curve reached its target at (or used its reactant up) taken as the result.
     void TakeCurve(size_t k, const TitrationVerdict& v);
-    bool IsPseudo(size_t k) const { return IsPseudoPhase(db_.phases[plan_.phases[k].phase].name); }
+    bool IsPseudo(size_t k) const { return pseudo_[k]; }
     /// Whether phase k holds a target with a reactant: a pseudo-phase, or a phase with an alternative one.
     bool HoldsTarget(size_t k) const
     {
@@ -227,6 +230,8 @@ private:
     const StepPlan& plan_;
     StepSolver& s_;
     const SolverOptions& opt_;
+    // per phase: a pseudo-phase (looked at by every strategy, named once)
+    std::vector<char> pseudo_;
 
     SolveResult res_;
     int iterations_ = 0;
