@@ -78,15 +78,25 @@ private:
 /// the solver, its result in `result_`.
 class DoseCurve {
 public:
-    // (plain steps: the doses solved with the plain line search)
-    DoseCurve(StepSolver& s, size_t k, double n0, bool plainSteps)
-        : s_(s), k_(k), b_(s.HeldBasis(k)), goal_(s.HeldGoal(k)), n0_(n0),
-          attempt_{s.Options().maxLogStep, false, 12, s.Options().maxIterations}, plain_(*s.eq, plainSteps)
+    // (plain steps: the doses solved with the plain line search; by its index: a target judged by the phase's
+    // saturation index wherever that is more than the log activity of H+ or e-)
+    DoseCurve(StepSolver& s, size_t k, double n0, bool plainSteps, bool byIndex = false)
+        : s_(s), k_(k), b_(byIndex ? IndexBasis(s, k) : s.HeldBasis(k)), goal_(s.HeldGoal(k)),
+          n0_(n0), attempt_ {s.Options().maxLogStep, false, 12, s.Options().maxIterations}, plain_(*s.eq, plainSteps)
     {
     }
 
 protected:
     using Point = std::pair<double, double>; // dose, distance of the target
+    /// The log activity a target of phase k is judged by: H+ or e- where its index is that alone (a phase that
+    /// fixes pH or pe), else none, its saturation index (a redox mineral that holds pe on an attempt stands
+    /// at its target only at the pe its index gives in each state: FeS(ppt) by a sulfide is saturated at a
+    /// pe that falls with the dose).
+    static int IndexBasis(const StepSolver& s, size_t k)
+    {
+        const int b = s.HeldBasis(k);
+        return b >= 0 && s.eq->targets[s.eq->phases[k].target].reaction.nu.size() == 1 ? b : -1;
+    }
     /// The distance of the target at dose d, NaN where it cannot be solved.
     double At(double d, bool freshFirst = false, bool light = false);
     /// The same for a dose a small step from a solved one: from the solved dose nearest to it alone, with all
@@ -792,8 +802,7 @@ void HeldCurve::Judge()
 /// doses, the curve turned back there, and the nearest it comes is searched, which may pass the target.
 class FirstCrossing : public DoseCurve {
 public:
-    FirstCrossing(StepSolver& s, size_t k, double n0, double dose)
-        : DoseCurve(s, k, n0, false), dose_(dose)
+    FirstCrossing(StepSolver& s, size_t k, double n0, double dose) : DoseCurve(s, k, n0, false, true), dose_(dose)
     {
         // (walked back from the dose toward none, a decade at a time: below a tenth of it, the state of the
         // trace, which stands for none, lies nearer than that of the dose a decade above, and nearer the
@@ -1025,10 +1034,13 @@ size_t FirstCrossing::FirstPassedAsPlain()
 /// the dose added), as a user runs it.
 class PlainCheck : public DoseCurve {
 public:
-    PlainCheck(StepSolver& s, size_t k, double n0) : DoseCurve(s, k, n0, false) {}
+    PlainCheck(StepSolver& s, size_t k, double n0) : DoseCurve(s, k, n0, false, true) { }
 
     Refusal Disagrees(double dose, int startSide) const
     {
+        // (the side of a curve followed by pe for a phase judged here by its index says nothing of the index)
+        if (b_ != s_.HeldBasis(k_))
+            startSide = 0;
         // (a plain reaction that the solver cannot bring to a state contradicts nothing)
         const double v = PlainValue(dose);
         if (std::isnan(v) || std::fabs(DistanceOf(v)) <= kPlainFound)

@@ -145,6 +145,12 @@ const TargetCase kCases[] = {
      "Fix_e", "O2", " Fix_e -8 O2 10\n", "pe", 8.0, NAN, 0.0},
     {"O2 out to pe 3 in an unpoised water with a trace of iron",
      " pH 7\n pe 4\n Na 1e-3\n Cl 1e-3 charge\n Fe 1e-9\n", "Fix_e", "O2", " Fix_e -3 O2 10\n", "pe", 3.0, NAN, 0.0},
+    // Sodium sulfide into an acid mine water: it first reduces the iron(III) (eight for each sulfide oxidised to
+    // sulfate, 6.25e-5 mol, where pe falls by five units within a millionth of a millimole), and FeS(ppt)
+    // saturates only well past that, as the pH rises, its index climbing steadily from -3.2 at 0.3 mmol
+    {"Na2S to FeS(ppt) saturation in an acid mine water",
+     " pH 3.2\n pe 12\n Ca 3e-3\n Mg 1e-3\n Fe(3) 5e-4\n Fe(2) 2e-3\n Al 5e-4\n Mn 2e-4\n Zn 1e-4\n S(6) 9e-3 charge\n",
+     "FeS(ppt)", "Na2S", " FeS(ppt) 0 Na2S 10\n", "si_FeS(ppt)", 0.0, NAN, 0.0},
 };
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
@@ -155,7 +161,7 @@ TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
     ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
     for (const TargetCase& c : kCases) {
         SCOPED_TRACE(c.what);
-        const std::string head = std::string("SELECTED_OUTPUT\n -high_precision true\n -s Calcite\n -e ") + c.phase +
+        const std::string head = std::string("SELECTED_OUTPUT\n -high_precision true\n -s Calcite FeS(ppt)\n -e ") + c.phase +
                                  "\nPHASES\n Fix_H\n H+ = H+\n log_k 0\n Fix_e\n e- = e-\n log_k 0\n"
                                  + "SOLUTION 0\n units mol/kgw\n" + c.water;
         const Outcome held = RunInput(id, head + "EQUILIBRIUM_PHASES 1\n" + c.line + c.assemblage + "END\n");
