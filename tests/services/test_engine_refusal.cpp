@@ -868,6 +868,15 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
                "EQUILIBRIUM_PHASES 1\n Calcite 0 10\n Gypsum 0 10\n Fe(OH)3(a) 0 0\n Fix_H -8 NaHS 10\nEND\n",
          {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_UNBALANCED_SPECIES},
          {"amount", "reactant", "value", "species"}},
+        // barium sulfide into a groundwater whose calcite and barite may precipitate: its curve folds near pH 8.94
+        // (3.5727 mmol) and goes on from 9.22 (the polysulfides hold a part of its sulfur on both branches)
+        {"pH passed between two plain doses",
+         fixH
+             + "SOLUTION 0\n units mol/kgw\n temp 11.5\n pH 6.9\n pe 4\n Ca 2.1033e-3\n Mg 1.0489e-3\n Na 3.593e-4\n"
+               " K 2.99e-5\n Fe 4.3e-6\n Mn 5.5e-7\n C(4) 7.615e-3\n S(6) 2.311e-4\n Cl 3.61e-4\n N(5) 4.21e-5\n"
+               " N(-3) 6.65e-6\n P 6.46e-7\nEQUILIBRIUM_PHASES 1\n Calcite 0 0\n Barite 0 0\n Fix_H -9 BaS\nEND\n",
+         {PHRE33_ERR_STEP_FAILED, PHRE33_ERR_TARGET_UNREACHABLE, PHRE33_WHY_PASSES_BETWEEN},
+         {"quantity", "amount", "value", "amount2", "value2"}},
         // a soft water at 90 C: calcite's saturation index peaks below 0 as pH rises
         {"pH by calcite",
          "SOLUTION 0\n units mol/kgw\n temp 90\n pH 7.4 Calcite 0\n Alkalinity 3.4e-4\n Ca 2.06e-4\n"
@@ -941,14 +950,11 @@ TEST_F(Refusals, EveryTranslatedKindComesFromAnInput)
     // saturation index with a lowest value above its target, and states that are no water by their
     // amounts (the engine stops at the activity of water before them)
     // (a pe fixed by a phase beyond the stability of water is refused by the range of water first; a curve
-    // that passes the target is named by the doses of plain runs on either side of it; the curves known to
-    // jump past a target are waters folded by the polysulfides, refused past the fold, minerals or none; the
-    // curves known to pass a target between two doses as plain runs rise steeply through it, and are left to
-    // a titration that follows them)
+    // that passes the target is named by the doses of plain runs on either side of it)
     // (and a dose that meets it along the curve giving another pH as a plain reaction, where the water without the
     // reagent has no state either; a plain reaction past the target with no state, none below it found either)
     const std::set<int> noInputYet = {
-        PHRE33_WHY_PASSES_BETWEEN,  PHRE33_WHY_PASSES_WITH,    PHRE33_WHY_PASSES_BELOW,  PHRE33_WHY_SI_NO_LOWER,
+        PHRE33_WHY_PASSES_WITH,     PHRE33_WHY_PASSES_BELOW,   PHRE33_WHY_SI_NO_LOWER,
         PHRE33_WHY_LEAVES_NO_WATER, PHRE33_WHY_ONLY_NO_WATER,  PHRE33_WHY_WATER_MASS,    PHRE33_WHY_SOLUTE_MOLES,
         PHRE33_WHY_SOLUTES_MOLES,   PHRE33_WHY_IONIC_STRENGTH, PHRE33_WHY_PLAIN_DIFFERS, PHRE33_WHY_NO_STATE_AS_PLAIN};
     for (const int kind : TranslatedEngineKinds())
