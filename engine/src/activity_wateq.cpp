@@ -29,21 +29,25 @@ void WateqDebyeHuckelModel::Species(const std::vector<GammaParams>& p, double io
     const double s2 = 2.0 * std::max(s, 1e-10);
     const LogGamma davies = davies_.IonTerms(ionicStrength);
     out.resize(p.size());
-    for (size_t k = 0; k < p.size(); ++k) {
-        const GammaParams& g = p[k];
+    // (through plain pointers: the call of the Davies law need not be taken to move the vectors)
+    const size_t n = p.size();
+    const GammaParams* in = p.data();
+    LogGamma* to = out.data();
+    for (size_t k = 0; k < n; ++k) {
+        const GammaParams& g = in[k];
         if (g.z == 0.0) {
             // neutral: its own linear term, or the salting-out of the Davies law
-            out[k] = g.ionSize ? LogGamma{g.b * I, g.b} : davies_.Species(g, ionicStrength);
+            to[k] = g.ionSize ? LogGamma{g.b * I, g.b} : davies_.Species(g, ionicStrength);
             continue;
         }
         if (!g.ionSize) {
             const double az2 = davies_.a_ * g.z * g.z;
-            out[k] = {-az2 * davies.value, -az2 * davies.dI};
+            to[k] = {-az2 * davies.value, -az2 * davies.dI};
             continue;
         }
         const double az2 = a_ * g.z * g.z;
         const double d = 1.0 + b_ * g.a * s;
-        out[k] = {-az2 * s / d + g.b * I, -az2 / (s2 * d * d) + g.b};
+        to[k] = {-az2 * s / d + g.b * I, -az2 / (s2 * d * d) + g.b};
     }
 }
 
