@@ -416,6 +416,15 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         muAw = muAw_.data();
     }
     const bool byW = wCol_ >= 0;
+    // where each row of the Jacobian starts, read from a table: written as jac + e n in the loop, the
+    // compiler keeps the matrix and the offset apart and adds the two at every entry
+    double* const* rowAt = nullptr;
+    if (jac) {
+        rowAt_.resize(n);
+        for (int e = 0; e < n; ++e)
+            rowAt_[e] = jac + static_cast<size_t>(e) * n;
+        rowAt = rowAt_.data();
+    }
     // the sums of the terms of each equation (in the order of the species) and, with the Jacobian, their
     // derivatives; compiled apart with and without the Jacobian and for the electron balance (whose terms
     // take the electrons of each row beyond the reference valences, and which keeps the derivatives of
@@ -439,7 +448,7 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                     scale += std::fabs(v);
             }
         } else {
-            double* row = jac + static_cast<size_t>(e) * n;
+            double* row = rowAt[e];
             // the columns of the ionic strength, the activity and the mass of water of a row
             struct Apart {
                 double mu = 0.0, aw = 0.0, w = 0.0;

@@ -181,6 +181,7 @@ private:
         bool byMu, byAw;
     };
     std::vector<MuAwSlope> muAw_;
+    std::vector<double*> rowAt_; // where each row of the Jacobian starts, at the last evaluation with it
     // the electron balance as a ratio of its positive and negative terms
     int electronRow_ = -1;
     std::vector<double> absRow_;
