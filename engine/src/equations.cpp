@@ -397,7 +397,9 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     const size_t nrows = chem.rows.size();
     // the slopes of each species by the ionic strength (activity coefficient) and the activity of water,
     // the same for all the equations it enters
-    // (a species without molality has none: its terms below are each +-0 and leave every sum as it is)
+    // (a species without molality has none, nor one without a slope: 0, and the terms below that they give
+    // are +-0 and leave every sum as it is, as long as the Jacobian is read at all: a term that is not
+    // finite makes its row's residual not finite)
     const MuAwSlope* muAw = nullptr;
     if (jac) {
         // the rows of neither list keep no slopes from one evaluation to the next: the table is cleared only
@@ -406,13 +408,10 @@ bool EquationSystem::Evaluate(double* f, double* jac)
             muAw_.assign(nrows, MuAwSlope{});
         for (const int i : layout_->muRows) {
             const double dlg = chem.dlgRow[i];
-            muAw_[i].byMu = dlg != 0.0 && mv[i] != 0.0;
-            muAw_[i].dMu = -kLn10 * dlg;
+            muAw_[i].dMu = dlg != 0.0 && mv[i] != 0.0 ? -kLn10 * dlg : 0.0;
         }
-        for (const auto& [i, c] : layout_->awRows) {
-            muAw_[i].byAw = mv[i] != 0.0;
-            muAw_[i].dAw = c / chem.aw;
-        }
+        for (const auto& [i, c] : layout_->awRows)
+            muAw_[i].dAw = mv[i] != 0.0 ? c / chem.aw : 0.0;
         muAw = muAw_.data();
     }
     const bool byW = wCol_ >= 0;
@@ -458,10 +457,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
                                      double coefM) {
                 for (const Slope* sl = t->slopeBegin; sl < t->slopeEnd; ++sl)
                     into[sl->col] += base * sl->dlnm;
-                if (d.byMu)
-                    sums.mu += base * d.dMu;
-                if (d.byAw)
-                    sums.aw += base * d.dAw;
+                sums.mu += base * d.dMu;
+                sums.aw += base * d.dAw;
                 if (t->byWater)
                     sums.w += coefM;
             };

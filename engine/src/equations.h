@@ -175,10 +175,9 @@ private:
     std::vector<double> rowScale_;
     std::vector<double> sum_, absSum_;
     // per species row, at the point of the last evaluation with derivatives: d ln m / d ionic strength and
-    // d ln m / d activity of water, and whether the row has them
+    // d ln m / d activity of water (0 where the row has none, or no molality)
     struct MuAwSlope {
         double dMu, dAw;
-        bool byMu, byAw;
     };
     std::vector<MuAwSlope> muAw_;
     std::vector<double*> rowAt_; // where each row of the Jacobian starts, at the last evaluation with it
