@@ -21,7 +21,7 @@ void SubtractMultiple(double* row, const double* pivot, double f, int from, int 
 {
     int j = from;
     const Pair ff = {f, f};
-    for (; j + 1 < n; j += 2) {
+    for (const int last = n - 1; j < last; j += 2) {
         Pair r, p;
         std::memcpy(&r, row + j, sizeof r);
         std::memcpy(&p, pivot + j, sizeof p);
@@ -37,7 +37,7 @@ void SubtractMultiples(double* row1, double f1, double* row2, double f2, const d
 {
     int j = from;
     const Pair ff1 = {f1, f1}, ff2 = {f2, f2};
-    for (; j + 1 < n; j += 2) {
+    for (const int last = n - 1; j < last; j += 2) {
         Pair r1, r2, p;
         std::memcpy(&p, pivot + j, sizeof p);
         std::memcpy(&r1, row1 + j, sizeof r1);
@@ -57,7 +57,7 @@ void SubtractMultiples(double* row1, double f1, double* row2, double f2, const d
 void DivideBy(double* row, const double* by, int n)
 {
     int j = 0;
-    for (; j + 1 < n; j += 2) {
+    for (const int last = n - 1; j < last; j += 2) {
         Pair r, d;
         std::memcpy(&r, row + j, sizeof r);
         std::memcpy(&d, by + j, sizeof d);
