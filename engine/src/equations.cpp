@@ -397,8 +397,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
     const size_t nrows = chem.rows.size();
     // the slopes of each species by the ionic strength (activity coefficient) and the activity of water,
     // the same for all the equations it enters
-    // (a species without molality has none, nor one without a slope: 0, and the terms below that they give
-    // are +-0 and leave every sum as it is, as long as the Jacobian is read at all: a term that is not
+    // (a species without molality has none: 0, and the terms below that it gives are +-0 and leave every
+    // sum as it is, as do those of a slope 0, as long as the Jacobian is read at all: a term that is not
     // finite makes its row's residual not finite)
     const MuAwSlope* muAw = nullptr;
     if (jac) {
@@ -406,10 +406,8 @@ bool EquationSystem::Evaluate(double* f, double* jac)
         // when the layout changes
         if (muAw_.size() != nrows)
             muAw_.assign(nrows, MuAwSlope{});
-        for (const int i : layout_->muRows) {
-            const double dlg = chem.dlgRow[i];
-            muAw_[i].dMu = dlg != 0.0 && mv[i] != 0.0 ? -kLn10 * dlg : 0.0;
-        }
+        for (const int i : layout_->muRows)
+            muAw_[i].dMu = mv[i] != 0.0 ? -kLn10 * chem.dlgRow[i] : 0.0;
         for (const auto& [i, c] : layout_->awRows)
             muAw_[i].dAw = mv[i] != 0.0 ? c / chem.aw : 0.0;
         muAw = muAw_.data();
