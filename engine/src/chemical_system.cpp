@@ -473,6 +473,7 @@ void ChemicalSystem::FindMembers()
     }
     for (Members& b : members_)
         for (const Member& mb : b.all) {
+            b.allPerWater = b.allPerWater && mb.perWater;
             if (mb.whole == 1)
                 b.unit.push_back(mb.row);
             else if (mb.whole != 0)

@@ -122,6 +122,7 @@ public:
         std::vector<Member> all;
         std::vector<int> unit;
         std::vector<Member> power;
+        bool allPerWater = true; // every row of `all` is per water (no exchange species among them)
     };
     const std::vector<Member>& MembersOf(int basis) const { return members_[basis].all; }
     const Members& MembersByExponent(int basis) const { return members_[basis]; }

@@ -111,12 +111,23 @@ double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts, dou
         const double want = c < amounts.size() ? amounts[c] : 0.0;
         if (!(want > 0))
             continue;
-        const std::vector<Member>& members = chem.MembersOf(static_cast<int>(c));
+        const ChemicalSystem::Members& members = chem.MembersByExponent(static_cast<int>(c));
         double have = 0.0, slope = 0.0;
-        for (const Member& mb : members) {
-            const double v = mb.count * chem.m[mb.row] * (mb.perWater ? chem.W : 1.0);
-            have += v;
-            slope += v * mb.nu;
+        const double* m = chem.m.data();
+        if (members.allPerWater) {
+            // (the same products as below, without asking each row)
+            const double W = chem.W;
+            for (const Member& mb : members.all) {
+                const double v = mb.count * m[mb.row] * W;
+                have += v;
+                slope += v * mb.nu;
+            }
+        } else {
+            for (const Member& mb : members.all) {
+                const double v = mb.count * m[mb.row] * (mb.perWater ? chem.W : 1.0);
+                have += v;
+                slope += v * mb.nu;
+            }
         }
         double d;
         if (!(have > 0) || !std::isfinite(have)) {
