@@ -20,7 +20,6 @@ struct SpeciesListStore {
         std::vector<GammaParams> classes;
         std::vector<ChemicalSystem::Members> members;
         std::vector<std::pair<std::string, std::shared_ptr<const EquationLayout>>> layouts;
-        std::shared_ptr<PreSolveMemo> preSolveMemo;
         // in use by a system: the list is there, not here
         bool lent = false;
     };
@@ -129,7 +128,6 @@ void ChemicalSystem::ReturnList()
     std::swap(classes_, l.classes);
     std::swap(members_, l.members);
     std::swap(layouts_, l.layouts);
-    std::swap(preSolveMemo, l.preSolveMemo);
     l.lent = false;
 }
 
@@ -332,7 +330,6 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
             std::swap(classes_, l.classes);
             std::swap(members_, l.members);
             std::swap(layouts_, l.layouts);
-            std::swap(preSolveMemo, l.preSolveMemo);
             l.lent = true;
             ++solveProfile.speciesReused;
             classGamma_.assign(classes_.size(), LogGamma{});
@@ -352,7 +349,6 @@ void ChemicalSystem::BuildSpecies(bool exchangeAndSurface)
     compCount.clear();
     classes_.clear();
     layouts_.clear();
-    preSolveMemo.reset();
     BasisReaction r;
     std::vector<std::pair<int, double>> comp;
     for (size_t i = 0; i < db.species.size(); ++i) {

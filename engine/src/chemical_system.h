@@ -42,8 +42,6 @@ struct BasisReaction {
 struct SpeciesListStore;
 /// What the equations of a system derive from its species list (equations.h).
 struct EquationLayout;
-/// Pre-solves run on a species list and where they ended (presolve.cpp).
-struct PreSolveMemo;
 
 class ChemicalSystem {
 public:
@@ -84,9 +82,6 @@ public:
     /// the list and that key only, and go to the store and come back with the list.
     std::shared_ptr<const EquationLayout> FindLayout(const std::string& key) const;
     void KeepLayout(const std::string& key, std::shared_ptr<const EquationLayout> layout);
-    /// What the pre-solve keeps of its own runs on the species list (the same start recurs in the checks
-    /// of each step of a series): it goes to the store and comes back with the list, as the layouts do.
-    std::shared_ptr<PreSolveMemo> preSolveMemo;
     struct Row {
         int sp = -1;
         SpeciesKind kind = SpeciesKind::Aqueous;

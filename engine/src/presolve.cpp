@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <memory>
 
 namespace phre33 {
 
@@ -467,103 +464,6 @@ int PreSolve(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double 
         }
     }
     return s;
-}
-
-// The starts of the pre-solve seen last on a species list (by a hash), and where those seen again ended.
-struct PreSolveMemo {
-    struct Run {
-        uint64_t hash = 0;
-        std::vector<double> start; // as StartOf writes it
-        std::vector<double> la;
-        double mu = 0.0, aw = 1.0;
-        int sweeps = 0;
-        uint64_t used = 0;
-    };
-    static constexpr size_t kSeen = 32;
-    static constexpr size_t kKept = 4;
-    uint64_t seen[kSeen] = {};
-    size_t next = 0;
-    std::vector<Run> runs;
-    uint64_t clock = 0;
-    std::vector<double> start; // the start at hand
-};
-
-namespace {
-
-// What the pre-solve starts from, as doubles (the whole numbers among them exactly), given to `put` one by
-// one: the log activities, the ionic strength, the activity and mass of water, the sweeps and the targets.
-// (The molalities are computed from these before the first sweep.)
-template <class Put>
-void StartOf(const ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double settle, Put put)
-{
-    for (const double v : chem.la)
-        put(v);
-    for (const double v : {chem.mu, chem.aw, chem.W, static_cast<double>(sweeps), settle, t.resolution,
-                           t.coupled ? 1.0 : 0.0, t.onLogRatio ? 1.0 : 0.0, static_cast<double>(t.amounts.size())})
-        put(v);
-    for (const double v : t.amounts)
-        put(v);
-    for (const PreSolveTargets::Balance& b : t.balances)
-        for (const double v : {static_cast<double>(b.basis), static_cast<double>(b.quantity), b.target})
-            put(v);
-}
-
-// (bit for bit: a NaN is the same NaN, -0 is not 0)
-bool Same(const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
-}
-
-} // namespace
-
-int PreSolveAndCompute(ChemicalSystem& chem, const PreSolveTargets& t, int sweeps, double settle)
-{
-    if (!chem.preSolveMemo)
-        chem.preSolveMemo = std::make_shared<PreSolveMemo>();
-    PreSolveMemo& memo = *chem.preSolveMemo;
-    uint64_t h = 1469598103934665603ULL;
-    StartOf(chem, t, sweeps, settle, [&h](double v) {
-        uint64_t w;
-        std::memcpy(&w, &v, sizeof w);
-        h = (h ^ w) * 1099511628211ULL;
-    });
-    auto start = [&]() -> const std::vector<double>& {
-        memo.start.clear();
-        StartOf(chem, t, sweeps, settle, [&memo](double v) { memo.start.push_back(v); });
-        return memo.start;
-    };
-    for (PreSolveMemo::Run& r : memo.runs)
-        if (r.hash == h && Same(r.start, start())) {
-            // (the molalities computed from where it ended, as after the sweeps)
-            chem.la = r.la;
-            chem.mu = r.mu;
-            chem.aw = r.aw;
-            chem.ComputeMolalities();
-            r.used = ++memo.clock;
-            return r.sweeps;
-        }
-    const bool again = std::find(std::begin(memo.seen), std::end(memo.seen), h) != std::end(memo.seen);
-    if (again)
-        start();
-    const int made = PreSolve(chem, t, sweeps, settle);
-    if (!again) {
-        memo.seen[memo.next] = h;
-        memo.next = (memo.next + 1) % PreSolveMemo::kSeen;
-    } else {
-        // kept in place of the run met longest ago
-        auto older = [](const PreSolveMemo::Run& a, const PreSolveMemo::Run& b) { return a.used < b.used; };
-        auto r = memo.runs.size() < PreSolveMemo::kKept ? memo.runs.emplace(memo.runs.end())
-                                                        : std::min_element(memo.runs.begin(), memo.runs.end(), older);
-        r->hash = h;
-        std::swap(r->start, memo.start);
-        r->la = chem.la;
-        r->mu = chem.mu;
-        r->aw = chem.aw;
-        r->sweeps = made;
-        r->used = ++memo.clock;
-    }
-    chem.ComputeMolalities();
-    return made;
 }
 
 } // namespace phre33

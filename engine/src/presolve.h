@@ -67,12 +67,6 @@ inline void IllinoisStep(double& x0, double& f0, double& x1, double& f1, int& la
 /// Returns the number of sweeps made.
 int PreSolve(ChemicalSystem& chem, const PreSolveTargets& targets, int sweeps, double settle);
 
-/// PreSolve, then the molalities computed from the log activities where it ended. Its end depends only on
-/// its start (log activities, ionic strength, activity and mass of water), its targets and its sweeps on a
-/// given species list: a start pre-solved more than once before on the list (the water as it is, at each
-/// step of a series' checks) is put where it ended, without the sweeps.
-int PreSolveAndCompute(ChemicalSystem& chem, const PreSolveTargets& targets, int sweeps, double settle);
-
 /// Moves one log activity so that a quantity of the solution reaches a target while the components with
 /// an amount > 0 keep it (their species shift among themselves); the molalities follow. Returns the shift.
 double Shift1D(ChemicalSystem& chem, const std::vector<double>& amounts, int basis, Quantity q, double target);

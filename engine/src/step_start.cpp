@@ -257,7 +257,8 @@ void StepSolver::BalancePreSolve(int sweeps, double resolution, double settle)
     // start decides on which side of a fold of the reactant's curve Newton lands, and the verdicts on its
     // doses were built with that search)
     t.onLogRatio = t.coupled;
-    PreSolveAndCompute(*chem, t, sweeps, settle);
+    phre33::PreSolve(*chem, t, sweeps, settle);
+    chem->ComputeMolalities();
 }
 
 StepSolver::Holding StepSolver::PlaceHoldingAmount(size_t k, int sweeps, double resolution)
