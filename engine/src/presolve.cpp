@@ -114,21 +114,19 @@ double BalancePass(ChemicalSystem& chem, const std::vector<double>& amounts, dou
         const ChemicalSystem::Members& members = chem.MembersByExponent(static_cast<int>(c));
         double have = 0.0, slope = 0.0;
         const double* m = chem.m.data();
-        if (members.allPerWater) {
-            // (the same products as below, without asking each row)
-            const double W = chem.W;
+        const double W = chem.W;
+        // (compiled apart where every row is per water, so that the loop need not ask each row)
+        const auto sum = [&](auto perWater) {
             for (const Member& mb : members.all) {
-                const double v = mb.count * m[mb.row] * W;
+                const double v = mb.count * m[mb.row] * perWater(mb);
                 have += v;
                 slope += v * mb.nu;
             }
-        } else {
-            for (const Member& mb : members.all) {
-                const double v = mb.count * m[mb.row] * (mb.perWater ? chem.W : 1.0);
-                have += v;
-                slope += v * mb.nu;
-            }
-        }
+        };
+        if (members.allPerWater)
+            sum([W](const Member&) { return W; });
+        else
+            sum([W](const Member& mb) { return mb.perWater ? W : 1.0; });
         double d;
         if (!(have > 0) || !std::isfinite(have)) {
             d = have > 0 ? -kMaxSweepStep : kMaxSweepStep;

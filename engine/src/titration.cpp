@@ -107,6 +107,12 @@ protected:
     /// Whether the solver's last solve, of dose d, is a state of the curve (else a state that is no water is
     /// noted).
     bool OnCurve(double d);
+    /// Dose d solved from a solved dose's state with up to `iterations`: whether it is a state of the curve.
+    bool FromSolved(const StepMemory& near, int iterations, double d);
+    /// The reservoir of phase k pinned at dose d for the solves of that dose; and, once they are done, unpinned,
+    /// the state kept where one was found, and the distance of the target there (NaN: none).
+    void Pin(double d);
+    double Ended(double d, bool found);
     /// How far the target lies in the solver's state: the held log activity less the goal, or the phase's
     /// saturation index less its target.
     double Distance() const { return b_ >= 0 ? s_.chem->la[b_] - goal_ : s_.eq->Excess(s_.eq->phases[k_]); }
@@ -195,17 +201,10 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     // iterations: sweeps of the pre-solve first cost more than those (the first-crossing check of a series'
     // step was two fifths of the step) and found no state Newton did not.
     // (afresh first: a dose too small to move the water lies nearer the mixture as it is than any dose)
-    ReactionProblem& eq = *s_.eq;
-    s_.pinned.assign(eq.phases.size(), NAN);
-    s_.pinned[k_] = n0_ - d;
+    Pin(d);
     const StepMemory* near = NearestSolved(d);
-    bool cons = false;
+    bool cons = near && !freshFirst && FromSolved(*near, kNearDoseIterations, d);
     auto solved = [&] { return OnCurve(d); };
-    if (near && !freshFirst) {
-        result_ = s_.SolveFrom(*near, kNearDoseIterations, true);
-        iterations_ += result_.iterations;
-        cons = solved();
-    }
     // afresh, the dose as a reaction and then as what the reservoir gave up (inside a bracket that the
     // search narrows, where the curve may jump, once: a dose next to the jump that fails from its neighbour
     // and afresh is no point to spend every fall-back on)
@@ -235,15 +234,9 @@ double DoseCurve::At(double d, bool freshFirst, bool light)
     if (!cons && !failedAfresh && !light)
         freshFailed_.push_back(d);
     // and from the nearest dose with all the iterations a solve may take
-    if (near && !cons && !light) {
-        result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
-        iterations_ += result_.iterations;
-        cons = solved();
-    }
-    s_.pinned.assign(eq.phases.size(), NAN);
-    if (cons)
-        Keep(d);
-    return cons ? Distance() : NAN;
+    if (near && !cons && !light)
+        cons = FromSolved(*near, s_.Options().maxIterations, d);
+    return Ended(d, cons);
 }
 
 const StepMemory* DoseCurve::NearestSolved(double d) const
@@ -273,20 +266,34 @@ bool DoseCurve::OnCurve(double d)
     return false;
 }
 
+bool DoseCurve::FromSolved(const StepMemory& near, int iterations, double d)
+{
+    result_ = s_.SolveFrom(near, iterations, true);
+    iterations_ += result_.iterations;
+    return OnCurve(d);
+}
+
+void DoseCurve::Pin(double d)
+{
+    s_.pinned.assign(s_.eq->phases.size(), NAN);
+    s_.pinned[k_] = n0_ - d;
+}
+
+double DoseCurve::Ended(double d, bool found)
+{
+    s_.pinned.assign(s_.eq->phases.size(), NAN);
+    if (found)
+        Keep(d);
+    return found ? Distance() : NAN;
+}
+
 double DoseCurve::StepOn(double d)
 {
     const StepMemory* near = NearestSolved(d);
     if (!near)
         return NAN;
-    s_.pinned.assign(s_.eq->phases.size(), NAN);
-    s_.pinned[k_] = n0_ - d;
-    result_ = s_.SolveFrom(*near, s_.Options().maxIterations, true);
-    iterations_ += result_.iterations;
-    const bool cons = OnCurve(d);
-    s_.pinned.assign(s_.eq->phases.size(), NAN);
-    if (cons)
-        Keep(d);
-    return cons ? Distance() : NAN;
+    Pin(d);
+    return Ended(d, FromSolved(*near, s_.Options().maxIterations, d));
 }
 
 double DoseCurve::PlainValue(double d) const
