@@ -8,6 +8,7 @@
 #include "profile.h"
 
 #include "case_compare.h"
+#include "engine_instance.h"
 
 #include "../../engine/sweep/perturb.h"
 
@@ -155,10 +156,9 @@ const TargetCase kCases[] = {
 
 TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
 {
-    const int id = CreateIPhreeqc();
-    SetErrorStringOn(id, 1);
-    SetSelectedOutputStringOn(id, 1);
-    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const EngineInstance engine(kDatabase);
+    ASSERT_EQ(engine.loaded, 0) << GetErrorString(engine.id);
+    const int id = engine.id;
     for (const TargetCase& c : kCases) {
         SCOPED_TRACE(c.what);
         const std::string head = std::string("SELECTED_OUTPUT\n -high_precision true\n -s Calcite FeS(ppt)\n -e ") + c.phase +
@@ -188,7 +188,6 @@ TEST(ReactionTargets, ATargetIsReachedByTheSmallestDoseThatReachesIt)
                 EXPECT_GT((plain.last.at(c.measure) - c.target) * side, 0.0) << part << " of the dose";
         }
     }
-    DestroyIPhreeqc(id);
 }
 
 } // namespace
@@ -243,10 +242,9 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
         // (the titration of the start said more would have to be taken out than the water holds)
         {"Ca(OH)2 to pH 9 in a sulfide water", kSulfideWater, " Fix_H -9 Ca(OH)2\n", "Ca(OH)2", 10.0, kOwnStateEnds},
     };
-    const int id = CreateIPhreeqc();
-    SetErrorStringOn(id, 1);
-    SetSelectedOutputStringOn(id, 1);
-    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const EngineInstance engine(kDatabase);
+    ASSERT_EQ(engine.loaded, 0) << GetErrorString(engine.id);
+    const int id = engine.id;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string head = std::string("SELECTED_OUTPUT\n -high_precision true\nPHASES\n Fix_H\n H+ = H+\n"
@@ -294,7 +292,6 @@ TEST(ReactionTargets, ARefusalNamesOnlyWhatPlainReactionsGive)
             EXPECT_LT(named[0].second, named[1].second); // short of the target, and past it
         }
     }
-    DestroyIPhreeqc(id);
 }
 
 // The plain runs of a held target's reactant in one water (the check of the dose and the doses stepped toward
@@ -306,10 +303,9 @@ TEST(ReactionTargets, PlainRunsOfOneReactantShareTheFoldOfTheirCurve)
         "SELECTED_OUTPUT\n -high_precision true\nPHASES\n Fix_H\n H+ = H+\n log_k 0\n"
         "SOLUTION 0\n units mol/kgw\n"
         + std::string(kSulfideWater);
-    const int id = CreateIPhreeqc();
-    SetErrorStringOn(id, 1);
-    SetSelectedOutputStringOn(id, 1);
-    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const EngineInstance engine(kDatabase);
+    ASSERT_EQ(engine.loaded, 0) << GetErrorString(engine.id);
+    const int id = engine.id;
     auto solves = [&](const std::string& input, Outcome& o) {
         phre33::solveProfile.on = true;
         phre33::solveProfile.Clear();
@@ -329,7 +325,6 @@ TEST(ReactionTargets, PlainRunsOfOneReactantShareTheFoldOfTheirCurve)
     EXPECT_NE(held.error.find(fold), std::string::npos) << held.error;
     // the held target looks at twenty plain doses, eight of them past the fold: about three follows
     EXPECT_LT(all, 4 * one) << one << " solves for one follow";
-    DestroyIPhreeqc(id);
 }
 
 // A plain dose into a water with minerals (calcite and gypsum at hand, iron(III) hydroxide free to form) is
@@ -360,10 +355,9 @@ TEST(ReactionTargets, APlainDoseWithMineralsIsAnsweredOnlyOnTheWatersOwnState)
          {0.001, 0.00375},
          {0.0038, 0.02}},
     };
-    const int id = CreateIPhreeqc();
-    SetErrorStringOn(id, 1);
-    SetSelectedOutputStringOn(id, 1);
-    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const EngineInstance engine(kDatabase);
+    ASSERT_EQ(engine.loaded, 0) << GetErrorString(engine.id);
+    const int id = engine.id;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto run = [&](const std::string& dose) {
@@ -412,7 +406,6 @@ TEST(ReactionTargets, APlainDoseWithMineralsIsAnsweredOnlyOnTheWatersOwnState)
         EXPECT_LE(std::fabs(there.last.at("pH") - namedPH), 0.005 + 1e-9);
         EXPECT_LT(std::fabs(lastPH - namedPH), 0.05);
     }
-    DestroyIPhreeqc(id);
 }
 
 } // namespace
@@ -431,22 +424,20 @@ TEST(ReactionTargets, APhSeriesEndsEachStepAsItsRunAlone)
         std::snprintf(line, sizeof line, " Fix_H %.2f NaOH\nEND\n", -pH);
         return "PHASES\n Fix_H\n H+ = H+\n log_k 0\n" + head + phases + line;
     };
-    const int series = CreateIPhreeqc();
-    SetSelectedOutputStringOn(series, 1);
-    ASSERT_EQ(LoadDatabase(series, kDatabase.c_str()), 0);
+    const EngineInstance seriesEngine(kDatabase);
+    ASSERT_EQ(seriesEngine.loaded, 0) << GetErrorString(seriesEngine.id);
+    const int series = seriesEngine.id;
     for (double pH = 7.4; pH < 10.0; pH += 0.2) {
         SCOPED_TRACE(pH);
         ASSERT_EQ(RunString(series, step(pH).c_str()), 0) << GetErrorString(series);
-        const int own = CreateIPhreeqc();
-        SetSelectedOutputStringOn(own, 1);
-        ASSERT_EQ(LoadDatabase(own, kDatabase.c_str()), 0);
+        const EngineInstance ownEngine(kDatabase);
+        ASSERT_EQ(ownEngine.loaded, 0) << GetErrorString(ownEngine.id);
+        const int own = ownEngine.id;
         ASSERT_EQ(RunString(own, step(pH).c_str()), 0) << GetErrorString(own);
         const int n = GetSelectedOutputStringLineCount(own);
         ASSERT_EQ(GetSelectedOutputStringLineCount(series), n);
         EXPECT_STREQ(GetSelectedOutputStringLine(series, n - 1), GetSelectedOutputStringLine(own, n - 1));
-        DestroyIPhreeqc(own);
     }
-    DestroyIPhreeqc(series);
 }
 
 } // namespace
@@ -459,10 +450,9 @@ namespace {
 TEST(ReactionTargets, TargetsOneAfterAnotherOnOneEngineAnswerAsOnFreshEngines)
 {
     const std::string dir = casecmp::CasesDir() + "/order/one-instance/";
-    const int series = CreateIPhreeqc();
-    SetErrorStringOn(series, 1);
-    SetSelectedOutputStringOn(series, 1);
-    ASSERT_EQ(LoadDatabase(series, kDatabase.c_str()), 0);
+    const EngineInstance seriesEngine(kDatabase);
+    ASSERT_EQ(seriesEngine.loaded, 0) << GetErrorString(seriesEngine.id);
+    const int series = seriesEngine.id;
     int answered = 0;
     for (const char* reagent : {"Na2CO3", "NaOH"}) {
         double lastDose = 0.0;
@@ -473,12 +463,10 @@ TEST(ReactionTargets, TargetsOneAfterAnotherOnOneEngineAnswerAsOnFreshEngines)
             SCOPED_TRACE(name);
             const std::string input = casecmp::ReadText(dir + name);
             const Outcome inSeries = RunInput(series, input);
-            const int own = CreateIPhreeqc();
-            SetErrorStringOn(own, 1);
-            SetSelectedOutputStringOn(own, 1);
-            ASSERT_EQ(LoadDatabase(own, kDatabase.c_str()), 0);
+            const EngineInstance ownEngine(kDatabase);
+            ASSERT_EQ(ownEngine.loaded, 0) << GetErrorString(ownEngine.id);
+            const int own = ownEngine.id;
             const Outcome alone = RunInput(own, input);
-            DestroyIPhreeqc(own);
             ASSERT_EQ(inSeries.ok, alone.ok) << inSeries.error << alone.error;
             if (!alone.ok) {
                 EXPECT_EQ(inSeries.error, alone.error);
@@ -499,7 +487,6 @@ TEST(ReactionTargets, TargetsOneAfterAnotherOnOneEngineAnswerAsOnFreshEngines)
         }
     }
     std::printf("%d of 12 targets answered\n", answered);
-    DestroyIPhreeqc(series);
 }
 
 // A pe target is judged as a water. Where it lies beyond the stability of water at the pH and temperature of
@@ -530,9 +517,9 @@ TEST(ReactionTargets, APeTargetIsJudgedAsAWater)
         {"random/r2026_200_fixpe_agri", perturb::Variation {K::Temperature, 90}, "O2", 12.64, true, nullptr},
         {"random/r2026_300_fixpe_mine", perturb::Variation {K::Temperature, 90}, "O2", 13.28, true, nullptr},
     };
-    const int id = CreateIPhreeqc();
-    SetErrorStringOn(id, 1);
-    ASSERT_EQ(LoadDatabase(id, kDatabase.c_str()), 0) << GetErrorString(id);
+    const EngineInstance engine(kDatabase);
+    ASSERT_EQ(engine.loaded, 0) << GetErrorString(engine.id);
+    const int id = engine.id;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.variation ? " " + c.variation->Name() : std::string()));
         std::string input = casecmp::ReadText(casecmp::CasesDir() + "/" + c.name + ".pqi");
@@ -565,7 +552,6 @@ TEST(ReactionTargets, APeTargetIsJudgedAsAWater)
             EXPECT_LT(high, 20.78 - pH) << o.error;
         }
     }
-    DestroyIPhreeqc(id);
 }
 
 } // namespace
