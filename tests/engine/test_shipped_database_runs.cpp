@@ -4,6 +4,7 @@
 #include "phre33.h"
 
 #include "../common/test_locale.h"
+#include "engine_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -250,9 +251,9 @@ TEST(EngineConvergence, AmmoniumNitrateInPureWaterGivesNitricAcid)
         std::snprintf(reaction, sizeof reaction, "REACTION 1\n NH4NO3 %.12e\n", dose);
         plain.push_back(input(reaction));
     }
-    int id = CreateIPhreeqc();
-    SetSelectedOutputStringOn(id, 1);
-    ASSERT_EQ(LoadDatabase(id, db.c_str()), 0) << GetErrorString(id);
+    const EngineInstance engine(db);
+    ASSERT_EQ(engine.loaded, 0) << GetErrorString(engine.id);
+    const int id = engine.id;
     RunString(id, input("EQUILIBRIUM_PHASES 1\n Fix_H -4.5 NH4NO3\n").c_str());
     for (size_t i = 0; i < doses.size(); ++i) {
         SCOPED_TRACE(doses[i]);
@@ -266,7 +267,6 @@ TEST(EngineConvergence, AmmoniumNitrateInPureWaterGivesNitricAcid)
             lines.push_back(GetSelectedOutputStringLine(id, k));
         EXPECT_EQ(lines, fresh.lines);
     }
-    DestroyIPhreeqc(id);
 }
 
 } // namespace

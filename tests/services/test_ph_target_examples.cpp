@@ -186,8 +186,8 @@ TEST_F(ExampleTargets, ThePassesAfterADoseAreSolved)
     // MgSO3, K2SO3 and BaS: sulfite gives sulfide, and wateq4f's polysulfides (HS- = Sn-2 + H+, counted as
     // S(-2)) fold the curve, so that one dose has two states: the pass may find the other one. With the minerals
     // precipitating, the plain runs followed from the water end where its own state ends, short of pH 9, and
-    // the target is refused naming that dose; BaS rises steeply through pH 9 (8.87 to 9.23 within a
-    // thousandth of its dose), and is refused naming two doses and what each gives as a plain run. Which of
+    // the target is refused naming that dose; BaS folds the curve too (pH 8.94 to 9.22 at one dose), but both
+    // of its states hold polysulfides, so it is refused naming two doses and what each gives as a plain run. Which of
     // the two states a start lands on near the fold is no figure of the water, so either answer counts for
     // the rows to pH 8.2.
     const Row rows[] = {
